@@ -44,6 +44,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 using namespace tessarin;
@@ -351,6 +352,10 @@ protected:
     }
     void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        // The tab reads what a write changed off the window's thread; the read comes back in a later
+        // turn.
+        QThreadPool::globalInstance()->waitForDone(int(test::patient(5000)));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

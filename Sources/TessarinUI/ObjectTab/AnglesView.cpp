@@ -1,12 +1,12 @@
 #include "TessarinUI/ObjectTab/AnglesView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
@@ -61,28 +61,106 @@ const std::vector<QString>& AnglesView::sideChoices() {
     return codes;
 }
 
-namespace {
+// One picture of the group: its thumbnail, name and side, and "hero" or the buttons that make it the
+// hero or detach it. Its name and side are set in place.
+class AnglesView::Row : public QWidget {
+public:
+    Row(AnglesView& owner, const AngleView& view, QWidget* parent) : QWidget(parent), view_(view) {
+        const Theme& theme = owner.env_.colors();
+        AppModel& model = owner.model_;
+        auto* items = new QHBoxLayout(this);
+        items->setContentsMargins(0, 0, 0, 0);
+        items->setSpacing(8);
+        const qint64 viewId = view.id;
+        thumb_ = new AngleThumb(
+            picture(model, view.thumbPath), theme.stage,
+            [&model, viewId] { model.part<SortState>().open(viewId); }, owner.env_, this);
+        Tooltip::attach(thumb_, QString(), owner.env_.isSnapshot);
+        items->addWidget(thumb_);
 
-ObjectAngles readAngles(AppModel& model, qint64 id) {
-    try {
-        return angles(model.library().catalog(), id);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The angles of an object could not be read:" << error.what();
-        return ObjectAngles{id, {}};
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        const bool own = view.id == owner.id_;
+        name_ = new MiddleElidedLabel(view.filename, this);
+        name_->setObjectName(QStringLiteral("angleName"));
+        name_->setFont(Fonts::system(11, own ? QFont::DemiBold : QFont::Normal));
+        name_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+        texts->addWidget(name_);
+        if (own) {
+            ownSide_ = text(QString(), 10, QFont::Normal, theme.stone, this);
+            texts->addWidget(ownSide_);
+        } else {
+            side_ = new ChoiceBox(
+                QString(),
+                [&owner, &model, viewId](QMenu& menu) {
+                    connect(menu.addAction(QStringLiteral("— side —")), &QAction::triggered, &owner,
+                            [&model, viewId] { model.part<RecordActions>().setSide(viewId, QString()); });
+                    for (const QString& code : sideChoices())
+                        connect(
+                            menu.addAction(ViewSides::name(code)), &QAction::triggered, &owner,
+                            [&model, viewId, code] { model.part<RecordActions>().setSide(viewId, code); });
+                },
+                owner.env_, this);
+            side_->setObjectName(QStringLiteral("angleSide"));
+            side_->setMaximumWidth(110);
+            texts->addWidget(side_);
+        }
+        // The name takes the room the buttons leave, and is shortened only when that is too little.
+        items->addLayout(texts, 1);
+        hero_ = view.id == owner.group_.heroID;
+        if (hero_) {
+            items->addWidget(text(QStringLiteral("hero"), 10, QFont::DemiBold, theme.accent, this));
+        } else {
+            items->addWidget(new SheetButton(
+                QStringLiteral("Make hero"), false, theme,
+                [&model, viewId] { model.part<RecordActions>().makeHero(viewId); }, this));
+            items->addWidget(new SheetButton(
+                QStringLiteral("Detach"), false, theme,
+                [&model, viewId] { model.part<RecordActions>().detachView(viewId); }, this));
+        }
+        set(view);
     }
-}
 
-} // namespace
+    // Whether the row can show the picture as it is now without being made again: its thumbnail and
+    // whether it is the hero stand as made.
+    bool fits(const AngleView& view, bool hero) const {
+        return view.thumbPath == view_.thumbPath && hero == hero_;
+    }
+    bool differs(const AngleView& view, bool hero) const { return !(view == view_) || hero != hero_; }
+
+    void set(const AngleView& view) {
+        view_ = view;
+        Tooltip::of(thumb_)->setText(view.filename + " — double-click to open it");
+        name_->setFullText(view.filename);
+        const QString side = view.viewAngle ? ViewSides::name(*view.viewAngle) : QString();
+        if (ownSide_)
+            ownSide_->setText(view.viewAngle ? side : QStringLiteral("side not set"));
+        if (side_)
+            side_->setText(view.viewAngle ? side : QStringLiteral("— side —"));
+    }
+
+private:
+    AngleView view_;
+    bool hero_ = false;
+    AngleThumb* thumb_;
+    MiddleElidedLabel* name_;
+    QLabel* ownSide_ = nullptr;
+    ChoiceBox* side_ = nullptr;
+};
 
 AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env), group_(readAngles(model, id)) {
+    : AnglesView(model, id, objectPartsFacts(model.library().catalog(), id), env, parent) {}
+
+AnglesView::AnglesView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
+                       QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env), group_(facts.angles), rows_(column(8, this)),
+      shown_(static_cast<QVBoxLayout*>(rows_->layout())) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     hint_ = new Hint(QStringLiteral("This picture is a view of another object. Make it the "
                                     "hero to have it stand for that object in Sort."),
                      env_, std::nullopt, this);
-    hint_->setVisible(showsHint());
     column_->addWidget(hint_);
     const auto side = ownSide();
     const auto known = ViewSides::side(side);
@@ -90,26 +168,39 @@ AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* 
         side, takenSides(), [this](const QString& code) { model_.part<RecordActions>().setSide(id_, code); },
         known && known->isAngle, env_, this);
     column_->addWidget(picker_);
-    rows_ = rows();
     column_->addWidget(rows_);
     search_ = new LinkSearch(
         model_, id_, QStringLiteral("Add a view… search filename or metadata"), {},
         [this](const LinkTarget& found) { model_.part<RecordActions>().attachView(found, id_); }, env_, this);
     column_->addWidget(search_);
-    refresh();
+    showFacts(facts);
 }
 
 void AnglesView::refresh() {
-    ObjectAngles now = readAngles(model_, id_);
-    const bool viewsChanged = now.views != group_.views || now.heroID != group_.heroID;
-    group_ = std::move(now);
+    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+}
+
+void AnglesView::showFacts(const ObjectPartsFacts& facts) {
+    const ObjectAngles& now = facts.angles;
+    std::vector<KeyedRows::Row> listed;
+    // The other pictures of the group, each with its side; none while the picture stands alone.
+    if (now.views.size() >= 2)
+        for (const AngleView& view : now.views) {
+            const bool hero = view.id == now.heroID;
+            auto* shown = static_cast<Row*>(shown_.widget(QString::number(view.id)));
+            listed.push_back({QString::number(view.id), !listed_ || !shown || shown->differs(view, hero),
+                              [this, view] { return row(view); },
+                              shown && shown->fits(view, hero)
+                                  ? std::function<void(QWidget*)>(
+                                        [view](QWidget* made) { static_cast<Row*>(made)->set(view); })
+                                  : nullptr});
+        }
+    group_ = now;
+    shown_.show(listed);
+    listed_ = true;
+    rows_->setVisible(!listed.empty());
     hint_->setVisible(showsHint());
     picker_->setValues(ownSide(), takenSides());
-    if (viewsChanged) {
-        discard(rows_);
-        rows_ = rows();
-        column_->insertWidget(column_->indexOf(picker_) + 1, rows_);
-    }
     std::set<qint64> inGroup;
     for (const AngleView& view : group_.views)
         inGroup.insert(view.id);
@@ -122,15 +213,8 @@ void AnglesView::refresh() {
         env_.isSnapshot);
 }
 
-// The other pictures of the group, each with its side; none while the picture stands alone.
-QWidget* AnglesView::rows() {
-    QWidget* box = column(8, this);
-    if (group_.views.size() >= 2)
-        for (const AngleView& view : group_.views)
-            box->layout()->addWidget(row(view, box));
-    else
-        box->hide();
-    return box;
+AnglesView::Row* AnglesView::row(const AngleView& view) {
+    return new Row(*this, view, rows_);
 }
 
 std::optional<QString> AnglesView::ownSide() const {
@@ -150,63 +234,6 @@ std::map<QString, QString> AnglesView::takenSides() const {
 
 bool AnglesView::showsHint() const {
     return group_.heroID != id_;
-}
-
-QWidget* AnglesView::row(const AngleView& view, QWidget* parent) {
-    const Theme& theme = env_.colors();
-    auto* line = new QWidget(parent);
-    auto* items = new QHBoxLayout(line);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(8);
-    const qint64 viewId = view.id;
-    auto* thumb = new AngleThumb(
-        picture(model_, view.thumbPath), theme.stage,
-        [this, viewId] { model_.part<SortState>().open(viewId); }, env_, line);
-    Tooltip::attach(thumb, view.filename + " — double-click to open it", env_.isSnapshot);
-    items->addWidget(thumb);
-
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    const bool own = view.id == id_;
-    auto* name = new MiddleElidedLabel(view.filename, line);
-    name->setObjectName(QStringLiteral("angleName"));
-    name->setFont(Fonts::system(11, own ? QFont::DemiBold : QFont::Normal));
-    name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-    texts->addWidget(name);
-    if (own) {
-        texts->addWidget(
-            text(view.viewAngle ? ViewSides::name(*view.viewAngle) : QStringLiteral("side not set"), 10,
-                 QFont::Normal, theme.stone, line));
-    } else {
-        auto* choice = new ChoiceBox(
-            view.viewAngle ? ViewSides::name(*view.viewAngle) : QStringLiteral("— side —"),
-            [this, viewId](QMenu& menu) {
-                connect(menu.addAction(QStringLiteral("— side —")), &QAction::triggered, this,
-                        [this, viewId] { model_.part<RecordActions>().setSide(viewId, QString()); });
-                for (const QString& code : sideChoices())
-                    connect(menu.addAction(ViewSides::name(code)), &QAction::triggered, this,
-                            [this, viewId, code] { model_.part<RecordActions>().setSide(viewId, code); });
-            },
-            env_, line);
-        choice->setObjectName(QStringLiteral("angleSide"));
-        choice->setMaximumWidth(110);
-        texts->addWidget(choice);
-    }
-    // The name takes the room the buttons leave, and is shortened only when that is too little.
-    items->addLayout(texts, 1);
-    if (view.id == group_.heroID) {
-        items->addWidget(text(QStringLiteral("hero"), 10, QFont::DemiBold, theme.accent, line));
-    } else {
-        auto* hero = new SheetButton(
-            QStringLiteral("Make hero"), false, theme,
-            [this, viewId] { model_.part<RecordActions>().makeHero(viewId); }, line);
-        auto* detach = new SheetButton(
-            QStringLiteral("Detach"), false, theme,
-            [this, viewId] { model_.part<RecordActions>().detachView(viewId); }, line);
-        items->addWidget(hero);
-        items->addWidget(detach);
-    }
-    return line;
 }
 
 } // namespace tessarin

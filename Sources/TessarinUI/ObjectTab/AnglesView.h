@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
 #include <map>
@@ -14,19 +15,23 @@ namespace tessarin {
 class AppModel;
 class AnglePicker;
 class LinkSearch;
+struct ObjectPartsFacts;
 
 // The Angles section of the Object tab: which side the open picture shows, picked on the plan, and
-// the other pictures of its object with their sides, to open, make the hero or detach. A refresh
-// changes what changed in place: the plan keeps the user's choice of plan, the rows are made again only
-// when the group's pictures changed, and the search keeps what is typed in it.
+// the other pictures of its object with their sides, to open, make the hero or detach. New values
+// are set in place: the plan keeps the user's choice of plan, each picture's row keeps its widgets
+// (made again only when its thumbnail changed), and the search keeps what is typed in it.
 class AnglesView : public QWidget {
 public:
     // The sides offered for the other pictures: the ten views, then "detail".
     static const std::vector<QString>& sideChoices();
 
     AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    AnglesView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
+               QWidget* parent = nullptr);
     // Reads the group again and shows what changed.
     void refresh();
+    void showFacts(const ObjectPartsFacts& facts);
 
     const ObjectAngles& group() const { return group_; }
     // The open picture's side, and the sides the other pictures have (first in group order wins).
@@ -37,8 +42,8 @@ public:
     LinkSearch* search() const { return search_; }
 
 private:
-    QWidget* row(const AngleView& view, QWidget* parent);
-    QWidget* rows();
+    class Row;
+    Row* row(const AngleView& view);
 
     AppModel& model_;
     qint64 id_;
@@ -47,7 +52,9 @@ private:
     QVBoxLayout* column_;
     QWidget* hint_;
     AnglePicker* picker_;
-    QWidget* rows_ = nullptr;
+    QWidget* rows_;
+    KeyedRows shown_;
+    bool listed_ = false;
     LinkSearch* search_;
 };
 

@@ -1,13 +1,11 @@
 #include "TessarinUI/ObjectTab/AnnotationsView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/ObjectParts/CullingNote.h"
-#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
@@ -17,24 +15,17 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace tessarin {
-namespace {
-
-template <typename Value, typename Read> Value readOr(Value empty, Read read) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "What is written on the object could not be read:" << error.what();
-        return empty;
-    }
-}
-
-} // namespace
 
 AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : AnnotationsView(model, id, objectPartsFacts(model.library().catalog(), id), env, parent) {}
+
+AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ObjectPartsFacts& facts,
+                                 const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env), rowsBox_(column(6, this)),
       rows_(static_cast<QVBoxLayout*>(rowsBox_->layout())) {
     auto* stack = new QVBoxLayout(this);
@@ -50,7 +41,7 @@ AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env,
     stack->addLayout(addLine);
     nothingHint_ = new Hint(QStringLiteral("Nothing written on this object yet."), env_, std::nullopt, this);
     stack->addWidget(nothingHint_);
-    refresh();
+    showFacts(facts);
 }
 
 QString AnnotationsView::privateTooltip(bool shared, const QString& who) {
@@ -83,38 +74,51 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
     return line;
 }
 
-// Each row is made again only when what it shows changed, so typing in one note survives another
-// note arriving.
 void AnnotationsView::refresh() {
-    const Catalog& catalog = model_.library().catalog();
-    // Each read stands alone, so one that fails empties only its own part of the list.
-    Shown now{readOr(std::optional<QString>{}, [&] { return cullingNote(catalog, id_); }),
-              readOr(std::vector<ObjectNote>{}, [&] { return objectNotes(catalog, id_); }),
-              readOr(std::vector<AnnotationRow>{}, [&] { return annotations(catalog, id_); }),
-              readOr(false, [&] { return privateNoteShared(catalog, id_); }),
+    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+}
+
+// Each changed row is set in place, so typing in one note survives another note arriving or changing.
+void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
+    Shown now{facts.privateNote, facts.notes, facts.annotations, facts.privateNoteShared,
               model_.part<ArchiveModel>().archiveAccount()};
     if (built_ && now == shown_)
         return;
+    const auto organised = [](const std::optional<ArchiveAccount>& account) {
+        return account && account->organisation;
+    };
     std::vector<KeyedRows::Row> listed;
     listed.push_back(
         {QStringLiteral("private"),
          !built_ || now.note != shown_.note || now.shared != shown_.shared || now.account != shown_.account,
          [this, note = now.note, shared = now.shared, account = now.account] {
              return privateRow(note, shared, account);
-         }});
+         },
+         organised(now.account) == organised(shown_.account)
+             ? std::function<void(QWidget*)>(
+                   [this, note = now.note, shared = now.shared, account = now.account](QWidget* row) {
+                       setPrivateRow(row, note, shared, account);
+                   })
+             : nullptr});
     for (const ObjectNote& pinned : now.notes) {
         const auto before = std::find_if(shown_.notes.begin(), shown_.notes.end(),
                                          [&](const ObjectNote& was) { return was.id == pinned.id; });
-        listed.push_back({QStringLiteral("note:") + QString::number(pinned.id),
-                          before == shown_.notes.end() || !(*before == pinned),
-                          [this, pinned] { return noteRow(pinned); }});
+        const QString key = QStringLiteral("note:") + QString::number(pinned.id);
+        listed.push_back(
+            {key, before == shown_.notes.end() || !(*before == pinned),
+             [this, pinned] { return noteRow(pinned); },
+             [key, text = pinned.text](QWidget* row) { row->findChild<CommitField*>(key)->setText(text); }});
     }
     for (const AnnotationRow& shape : now.shapes) {
         const auto before = std::find_if(shown_.shapes.begin(), shown_.shapes.end(),
                                          [&](const AnnotationRow& was) { return was.id == shape.id; });
-        listed.push_back({QStringLiteral("shape:") + QString::number(shape.id),
-                          before == shown_.shapes.end() || !(*before == shape),
-                          [this, shape] { return shapeRow(shape); }});
+        const bool known = before != shown_.shapes.end();
+        listed.push_back(
+            {QStringLiteral("shape:") + QString::number(shape.id), !known || !(*before == shape),
+             [this, shape] { return shapeRow(shape); },
+             known && before->type == shape.type
+                 ? std::function<void(QWidget*)>([this, shape](QWidget* row) { setShapeLabel(row, shape); })
+                 : nullptr});
     }
     rows_.show(listed);
     built_ = true;
@@ -122,6 +126,25 @@ void AnnotationsView::refresh() {
     nothingWritten_ =
         shown_.notes.empty() && shown_.shapes.empty() && shown_.note.value_or(QString()).isEmpty();
     nothingHint_->setVisible(nothingWritten_);
+}
+
+void AnnotationsView::setPrivateRow(QWidget* row, const std::optional<QString>& note, bool shared,
+                                    const std::optional<ArchiveAccount>& account) const {
+    auto* privateNote = row->findChild<CommitField*>(QStringLiteral("privateNote"));
+    privateNote->setText(note.value_or(QString()));
+    Tooltip::of(privateNote)->setText(privateTooltip(shared, account ? sharedAs(*account) : QString()));
+    if (auto* share = row->findChild<CheckBox*>(QStringLiteral("shareNote"))) {
+        const QSignalBlocker quiet(share);
+        share->setText(shareTitle(*account->organisation));
+        share->setChecked(shared);
+    }
+}
+
+void AnnotationsView::setShapeLabel(QWidget* row, const AnnotationRow& shape) const {
+    const Theme& theme = env_.colors();
+    auto* label = row->findChild<QLabel*>(QStringLiteral("annotationLabel"));
+    label->setText(shape.label.value_or(QStringLiteral("—")));
+    label->setStyleSheet(QStringLiteral("color: %1").arg((shape.label ? theme.ink : theme.stone).name()));
 }
 
 QWidget* AnnotationsView::privateRow(const std::optional<QString>& note, bool shared,
@@ -175,9 +198,9 @@ QWidget* AnnotationsView::shapeRow(const AnnotationRow& shape) {
     auto* content = new QWidget;
     auto* line = new QHBoxLayout(content);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(shape.label.value_or(QStringLiteral("—")), content);
+    auto* label = new QLabel(content);
+    label->setObjectName(QStringLiteral("annotationLabel"));
     label->setFont(Fonts::system(11));
-    label->setStyleSheet(QStringLiteral("color: %1").arg((shape.label ? theme.ink : theme.stone).name()));
     line->addWidget(label);
     line->addStretch(1);
     auto* remove = new SheetButton(QStringLiteral("✕"), false, theme, content);
@@ -186,7 +209,9 @@ QWidget* AnnotationsView::shapeRow(const AnnotationRow& shape) {
     connect(remove, &QAbstractButton::clicked, this,
             [this, shapeId = shape.id] { ObjectParts::deleteAnnotation(model_, shapeId); });
     line->addWidget(remove);
-    return row(shape.type, content, rowsBox_);
+    QWidget* made = row(shape.type, content, rowsBox_);
+    setShapeLabel(made, shape);
+    return made;
 }
 
 } // namespace tessarin

@@ -15,13 +15,17 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+struct ObjectPartsFacts;
 
 // Everything written on one object: its private note, the notes pinned on its picture and its
 // annotations, to edit, delete (with undo) and add to.
 class AnnotationsView : public QWidget {
 public:
     AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    AnnotationsView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
+                    QWidget* parent = nullptr);
     void refresh();
+    void showFacts(const ObjectPartsFacts& facts);
     // The private note's tooltip for the shared flag; `who` is the signed-in name, empty for none.
     static QString privateTooltip(bool shared, const QString& who);
     // Whom the tooltip of a shared note names: the account's display name, else its e-mail.
@@ -30,7 +34,7 @@ public:
     bool showsNothingWritten() const { return nothingWritten_; }
 
 private:
-    // What the rows show, read from the catalogue and the archive account.
+    // What the rows show, as read from the catalogue and the archive account.
     struct Shown {
         std::optional<QString> note;
         std::vector<ObjectNote> notes;
@@ -42,7 +46,10 @@ private:
     QWidget* row(const QString& label, QWidget* content, QWidget* parent) const;
     QWidget* privateRow(const std::optional<QString>& note, bool shared,
                         const std::optional<ArchiveAccount>& account);
+    void setPrivateRow(QWidget* row, const std::optional<QString>& note, bool shared,
+                       const std::optional<ArchiveAccount>& account) const;
     QWidget* noteRow(const ObjectNote& pinned);
+    void setShapeLabel(QWidget* row, const AnnotationRow& shape) const;
     QWidget* shapeRow(const AnnotationRow& shape);
 
     AppModel& model_;

@@ -1,11 +1,11 @@
 #include "TessarinUI/ObjectTab/AttachmentsView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -47,6 +47,40 @@ private:
     std::function<void()> open_;
 };
 
+// One attachment's row. Its actions act on the attachment as last shown; its texts are set in place.
+class AttachmentLine : public QWidget {
+public:
+    AttachmentLine(const AttachmentRow& attachment, QWidget* parent) : QWidget(parent), shown(attachment) {}
+
+    // Whether the row can show the attachment as it is now without being made again: its thumbnail,
+    // and whether it is a file or a link, stand as made.
+    bool fits(const AttachmentRow& attachment) const {
+        return attachment.kind == shown.kind && attachment.path == shown.path &&
+               attachment.filename == shown.filename && attachment.isLink() == shown.isLink();
+    }
+    void set(const AttachmentRow& attachment) {
+        shown = attachment;
+        title->setText(attachment.title.value_or(QString()));
+        note->setText(attachment.note.value_or(QString()));
+        if (category)
+            category->setText(AttachmentsView::categoryLabel(attachment.category));
+        if (address) {
+            address->setFullText(AttachmentsView::viewerLabel(attachment.platform) + QStringLiteral(" · ") +
+                                 *attachment.externalURL);
+            Tooltip::of(address)->setText(*attachment.externalURL);
+        }
+        if (size)
+            size->setText(Attachments::formatBytes(attachment.bytes));
+    }
+
+    AttachmentRow shown;
+    CommitField* title = nullptr;
+    CommitField* note = nullptr;
+    ChoiceBox* category = nullptr;
+    MiddleElidedLabel* address = nullptr;
+    QLabel* size = nullptr;
+};
+
 } // namespace
 
 QString AttachmentsView::extensionBadge(const QString& filename) {
@@ -65,6 +99,10 @@ QString AttachmentsView::viewerLabel(const std::optional<ModelPlatform>& platfor
 }
 
 AttachmentsView::AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : AttachmentsView(model, id, objectPartsFacts(model.library().catalog(), id), env, parent) {}
+
+AttachmentsView::AttachmentsView(AppModel& model, qint64 id, const ObjectPartsFacts& facts,
+                                 const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env), rowsBox_(column(8, this)),
       shown_(static_cast<QVBoxLayout*>(rowsBox_->layout())) {
     auto* stack = new QVBoxLayout(this);
@@ -94,12 +132,12 @@ AttachmentsView::AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env,
     buttons->addWidget(link);
     buttons->addStretch(1);
     stack->addLayout(buttons);
-    refresh();
+    showFacts(facts);
 }
 
 QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) {
     const Theme& theme = env_.colors();
-    auto* line = new QWidget(parent);
+    auto* line = new AttachmentLine(attachment, parent);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -117,7 +155,7 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     else
         thumb->setPlaceholderText(extensionBadge(attachment.filename));
     if (!env_.isSnapshot)
-        new ClickOpens(thumb, [this, attachment] { ObjectParts::openAttachment(model_, attachment); });
+        new ClickOpens(thumb, [this, line] { ObjectParts::openAttachment(model_, line->shown); });
     layout->addWidget(thumb, 0, Qt::AlignTop);
 
     QWidget* text = column(3, line);
@@ -125,10 +163,9 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     auto* title = new CommitField(
         attachment.title.value_or(QString()),
         attachment.isLink() ? QStringLiteral("Title") : attachment.filename,
-        [this, attachment](const QString& value) {
-            ObjectParts::setAttachmentTitle(model_, attachment, value);
-        },
+        [this, line](const QString& value) { ObjectParts::setAttachmentTitle(model_, line->shown, value); },
         env_, text);
+    line->title = title;
     title->setObjectName(QStringLiteral("attachmentTitle:") + key);
     text->layout()->addWidget(title);
     auto small = [&](const QString& content) {
@@ -145,20 +182,22 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
         address->setFont(Fonts::system(10));
         address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
         address->setObjectName(QStringLiteral("linkLine"));
+        line->address = address;
         Tooltip::attach(address, *attachment.externalURL, env_.isSnapshot);
         text->layout()->addWidget(address);
     } else {
         auto* category = new ChoiceBox(
             categoryLabel(attachment.category),
-            [this, attachment](QMenu& menu) {
-                for (AttachmentCategory choice : AttachmentCategories::choices(attachment.filename))
+            [this, line](QMenu& menu) {
+                for (AttachmentCategory choice : AttachmentCategories::choices(line->shown.filename))
                     connect(menu.addAction(categoryLabel(choice)), &QAction::triggered, this,
-                            [this, attachment, choice] {
-                                ObjectParts::setAttachmentCategory(model_, attachment, choice);
+                            [this, line, choice] {
+                                ObjectParts::setAttachmentCategory(model_, line->shown, choice);
                             });
             },
             env_, text);
         category->setObjectName(QStringLiteral("attachmentCategory:") + key);
+        line->category = category;
         Tooltip::attach(
             category, QStringLiteral("What it is, in the archive’s words — the archive shows it under this."),
             env_.isSnapshot);
@@ -166,14 +205,15 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     }
     auto* note = new CommitField(
         attachment.note.value_or(QString()), QStringLiteral("add a line about this file"),
-        [this, attachment](const QString& value) {
-            ObjectParts::setAttachmentNote(model_, attachment, value);
-        },
+        [this, line](const QString& value) { ObjectParts::setAttachmentNote(model_, line->shown, value); },
         env_, text);
     note->setObjectName(QStringLiteral("attachmentNote:") + key);
+    line->note = note;
     text->layout()->addWidget(note);
-    if (!attachment.isLink())
-        text->layout()->addWidget(small(Attachments::formatBytes(attachment.bytes)));
+    if (!attachment.isLink()) {
+        line->size = small(Attachments::formatBytes(attachment.bytes));
+        text->layout()->addWidget(line->size);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     auto button = [&](const QString& name, std::function<void()> action) {
@@ -182,12 +222,12 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
         connect(b, &QAbstractButton::clicked, this, std::move(action));
         buttons->addWidget(b);
     };
-    button(QStringLiteral("Open"), [this, attachment] { ObjectParts::openAttachment(model_, attachment); });
+    button(QStringLiteral("Open"), [this, line] { ObjectParts::openAttachment(model_, line->shown); });
     if (!attachment.isLink())
         button(QStringLiteral("Reveal"),
-               [this, attachment] { ObjectParts::revealAttachment(model_, attachment); });
+               [this, line] { ObjectParts::revealAttachment(model_, line->shown); });
     button(QStringLiteral("Remove"),
-           [this, attachment] { model_.part<RecordActions>().setAttachmentToRemove(attachment); });
+           [this, line] { model_.part<RecordActions>().setAttachmentToRemove(line->shown); });
     buttons->addStretch(1);
     static_cast<QVBoxLayout*>(text->layout())->addLayout(buttons);
     layout->addWidget(text, 1);
@@ -195,21 +235,25 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
 }
 
 void AttachmentsView::refresh() {
-    std::vector<AttachmentRow> rows;
-    try {
-        rows = attachments(model_.library().catalog(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The attachments could not be read:" << error.what();
-    }
+    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+}
+
+// A changed row is set in place, so typing in one field survives a write to another.
+void AttachmentsView::showFacts(const ObjectPartsFacts& facts) {
     std::vector<KeyedRows::Row> listed;
-    for (const AttachmentRow& attachment : rows) {
-        const auto before = std::find_if(rows_.begin(), rows_.end(),
-                                         [&](const AttachmentRow& was) { return was.id == attachment.id; });
-        listed.push_back({QString::number(attachment.id), before == rows_.end() || !(*before == attachment),
-                          [this, attachment] { return row(attachment, rowsBox_); }});
+    for (const AttachmentRow& attachment : facts.attachments) {
+        const QString key = QString::number(attachment.id);
+        const auto* line = static_cast<AttachmentLine*>(shown_.widget(key));
+        listed.push_back({key, !line || !(line->shown == attachment),
+                          [this, attachment] { return row(attachment, rowsBox_); },
+                          line && line->fits(attachment)
+                              ? std::function<void(QWidget*)>([attachment](QWidget* made) {
+                                    static_cast<AttachmentLine*>(made)->set(attachment);
+                                })
+                              : nullptr});
     }
     shown_.show(listed);
-    rows_ = std::move(rows);
+    rows_ = facts.attachments;
     rowsBox_->setVisible(!rows_.empty());
 }
 

@@ -12,14 +12,18 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+struct ObjectPartsFacts;
 
 // The files and 3D-model links attached to an object: each with its thumbnail, title, category,
-// note and size, to open, reveal or remove; and the two ways to attach more. A refresh makes again
-// only the rows whose attachment changed.
+// note and size, to open, reveal or remove; and the two ways to attach more. A changed attachment's
+// row is set in place; it is made again only when its thumbnail or kind changed.
 class AttachmentsView : public QWidget {
 public:
     AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    AttachmentsView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
+                    QWidget* parent = nullptr);
     void refresh();
+    void showFacts(const ObjectPartsFacts& facts);
     const std::vector<AttachmentRow>& rows() const { return rows_; }
 
     // The badge of a document: its extension, at most four letters, in capitals.

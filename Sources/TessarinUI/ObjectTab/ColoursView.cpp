@@ -1,11 +1,11 @@
 #include "TessarinUI/ObjectTab/ColoursView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinCore/Chart/ColorClusters.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 
@@ -25,7 +25,11 @@ constexpr double rowGap = 8;
 } // namespace
 
 ColoursView::ColoursView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env) {
+    : ColoursView(model, id, objectPartsFacts(model.library().catalog(), id), env, parent) {}
+
+ColoursView::ColoursView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
+                         QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env), colours_(facts.colours) {
     setMouseTracking(true);
     button_ = new SheetButton(QString(), false, env_.colors(), this);
     Tooltip::attach(button_, QStringLiteral("Find the colours the object is made of, and the colour it has"),
@@ -33,7 +37,8 @@ ColoursView::ColoursView(AppModel& model, qint64 id, const ViewEnv& env, QWidget
     connect(button_, &QPushButton::clicked, this,
             [this] { model_.part<RecordActions>().analyzeColors(id_); });
     tooltip_ = Tooltip::attach(this, QString(), env_.isSnapshot);
-    refresh();
+    button_->setText(buttonTitle());
+    place();
 }
 
 double ColoursView::diameter(double share, double top, double largest) {
@@ -66,13 +71,15 @@ std::optional<QString> ColoursView::caption(const ObjectColor& color) {
 }
 
 void ColoursView::refresh() {
-    try {
-        colours_ = objectColorShares(model_.library().catalog(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The colours of an object could not be read:" << error.what();
-        colours_ = {};
-    }
-    button_->setText(buttonTitle());
+    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+}
+
+void ColoursView::showFacts(const ObjectPartsFacts& facts) {
+    const QString title = buttonTitle();
+    if (facts.colours == colours_ && button_->text() == title)
+        return;
+    colours_ = facts.colours;
+    button_->setText(title);
     place();
     update();
 }

@@ -11,6 +11,7 @@ namespace tessarin {
 
 class AppModel;
 class SheetButton;
+struct ObjectPartsFacts;
 class Tooltip;
 
 // The colours an object is made of and the tints it carries, as swatches sized by their share; a
@@ -18,6 +19,8 @@ class Tooltip;
 class ColoursView : public QWidget {
 public:
     ColoursView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    ColoursView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
+                QWidget* parent = nullptr);
 
     // The swatch's diameter for a share `share` in a row whose first share is `top`, at most `largest`
     // for the first colour.
@@ -31,6 +34,8 @@ public:
 
     // Reads the colours again and lays the rows out.
     void refresh();
+    // Lays the rows out again only when the colours or the button's words changed.
+    void showFacts(const ObjectPartsFacts& facts);
     const ObjectColorShares& colours() const { return colours_; }
     std::optional<QString> focus() const;
     // The focus colour's text and its share line; empty without a focus colour.

@@ -1,8 +1,10 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 
+#include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Record/ObjectFactsReading.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
@@ -24,31 +26,52 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     column_->addWidget(new RecordSection(QStringLiteral("Colours"), env_, this));
-    colours_ = new ColoursView(model_, id_, env_, this);
+    const ObjectPartsFacts facts = objectPartsFacts(model_.library().catalog(), id_);
+    colours_ = new ColoursView(model_, id_, facts, env_, this);
     column_->addWidget(colours_);
     column_->addWidget(new RecordSection(QStringLiteral("Angles"), env_, this));
-    angles_ = new AnglesView(model_, id_, env_, this);
+    angles_ = new AnglesView(model_, id_, facts, env_, this);
     column_->addWidget(angles_);
     column_->addWidget(new RecordSection(QStringLiteral("Attachments"), env_, this));
-    attachments_ = new AttachmentsView(model_, id_, env_, this);
+    attachments_ = new AttachmentsView(model_, id_, facts, env_, this);
     column_->addWidget(attachments_);
     column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
-    fragments_ = new FragmentView(model_, id_, env_, this);
+    fragments_ = new FragmentView(model_, id_, facts, env_, this);
     column_->addWidget(fragments_);
     column_->addWidget(new RecordSection(QStringLiteral("Annotations"), env_, this));
-    annotations_ = new AnnotationsView(model_, id_, env_, this);
+    annotations_ = new AnnotationsView(model_, id_, facts, env_, this);
     column_->addWidget(annotations_);
     column_->addStretch(1);
-    // Only what the sections show: the object's record and parts as written, the colours being read
-    // and who is signed in. Readings, syncs and imports elsewhere leave the sections as they are.
-    auto* again = new OncePerTurn(this, [this] { refresh(); });
-    scheduleOnFields(again, model_.part<EditModel>(), {EditModel::Field::recordTick});
-    scheduleOnFields(again, model_.part<RecordActions>(), {RecordActions::Field::readingColors});
-    scheduleOnFields(again, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveAccount});
+    showFacts(facts);
+    follow();
     connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();
     });
+}
+
+// Only what the sections show: the object's record, name, groups, pictures and presence as written,
+// the same of the pictures and pieces its groups show, the colours being read and who is signed in.
+// Readings, syncs, imports and writes to other objects leave the sections as they are.
+void ObjectTab::follow() {
+    constexpr Changes shown =
+        Change::record | Change::name | Change::grouping | Change::pictures | Change::presence;
+    auto* again = new OncePerTurn(this, [this] {
+        readFactsLater<ObjectPartsFacts>(this, reading_, model_, id_, &objectPartsFacts,
+                                         [this](const ObjectPartsFacts& facts) { showFacts(facts); });
+    });
+    CatalogChanges& changes = model_.part<CatalogChanges>();
+    scheduleOnObject(
+        again, changes, [this] { return std::optional<qint64>(id_); }, shown);
+    connect(&changes, &CatalogChanges::written, again, [this, again](const ChangeSet& written) {
+        for (const qint64 other : others_)
+            if (touches(written, other, shown)) {
+                again->schedule();
+                return;
+            }
+    });
+    scheduleOnFields(again, model_.part<RecordActions>(), {RecordActions::Field::readingColors});
+    scheduleOnFields(again, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveAccount});
 }
 
 void ObjectTab::askAboutRemoval() {
@@ -76,13 +99,25 @@ void ObjectTab::askAboutRemoval() {
     question_->open();
 }
 
-// Each section reads again and changes only what changed in it.
 void ObjectTab::refresh() {
-    colours_->refresh();
-    angles_->refresh();
-    fragments_->refresh();
-    attachments_->refresh();
-    annotations_->refresh();
+    dropFactsRead(reading_);
+    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+}
+
+// Each section changes only what changed in it.
+void ObjectTab::showFacts(const ObjectPartsFacts& facts) {
+    others_.clear();
+    for (const AngleView& view : facts.angles.views)
+        others_.insert(view.id);
+    if (facts.fragmentGroup)
+        for (const FragmentMember& member : facts.fragmentGroup->members)
+            others_.insert(member.id);
+    others_.erase(id_);
+    colours_->showFacts(facts);
+    angles_->showFacts(facts);
+    fragments_->showFacts(facts);
+    attachments_->showFacts(facts);
+    annotations_->showFacts(facts);
 }
 
 } // namespace tessarin

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
+#include <set>
 
 class QMessageBox;
 class QVBoxLayout;
@@ -15,9 +17,11 @@ class AnnotationsView;
 class AttachmentsView;
 class ColoursView;
 class FragmentView;
+struct ObjectPartsFacts;
 
 // The Object tab of the edit step for one object: its colours, angles, attachments, fragments and
-// annotations, each under its heading, read again whenever a record action changes the catalogue and
+// annotations, each under its heading. A write to the object, or to a picture or piece its groups
+// show, has the tab read what it shows again off the window's thread; each section then sets what
 // changed in place.
 class ObjectTab : public QWidget {
     Q_OBJECT
@@ -29,8 +33,9 @@ public:
     FragmentView* fragments() const { return fragments_; }
     AttachmentsView* attachments() const { return attachments_; }
     AnnotationsView* annotations() const { return annotations_; }
-    // Reads the sections again from the catalogue.
+    // Reads the sections again from the catalogue, now.
     void refresh();
+    void showFacts(const ObjectPartsFacts& facts);
     // The question before an attachment is removed, while one is asked.
     QMessageBox* removalQuestion() const { return question_; }
 
@@ -45,7 +50,11 @@ private:
     AttachmentsView* attachments_;
     AnnotationsView* annotations_;
     QMessageBox* question_ = nullptr;
+    BackgroundJob reading_;
+    // The other pictures of its angle group and pieces of its fragment group.
+    std::set<qint64> others_;
     void askAboutRemoval();
+    void follow();
 };
 
 } // namespace tessarin

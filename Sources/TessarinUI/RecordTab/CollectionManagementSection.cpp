@@ -1,9 +1,8 @@
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 
-#include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinCore/CollectionManagement/CollectionStatus.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
@@ -12,11 +11,11 @@
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
@@ -60,39 +59,149 @@ QString entryText(const Procedure& procedure, const ProcedureEntry& entry, const
 // has of it in quiet digits of one width; a click anywhere on it folds or unfolds the list.
 class FoldHeader : public QAbstractButton {
 public:
-    FoldHeader(const QString& name, size_t count, bool unfolded, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent) {
+    FoldHeader(const QString& name, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), theme_(theme) {
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(5);
-        auto* chevron = new QLabel(this);
-        chevron->setPixmap(
-            Symbols::pixmap(unfolded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
-                            theme.stone, devicePixelRatioF()));
-        chevron->setFixedWidth(10);
-        chevron->setAlignment(Qt::AlignCenter);
-        row->addWidget(chevron);
+        chevron_ = new QLabel(this);
+        chevron_->setFixedWidth(10);
+        chevron_->setAlignment(Qt::AlignCenter);
+        row->addWidget(chevron_);
         auto* title = sectionText(name, 12, QFont::Medium, theme.ink, this);
         title->setWordWrap(false);
         row->addWidget(title);
-        if (count > 0) {
-            // The window's face draws every digit at one width, so counts line up.
-            auto* number = sectionText(QString::number(count), 11, QFont::Normal, theme.stone, this);
-            number->setObjectName(QStringLiteral("count"));
-            number->setWordWrap(false);
-            row->addWidget(number);
-        }
         for (QLabel* label : findChildren<QLabel*>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The count stands only while the object has entries of the procedure.
+    void set(size_t count, bool unfolded) {
+        chevron_->setPixmap(
+            Symbols::pixmap(unfolded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
+                            theme_.stone, devicePixelRatioF()));
+        if (count > 0 && !count_) {
+            // The window's face draws every digit at one width, so counts line up.
+            count_ = sectionText(QString(), 11, QFont::Normal, theme_.stone, this);
+            count_->setObjectName(QStringLiteral("count"));
+            count_->setWordWrap(false);
+            count_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            layout()->addWidget(count_);
+        } else if (count == 0 && count_) {
+            discard(count_);
+            count_ = nullptr;
+        }
+        if (count_)
+            count_->setText(QString::number(count));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {}
+
+private:
+    const Theme& theme_;
+    QLabel* chevron_;
+    QLabel* count_ = nullptr;
 };
 
 void openForm(AppModel& model, const QString& procedure, qint64 object, std::optional<qint64> entry) {
     model.part<WindowState>().setProcedureForm(ProcedureForm{procedure, {object}, entry});
+}
+
+// One procedure: its header with the count and the add button, and while unfolded its entries, each
+// row kept by its entry and made again only when the entry changed.
+class ProcedureBlock : public QWidget {
+public:
+    using EntryRow =
+        std::function<QWidget*(const Procedure& procedure, const ProcedureEntry& entry, QWidget* parent)>;
+    ProcedureBlock(const Procedure& procedure, const Theme& theme, std::function<void()> fold,
+                   std::function<void()> add, QWidget* parent)
+        : QWidget(parent), entries_(column(4, this)), rows_(static_cast<QVBoxLayout*>(entries_->layout())) {
+        setObjectName(QStringLiteral("procedure.") + procedure.id);
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        auto* header = new QWidget(this);
+        auto* headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(0, 0, 0, 0);
+        fold_ = new FoldHeader(procedure.name, theme, header);
+        fold_->setObjectName(QStringLiteral("fold"));
+        Tooltip::attach(fold_, procedure.summary);
+        connect(fold_, &QAbstractButton::clicked, this, std::move(fold));
+        headerRow->addWidget(fold_);
+        headerRow->addStretch(1);
+        add_ = new QToolButton(header);
+        add_->setObjectName(QStringLiteral("add"));
+        add_->setAutoRaise(true);
+        add_->setIcon(Symbols::pixmap(QStringLiteral("plus"), 11, theme.muted));
+        Tooltip::attach(add_, QString());
+        connect(add_, &QToolButton::clicked, this, std::move(add));
+        headerRow->addWidget(add_);
+        stack->addWidget(header);
+        nothing_ = sectionText(QStringLiteral("Nothing recorded."), 11, QFont::Normal, theme.stone, this);
+        nothing_->setContentsMargins(15, 0, 0, 0);
+        stack->addWidget(nothing_);
+        stack->addWidget(entries_);
+    }
+
+    void set(const Procedure& procedure, const std::vector<ProcedureEntry>& own, bool unfolded,
+             const std::vector<QString>& levels, const EntryRow& entryRow) {
+        fold_->set(own.size(), unfolded);
+        Tooltip::of(add_)->setText(procedure.kind == Procedure::Kind::single && !own.empty()
+                                       ? QStringLiteral("Replace the record")
+                                       : QStringLiteral("Add an entry"));
+        nothing_->setVisible(unfolded && own.empty());
+        std::vector<KeyedRows::Row> listed;
+        if (unfolded)
+            for (const ProcedureEntry& entry : own) {
+                const auto was = shown_.find(entry.id);
+                listed.push_back(
+                    {QString::number(entry.id),
+                     was == shown_.end() || !(was->second == entry) || levels != levels_,
+                     [&entryRow, &procedure, entry, this] { return entryRow(procedure, entry, entries_); },
+                     nullptr});
+            }
+        rows_.show(listed);
+        shown_.clear();
+        if (unfolded)
+            for (const ProcedureEntry& entry : own)
+                shown_.emplace(entry.id, entry);
+        levels_ = levels;
+    }
+
+private:
+    FoldHeader* fold_;
+    QToolButton* add_;
+    QLabel* nothing_;
+    QWidget* entries_;
+    KeyedRows rows_;
+    std::map<qint64, ProcedureEntry> shown_;
+    std::vector<QString> levels_;
+};
+
+// One line of the object's present state: what it is, then its value, in one colour.
+struct StatusLine {
+    QWidget* row;
+    QLabel* value;
+};
+
+StatusLine statusLine(const QString& label, const std::optional<QColor>& color, const Theme& theme,
+                      QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* name = sectionText(label, 12, QFont::Normal, color.value_or(theme.muted), row);
+    name->setFixedWidth(80);
+    layout->addWidget(name, 0, Qt::AlignTop);
+    auto* value = sectionText(QString(), 12, QFont::Medium, color.value_or(theme.ink), row);
+    layout->addWidget(value, 1);
+    parent->layout()->addWidget(row);
+    return {row, value};
+}
+
+void showLine(const StatusLine& line, const std::optional<QString>& value) {
+    line.row->setVisible(value.has_value());
+    line.value->setText(value.value_or(QString()));
 }
 
 } // namespace
@@ -105,7 +214,7 @@ void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object) {
                                              QString::fromUtf8(error.what()));
         return;
     }
-    model.part<EditModel>().bumpRecordTick();
+    model.part<CatalogChanges>().announce({{object}, Change::record});
 }
 
 std::vector<Procedure> CollectionManagementSection::shown(const std::vector<Procedure>& enabled,
@@ -130,14 +239,34 @@ std::vector<Procedure> CollectionManagementSection::shown(const std::vector<Proc
 
 CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env,
                                                          QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env) {
-    stack_ = new QVBoxLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
-    connect(&model_.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::recordTick)
-            refresh();
-    });
-    refresh();
+    : CollectionManagementSection(model, id, recordFacts(model.library().catalog(), id), env, parent) {}
+
+CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64 id, const RecordFacts& facts,
+                                                         const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env), blocksBox_(column(8, this)),
+      blocks_(static_cast<QVBoxLayout*>(blocksBox_->layout())) {
+    const Theme& theme = env_.colors();
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    QWidget* now = column(3, this);
+    for (const auto& [label, color] : std::vector<std::pair<QString, std::optional<QColor>>>{
+             {QStringLiteral("Deaccessioned"), Theme::danger},
+             {QStringLiteral("Missing"), Theme::danger},
+             {QStringLiteral("Location"), std::nullopt},
+             {QStringLiteral("On loan"), std::nullopt},
+             {QStringLiteral("Condition"), std::nullopt}}) {
+        const StatusLine line = statusLine(label, color, theme, now);
+        statusRows_.push_back(line.row);
+        statusValues_.push_back(line.value);
+    }
+    stack->addWidget(now);
+    noProcedures_ =
+        new Hint(QStringLiteral("No procedures chosen. Choose them in Settings › Collection management."),
+                 env_, std::nullopt, this);
+    stack->addWidget(noProcedures_);
+    stack->addWidget(blocksBox_);
+    showFacts(facts);
 }
 
 void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
@@ -145,157 +274,117 @@ void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
         open_.insert(procedure);
     else
         open_.remove(procedure);
-    build();
+    showShown();
 }
 
 void CollectionManagementSection::refresh() {
-    const Catalog& catalog = model_.library().catalog();
-    Shown now{{}, {}, StorageLevels::standard().levels};
-    try {
-        now.entries = procedureEntries(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedure entries could not be read:" << error.what();
-    }
-    try {
-        now.enabled = enabledProcedures(catalog);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The procedures in use could not be read:" << error.what();
-    }
-    try {
-        now.levels = storageLevels(catalog).levels;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The storage levels could not be read:" << error.what();
-    }
-    if (content_ && now == shown_)
-        return;
-    shown_ = std::move(now);
-    build();
+    showFacts(recordFacts(model_.library().catalog(), id_));
 }
 
-void CollectionManagementSection::build() {
-    if (content_)
-        discard(content_);
-    content_ = column(8, this);
-    stack_->addWidget(content_);
-    const Theme& theme = env_.colors();
+void CollectionManagementSection::showFacts(const RecordFacts& facts) {
+    Shown now{facts.entries, facts.enabledProcedures, facts.storageLevels};
+    if (shownOnce_ && now == shown_)
+        return;
+    shownOnce_ = true;
+    shown_ = std::move(now);
+    showShown();
+}
+
+void CollectionManagementSection::showShown() {
     const std::vector<ProcedureEntry>& entries = shown_.entries;
-    const std::vector<Procedure>& enabled = shown_.enabled;
     const StorageLevels levels(shown_.levels);
     const CollectionStatus status = CollectionStatus::from(entries);
-
-    auto* now = column(3, content_);
-    auto line = [&](const QString& label, const QString& value, std::optional<QColor> color) {
-        auto* row = new QWidget(now);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* name = sectionText(label, 12, QFont::Normal, color.value_or(theme.muted), row);
-        name->setFixedWidth(80);
-        layout->addWidget(name, 0, Qt::AlignTop);
-        layout->addWidget(sectionText(value, 12, QFont::Medium, color.value_or(theme.ink), row), 1);
-        now->layout()->addWidget(row);
+    const auto line = [this](int at, const std::optional<QString>& value) {
+        showLine({statusRows_[at], statusValues_[at]}, value);
     };
-    if (status.deaccessioned)
-        line(QStringLiteral("Deaccessioned"), *status.deaccessioned, Theme::danger);
-    if (status.missing)
-        line(QStringLiteral("Missing"), QStringLiteral("not found where recorded"), Theme::danger);
-    if (status.location)
-        line(QStringLiteral("Location"),
-             levels.describe(*status.location) +
-                 (status.locationSince ? QStringLiteral(" · since ") + *status.locationSince : QString()),
-             std::nullopt);
-    if (status.onLoanTo)
-        line(QStringLiteral("On loan"),
-             *status.onLoanTo +
-                 (status.onLoanUntil ? QStringLiteral(", due back ") + *status.onLoanUntil : QString()),
-             std::nullopt);
-    if (status.condition)
-        line(QStringLiteral("Condition"),
-             *status.condition +
-                 (status.conditionOn ? QStringLiteral(" · ") + *status.conditionOn : QString()),
-             std::nullopt);
-    content_->layout()->addWidget(now);
+    line(0, status.deaccessioned);
+    line(1,
+         status.missing ? std::optional<QString>(QStringLiteral("not found where recorded")) : std::nullopt);
+    line(2, status.location ? std::optional<QString>(
+                                  levels.describe(*status.location) +
+                                  (status.locationSince ? QStringLiteral(" · since ") + *status.locationSince
+                                                        : QString()))
+                            : std::nullopt);
+    line(3, status.onLoanTo
+                ? std::optional<QString>(
+                      *status.onLoanTo +
+                      (status.onLoanUntil ? QStringLiteral(", due back ") + *status.onLoanUntil : QString()))
+                : std::nullopt);
+    line(4, status.condition
+                ? std::optional<QString>(
+                      *status.condition +
+                      (status.conditionOn ? QStringLiteral(" · ") + *status.conditionOn : QString()))
+                : std::nullopt);
 
-    const std::vector<Procedure> procedures = shown(enabled, entries);
-    if (procedures.empty()) {
-        content_->layout()->addWidget(
-            new Hint(QStringLiteral("No procedures chosen. Choose them in Settings › Collection management."),
-                     env_, std::nullopt, content_));
-        return;
-    }
+    const std::vector<Procedure> procedures = shown(shown_.enabled, entries);
+    noProcedures_->setVisible(procedures.empty());
+    const ProcedureBlock::EntryRow entryRow = [this, levels](const Procedure& procedure,
+                                                             const ProcedureEntry& entry, QWidget* parent) {
+        return this->entryRow(procedure, entry, levels, parent);
+    };
+    std::vector<KeyedRows::Row> listed;
     for (const Procedure& procedure : procedures) {
-        std::vector<const ProcedureEntry*> own;
+        std::vector<ProcedureEntry> own;
         for (const ProcedureEntry& entry : entries)
             if (entry.procedure == procedure.id)
-                own.push_back(&entry);
+                own.push_back(entry);
         const bool unfolded = open_.contains(procedure.id);
-        auto* block = column(4, content_);
-        block->setObjectName(QStringLiteral("procedure.") + procedure.id);
-        auto* header = new QWidget(block);
-        auto* headerRow = new QHBoxLayout(header);
-        headerRow->setContentsMargins(0, 0, 0, 0);
-        auto* fold = new FoldHeader(procedure.name, own.size(), unfolded, theme, header);
-        fold->setObjectName(QStringLiteral("fold"));
-        Tooltip::attach(fold, procedure.summary);
         const QString id = procedure.id;
-        connect(fold, &QAbstractButton::clicked, this, [this, id] { setOpen(id, !open_.contains(id)); });
-        headerRow->addWidget(fold);
-        headerRow->addStretch(1);
-        auto* add = new QToolButton(header);
-        add->setObjectName(QStringLiteral("add"));
-        add->setAutoRaise(true);
-        add->setIcon(Symbols::pixmap(QStringLiteral("plus"), 11, theme.muted));
-        Tooltip::attach(add, procedure.kind == Procedure::Kind::single && !own.empty()
-                                 ? QStringLiteral("Replace the record")
-                                 : QStringLiteral("Add an entry"));
-        connect(add, &QToolButton::clicked, this, [this, id] { openForm(model_, id, id_, std::nullopt); });
-        headerRow->addWidget(add);
-        block->layout()->addWidget(header);
-        if (unfolded && own.empty()) {
-            auto* nothing =
-                sectionText(QStringLiteral("Nothing recorded."), 11, QFont::Normal, theme.stone, block);
-            nothing->setContentsMargins(15, 0, 0, 0);
-            block->layout()->addWidget(nothing);
-        }
-        if (unfolded)
-            for (const ProcedureEntry* entry : own) {
-                auto* row = new QWidget(block);
-                row->setObjectName(QStringLiteral("entry.%1").arg(entry->id));
-                auto* layout = new QHBoxLayout(row);
-                layout->setContentsMargins(15, 0, 0, 0);
-                layout->setSpacing(6);
-                auto* date = sectionText(entry->date, 11, QFont::Normal, theme.muted, row);
-                date->setFixedWidth(72);
-                layout->addWidget(date, 0, Qt::AlignTop);
-                auto* texts = column(1, row);
-                texts->layout()->addWidget(
-                    sectionText(entryText(procedure, *entry, levels), 11, QFont::Normal, theme.ink, texts));
-                if (entry->objectCount >= 2) {
-                    const int others = entry->objectCount - 1;
-                    texts->layout()->addWidget(sectionText(
-                        QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"), 10,
-                        QFont::Normal, theme.stone, texts));
-                }
-                layout->addWidget(texts, 1);
-                auto* more = new QToolButton(row);
-                more->setObjectName(QStringLiteral("more"));
-                more->setAutoRaise(true);
-                more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink));
-                more->setPopupMode(QToolButton::InstantPopup);
-                more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-                auto* menu = new QMenu(more);
-                const qint64 entryId = entry->id;
-                menu->addAction(QStringLiteral("Edit…"), this,
-                                [this, id, entryId] { openForm(model_, id, id_, entryId); });
-                menu->addAction(entry->objectCount < 2 ? QStringLiteral("Remove")
-                                                       : QStringLiteral("Remove for This Object"),
-                                this, [this, entryId] { removeProcedureEntry(model_, entryId, id_); });
-                giveMnemonics(menu);
-                more->setMenu(menu);
-                layout->addWidget(more, 0, Qt::AlignTop);
-                block->layout()->addWidget(row);
-            }
-        content_->layout()->addWidget(block);
+        const auto set = [this, procedure, own, unfolded, entryRow](QWidget* block) {
+            static_cast<ProcedureBlock*>(block)->set(procedure, own, unfolded, shown_.levels, entryRow);
+        };
+        listed.push_back({id, true,
+                          [this, procedure, id, set] {
+                              auto* block = new ProcedureBlock(
+                                  procedure, env_.colors(), [this, id] { setOpen(id, !open_.contains(id)); },
+                                  [this, id] { openForm(model_, id, id_, std::nullopt); }, blocksBox_);
+                              set(block);
+                              return block;
+                          },
+                          set});
     }
+    blocks_.show(listed);
+}
+
+QWidget* CollectionManagementSection::entryRow(const Procedure& procedure, const ProcedureEntry& entry,
+                                               const StorageLevels& levels, QWidget* parent) {
+    const Theme& theme = env_.colors();
+    const QString id = procedure.id;
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("entry.%1").arg(entry.id));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(15, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* date = sectionText(entry.date, 11, QFont::Normal, theme.muted, row);
+    date->setFixedWidth(72);
+    layout->addWidget(date, 0, Qt::AlignTop);
+    auto* texts = column(1, row);
+    texts->layout()->addWidget(
+        sectionText(entryText(procedure, entry, levels), 11, QFont::Normal, theme.ink, texts));
+    if (entry.objectCount >= 2) {
+        const int others = entry.objectCount - 1;
+        texts->layout()->addWidget(
+            sectionText(QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"), 10,
+                        QFont::Normal, theme.stone, texts));
+    }
+    layout->addWidget(texts, 1);
+    auto* more = new QToolButton(row);
+    more->setObjectName(QStringLiteral("more"));
+    more->setAutoRaise(true);
+    more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(more);
+    const qint64 entryId = entry.id;
+    menu->addAction(QStringLiteral("Edit…"), this,
+                    [this, id, entryId] { openForm(model_, id, id_, entryId); });
+    menu->addAction(entry.objectCount < 2 ? QStringLiteral("Remove")
+                                          : QStringLiteral("Remove for This Object"),
+                    this, [this, entryId] { removeProcedureEntry(model_, entryId, id_); });
+    giveMnemonics(menu);
+    more->setMenu(menu);
+    layout->addWidget(more, 0, Qt::AlignTop);
+    return row;
 }
 
 } // namespace tessarin

@@ -2,16 +2,19 @@
 
 #include "TessarinCore/CollectionManagement/Procedures.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QSet>
 #include <QWidget>
 #include <vector>
 
-class QVBoxLayout;
+class QLabel;
 
 namespace tessarin {
 
 class AppModel;
+struct StorageLevels;
+struct RecordFacts;
 
 // Takes the object out of the entry (the entry goes when it covers nothing any more); a failure is
 // said in the window's notice bar, a success makes the record views read again.
@@ -23,8 +26,12 @@ void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object);
 class CollectionManagementSection : public QWidget {
 public:
     CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
-    // Reads the entries again; builds the blocks again only when what they show changed.
+    CollectionManagementSection(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                                QWidget* parent = nullptr);
+    // Reads the entries again, now.
     void refresh();
+    // Sets the present state and each procedure's block in place.
+    void showFacts(const RecordFacts& facts);
 
     // The procedures in use, then any other one the object has entries of, in the standard order.
     static std::vector<Procedure> shown(const std::vector<Procedure>& enabled,
@@ -39,13 +46,20 @@ private:
         std::vector<QString> levels;
         bool operator==(const Shown&) const = default;
     };
-    void build();
+    void showShown();
+    QWidget* entryRow(const Procedure& procedure, const ProcedureEntry& entry, const StorageLevels& levels,
+                      QWidget* parent);
 
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
-    QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    // The lines of the present state: deaccessioned, missing, location, on loan, condition.
+    std::vector<QWidget*> statusRows_;
+    std::vector<QLabel*> statusValues_;
+    QLabel* noProcedures_;
+    QWidget* blocksBox_;
+    KeyedRows blocks_;
+    bool shownOnce_ = false;
     // The procedures whose entries are unfolded; all start folded.
     QSet<QString> open_;
     Shown shown_;

@@ -4,14 +4,14 @@
 #include "TessarinCatalog/CollectionManagement/Embargoes.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/FactReading.h"
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
-#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ std::optional<QString> setEmbargo(AppModel& model, qint64 objectId, const std::o
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
-    model.part<EditModel>().bumpRecordTick();
+    model.part<CatalogChanges>().announce({{objectId}, Change::record});
     return std::nullopt;
 }
 
@@ -51,6 +51,10 @@ QString EmbargoSection::inAYear() {
 }
 
 EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
+    : EmbargoSection(model, objectId, recordFacts(model.library().catalog(), objectId), env, parent) {}
+
+EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const RecordFacts& facts, const ViewEnv& env,
+                               QWidget* parent)
     : QWidget(parent), model_(model), objectId_(objectId), env_(env) {
     setObjectName(QStringLiteral("embargoSection"));
     const Theme& theme = env.colors();
@@ -97,9 +101,7 @@ EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& 
     problemLine_->hide();
     column->addWidget(problemLine_);
 
-    scheduleOnFields(new OncePerTurn(this, [this] { refresh(); }), model_.part<EditModel>(),
-                     {EditModel::Field::recordTick});
-    refresh();
+    showFacts(facts);
 }
 
 void EmbargoSection::change(const std::optional<QString>& until) {
@@ -111,11 +113,15 @@ void EmbargoSection::change(const std::optional<QString>& until) {
 
 void EmbargoSection::refresh() {
     std::optional<QString> until;
-    try {
-        until = embargo(model_.library().catalog(), objectId_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The embargo could not be read:" << error.what();
-    }
+    readFact(until, "Reading the embargo", [this] { return embargo(model_.library().catalog(), objectId_); });
+    showUntil(until);
+}
+
+void EmbargoSection::showFacts(const RecordFacts& facts) {
+    showUntil(facts.embargo);
+}
+
+void EmbargoSection::showUntil(const std::optional<QString>& until) {
     box_->setChecked(until.has_value());
     row_->setVisible(until.has_value());
     if (until && !rowShown_)

@@ -12,6 +12,7 @@ namespace tessarin {
 
 class AppModel;
 class CheckBox;
+struct RecordFacts;
 
 // Sets the object's embargo to the given last day (yyyy-mm-dd), or lifts it with none or a blank
 // day. Returns the failure's description, or none when it was stored; record views read again.
@@ -22,6 +23,8 @@ std::optional<QString> setEmbargo(AppModel& model, qint64 objectId, const std::o
 class EmbargoSection : public QWidget {
 public:
     EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
+    EmbargoSection(AppModel& model, qint64 objectId, const RecordFacts& facts, const ViewEnv& env,
+                   QWidget* parent = nullptr);
 
     // One year from now, yyyy-MM-dd.
     static QString inAYear();
@@ -30,11 +33,14 @@ public:
     QLineEdit* dayField() const { return dayField_; }
     QLabel* remark() const { return remark_; }
     QLabel* problemLine() const { return problemLine_; }
-    // Draws the section again from the catalogue.
+    // Reads the embargo again from the catalogue, now.
     void refresh();
+    // Sets the box, the day (unless the user is in it) and the remark.
+    void showFacts(const RecordFacts& facts);
 
 private:
     void change(const std::optional<QString>& until);
+    void showUntil(const std::optional<QString>& until);
 
     AppModel& model_;
     qint64 objectId_;

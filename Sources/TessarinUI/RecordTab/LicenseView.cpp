@@ -1,13 +1,14 @@
 #include "TessarinUI/RecordTab/LicenseView.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectFacts/FactReading.h"
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Shared/RecordPanel.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -91,6 +93,13 @@ public:
         content->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(content);
         setCursor(Qt::PointingHandCursor);
+    }
+
+    void setCurrent(bool current) {
+        if (current_ == current)
+            return;
+        current_ = current;
+        update();
     }
 
 protected:
@@ -172,21 +181,40 @@ void CcMarks::paintEvent(QPaintEvent*) {
 }
 
 LicenseView::LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
+    : LicenseView(model, id, recordFacts(model.library().catalog(), id), env, parent) {}
+
+LicenseView::LicenseView(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                         QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
     stack_ = new QVBoxLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    refresh();
-}
+    stack_->setSpacing(8);
+    const Theme& theme = env_.colors();
+    // What is stored now stands first; it alone is made again when the stored statement changes.
+    current_ = column(8, this);
+    stack_->addWidget(current_);
 
-QString LicenseView::stored() const {
-    try {
-        const std::map<QString, QString> values = metadataValues(model_.library().catalog(), id_);
-        const auto found = values.find(rightsKey);
-        return found == values.end() ? QString() : found->second;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The licence could not be read:" << error.what();
-        return {};
-    }
+    // The two panels and "Clear".
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    askButton_ = new SheetButton(QString(), false, theme, this);
+    connect(askButton_, &QAbstractButton::clicked, this,
+            [this] { setMode(mode_ == Mode::ask ? Mode::closed : Mode::ask); });
+    buttons->addWidget(askButton_);
+    pickButton_ = new SheetButton(QString(), false, theme, this);
+    connect(pickButton_, &QAbstractButton::clicked, this,
+            [this] { setMode(mode_ == Mode::pick ? Mode::closed : Mode::pick); });
+    buttons->addWidget(pickButton_);
+    clearButton_ = new SheetButton(QStringLiteral("Clear"), false, theme, this);
+    connect(clearButton_, &QAbstractButton::clicked, this, [this] { write(QString()); });
+    buttons->addWidget(clearButton_);
+    buttons->addStretch(1);
+    stack_->addLayout(buttons);
+
+    stack_->addWidget(questionnaire());
+    stack_->addWidget(statements());
+    showFacts(facts);
+    showMode();
 }
 
 QWidget* LicenseView::licence(const CcLicense& license, int size, QWidget* parent) const {
@@ -203,18 +231,23 @@ QWidget* LicenseView::statement(const RightsOption& option, int size, QWidget* p
 
 void LicenseView::setAnswers(const Licenses::Answers& answers) {
     answers_ = answers;
-    build();
+    showAnswers();
 }
 
 void LicenseView::setMode(Mode mode) {
     mode_ = mode;
-    build();
+    showMode();
 }
 
+// The panel then shows what the record holds, also when the write was refused.
 void LicenseView::write(const QString& value) {
-    mode_ = Mode::closed;
     model_.part<RecordActions>().setMetadata(id_, rightsKey, value);
-    build();
+    std::map<QString, QString> values;
+    readFact(values, "Reading the licence",
+             [this] { return metadataValues(model_.library().catalog(), id_); });
+    const auto found = values.find(rightsKey);
+    showStored(found == values.end() ? QString() : found->second);
+    setMode(Mode::closed);
 }
 
 void LicenseView::pickStatement(const RightsOption& option) {
@@ -222,157 +255,164 @@ void LicenseView::pickStatement(const RightsOption& option) {
 }
 
 SheetButton* LicenseView::button(const QString& title) const {
-    if (!content_)
-        return nullptr;
-    for (SheetButton* button : content_->findChildren<SheetButton*>())
-        if (button->text() == title)
+    for (SheetButton* button : findChildren<SheetButton*>())
+        if (button->text() == title && button->isVisibleTo(this))
             return button;
     return nullptr;
 }
 
 void LicenseView::refresh() {
-    // An open panel stays as the user has it until the stored statement changed.
-    if (content_ && stored() == shownText_)
-        return;
-    build();
+    showFacts(recordFacts(model_.library().catalog(), id_));
 }
 
-void LicenseView::build() {
-    if (content_)
-        discard(content_);
-    content_ = column(8, this);
-    stack_->addWidget(content_);
-    auto* box = static_cast<QVBoxLayout*>(content_->layout());
-    const Theme& theme = env_.colors();
-    const QString text = stored();
-    shownText_ = text;
-    const std::optional<RightsOption> current = Rights::optionFromValue(text);
+void LicenseView::showFacts(const RecordFacts& facts) {
+    const auto found = facts.values.find(rightsKey);
+    showStored(found == facts.values.end() ? QString() : found->second);
+}
 
-    // What is stored now.
+// An open panel stays as the user has it; only what is stored, and which statement is shaded, follow.
+void LicenseView::showStored(const QString& text) {
+    if (shownOnce_ && text == shownText_)
+        return;
+    shownOnce_ = true;
+    shownText_ = text;
+    const Theme& theme = env_.colors();
+    const std::optional<RightsOption> current = Rights::optionFromValue(text);
+    QWidget* block = column(8, this);
+    QLayout* box = block->layout();
     if (current) {
-        box->addWidget(statement(*current, 18, content_));
+        box->addWidget(statement(*current, 18, block));
     } else if (!text.trimmed().isEmpty()) {
         box->addWidget(
             named(text,
                   QStringLiteral("Not one of the fourteen statements Europeana accepts. Pick one to "
                                  "replace it."),
-                  env_, content_, Theme::danger));
+                  env_, block, Theme::danger));
     } else {
         box->addWidget(named(QStringLiteral("No licence set"),
                              QStringLiteral("Until one is, nobody knows what they may do with the picture."),
-                             env_, content_));
+                             env_, block));
         if (const auto byDefault = Rights::option(QStringLiteral("CC BY"))) {
             auto* use = new SheetButton(QStringLiteral("Use ") + byDefault->value +
                                             QStringLiteral(" — the archive's default"),
-                                        true, theme, content_);
+                                        true, theme, block);
             connect(use, &QAbstractButton::clicked, this, [this, value = byDefault->value] { write(value); });
             box->addWidget(use);
         }
     }
+    stack_->replaceWidget(current_, block);
+    discard(current_);
+    current_ = block;
+    clearButton_->setVisible(!text.isEmpty());
+    for (const auto& [id, row] : rows_)
+        static_cast<StatementRow*>(row)->setCurrent(current && current->id == id);
+}
 
-    // The two panels and "Clear".
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    auto* ask =
-        new SheetButton(mode_ == Mode::ask ? QStringLiteral("Close") : QStringLiteral("Help me choose"),
-                        false, theme, content_);
-    connect(ask, &QAbstractButton::clicked, this,
-            [this] { setMode(mode_ == Mode::ask ? Mode::closed : Mode::ask); });
-    buttons->addWidget(ask);
-    auto* pick =
-        new SheetButton(mode_ == Mode::pick ? QStringLiteral("Close") : QStringLiteral("Pick a licence"),
-                        false, theme, content_);
-    connect(pick, &QAbstractButton::clicked, this,
-            [this] { setMode(mode_ == Mode::pick ? Mode::closed : Mode::pick); });
-    buttons->addWidget(pick);
-    if (!text.isEmpty()) {
-        auto* clear = new SheetButton(QStringLiteral("Clear"), false, theme, content_);
-        connect(clear, &QAbstractButton::clicked, this, [this] { write(QString()); });
-        buttons->addWidget(clear);
+void LicenseView::showMode() {
+    askButton_->setText(mode_ == Mode::ask ? QStringLiteral("Close") : QStringLiteral("Help me choose"));
+    pickButton_->setText(mode_ == Mode::pick ? QStringLiteral("Close") : QStringLiteral("Pick a licence"));
+    questionnaire_->setVisible(mode_ == Mode::ask);
+    statements_->setVisible(mode_ == Mode::pick);
+}
+
+QWidget* LicenseView::questionnaire() {
+    const Theme& theme = env_.colors();
+    questionnaire_ = new QWidget(this);
+    questionnaire_->setObjectName(QStringLiteral("questionnaire"));
+    questionnaire_->setStyleSheet(
+        QStringLiteral("QWidget#questionnaire { border: 1px solid %1; border-radius: 4px; }")
+            .arg(theme.line.name()));
+    auto* items = new QVBoxLayout(questionnaire_);
+    items->setContentsMargins(10, 10, 10, 10);
+    items->setSpacing(6);
+    outright_ = new CheckBox(QStringLiteral("Give it away outright, with no conditions at all"), theme,
+                             questionnaire_);
+    outright_->setCheckable(true);
+    connect(outright_, &QAbstractButton::toggled, this, [this](bool on) {
+        Licenses::Answers next = answers_;
+        next.publicDomain = on;
+        setAnswers(next);
+    });
+    items->addWidget(outright_);
+    conditions_ = column(6, questionnaire_);
+    commercial_ = new CheckBox(QStringLiteral("May it be used commercially?"), theme, conditions_);
+    commercial_->setCheckable(true);
+    connect(commercial_, &QAbstractButton::toggled, this, [this](bool on) {
+        Licenses::Answers next = answers_;
+        next.commercial = on;
+        setAnswers(next);
+    });
+    conditions_->layout()->addWidget(commercial_);
+    auto* question = new QLabel(QStringLiteral("May it be adapted?"), conditions_);
+    question->setFont(Fonts::system(12));
+    question->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    conditions_->layout()->addWidget(question);
+    adapt_ = new Segmented(
+        {{int(Licenses::Adaptations::yes), QStringLiteral("Yes")},
+         {int(Licenses::Adaptations::shareAlike), QStringLiteral("Yes, under the same licence")},
+         {int(Licenses::Adaptations::no), QStringLiteral("No")}},
+        {}, theme, conditions_);
+    adapt_->setObjectName(QStringLiteral("adaptations"));
+    adapt_->chosen = [this](int value) {
+        Licenses::Answers next = answers_;
+        next.adaptations = Licenses::Adaptations(value);
+        setAnswers(next);
+    };
+    static_cast<QVBoxLayout*>(conditions_->layout())->addWidget(adapt_, 0, Qt::AlignLeft);
+    items->addWidget(conditions_);
+    derived_ = new QWidget(questionnaire_);
+    items->addWidget(derived_);
+    useDerived_ = new SheetButton(QString(), true, theme, questionnaire_);
+    connect(useDerived_, &QAbstractButton::clicked, this,
+            [this] { write(Licenses::license(answers_).value); });
+    items->addWidget(useDerived_);
+    showAnswers();
+    return questionnaire_;
+}
+
+// The answers as given, and the licence they lead to; the licence's marks are made again for it.
+void LicenseView::showAnswers() {
+    {
+        const QSignalBlocker quietOutright(outright_);
+        const QSignalBlocker quietCommercial(commercial_);
+        outright_->setChecked(answers_.publicDomain);
+        commercial_->setChecked(answers_.commercial);
+        adapt_->setSelection(int(answers_.adaptations));
     }
-    buttons->addStretch(1);
-    box->addLayout(buttons);
+    conditions_->setVisible(!answers_.publicDomain);
+    const CcLicense& derived = Licenses::license(answers_);
+    QWidget* made = licence(derived, 18, questionnaire_);
+    static_cast<QVBoxLayout*>(questionnaire_->layout())->replaceWidget(derived_, made);
+    discard(derived_);
+    derived_ = made;
+    useDerived_->setText(QStringLiteral("Use ") + derived.value);
+}
 
-    if (mode_ == Mode::ask) {
-        auto* panel = new QWidget(content_);
-        panel->setObjectName(QStringLiteral("questionnaire"));
-        panel->setStyleSheet(
-            QStringLiteral("QWidget#questionnaire { border: 1px solid %1; border-radius: 4px; }")
-                .arg(theme.line.name()));
-        auto* items = new QVBoxLayout(panel);
-        items->setContentsMargins(10, 10, 10, 10);
-        items->setSpacing(6);
-        auto* outright =
-            new CheckBox(QStringLiteral("Give it away outright, with no conditions at all"), theme, panel);
-        outright->setCheckable(true);
-        outright->setChecked(answers_.publicDomain);
-        connect(outright, &QAbstractButton::toggled, this, [this](bool on) {
-            Licenses::Answers next = answers_;
-            next.publicDomain = on;
-            setAnswers(next);
-        });
-        items->addWidget(outright);
-        if (!answers_.publicDomain) {
-            auto* commercial = new CheckBox(QStringLiteral("May it be used commercially?"), theme, panel);
-            commercial->setCheckable(true);
-            commercial->setChecked(answers_.commercial);
-            connect(commercial, &QAbstractButton::toggled, this, [this](bool on) {
-                Licenses::Answers next = answers_;
-                next.commercial = on;
-                setAnswers(next);
-            });
-            items->addWidget(commercial);
-            auto* question = new QLabel(QStringLiteral("May it be adapted?"), panel);
-            question->setFont(Fonts::system(12));
-            question->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-            items->addWidget(question);
-            auto* adapt = new Segmented(
-                {{int(Licenses::Adaptations::yes), QStringLiteral("Yes")},
-                 {int(Licenses::Adaptations::shareAlike), QStringLiteral("Yes, under the same licence")},
-                 {int(Licenses::Adaptations::no), QStringLiteral("No")}},
-                {}, theme, panel);
-            adapt->setObjectName(QStringLiteral("adaptations"));
-            adapt->setSelection(int(answers_.adaptations));
-            adapt->chosen = [this](int value) {
-                Licenses::Answers next = answers_;
-                next.adaptations = Licenses::Adaptations(value);
-                setAnswers(next);
-            };
-            items->addWidget(adapt, 0, Qt::AlignLeft);
+QWidget* LicenseView::statements() {
+    const Theme& theme = env_.colors();
+    statements_ = column(4, this);
+    for (const RightsOption::Family family :
+         {RightsOption::Family::publicDomain, RightsOption::Family::creativeCommons,
+          RightsOption::Family::rightsStatement}) {
+        auto* heading = new QLabel(title(family).toUpper(), statements_);
+        QFont font = Fonts::system(9, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        heading->setFont(font);
+        heading->setContentsMargins(0, 6, 0, 0);
+        heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        statements_->layout()->addWidget(heading);
+        for (const RightsOption& option : Rights::all()) {
+            if (option.family != family)
+                continue;
+            auto* row = new StatementRow(
+                statement(option, 16, nullptr), false, [this, option] { pickStatement(option); }, env_,
+                statements_);
+            row->setObjectName(QStringLiteral("statement:") + option.id);
+            statements_->layout()->addWidget(row);
+            rows_[option.id] = row;
         }
-        const CcLicense& derived = Licenses::license(answers_);
-        items->addWidget(licence(derived, 18, panel));
-        auto* use = new SheetButton(QStringLiteral("Use ") + derived.value, true, theme, panel);
-        connect(use, &QAbstractButton::clicked, this, [this, value = derived.value] { write(value); });
-        items->addWidget(use);
-        box->addWidget(panel);
     }
-
-    if (mode_ == Mode::pick) {
-        QWidget* list = column(4, content_);
-        for (const RightsOption::Family family :
-             {RightsOption::Family::publicDomain, RightsOption::Family::creativeCommons,
-              RightsOption::Family::rightsStatement}) {
-            auto* heading = new QLabel(title(family).toUpper(), list);
-            QFont font = Fonts::system(9, QFont::DemiBold);
-            font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-            heading->setFont(font);
-            heading->setContentsMargins(0, 6, 0, 0);
-            heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
-            list->layout()->addWidget(heading);
-            for (const RightsOption& option : Rights::all()) {
-                if (option.family != family)
-                    continue;
-                const bool chosen = current && current->id == option.id;
-                auto* row = new StatementRow(
-                    statement(option, 16, nullptr), chosen, [this, option] { pickStatement(option); }, env_,
-                    list);
-                row->setObjectName(QStringLiteral("statement:") + option.id);
-                list->layout()->addWidget(row);
-            }
-        }
-        box->addWidget(list);
-    }
+    return statements_;
 }
 
 } // namespace tessarin

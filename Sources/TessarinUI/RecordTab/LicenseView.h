@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <map>
 #include <vector>
 
 class QVBoxLayout;
@@ -11,7 +12,10 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class CheckBox;
+class Segmented;
 class SheetButton;
+struct RecordFacts;
 struct RightsOption;
 
 // The row of circular Creative Commons marks of a licence.
@@ -38,23 +42,31 @@ public:
     enum class Mode { closed, ask, pick };
 
     LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
-    // Reads the record again; builds the chooser again only when the stored statement changed.
+    LicenseView(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                QWidget* parent = nullptr);
+    // Reads the record again, now.
     void refresh();
+    // Shows the stored statement; the open panel and its answers stay as the user has them.
+    void showFacts(const RecordFacts& facts);
 
     Mode mode() const { return mode_; }
     const Licenses::Answers& answers() const { return answers_; }
     void setAnswers(const Licenses::Answers& answers);
     // The stored text and the statement it names.
-    QString stored() const;
+    QString stored() const { return shownText_; }
     // The buttons shown now, by title.
     SheetButton* button(const QString& title) const;
     // Clicks a statement's row of the list.
     void pickStatement(const RightsOption& option);
 
 private:
-    void build();
     void write(const QString& value);
     void setMode(Mode mode);
+    void showStored(const QString& text);
+    void showMode();
+    void showAnswers();
+    QWidget* questionnaire();
+    QWidget* statements();
     QWidget* statement(const RightsOption& option, int size, QWidget* parent) const;
     QWidget* licence(const CcLicense& license, int size, QWidget* parent) const;
 
@@ -64,8 +76,22 @@ private:
     Mode mode_ = Mode::closed;
     Licenses::Answers answers_;
     QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    QWidget* current_;
+    SheetButton* askButton_;
+    SheetButton* pickButton_;
+    SheetButton* clearButton_;
+    QWidget* questionnaire_;
+    CheckBox* outright_;
+    QWidget* conditions_;
+    CheckBox* commercial_;
+    Segmented* adapt_;
+    QWidget* derived_;
+    SheetButton* useDerived_;
+    QWidget* statements_;
+    // The statements' rows by the statement's id.
+    std::map<QString, QWidget*> rows_;
     QString shownText_;
+    bool shownOnce_ = false;
 };
 
 } // namespace tessarin

@@ -1,17 +1,14 @@
 #include "TessarinUI/RecordTab/MetadataForm.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
-#include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -22,21 +19,18 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tessarin {
 
 namespace {
-
-QString stored(const MetadataValues& values, const QString& key) {
-    const auto found = values.find(key);
-    return found == values.end() ? QString() : found->second;
-}
 
 // A menu item with the tick of the current choice.
 QAction* ticked(QMenu& menu, const QString& text, bool tick) {
@@ -49,11 +43,17 @@ QAction* ticked(QMenu& menu, const QString& text, bool tick) {
 } // namespace
 
 MetadataForm::MetadataForm(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(id), env_(env) {
-    stack_ = new QVBoxLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
-    later_ = new OncePerTurn(this, [this] { build(); });
-    refresh();
+    : MetadataForm(model, id, recordFacts(model.library().catalog(), id), env, parent) {}
+
+MetadataForm::MetadataForm(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                           QWidget* parent)
+    : QWidget(parent), model_(model), id_(id), env_(env), content_(column(10, this)),
+      rows_(static_cast<QVBoxLayout*>(content_->layout())) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(content_);
+    later_ = new OncePerTurn(this, [this] { showForm(); });
+    showFacts(facts);
 }
 
 const std::set<QString>& MetadataForm::shownElsewhere() {
@@ -72,9 +72,12 @@ QString MetadataForm::pairLabel(const QString& label, const QString& partnerLabe
 }
 
 bool MetadataForm::loanDue(const MetadataValues& values, const QString& today) {
-    const QString end = stored(values, QStringLiteral("loan_end"));
-    return stored(values, QStringLiteral("loan_status")) == Metadata::loanOnLoan() && !end.isEmpty() &&
-           !(today < end);
+    const auto value = [&values](const QString& key) {
+        const auto found = values.find(key);
+        return found == values.end() ? QString() : found->second;
+    };
+    const QString end = value(QStringLiteral("loan_end"));
+    return value(QStringLiteral("loan_status")) == Metadata::loanOnLoan() && !end.isEmpty() && !(today < end);
 }
 
 void MetadataForm::setShowOther(bool show) {
@@ -111,6 +114,15 @@ void MetadataForm::saveSpan(const MetadataField& field, const QString& from, con
         id_, std::map<QString, QString>{{field.key, from}, {partner.key, to}});
 }
 
+QString MetadataForm::stored(const QString& key) const {
+    const auto found = facts_.values.find(key);
+    return found == facts_.values.end() ? QString() : found->second;
+}
+
+RecordTheme MetadataForm::theme() const {
+    return facts_.theme.value_or(model_.part<RecordThemes>().libraryTheme());
+}
+
 QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
     auto* label = new QLabel(title, parent);
     label->setFont(Fonts::system(12, QFont::DemiBold));
@@ -119,35 +131,34 @@ QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
     return label;
 }
 
-QWidget* MetadataForm::input(const MetadataField& field, const QString& value, QWidget* parent) {
+QWidget* MetadataForm::input(const MetadataField& field, Entry& entry, QWidget* parent) {
     switch (field.type) {
     case FieldType::text:
     case FieldType::number:
     case FieldType::date:
     case FieldType::year: {
         auto* commit = new CommitField(
-            value, FieldPlaceholder::text(field.key, field.type),
+            QString(), FieldPlaceholder::text(field.key, field.type),
             [this, field](const QString& text) { save(field, text); }, env_, parent);
         commit->setObjectName(QStringLiteral("field:") + field.key);
+        entry.text = commit;
         return commit;
     }
     case FieldType::select:
     case FieldType::vocab:
         break;
     }
-    std::vector<QString> choices;
-    if (field.type == FieldType::select) {
-        choices = field.options.value_or(std::vector<QString>{});
-    } else {
-        try {
-            choices = vocabTerms(model_.library().catalog(), field.vocab.value_or(QString()));
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The vocabulary could not be read:" << error.what();
-        }
-    }
+    // The choices as the record's facts hold them when the menu opens.
     auto* box = new ChoiceBox(
-        value.isEmpty() ? QStringLiteral("—") : value,
-        [this, field, choices](QMenu& menu) {
+        QString(),
+        [this, field](QMenu& menu) {
+            std::vector<QString> choices;
+            if (field.type == FieldType::select) {
+                choices = field.options.value_or(std::vector<QString>{});
+            } else if (const auto terms = facts_.vocabularies.find(field.vocab.value_or(QString()));
+                       terms != facts_.vocabularies.end()) {
+                choices = terms->second;
+            }
             QObject::connect(menu.addAction(QStringLiteral("—")), &QAction::triggered, this,
                              [this, field] { save(field, QString()); });
             for (const QString& choice : choices)
@@ -156,6 +167,7 @@ QWidget* MetadataForm::input(const MetadataField& field, const QString& value, Q
         },
         env_, nullptr);
     box->setObjectName(QStringLiteral("choice:") + field.key);
+    entry.choice = box;
     if (field.type == FieldType::select) {
         box->setParent(parent);
         return box;
@@ -176,50 +188,132 @@ QWidget* MetadataForm::input(const MetadataField& field, const QString& value, Q
     return row;
 }
 
-QWidget* MetadataForm::single(const MetadataField& field, const MetadataValues& values, QWidget* parent) {
+QWidget* MetadataForm::single(const MetadataField& field, Entry& entry, QWidget* parent) {
     QWidget* content = column(4, nullptr);
-    content->layout()->addWidget(input(field, stored(values, field.key), content));
-    const auto complaint = errors_.find(field.key);
-    if (field.help && complaint == errors_.end())
-        content->layout()->addWidget(new Hint(*field.help, env_, std::nullopt, content));
-    if (complaint != errors_.end())
-        content->layout()->addWidget(new Hint(complaint->second, env_, Theme::danger, content));
+    content->layout()->addWidget(input(field, entry, content));
+    if (field.help) {
+        entry.help = new Hint(*field.help, env_, std::nullopt, content);
+        content->layout()->addWidget(entry.help);
+    }
+    entry.complaint = new Hint(QString(), env_, Theme::danger, content);
+    content->layout()->addWidget(entry.complaint);
     if (field.key == QLatin1String("loan_end"))
-        content->layout()->addWidget(loanReminder(values, content));
+        content->layout()->addWidget(loanReminder(entry, content));
     return labelledField(field.label, field.required, content, env_, parent);
 }
 
-QWidget* MetadataForm::entry(const MetadataField& field, const MetadataValues& values,
-                             const std::vector<MetadataField>& partners, QWidget* parent) {
-    std::optional<MetadataField> partner;
-    if (field.pairWith) {
-        for (const MetadataField& candidate : partners)
-            if (candidate.key == *field.pairWith) {
-                partner = candidate;
-                break;
-            }
-        if (!partner)
-            partner = Metadata::field(*field.pairWith);
-    }
-    if (!partner)
-        return single(field, values, parent);
+QWidget* MetadataForm::pair(const MetadataField& field, const MetadataField& partner, Entry& entry,
+                            QWidget* parent) {
     QWidget* content = column(4, nullptr);
     auto* span = new YearSpanView(
-        stored(values, field.key), stored(values, partner->key), field.label, partner->label,
-        [this, field, other = *partner](const QString& from, const QString& to) {
-            saveSpan(field, from, other, to);
+        QString(), QString(), field.label, partner.label,
+        [this, field, partner](const QString& from, const QString& to) {
+            saveSpan(field, from, partner, to);
         },
         env_, content);
     span->setFieldNames(QStringLiteral("span:") + field.key);
     content->layout()->addWidget(span);
+    entry.span = span;
+    if (field.help) {
+        entry.help = new Hint(*field.help, env_, std::nullopt, content);
+        content->layout()->addWidget(entry.help);
+    }
+    entry.complaint = new Hint(QString(), env_, Theme::danger, content);
+    content->layout()->addWidget(entry.complaint);
+    entry.partnerComplaint = new Hint(QString(), env_, Theme::danger, content);
+    content->layout()->addWidget(entry.partnerComplaint);
+    return labelledField(pairLabel(field.label, partner.label), field.required, content, env_, parent);
+}
+
+std::optional<MetadataField> MetadataForm::partnerOf(const MetadataField& field,
+                                                     const std::vector<MetadataField>& partners) const {
+    if (!field.pairWith)
+        return std::nullopt;
+    for (const MetadataField& candidate : partners)
+        if (candidate.key == *field.pairWith)
+            return candidate;
+    return Metadata::field(*field.pairWith);
+}
+
+// What an entry shows, as one text: its values, their complaints, the terms it offers, and for the
+// loan's return date the reminder and whether it is due.
+QString MetadataForm::entryState(const MetadataField& field,
+                                 const std::optional<MetadataField>& partner) const {
+    QStringList parts;
+    for (const MetadataField* each : {&field, partner ? &*partner : nullptr}) {
+        if (!each)
+            continue;
+        const auto complaint = errors_.find(each->key);
+        parts << stored(each->key) << (complaint == errors_.end() ? QString() : complaint->second);
+    }
+    if (field.key == QLatin1String("loan_end"))
+        parts << stored(Metadata::loanReminderKey()) << stored(QStringLiteral("loan_status"));
+    return parts.join(QChar(0x1f));
+}
+
+QWidget* MetadataForm::makeEntry(const QString& key, const MetadataField& field,
+                                 const std::optional<MetadataField>& partner, bool custom) {
+    Entry& entry = entries_[key] = Entry{field, partner};
+    QWidget* made = partner ? pair(field, *partner, entry, nullptr) : single(field, entry, nullptr);
+    setEntry(entry);
+    if (custom)
+        return customRow(field, made);
+    made->setParent(content_);
+    return made;
+}
+
+// Sets the entry from the record's facts and the complaints; a field the user is in keeps its draft.
+void MetadataForm::setEntry(Entry& entry) {
+    const MetadataField& field = entry.field;
+    const QString value = stored(field.key);
+    if (entry.text)
+        entry.text->setText(value);
+    if (entry.choice)
+        entry.choice->setText(value.isEmpty() ? QStringLiteral("—") : value);
+    if (entry.span)
+        entry.span->setValues(value, stored(entry.partner->key));
     const auto own = errors_.find(field.key);
-    const auto theirs = errors_.find(partner->key);
-    if (field.help && own == errors_.end() && theirs == errors_.end())
-        content->layout()->addWidget(new Hint(*field.help, env_, std::nullopt, content));
-    for (const auto& complaint : {own, theirs})
-        if (complaint != errors_.end())
-            content->layout()->addWidget(new Hint(complaint->second, env_, Theme::danger, content));
-    return labelledField(pairLabel(field.label, partner->label), field.required, content, env_, parent);
+    const auto theirs = entry.partner ? errors_.find(entry.partner->key) : errors_.end();
+    entry.complaint->setText(own == errors_.end() ? QString() : own->second);
+    entry.complaint->setVisible(own != errors_.end());
+    if (entry.partnerComplaint) {
+        entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : theirs->second);
+        entry.partnerComplaint->setVisible(theirs != errors_.end());
+    }
+    if (entry.help)
+        entry.help->setVisible(own == errors_.end() && theirs == errors_.end());
+    if (entry.remind) {
+        const QSignalBlocker quiet(entry.remind);
+        entry.remind->setChecked(stored(Metadata::loanReminderKey()) == QLatin1String("1"));
+        const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+        const bool due = loanDue(facts_.values, today);
+        entry.due->setVisible(due);
+        if (due)
+            entry.due->setText(QStringLiteral("This loan is due back — return date ") + value +
+                               QStringLiteral("."));
+    }
+    entry.state = entryState(field, entry.partner);
+}
+
+KeyedRows::Row MetadataForm::entryRow(const QString& key, const MetadataField& field,
+                                      const std::vector<MetadataField>& partners, bool custom) {
+    const std::optional<MetadataField> partner = partnerOf(field, partners);
+    const auto known = entries_.find(key);
+    const bool same =
+        known != entries_.end() && known->second.field == field && known->second.partner == partner;
+    const bool changed = !same || known->second.state != entryState(field, partner);
+    return {key, changed,
+            [this, key, field, partner, custom] { return makeEntry(key, field, partner, custom); },
+            same ? std::function<void(QWidget*)>([this, key](QWidget*) { setEntry(entries_.at(key)); })
+                 : nullptr};
+}
+
+KeyedRows::Row MetadataForm::plainRow(const QString& key, const QString& state,
+                                      std::function<QWidget*()> make) {
+    auto [was, fresh] = rowStates_.try_emplace(key, state);
+    const bool changed = !fresh && was->second != state;
+    was->second = state;
+    return {key, changed, std::move(make), nullptr};
 }
 
 QWidget* MetadataForm::themePicker(const RecordTheme& theme, const std::optional<QString>& ownTheme,
@@ -282,86 +376,96 @@ QWidget* MetadataForm::exifButton(QWidget* parent) {
 }
 
 void MetadataForm::refresh() {
-    const Catalog& catalog = model_.library().catalog();
-    Shown now;
-    try {
-        now.values = metadataValues(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The record could not be read:" << error.what();
-    }
-    try {
-        now.ownTheme = ownThemeID(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The object's theme could not be read:" << error.what();
-    }
-    try {
-        if (const auto details = objectDetails(catalog, id_))
-            now.filename = details->filename;
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The object's name could not be read:" << error.what();
-    }
-    now.theme = model_.part<RecordThemes>().theme(id_);
-    now.themesTick = model_.part<RecordThemes>().themesTick();
-    // The form stays as the user has it, open menus and pressed buttons too, until what it shows changed.
-    if (content_ && now == shown_)
-        return;
-    shown_ = std::move(now);
-    build();
+    showFacts(recordFacts(model_.library().catalog(), id_));
 }
 
-void MetadataForm::build() {
-    const std::map<QString, CommitField::Kept> kept =
-        content_ ? CommitField::remember(content_) : std::map<QString, CommitField::Kept>{};
-    if (content_)
-        discard(content_);
-    content_ = column(10, this);
-    stack_->addWidget(content_);
-    QLayout* box = content_->layout();
-    const MetadataValues& values = shown_.values;
-    const std::optional<QString>& ownTheme = shown_.ownTheme;
-    const QString& filename = shown_.filename;
-    const RecordTheme& theme = shown_.theme;
+void MetadataForm::showFacts(const RecordFacts& facts) {
+    facts_ = facts;
+    showForm();
+}
+
+// The rows in their order, each kept by its key: an entry is set in place, a block whose contents
+// changed is made again, a field that no longer shows goes.
+void MetadataForm::showForm() {
+    const RecordTheme theme = this->theme();
+    const std::optional<QString>& ownTheme = facts_.ownTheme;
     const std::vector<MetadataField> fields = RecordForm::fields(theme);
     std::set<QString> partnerKeys;
     for (const MetadataField& field : fields)
         if (field.pairWith && !field.pairWith->isEmpty())
             partnerKeys.insert(*field.pairWith);
 
+    std::vector<KeyedRows::Row> listed;
     // The catalogue name.
-    QWidget* name = column(4, nullptr);
-    auto* rename = new CommitField(
-        filename, QStringLiteral("Name in the catalog…"),
-        [this](const QString& text) { model_.part<RecordActions>().renameInCatalog(id_, text); }, env_, name);
-    rename->setObjectName(QStringLiteral("filename"));
-    name->layout()->addWidget(rename);
-    name->layout()->addWidget(new Hint(QStringLiteral("Catalog name only — the file on disk keeps its name."),
-                                       env_, std::nullopt, name));
-    box->addWidget(labelledField(QStringLiteral("Filename"), false, name, env_, content_));
-
+    listed.push_back(
+        {QStringLiteral("filename"), !rename_ || rename_->text() != facts_.filename,
+         [this] {
+             QWidget* name = column(4, nullptr);
+             rename_ = new CommitField(
+                 facts_.filename, QStringLiteral("Name in the catalog…"),
+                 [this](const QString& text) { model_.part<RecordActions>().renameInCatalog(id_, text); },
+                 env_, name);
+             rename_->setObjectName(QStringLiteral("filename"));
+             name->layout()->addWidget(rename_);
+             name->layout()->addWidget(
+                 new Hint(QStringLiteral("Catalog name only — the file on disk keeps its name."), env_,
+                          std::nullopt, name));
+             return labelledField(QStringLiteral("Filename"), false, name, env_, content_);
+         },
+         [this](QWidget*) { rename_->setText(facts_.filename); }});
     if (const auto inventory = Metadata::field(QStringLiteral("inventory_no")))
-        box->addWidget(entry(*inventory, values, fields, content_));
-    box->addWidget(
-        labelledField(QStringLiteral("Theme"), false, themePicker(theme, ownTheme, nullptr), env_, content_));
-    box->addWidget(
-        labelledField(QStringLiteral("Template"), false, templateRow(theme, nullptr), env_, content_));
-    box->addWidget(exifButton(content_));
+        listed.push_back(entryRow(QStringLiteral("field:inventory_no"), *inventory, fields, false));
+    const QString themeState =
+        QStringList{theme.id(),
+                    theme.name(),
+                    theme.version(),
+                    QString::number(int(theme.source)),
+                    theme.archiveVersion ? QString::number(*theme.archiveVersion) : QString(),
+                    ownTheme.value_or(QStringLiteral("—"))}
+            .join(QChar(0x1f));
+    listed.push_back(plainRow(QStringLiteral("theme"), themeState, [this, theme, ownTheme] {
+        return labelledField(QStringLiteral("Theme"), false, themePicker(theme, ownTheme, nullptr), env_,
+                             content_);
+    }));
+    listed.push_back(plainRow(QStringLiteral("template"), QString(), [this] {
+        return labelledField(QStringLiteral("Template"), false, templateRow(nullptr), env_, content_);
+    }));
+    listed.push_back(plainRow(QStringLiteral("exif"), QString(), [this] { return exifButton(content_); }));
 
     for (const FormSection& section : RecordForm::sections(theme)) {
         std::vector<const MetadataField*> shown;
         for (const MetadataField& field : section.fields)
-            if (Metadata::shows(field, values) && !partnerKeys.count(field.key) &&
+            if (Metadata::shows(field, facts_.values) && !partnerKeys.count(field.key) &&
                 !shownElsewhere().count(field.key))
                 shown.push_back(&field);
         if (shown.empty())
             continue;
-        box->addWidget(subheading(section.title, content_));
+        listed.push_back(plainRow(QStringLiteral("heading:") + section.title, QString(),
+                                  [this, title = section.title] { return subheading(title, content_); }));
         for (const MetadataField* field : shown)
-            box->addWidget(entry(*field, values, fields, content_));
+            listed.push_back(entryRow(QStringLiteral("field:") + field->key, *field, fields, false));
     }
-    if (QWidget* other = otherThemes(content_))
-        box->addWidget(other);
-    box->addWidget(customFields(values, content_));
-    CommitField::restore(content_, kept);
+    if (!facts_.outsideTheme.empty()) {
+        QStringList outside{showOther_ ? QStringLiteral("open") : QStringLiteral("folded")};
+        for (const OutsideValue& value : facts_.outsideTheme)
+            outside << value.label << value.value;
+        listed.push_back(plainRow(QStringLiteral("other"), outside.join(QChar(0x1f)),
+                                  [this] { return otherThemes(content_); }));
+    }
+    listed.push_back(plainRow(QStringLiteral("customHeading"), QString(),
+                              [this] { return subheading(QStringLiteral("Custom fields"), content_); }));
+    for (const MetadataField& field : facts_.customFields)
+        listed.push_back(entryRow(QStringLiteral("custom:") + field.key, field, {}, true));
+    listed.push_back(plainRow(QStringLiteral("customAdd"), facts_.customFields.empty() ? "none" : "some",
+                              [this] { return customAdd(content_); }));
+    rows_.show(listed);
+
+    // What went with its row is forgotten, so that a row made again later starts afresh.
+    std::set<QString> keys;
+    for (const KeyedRows::Row& row : listed)
+        keys.insert(row.key);
+    std::erase_if(entries_, [&keys](const auto& each) { return !keys.count(each.first); });
+    std::erase_if(rowStates_, [&keys](const auto& each) { return !keys.count(each.first); });
 }
 
 } // namespace tessarin

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QWidget>
 #include <map>
@@ -16,20 +18,29 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class CheckBox;
+class ChoiceBox;
+class CommitField;
+class Hint;
 class OncePerTurn;
+class YearSpanView;
 
 // The record form of one object: its catalogue name, inventory number, theme and template, the
 // theme's sections with one entry per field (typed fields, choices, vocabularies and year spans),
-// the values held outside the theme and the library's custom fields. It reads the catalogue each
-// time it is built and writes only through the model; a value that fails validation is never
-// written and its complaint stands under the field.
+// the values held outside the theme and the library's custom fields. Each entry is made once and
+// set field by field from what the record holds; a field the user is in keeps what is typed. It
+// writes only through the model; a value that fails validation is never written and its complaint
+// stands under the field.
 class MetadataForm : public QWidget {
 public:
     MetadataForm(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
+    MetadataForm(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
+                 QWidget* parent = nullptr);
 
-    // Reads the record again; builds the form again, keeping what the user is typing, only when what
-    // it shows changed.
+    // Reads the record again, now.
     void refresh();
+    // Sets what changed, entry by entry; an entry appears or goes as its field does.
+    void showFacts(const RecordFacts& facts);
     // The record keys the form never lays out inside a section.
     static const std::set<QString>& shownElsewhere();
     // The label of a field drawn with its partner: "Dated from" with "Dated to" reads "Dated".
@@ -50,37 +61,57 @@ public:
     QMessageBox* question() const { return question_; }
 
 private:
-    // What the form shows, as read from the catalogue and the installed themes.
-    struct Shown {
-        MetadataValues values;
-        std::optional<QString> ownTheme;
-        QString filename;
-        RecordTheme theme;
-        int themesTick = 0;
-        bool operator==(const Shown&) const = default;
+    // The widgets of one field's entry that new values are set on, and what they show now.
+    struct Entry {
+        MetadataField field;
+        std::optional<MetadataField> partner;
+        QString state;
+        CommitField* text = nullptr;
+        ChoiceBox* choice = nullptr;
+        YearSpanView* span = nullptr;
+        Hint* help = nullptr;
+        Hint* complaint = nullptr;
+        Hint* partnerComplaint = nullptr;
+        CheckBox* remind = nullptr;
+        Hint* due = nullptr;
     };
-    void build();
-    QWidget* entry(const MetadataField& field, const MetadataValues& values,
-                   const std::vector<MetadataField>& partners, QWidget* parent);
-    QWidget* single(const MetadataField& field, const MetadataValues& values, QWidget* parent);
-    QWidget* input(const MetadataField& field, const QString& stored, QWidget* parent);
+    void showForm();
+    RecordTheme theme() const;
+    QString stored(const QString& key) const;
+    std::optional<MetadataField> partnerOf(const MetadataField& field,
+                                           const std::vector<MetadataField>& partners) const;
+    QString entryState(const MetadataField& field, const std::optional<MetadataField>& partner) const;
+    KeyedRows::Row entryRow(const QString& key, const MetadataField& field,
+                            const std::vector<MetadataField>& partners, bool custom);
+    KeyedRows::Row plainRow(const QString& key, const QString& state, std::function<QWidget*()> make);
+    QWidget* makeEntry(const QString& key, const MetadataField& field,
+                       const std::optional<MetadataField>& partner, bool custom);
+    void setEntry(Entry& entry);
+    QWidget* single(const MetadataField& field, Entry& entry, QWidget* parent);
+    QWidget* pair(const MetadataField& field, const MetadataField& partner, Entry& entry, QWidget* parent);
+    QWidget* input(const MetadataField& field, Entry& entry, QWidget* parent);
+    QWidget* customRow(const MetadataField& field, QWidget* entry);
     QWidget* subheading(const QString& title, QWidget* parent) const;
     QWidget* themePicker(const RecordTheme& theme, const std::optional<QString>& ownTheme, QWidget* parent);
-    QWidget* templateRow(const RecordTheme& theme, QWidget* parent);
+    QWidget* templateRow(QWidget* parent);
     QWidget* exifButton(QWidget* parent);
-    QWidget* loanReminder(const MetadataValues& values, QWidget* parent);
+    QWidget* loanReminder(Entry& entry, QWidget* parent);
     QWidget* otherThemes(QWidget* parent);
-    QWidget* customFields(const MetadataValues& values, QWidget* parent);
+    QWidget* customAdd(QWidget* parent);
 
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
     std::map<QString, QString> errors_;
     bool showOther_ = false;
-    QVBoxLayout* stack_;
-    QWidget* content_ = nullptr;
+    QWidget* content_;
+    KeyedRows rows_;
+    CommitField* rename_ = nullptr;
     OncePerTurn* later_;
-    Shown shown_;
+    RecordFacts facts_;
+    std::map<QString, Entry> entries_;
+    // What each row that is not an entry shows, by key; such a row is made again when it changed.
+    std::map<QString, QString> rowStates_;
     QMessageBox* question_ = nullptr;
 };
 

@@ -1,10 +1,7 @@
 #include "TessarinUI/RecordTab/MetadataForm.h"
 
-#include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Themes/RecordTheme.h"
-#include "TessarinCatalog/Themes/ValuesOutsideTheme.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
@@ -23,7 +20,6 @@
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -37,23 +33,19 @@
 
 namespace tessarin {
 
-QWidget* MetadataForm::templateRow(const RecordTheme& theme, QWidget* parent) {
+QWidget* MetadataForm::templateRow(QWidget* parent) {
     QWidget* block = column(4, parent);
-    std::vector<MetadataPreset> templates;
-    try {
-        templates = presets(model_.library().catalog());
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The templates could not be read:" << error.what();
-    }
     auto* box = new ChoiceBox(
         QStringLiteral("Apply a template…"),
-        [this, templates, themeId = theme.id()](QMenu& menu) {
+        // The templates and the theme as the record's facts hold them when the menu opens.
+        [this](QMenu& menu) {
+            const QString themeId = theme().id();
             auto item = [this, &menu](const MetadataPreset& preset) {
                 connect(menu.addAction(menuText(preset.name)), &QAction::triggered, this,
                         [this, id = preset.id] { RecordForms::applyTemplate(model_, id, id_); });
             };
             std::vector<const MetadataPreset*> elsewhere;
-            for (const MetadataPreset& preset : templates) {
+            for (const MetadataPreset& preset : facts_.templates) {
                 if (!preset.schemaID || *preset.schemaID == themeId)
                     item(preset);
                 else
@@ -84,14 +76,12 @@ QWidget* MetadataForm::templateRow(const RecordTheme& theme, QWidget* parent) {
     return block;
 }
 
-QWidget* MetadataForm::loanReminder(const MetadataValues& values, QWidget* parent) {
+QWidget* MetadataForm::loanReminder(Entry& entry, QWidget* parent) {
     QWidget* block = column(4, parent);
-    const auto reminder = values.find(Metadata::loanReminderKey());
     auto* remind =
         new CheckBox(QStringLiteral("Remind me when the return date is reached"), env_.colors(), block);
     remind->setObjectName(QStringLiteral("loanReminder"));
     remind->setCheckable(true);
-    remind->setChecked(reminder != values.end() && reminder->second == QLatin1String("1"));
     connect(remind, &QAbstractButton::toggled, this, [this, remind = QPointer<CheckBox>(remind)](bool on) {
         if (model_.part<RecordActions>().setMetadata(
                 id_, std::map<QString, QString>{
@@ -104,23 +94,14 @@ QWidget* MetadataForm::loanReminder(const MetadataValues& values, QWidget* paren
         remind->setChecked(!on);
     });
     block->layout()->addWidget(remind);
-    const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
-    if (loanDue(values, today))
-        block->layout()->addWidget(new Hint(QStringLiteral("This loan is due back — return date ") +
-                                                values.at(QStringLiteral("loan_end")) + QStringLiteral("."),
-                                            env_, env_.colors().alert, block));
+    entry.remind = remind;
+    entry.due = new Hint(QString(), env_, env_.colors().alert, block);
+    block->layout()->addWidget(entry.due);
     return block;
 }
 
 QWidget* MetadataForm::otherThemes(QWidget* parent) {
-    std::vector<OutsideValue> outside;
-    try {
-        outside = valuesOutsideTheme(model_.library().catalog(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The values outside the theme could not be read:" << error.what();
-    }
-    if (outside.empty())
-        return nullptr;
+    const std::vector<OutsideValue>& outside = facts_.outsideTheme;
     const Theme& theme = env_.colors();
     QWidget* block = column(4, parent);
     auto* toggle = new QPushButton(block);
@@ -174,42 +155,38 @@ QWidget* MetadataForm::otherThemes(QWidget* parent) {
     return block;
 }
 
-QWidget* MetadataForm::customFields(const MetadataValues& values, QWidget* parent) {
-    std::vector<MetadataField> custom;
-    try {
-        custom = tessarin::customFields(model_.library().catalog());
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The custom fields could not be read:" << error.what();
-    }
+// A custom field's entry with the menu that renames or removes the field.
+QWidget* MetadataForm::customRow(const MetadataField& field, QWidget* entry) {
+    auto* row = new QWidget(content_);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    entry->setParent(row);
+    line->addWidget(entry, 1);
+    auto* more = new QToolButton(row);
+    more->setObjectName(QStringLiteral("customMenu:") + field.key);
+    more->setAutoRaise(true);
+    more->setIcon(
+        QIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, env_.colors().stone, devicePixelRatioF())));
+    more->setFixedWidth(22);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton { border: none; margin-top: 16px; }"
+                                       "QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(more);
+    connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this,
+            [this, field] { askRename(field); });
+    connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this,
+            [this, field] { askRemoval(field); });
+    giveMnemonics(menu);
+    more->setMenu(menu);
+    Tooltip::attach(more, QStringLiteral("Rename or remove this field — for every object in the library"),
+                    env_.isSnapshot);
+    line->addWidget(more, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget* MetadataForm::customAdd(QWidget* parent) {
     QWidget* block = column(10, parent);
-    block->layout()->addWidget(subheading(QStringLiteral("Custom fields"), block));
-    for (const MetadataField& field : custom) {
-        auto* row = new QWidget(block);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        line->addWidget(entry(field, values, {}, row), 1);
-        auto* more = new QToolButton(row);
-        more->setObjectName(QStringLiteral("customMenu:") + field.key);
-        more->setAutoRaise(true);
-        more->setIcon(
-            QIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, env_.colors().stone, devicePixelRatioF())));
-        more->setFixedWidth(22);
-        more->setPopupMode(QToolButton::InstantPopup);
-        more->setStyleSheet(QStringLiteral("QToolButton { border: none; margin-top: 16px; }"
-                                           "QToolButton::menu-indicator { image: none; }"));
-        auto* menu = new QMenu(more);
-        connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this,
-                [this, field] { askRename(field); });
-        connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this,
-                [this, field] { askRemoval(field); });
-        giveMnemonics(menu);
-        more->setMenu(menu);
-        Tooltip::attach(more, QStringLiteral("Rename or remove this field — for every object in the library"),
-                        env_.isSnapshot);
-        line->addWidget(more, 0, Qt::AlignTop);
-        block->layout()->addWidget(row);
-    }
     auto* add = new SheetButton(QStringLiteral("+ Add field…"), false, env_.colors(), block);
     Tooltip::attach(
         add,
@@ -218,7 +195,7 @@ QWidget* MetadataForm::customFields(const MetadataValues& values, QWidget* paren
         env_.isSnapshot);
     connect(add, &QAbstractButton::clicked, this, [this] { AddCustomFieldSheet::present(model_); });
     block->layout()->addWidget(add);
-    if (custom.empty())
+    if (facts_.customFields.empty())
         block->layout()->addWidget(
             new Hint(QStringLiteral("Fields this library needs that the schema does not have. "
                                     "They are searchable and go with every export."),

@@ -1,15 +1,16 @@
 #include "TessarinUI/RecordTab/RecordTab.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Record/ObjectFactsReading.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/FindSpotSection.h"
@@ -30,6 +31,8 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     const Theme& theme = env.colors();
+    facts_ = recordFacts(model_.library().catalog(), id_);
+    const RecordFacts& facts = facts_;
 
     arkBlock_ = column(8, this);
     arkBlock_->layout()->addWidget(
@@ -49,13 +52,13 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->addWidget(arkBlock_);
 
     column_->addWidget(new RecordSection(QStringLiteral("Licence"), env, this));
-    license_ = new LicenseView(model, id, env, this);
+    license_ = new LicenseView(model, id, facts, env, this);
     column_->addWidget(license_);
     column_->addWidget(new RecordSection(QStringLiteral("Find spot"), env, this));
-    findSpot_ = new FindSpotSection(model, id, env, this);
+    findSpot_ = new FindSpotSection(model, id, facts, env, this);
     column_->addWidget(findSpot_);
     column_->addWidget(new RecordSection(QStringLiteral("Embargo"), env, this));
-    embargo_ = new EmbargoSection(model, id, env, this);
+    embargo_ = new EmbargoSection(model, id, facts, env, this);
     column_->addWidget(embargo_);
     const bool open = model.defaults().value(collectionManagementKey()).toBool();
     folding_ = new FoldingRecordSection(
@@ -63,28 +66,40 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
         [this](bool open) { setCollectionManagementOpen(open); }, env, this);
     column_->addWidget(folding_);
     if (open) {
-        collectionManagement_ = new CollectionManagementSection(model, id, env, this);
+        collectionManagement_ = new CollectionManagementSection(model, id, facts, env, this);
         column_->addWidget(collectionManagement_);
     }
     column_->addWidget(new RecordSection(QStringLiteral("Metadata"), env, this));
-    form_ = new MetadataForm(model, id, env, this);
+    form_ = new MetadataForm(model, id, facts, env, this);
     column_->addWidget(form_);
     column_->addStretch(1);
 
-    // Only what the sections show: the record as written and the installed themes. Readings, syncs
-    // and imports elsewhere leave the tab as the user has it.
-    auto* again = new OncePerTurn(this, [this] { refresh(); });
-    scheduleOnFields(again, model.part<EditModel>(), {EditModel::Field::recordTick});
+    ark_->setText(facts.ark.value_or(QString()));
+    arkBlock_->setVisible(facts.ark.has_value());
+    follow();
+}
+
+// Only what the sections show: the object's record and name as written, the installed themes, and
+// the entries the procedure sheet writes. Readings, syncs, imports and writes to other objects leave
+// the tab as the user has it.
+void RecordTab::follow() {
+    auto* again = new OncePerTurn(this, [this] {
+        readFactsLater<RecordFacts>(this, reading_, model_, id_, &recordFacts,
+                                    [this](const RecordFacts& facts) { showFacts(facts); });
+    });
+    scheduleOnObject(
+        again, model_.part<CatalogChanges>(), [this] { return std::optional<qint64>(id_); },
+        Change::record | Change::name);
     scheduleOnFields(
-        again, model.part<RecordThemes>(),
+        again, model_.part<RecordThemes>(),
         {RecordThemes::Field::themes, RecordThemes::Field::libraryTheme, RecordThemes::Field::themesTick});
-    readArk();
+    scheduleOnFields(again, model_.part<WindowState>(), {WindowState::Field::procedureForm});
 }
 
 void RecordTab::setCollectionManagementOpen(bool open) {
     model_.defaults().setValue(collectionManagementKey(), open);
     if (open && !collectionManagement_) {
-        collectionManagement_ = new CollectionManagementSection(model_, id_, env_, this);
+        collectionManagement_ = new CollectionManagementSection(model_, id_, facts_, env_, this);
         column_->insertWidget(column_->indexOf(folding_) + 1, collectionManagement_);
     } else if (!open && collectionManagement_) {
         collectionManagement_->deleteLater();
@@ -92,25 +107,21 @@ void RecordTab::setCollectionManagementOpen(bool open) {
     }
 }
 
-void RecordTab::readArk() {
-    std::optional<QString> ark;
-    try {
-        ark = tessarin::ark(model_.library().catalog(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The persistent identifier could not be read:" << error.what();
-    }
-    ark_->setText(ark.value_or(QString()));
-    arkBlock_->setVisible(ark.has_value());
+void RecordTab::refresh() {
+    dropFactsRead(reading_);
+    showFacts(recordFacts(model_.library().catalog(), id_));
 }
 
-void RecordTab::refresh() {
-    readArk();
-    license_->refresh();
-    findSpot_->refresh();
-    embargo_->refresh();
+void RecordTab::showFacts(const RecordFacts& facts) {
+    facts_ = facts;
+    ark_->setText(facts.ark.value_or(QString()));
+    arkBlock_->setVisible(facts.ark.has_value());
+    license_->showFacts(facts);
+    findSpot_->showFacts(facts);
+    embargo_->showFacts(facts);
     if (collectionManagement_)
-        collectionManagement_->refresh();
-    form_->refresh();
+        collectionManagement_->showFacts(facts);
+    form_->showFacts(facts);
 }
 
 QStringList RecordTab::headings() const {

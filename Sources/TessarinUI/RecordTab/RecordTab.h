@@ -1,6 +1,8 @@
 #pragma once
 
+#include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
 
@@ -19,15 +21,17 @@ class MetadataForm;
 class RecordSection;
 
 // The record of one object in the edit step's side panel: its persistent identifier, the licence
-// of its pictures, its find spot, its embargo, its collection management and its record form. It
-// reads the catalogue again after every change to a record.
+// of its pictures, its find spot, its embargo, its collection management and its record form. A
+// write to the object's record or name, or to the installed themes, has the tab read what it shows
+// again in one call off the window's thread; each section then sets what changed in place.
 class RecordTab : public QWidget {
     Q_OBJECT
 public:
     RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
 
-    // Reads everything again.
+    // Reads everything again, now.
     void refresh();
+    void showFacts(const RecordFacts& facts);
     static QString collectionManagementKey() { return QStringLiteral("recordCollectionManagementOpen"); }
 
     LicenseView* license() const { return license_; }
@@ -44,7 +48,7 @@ public:
 
 private:
     void setCollectionManagementOpen(bool open);
-    void readArk();
+    void follow();
 
     AppModel& model_;
     qint64 id_;
@@ -59,6 +63,9 @@ private:
     FoldingRecordSection* folding_;
     CollectionManagementSection* collectionManagement_ = nullptr;
     MetadataForm* form_;
+    BackgroundJob reading_;
+    // What the sections show now; the collection management unfolded later starts from it.
+    RecordFacts facts_;
 };
 
 } // namespace tessarin

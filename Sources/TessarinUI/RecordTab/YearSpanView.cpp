@@ -180,7 +180,7 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
         label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
         return label;
     };
-    auto end = [&](const QString& label, const QString& stored, bool isFrom) {
+    auto end = [&](const QString& label, const QString& stored, bool isFrom, QLabel*& era) {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
         box->addWidget(small(label));
@@ -193,13 +193,28 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
             },
             env, this);
         box->addWidget(field);
-        const std::optional<int> year = parse(stored);
-        box->addWidget(small(year ? Metadata::formatYear(*year) : QStringLiteral(" ")));
+        era = small(eraText(stored));
+        box->addWidget(era);
         ends->addLayout(box, 1);
         return field;
     };
-    fromField_ = end(labelFrom, from, true);
-    toField_ = end(labelTo, to, false);
+    fromField_ = end(labelFrom, from, true, fromEra_);
+    toField_ = end(labelTo, to, false, toEra_);
+}
+
+QString YearSpanView::eraText(const QString& stored) {
+    const std::optional<int> year = parse(stored);
+    return year ? Metadata::formatYear(*year) : QStringLiteral(" ");
+}
+
+void YearSpanView::setValues(const QString& from, const QString& to) {
+    from_ = from;
+    to_ = to;
+    fromField_->setText(from);
+    toField_->setText(to);
+    fromEra_->setText(eraText(from));
+    toEra_->setText(eraText(to));
+    track_->update();
 }
 
 QWidget* YearSpanView::track() const {

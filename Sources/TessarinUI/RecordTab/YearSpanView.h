@@ -7,13 +7,15 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
+
 namespace tessarin {
 
 class CommitField;
 
 // A dating as two years: a track from 10000 BCE to this year with the range shaded and two handles
 // to drag, and two typed year fields with their eras spelled out below. It stores nothing: every
-// change goes to `onChange` as a pair of texts, and the form draws it again from what it stored.
+// change goes to `onChange` as a pair of texts, and the form sets it from what it stored.
 class YearSpanView : public QWidget {
 public:
     using Change = std::function<void(const QString& from, const QString& to)>;
@@ -41,15 +43,20 @@ public:
     QWidget* track() const;
     // Names the two fields so that a view built again keeps their drafts.
     void setFieldNames(const QString& prefix);
+    // The stored pair, shown in place; a field the user is in keeps what is typed.
+    void setValues(const QString& from, const QString& to);
 
 private:
     class Track;
+    static QString eraText(const QString& stored);
     QString from_;
     QString to_;
     Change onChange_;
     Track* track_;
     CommitField* fromField_;
     CommitField* toField_;
+    QLabel* fromEra_;
+    QLabel* toEra_;
 };
 
 } // namespace tessarin

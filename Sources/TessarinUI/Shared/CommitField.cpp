@@ -25,11 +25,16 @@ protected:
         }
         QLineEdit::keyPressEvent(event);
     }
+    void focusInEvent(QFocusEvent* event) override {
+        owner_.inMenu_ = false;
+        QLineEdit::focusInEvent(event);
+    }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
         // The editor's own right-click menu takes the focus only for a moment: the user is still in
-        // the field, and a commit now would rebuild the panel under the open menu.
-        if (event->reason() != Qt::PopupFocusReason)
+        // the field, and a commit now would write under the open menu.
+        owner_.inMenu_ = event->reason() == Qt::PopupFocusReason;
+        if (!owner_.inMenu_)
             owner_.commitDraft();
     }
 
@@ -39,7 +44,7 @@ private:
 
 CommitField::CommitField(const QString& text, const QString& placeholder, Commit commit, const ViewEnv& env,
                          QWidget* parent)
-    : QWidget(parent), text_(text), commit_(std::move(commit)) {
+    : QWidget(parent), text_(text), shown_(text), commit_(std::move(commit)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -57,14 +62,23 @@ CommitField::CommitField(const QString& text, const QString& placeholder, Commit
     row->addWidget(editor_);
 }
 
+bool CommitField::editing() const {
+    return editor_ && (editor_->hasFocus() || inMenu_);
+}
+
 void CommitField::setText(const QString& text) {
     text_ = text;
     if (still_) {
         still_->setText(text);
         return;
     }
-    if (!editor_->hasFocus())
+    if (editing())
+        return;
+    if (editor_->text() != text) {
         editor_->setText(text);
+        editor_->setCursorPosition(0);
+    }
+    shown_ = text;
 }
 
 QString CommitField::draft() const {
@@ -79,6 +93,16 @@ void CommitField::commitDraft() {
     if (!editor_ || retired_ || !commit_)
         return;
     const QString draft = editor_->text();
+    // Nothing typed since the owner's value was shown: a value that came meanwhile is shown now, and
+    // the one the user left is not written back over it.
+    if (draft == shown_) {
+        if (!editor_->hasFocus() && draft != text_) {
+            editor_->setText(text_);
+            editor_->setCursorPosition(0);
+            shown_ = text_;
+        }
+        return;
+    }
     if (draft != text_)
         commit_(draft);
 }

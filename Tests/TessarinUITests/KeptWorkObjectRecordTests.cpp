@@ -1,0 +1,370 @@
+// The Object and Record tabs of the shown main window keep what the user is in the middle of while
+// the model publishes: typed text, focus and cursor, the panel's scroll, and the very widgets. A
+// write to the shown object is set in place in the widgets that show it. Everything is driven as a
+// user drives it, through the shown window and the widget that has the focus.
+#include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/ObjectParts/Attachments.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/MiddleElidedLabel.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/ObjectTab/AnglesView.h"
+#include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/RecordTab/CollectionManagementSection.h"
+#include "TessarinUI/RecordTab/EmbargoSection.h"
+#include "TessarinUI/RecordTab/FindSpotSection.h"
+#include "TessarinUI/RecordTab/LicenseView.h"
+#include "TessarinUI/RecordTab/MetadataForm.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/Shared/CommitField.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace tessarin;
+
+namespace {
+
+class KeptWorkObjectRecordTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    // A library of four photographs: the first with a view (the second), a piece it belongs with (the
+    // third), a pinned note and a linked model; the fourth stands alone. Opened as the user opens it.
+    void SetUp() override {
+        root = pinnedLibrary();
+        ids = test::addObjects(root, {"sherd-1.jpg", "sherd-2.jpg", "sherd-3.jpg", "sherd-4.jpg"});
+        {
+            auto library = TessarinLibrary::open(root, false);
+            const Catalog& catalog = library->catalog();
+            groupAsAngles(catalog, {ids[0], ids[1]}, ids[0]);
+            setFragment(catalog, ids[0], true);
+            setFragment(catalog, ids[2], true);
+            linkFragments(catalog, {ids[0], ids[2]});
+            addObjectNote(catalog, ids[0], QStringLiteral("rim chipped"), 0.4, 0.4, std::nullopt, false);
+            addAttachmentLink(catalog, ids[0], ModelPlatform::sketchfab,
+                              QStringLiteral("https://sketchfab.com/3d-models/bowl-0123456789abcdef"),
+                              QStringLiteral("Bowl model"));
+        }
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults);
+        window->resize(1280, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
+        ASSERT_TRUE(test::closeGreeting(*window));
+        test::settle();
+    }
+
+    AppModel& model() { return *session->model(); }
+    const Catalog& catalog() { return model().library().catalog(); }
+
+    // Opens the first object on a tab of the Edit step and waits for the tab to show.
+    QWidget& openOn(EditTab tab) {
+        model().part<SortState>().openOn(ids[0], tab);
+        EXPECT_TRUE(test::waitUntil([&] {
+            const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+            const auto* heading =
+                edit && edit->panel() ? edit->panel()->findChild<QLabel*>("tabTitle") : nullptr;
+            return heading && heading->text() == title(tab) && heading->isVisible();
+        }));
+        test::settle(80);
+        return *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+    }
+
+    static QScrollBar* panelScroll(QWidget& tab) {
+        for (QWidget* up = tab.parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                return scroll->verticalScrollBar();
+        return nullptr;
+    }
+
+    // A click into a field, scrolled into view first as a user scrolls to it.
+    void clickInto(QWidget* field) {
+        for (QWidget* up = field->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(field, 0, 40);
+                break;
+            }
+        test::settle();
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        test::settle();
+    }
+    void type(const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        test::settle();
+    }
+    void press(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        test::settle();
+    }
+
+    // Work the user did not start, each publishing while the tab is in use: another object's record
+    // written, the shown object's culling changed (which no tab shows), and other parts of the model.
+    void publishUnrelated() {
+        model().part<RecordActions>().setMetadata(ids[3], QStringLiteral("title"), QStringLiteral("Lid"));
+        test::settle();
+        model().part<CatalogChanges>().announce({{ids[0]}, Change::rating | Change::flag});
+        test::settle();
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+        test::settle();
+        archive.setArchiveProblem(std::nullopt);
+        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+        test::settle(120);
+    }
+
+    QString root;
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The widgets of the Object tab's rows, by what they show; each goes null when its row is made again.
+struct ObjectRows {
+    QPointer<QWidget> viewRow;
+    QPointer<QWidget> pieceRow;
+    QPointer<CommitField> note;
+    QPointer<CommitField> attachmentTitle;
+    QPointer<ChoiceBox> viewSide;
+
+    static ObjectRows of(QWidget& tab) {
+        ObjectRows rows;
+        for (ChoiceBox* side : tab.findChildren<ChoiceBox*>(QStringLiteral("angleSide")))
+            if (side->isVisible()) {
+                rows.viewSide = side;
+                rows.viewRow = side->parentWidget();
+            }
+        for (QLabel* piece : tab.findChildren<QLabel*>(QStringLiteral("piece")))
+            if (piece->isVisible())
+                rows.pieceRow = piece->parentWidget();
+        for (CommitField* field : tab.findChildren<CommitField*>()) {
+            if (!field->isVisible())
+                continue;
+            if (field->objectName().startsWith(QStringLiteral("note:")))
+                rows.note = field;
+            if (field->objectName().startsWith(QStringLiteral("attachmentTitle:")))
+                rows.attachmentTitle = field;
+        }
+        return rows;
+    }
+    bool operator==(const ObjectRows& other) const {
+        return viewRow.data() == other.viewRow.data() && pieceRow.data() == other.pieceRow.data() &&
+               note.data() == other.note.data() && attachmentTitle.data() == other.attachmentTitle.data() &&
+               viewSide.data() == other.viewSide.data();
+    }
+};
+
+} // namespace
+
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileTheModelPublishes) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).note != nullptr; }));
+    const ObjectRows before = ObjectRows::of(shown);
+    ASSERT_NE(before.viewRow, nullptr);
+    ASSERT_NE(before.pieceRow, nullptr);
+    ASSERT_NE(before.attachmentTitle, nullptr);
+    QPointer<QLineEdit> field(before.note->editor());
+    clickInto(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the note the keys";
+    press(Qt::Key_End);
+    type(QStringLiteral(" at the foot"));
+    press(Qt::Key_Left);
+    QScrollBar* scroll = panelScroll(shown);
+    ASSERT_NE(scroll, nullptr);
+    const int offset = scroll->value();
+
+    publishUnrelated();
+    // A write to the shown object that another row shows: that row is set, the typing stands.
+    const AttachmentRow link = attachments(catalog(), ids[0]).at(0);
+    ObjectParts::setAttachmentTitle(model(), link, QStringLiteral("Bowl, whole"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return before.attachmentTitle && before.attachmentTitle->text() == "Bowl, whole";
+    })) << "the attachment's new title shows in its own field";
+
+    ASSERT_FALSE(field.isNull()) << "the note was made again under the user's hands";
+    EXPECT_EQ(ObjectRows::of(shown), before) << "every row keeps its widgets";
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("rim chipped at the foot"));
+    EXPECT_EQ(field->cursorPosition(), field->text().size() - 1);
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where the user scrolled it";
+    EXPECT_EQ(objectNotes(catalog(), ids[0]).at(0).text, "rim chipped") << "nothing typed is written yet";
+}
+
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureOfItsGroupInPlace) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).viewSide != nullptr; }));
+    const ObjectRows before = ObjectRows::of(shown);
+    EXPECT_EQ(before.viewSide->text(), "— side —");
+
+    // The view's side, written as its row's menu writes it: the write names the view, not the hero.
+    model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
+    ASSERT_TRUE(test::waitUntil([&] { return before.viewSide && before.viewSide->text() == "Back"; }))
+        << "the view's row shows its new side in place";
+    // The piece's catalogue name.
+    model().part<RecordActions>().renameInCatalog(ids[2], QStringLiteral("sherd-3, rim"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* name = before.pieceRow ? before.pieceRow->findChild<MiddleElidedLabel*>(QStringLiteral("piece"))
+                                     : nullptr;
+        return name && name->fullText() == "sherd-3, rim";
+    })) << "the piece's row shows its new name in place";
+    // The object's own pinned note, written elsewhere.
+    const ObjectNote note = objectNotes(catalog(), ids[0]).at(0);
+    ObjectParts::updateNote(model(), note.id, QStringLiteral("rim chipped twice"));
+    ASSERT_TRUE(test::waitUntil([&] { return before.note && before.note->draft() == "rim chipped twice"; }))
+        << "the note shows its new text in place";
+
+    EXPECT_EQ(ObjectRows::of(shown), before) << "each row was set in place, not made again";
+}
+
+// The fields of the record form a test types in and writes to, by their names.
+CommitField* formField(QWidget& tab, const QString& key) {
+    for (CommitField* field : tab.findChildren<CommitField*>(QStringLiteral("field:") + key))
+        if (field->isVisible())
+            return field;
+    return nullptr;
+}
+
+TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhileTheModelPublishes) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") && formField(shown, "weight_g"); }));
+    const QPointer<CommitField> title = formField(shown, "title");
+    const QPointer<CommitField> weight = formField(shown, "weight_g");
+    QPointer<QLineEdit> field(title->editor());
+    clickInto(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the title the keys";
+    type(QStringLiteral("Amphora"));
+    press(Qt::Key_Left);
+    QScrollBar* scroll = panelScroll(shown);
+    ASSERT_NE(scroll, nullptr);
+    const int offset = scroll->value();
+
+    publishUnrelated();
+    // The same object's record written elsewhere, in another field: that field shows it in place.
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("weight_g"), QStringLiteral("412"));
+    ASSERT_TRUE(test::waitUntil([&] { return weight && weight->text() == "412"; }))
+        << "the written field shows the value in place";
+
+    ASSERT_FALSE(field.isNull()) << "the title was made again under the user's hands";
+    EXPECT_EQ(formField(shown, "title"), title.data());
+    EXPECT_EQ(formField(shown, "weight_g"), weight.data()) << "the written field is set in place";
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("Amphora"));
+    EXPECT_EQ(field->cursorPosition(), 6);
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where the user scrolled it";
+}
+
+TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsThatShowIt) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
+    auto* tab = shown.findChild<RecordTab*>();
+    ASSERT_NE(tab, nullptr);
+    const QPointer<CommitField> title = formField(shown, "title");
+    const QPointer<QPushButton> pin = tab->findSpot()->mapButton();
+    EXPECT_EQ(pin->text(), "Place on Map");
+
+    // The licence's list, opened as the user opens it.
+    clickInto(tab->license()->button("Pick a licence"));
+    ASSERT_EQ(tab->license()->mode(), LicenseView::Mode::pick);
+    const QPointer<QWidget> statement = tab->license()->findChild<QWidget*>("statement:CC BY");
+    ASSERT_TRUE(statement && statement->isVisible());
+
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid, whole"));
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("dc:rights"),
+                                              QStringLiteral("CC BY 4.0"));
+    setFindSpot(model(), ids[0], FindSpot::spot(37.9715, 23.7257, QStringLiteral("Athens")));
+    ASSERT_TRUE(setEmbargo(model(), ids[0], QStringLiteral("2099-01-01")) == std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return title && title->draft() == "Lid, whole" && pin && pin->text() == "Move Pin" &&
+               tab->embargo()->box()->isChecked();
+    })) << "the title, the find spot and the embargo show what was written, in place";
+
+    EXPECT_EQ(formField(shown, "title"), title.data());
+    EXPECT_EQ(tab->findSpot()->mapButton(), pin.data());
+    EXPECT_EQ(tab->findSpot()->shownLines(), (QStringList{"Athens", "37.97150, 23.72570"}));
+    ASSERT_TRUE(test::waitUntil([&] { return tab->license()->button("Clear") != nullptr; }))
+        << "the licence shows the statement written";
+    EXPECT_EQ(tab->license()->mode(), LicenseView::Mode::pick) << "the list the user opened stays open";
+    EXPECT_FALSE(statement.isNull()) << "the list's rows are the ones the user opened";
+    EXPECT_TRUE(statement && statement->isVisible());
+}
+
+TEST_F(KeptWorkObjectRecordTest, LeavingAFieldWithNothingTypedShowsTheValueWrittenMeanwhileAndWritesNothing) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
+    const QPointer<CommitField> title = formField(shown, "title");
+    QPointer<QLineEdit> field(title->editor());
+    clickInto(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data());
+
+    // Written elsewhere while the user is in the field: the field is left as the user has it.
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid"));
+    test::settle(120);
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(field->text(), QString()) << "the field the user is in is not overwritten";
+
+    press(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), field.data());
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(field->text(), "Lid") << "the value written meanwhile shows once the user leaves";
+    EXPECT_EQ(metadataValues(catalog(), ids[0]).at("title"), "Lid") << "the untouched field wrote nothing";
+}
+
+TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEntriesArrive) {
+    const auto entry = [this](const char* date, const char* condition) {
+        return addProcedureEntry(
+            catalog(), QStringLiteral("condition"), {ids[0]},
+            {{{QStringLiteral("date"), QString(date)}, {QStringLiteral("condition"), QString(condition)}},
+             {}},
+            QString(date));
+    };
+    const qint64 first = entry("2024-01-01", "Good");
+    defaults->setValue(RecordTab::collectionManagementKey(), true);
+    QWidget& shown = openOn(EditTab::record);
+    auto* tab = shown.findChild<RecordTab*>();
+    ASSERT_TRUE(tab && tab->collectionManagement());
+    const QPointer<QWidget> block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
+    ASSERT_TRUE(block);
+    clickInto(block->findChild<QAbstractButton*>("fold"));
+    const QPointer<QWidget> row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(first));
+    ASSERT_TRUE(row && row->isVisible()) << "the click unfolds the entries";
+
+    publishUnrelated();
+    entry("2024-02-01", "Fair");
+    model().part<CatalogChanges>().announce({{ids[0]}, Change::record});
+    const auto count = [&] {
+        auto* number = block ? block->findChild<QLabel*>(QStringLiteral("count")) : nullptr;
+        return number ? number->text() : QString();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return count() == "2"; })) << "the new entry is counted in place";
+
+    EXPECT_FALSE(block.isNull()) << "the procedure's block stands";
+    EXPECT_FALSE(row.isNull()) << "the entry shown before keeps its row";
+    EXPECT_TRUE(row && row->isVisible()) << "the procedure stays unfolded";
+}
