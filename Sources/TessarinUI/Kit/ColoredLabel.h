@@ -4,8 +4,13 @@
 
 namespace tessarin {
 
+struct Theme;
+
 // A label of one font and text colour; the colour goes into the palette, so style sheets of the
 // parents do not reach it.
 QLabel* coloredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+// The same in a colour of `theme`, set again when the theme switches.
+QLabel* coloredLabel(const QString& text, const QFont& font, const Theme& theme, QColor Theme::*color,
+                     QWidget* parent = nullptr);
 
 } // namespace tessarin

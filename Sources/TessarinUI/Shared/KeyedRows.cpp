@@ -27,7 +27,10 @@ void KeyedRows::show(const std::vector<Row>& rows) {
         } else if (!old || changed) {
             widget = row.make();
             const auto kept = old ? CommitField::remember(old) : std::map<QString, CommitField::Kept>{};
-            box_->insertWidget(at, widget);
+            if (box_)
+                box_->insertWidget(at, widget);
+            else
+                widget->setParent(parent_);
             widget->show();
             if (old) {
                 discard(old);
@@ -49,7 +52,7 @@ void KeyedRows::show(const std::vector<Row>& rows) {
 }
 
 void KeyedRows::place(QWidget* widget, int at) {
-    if (box_->indexOf(widget) == at)
+    if (!box_ || box_->indexOf(widget) == at)
         return;
     box_->removeWidget(widget);
     box_->insertWidget(at, widget);
