@@ -226,7 +226,7 @@ protected:
 
     // The inspector's readings as read off the window's thread for what is shown now.
     void readNow(InspectorView& view) {
-        readNow(view);
+        view.refresh();
         EXPECT_TRUE(eventually([&] { return !view.reading(); }));
     }
 
