@@ -134,7 +134,7 @@ TEST_F(KeptWorkLists, ASidebarRowKeepsItsOpenMenuWhileItsCountOrNameChangesInPla
         ASSERT_TRUE(test::waitUntil(c.shows)) << "the change shows in the row";
         switchTheme();
 
-        EXPECT_FALSE(row.isNull()) << "the row was made again";
+        ASSERT_FALSE(row.isNull()) << "the row was made again";
         EXPECT_EQ(c.row(), row.data());
         ASSERT_FALSE(menu.isNull()) << "the menu went with its row";
         EXPECT_TRUE(menu->isVisible());
@@ -200,7 +200,7 @@ TEST_F(KeptWorkLists, ANoteBeingWrittenKeepsItsFieldWhileOtherNotesComeAndTheThe
     switchTheme();
     ASSERT_TRUE(test::waitUntil([&] { return panel->header()->text() == "Notes (2)"; }));
 
-    EXPECT_FALSE(row.isNull()) << "the note's row was made again";
+    ASSERT_FALSE(row.isNull()) << "the note's row was made again";
     ASSERT_FALSE(field.isNull()) << "the field being written in was made again";
     EXPECT_EQ(field->text(), "Trench edge, south");
     EXPECT_EQ(focus(), field.data());
