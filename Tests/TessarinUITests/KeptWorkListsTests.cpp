@@ -15,17 +15,21 @@
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/Filmstrip.h"
 #include "TessarinUI/Panels/InspectorView.h"
 #include "TessarinUI/Shared/CollectionGalleryView.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TestPaths.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <algorithm>
+#include <map>
 
 using namespace tessarin;
 
@@ -301,4 +305,33 @@ TEST_F(KeptWorkLists, TheFilmstripsTabsStayAndATabAppearsInPlaceForANewGroup) {
     ASSERT_FALSE(listing.isNull()) << "the tabs were made again";
     EXPECT_EQ(strip->tabButton(StripTab::listing), listing.data());
     EXPECT_TRUE(listing->isVisible());
+}
+
+// A switch recolours the window where it stands: the sidebar, its rows and the inspector are drawn
+// in the new theme, and back.
+TEST_F(KeptWorkLists, AThemeSwitchRecoloursTheSidebarWhereItStands) {
+    createCollection(model(), QStringLiteral("Trench 4"));
+    model().part<CanvasModel>().createCanvas(QStringLiteral("Plate 1"), {});
+    model().part<WindowState>().setStep(Step::sort);
+    model().part<SortModel>().setSelection({ids[0]});
+    Sidebar& sidebar = *content().sidebar();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return sidebar.inspector()->isVisible() && !sidebar.inspector()->reading(); }));
+    const auto mostOf = [](QWidget& widget) {
+        const QImage picture = widget.grab().toImage();
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                ++counts[picture.pixel(x, y)];
+        return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    };
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        switchTheme(name);
+        EXPECT_EQ(mostOf(sidebar).rgb(), Theme::named(name).plate.rgb());
+        EXPECT_TRUE(
+            window->grab().save(test::outputDir("screens") + "/main-window-switched-" + name + ".png"));
+    }
 }

@@ -296,21 +296,8 @@ void GroupSheetView::fillPieces(const FragmentGroup& group) {
     const std::vector<GroupPieceCell*> cells = pieceCells_->showValues<GroupPieceCell>(
         values, [](const PieceValues& piece) { return QString::number(piece.member.id); },
         [this](const PieceValues& piece) { return new GroupPieceCell(model_, piece, env_, pieces_); });
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const int row = int(i) / columns;
-        const int column = int(i) % columns;
-        int shownRow = -1;
-        int shownColumn = -1;
-        int rowSpan = 0;
-        int columnSpan = 0;
-        if (const int at = piecesGrid_->indexOf(cells[i]); at >= 0) {
-            piecesGrid_->getItemPosition(at, &shownRow, &shownColumn, &rowSpan, &columnSpan);
-            if (shownRow == row && shownColumn == column)
-                continue;
-            piecesGrid_->removeWidget(cells[i]);
-        }
-        piecesGrid_->addWidget(cells[i], row, column, Qt::AlignCenter);
-    }
+    for (size_t i = 0; i < cells.size(); ++i)
+        placeInCell(piecesGrid_, cells[i], int(i) / columns, int(i) % columns, Qt::AlignCenter);
 }
 
 } // namespace tessarin

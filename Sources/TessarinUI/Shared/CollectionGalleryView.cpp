@@ -485,22 +485,9 @@ void CollectionGalleryView::layOutCards() {
     cardViews_ = cards_->showValues<GalleryCard>(
         arranged, [](const FolderCard& card) { return QString::number(card.id); },
         [this](const FolderCard& card) { return new GalleryCard(model_, card, env_, grid_); });
-    for (size_t i = 0; i < cardViews_.size(); ++i) {
-        GalleryCard* card = cardViews_[i];
-        const int row = int(i) / wanted;
-        const int column = int(i) % wanted;
-        int shownRow = -1;
-        int shownColumn = -1;
-        int rowSpan = 0;
-        int columnSpan = 0;
-        if (const int at = gridLayout_->indexOf(card); at >= 0) {
-            gridLayout_->getItemPosition(at, &shownRow, &shownColumn, &rowSpan, &columnSpan);
-            if (shownRow == row && shownColumn == column)
-                continue;
-            gridLayout_->removeWidget(card);
-        }
-        gridLayout_->addWidget(card, row, column, Qt::AlignTop | Qt::AlignLeft);
-    }
+    for (size_t i = 0; i < cardViews_.size(); ++i)
+        placeInCell(gridLayout_, cardViews_[i], int(i) / wanted, int(i) % wanted,
+                    Qt::AlignTop | Qt::AlignLeft);
     noMatch_->setVisible(arranged.empty() && !model_.part<GalleryModel>().galleryCards().empty());
 }
 

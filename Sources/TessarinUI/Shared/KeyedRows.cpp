@@ -3,6 +3,7 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
+#include <QGridLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -78,6 +79,20 @@ void KeyedRows::release(const QString& key) {
 QWidget* KeyedRows::widget(const QString& key) const {
     const auto found = widgets_.find(key);
     return found == widgets_.end() ? nullptr : found->second;
+}
+
+void placeInCell(QGridLayout* grid, QWidget* card, int row, int column, Qt::Alignment alignment) {
+    if (const int at = grid->indexOf(card); at >= 0) {
+        int shownRow = -1;
+        int shownColumn = -1;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(at, &shownRow, &shownColumn, &rowSpan, &columnSpan);
+        if (shownRow == row && shownColumn == column)
+            return;
+        grid->removeWidget(card);
+    }
+    grid->addWidget(card, row, column, alignment);
 }
 
 } // namespace tessarin

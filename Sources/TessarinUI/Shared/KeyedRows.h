@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+class QGridLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -69,5 +70,8 @@ private:
     std::map<QString, std::function<void(QWidget*)>> missed_;
     std::set<QString> stale_;
 };
+
+// Puts a kept card in its cell of the grid, moving it only when it stands in another one.
+void placeInCell(QGridLayout* grid, QWidget* card, int row, int column, Qt::Alignment alignment);
 
 } // namespace tessarin
