@@ -3,8 +3,11 @@
 // switch only recolours what is there. Everything is driven through the shown window.
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
+#include "TessarinUI/Collections/GroupSheetView.h"
+#include "TessarinUI/Collections/LightboxThumb.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -13,9 +16,11 @@
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Panels/Filmstrip.h"
 #include "TessarinUI/Panels/InspectorView.h"
 #include "TessarinUI/Shared/CollectionGalleryView.h"
@@ -334,4 +339,60 @@ TEST_F(KeptWorkLists, AThemeSwitchRecoloursTheSidebarWhereItStands) {
         EXPECT_TRUE(
             window->grab().save(test::outputDir("screens") + "/main-window-switched-" + name + ".png"));
     }
+}
+
+TEST_F(KeptWorkLists, TheGroupSheetKeepsItsPiecesAndTheNameBeingTypedWhileAPieceJoins) {
+    const qint64 group = linkFragments(model().library().catalog(), {ids[0], ids[1]});
+    model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    model().part<SortModel>().setOpenGroupID(group);
+    test::settle(80);
+    ASSERT_NE(content().lightbox(), nullptr);
+    const QPointer<GroupSheetView> sheet(dynamic_cast<GroupSheetView*>(content().lightbox()->content()));
+    ASSERT_FALSE(sheet.isNull()) << "the group's sheet shows";
+    const QPointer<LightboxChip> first(sheet->takeOutChip(ids[0]));
+    const QPointer<LightboxChip> second(sheet->takeOutChip(ids[1]));
+    ASSERT_TRUE(first && second);
+    const QPointer<QLineEdit> name(sheet->nameField());
+    leftClick(name);
+    ASSERT_EQ(focus(), name.data());
+    type(QStringLiteral("Storage jar"));
+
+    publishUnrelated();
+    linkFragments(model().library().catalog(), {ids[0], ids[2]});
+    model().part<CatalogChanges>().announce({{ids[0], ids[2]}, Change::grouping});
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->takeOutChip(ids[2]) != nullptr; }))
+        << "the piece that joined shows";
+    switchTheme();
+
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_FALSE(first.isNull()) << "a piece that stayed was made again";
+    EXPECT_FALSE(second.isNull()) << "a piece that stayed was made again";
+    EXPECT_EQ(sheet->takeOutChip(ids[0]), first.data());
+    ASSERT_FALSE(name.isNull());
+    EXPECT_EQ(name->text(), "Storage jar");
+    EXPECT_EQ(focus(), name.data());
+}
+
+TEST_F(KeptWorkLists, TheMeasurementsSheetKeepsItsRowsWhenTheUnitChanges) {
+    model().part<SortModel>().showMeasurements(ids[0]);
+    presentBadgeSheet(model());
+    test::settle(80);
+    ASSERT_NE(content().lightbox(), nullptr);
+    QWidget* sheet = content().lightbox()->content();
+    ASSERT_NE(sheet, nullptr);
+    const QPointer<QLabel> noScale(sheet->findChild<QLabel*>("badgeNoScale"));
+    ASSERT_FALSE(noScale.isNull()) << "an object without a scale says so";
+
+    publishUnrelated();
+    MeasureSettings cm;
+    cm.lengthUnit = MeasureSettings::LengthUnit::cm;
+    model().part<MeasureDisplay>().setMeasureSettings(cm);
+    switchTheme();
+
+    ASSERT_FALSE(noScale.isNull()) << "the rows were made again";
+    EXPECT_EQ(sheet->findChild<QLabel*>("badgeNoScale"), noScale.data());
+    EXPECT_TRUE(noScale->isVisible());
 }
