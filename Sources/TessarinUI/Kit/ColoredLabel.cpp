@@ -13,6 +13,16 @@ QLabel* coloredLabel(const QString& text, const QFont& font, const QColor& color
     return label;
 }
 
+QLabel* styledLabel(const QString& text, const QFont& font, const Theme& theme, QColor Theme::*color) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    restyle(label, [label, &theme, color] {
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg((theme.*color).name()));
+    });
+    return label;
+}
+
 QLabel* coloredLabel(const QString& text, const QFont& font, const Theme& theme, QColor Theme::*color,
                      QWidget* parent) {
     auto* label = new QLabel(text, parent);

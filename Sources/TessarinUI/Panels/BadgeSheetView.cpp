@@ -1,5 +1,6 @@
 #include "TessarinUI/Panels/BadgeSheetView.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
@@ -27,13 +28,7 @@ const QString badgeTimes = QStringLiteral(" × ");
 
 QLabel* badgeText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
                   QColor Theme::*color) {
-    auto* label = new QLabel(text);
-    label->setFont(Fonts::system(size, weight));
-    restyle(label, [label, &theme, color] {
-        label->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg((theme.*color).name()));
-    });
-    return label;
+    return styledLabel(text, Fonts::system(size, weight), theme, color);
 }
 
 // A label and its value on one line with a hairline under it.

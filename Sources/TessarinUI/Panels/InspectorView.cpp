@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -39,13 +40,7 @@ const QString inspectorDash = QStringLiteral("—");
 
 QLabel* inspectorText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
                       QColor Theme::*color) {
-    auto* label = new QLabel(text);
-    label->setFont(Fonts::system(size, weight));
-    restyle(label, [label, &theme, color] {
-        label->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg((theme.*color).name()));
-    });
-    return label;
+    return styledLabel(text, Fonts::system(size, weight), theme, color);
 }
 
 // One reading: the label, then the value pushed to the right, on at most two lines; the value label
