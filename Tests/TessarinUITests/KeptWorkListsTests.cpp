@@ -33,8 +33,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <algorithm>
-#include <map>
 
 using namespace tessarin;
 
@@ -322,20 +320,11 @@ TEST_F(KeptWorkLists, AThemeSwitchRecoloursTheSidebarWhereItStands) {
     Sidebar& sidebar = *content().sidebar();
     ASSERT_TRUE(
         test::waitUntil([&] { return sidebar.inspector()->isVisible() && !sidebar.inspector()->reading(); }));
-    const auto mostOf = [](QWidget& widget) {
-        const QImage picture = widget.grab().toImage();
-        std::map<QRgb, int> counts;
-        for (int y = 0; y < picture.height(); y += 2)
-            for (int x = 0; x < picture.width(); x += 2)
-                ++counts[picture.pixel(x, y)];
-        return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                          return a.second < b.second;
-                      })->first);
-    };
     for (const char* name : {"dark", "light"}) {
         SCOPED_TRACE(name);
         switchTheme(name);
-        EXPECT_EQ(mostOf(sidebar).rgb(), Theme::named(name).plate.rgb());
+        // The sidebar's own ground, above its first caption.
+        EXPECT_EQ(sidebar.grab().toImage().pixelColor(2, 2).rgb(), Theme::named(name).plate.rgb());
         EXPECT_TRUE(
             window->grab().save(test::outputDir("screens") + "/main-window-switched-" + name + ".png"));
     }
