@@ -55,6 +55,10 @@ protected:
     void settle() {
         eventually([] { return false; }, 50);
     }
+    // The open object's pieces and sides, read off the window's thread, have arrived.
+    static void ready(const Filmstrip& strip) {
+        EXPECT_TRUE(eventually([&] { return !strip.reading(); }));
+    }
 };
 
 } // namespace
@@ -79,16 +83,18 @@ TEST_F(FilmstripTest, TabsAreOfferedOnlyForListsOfTwoOrMore) {
     for (const Case& c : cases) {
         open(c.object);
         Filmstrip strip(*model, ViewEnv{});
+        ready(strip);
         EXPECT_EQ(strip.offeredTabs(), c.tabs) << c.what;
-        const StripLists lists = StripLists::read(*model, c.object);
+        const StripLists lists = StripLists::read(catalog(), c.object);
         EXPECT_EQ(lists.fragments.size(), c.fragments) << c.what;
         EXPECT_EQ(lists.angles.size(), c.angles) << c.what;
     }
-    const StripLists sides = StripLists::read(*model, ids[4]);
+    const StripLists sides = StripLists::read(catalog(), ids[4]);
     EXPECT_EQ(sides.angles.front().id, ids[2]) << "the hero first";
-    EXPECT_EQ(StripLists::read(*model, ids[0]).fragments.front().filename, "piece-0.jpg");
+    EXPECT_EQ(StripLists::read(catalog(), ids[0]).fragments.front().filename, "piece-0.jpg");
     open(ids[0]);
     Filmstrip strip(*model, ViewEnv{});
+    ready(strip);
     EXPECT_EQ(titleOf(strip, StripTab::listing), "All objects");
     EXPECT_EQ(titleOf(strip, StripTab::fragments), "Fragments");
     EXPECT_EQ(Tooltip::textOf(strip.tabButton(StripTab::listing)),
@@ -113,6 +119,7 @@ TEST_F(FilmstripTest, TheCurrentTabFoldsAndUnfoldsAnotherIsChosenOpenAndTheFoldI
     {
         Filmstrip strip(*model, ViewEnv{});
         strip.show();
+        ready(strip);
         EXPECT_FALSE(strip.isOpen()) << "folded on a fresh installation";
         EXPECT_TRUE(strip.shownIds().empty());
         strip.clickTab(StripTab::listing);
@@ -162,6 +169,7 @@ TEST_F(FilmstripTest, AClickOnAThumbnailStepsAndAnObjectOfNoGroupTakesTheStripBa
     Filmstrip strip(*model, ViewEnv{});
     strip.resize(900, 120);
     strip.show();
+    ready(strip);
     strip.clickTab(StripTab::fragments);
     strip.clickThumb(ids[1]);
     EXPECT_EQ(model->part<SortModel>().grid().openObject, ids[1]);

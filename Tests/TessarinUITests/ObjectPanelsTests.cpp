@@ -224,6 +224,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The inspector's readings as read off the window's thread for what is shown now.
+    void readNow(InspectorView& view) {
+        view.refresh();
+        EXPECT_TRUE(eventually([&] { return !view.reading(); }));
+    }
+
     QString value(const InspectorView& view, const QString& label) const {
         const QList<QLabel*> labels = view.findChildren<QLabel*>();
         for (qsizetype i = 0; i + 1 < labels.size(); ++i)
@@ -237,31 +243,31 @@ TEST_F(ObjectPanelsTest, InspectorShowsOnlyForOneObjectInTheSortGrid) {
     InspectorView view(*model, ViewEnv{});
     EXPECT_TRUE(view.isHidden());
     select({sherd});
-    view.refresh();
+    readNow(view);
     EXPECT_FALSE(view.isHidden());
     EXPECT_EQ(view.findChild<QLabel*>("inspectorTitle")->text(), "sherd-0412.jpg");
 
     select({sherd, other});
-    view.refresh();
+    readNow(view);
     EXPECT_TRUE(view.isHidden()) << "two objects";
 
     select({sherd});
     model->part<WindowState>().setGalleryOpen(true);
-    view.refresh();
+    readNow(view);
     EXPECT_TRUE(view.isHidden()) << "the collections gallery";
     model->part<WindowState>().setGalleryOpen(false);
     model->part<WindowState>().setStep(Step::edit);
-    view.refresh();
+    readNow(view);
     EXPECT_TRUE(view.isHidden()) << "the edit step";
     model->part<WindowState>().setStep(Step::sort);
-    view.refresh();
+    readNow(view);
     EXPECT_FALSE(view.isHidden());
 }
 
 TEST_F(ObjectPanelsTest, InspectorReadingsFollowTheRecordAndTheUnit) {
     InspectorView view(*model, ViewEnv{});
     select({sherd});
-    view.refresh();
+    readNow(view);
     EXPECT_EQ(value(view, "Camera"), "Canon EOS R5");
     EXPECT_EQ(value(view, "Depth"), "16-bit");
     EXPECT_EQ(value(view, "Pixels"), QString::fromUtf8("6000 × 4000"));
@@ -273,16 +279,16 @@ TEST_F(ObjectPanelsTest, InspectorReadingsFollowTheRecordAndTheUnit) {
     MeasureSettings cm;
     cm.lengthUnit = MeasureSettings::LengthUnit::cm;
     model->part<MeasureDisplay>().setMeasureSettings(cm);
-    view.refresh();
+    readNow(view);
     EXPECT_EQ(value(view, "Object size"), QString::fromUtf8("12.34 cm × 4.56 cm"));
 
     select({other});
-    view.refresh();
+    readNow(view);
     EXPECT_EQ(value(view, "Camera"), QString::fromUtf8("—"));
     EXPECT_EQ(value(view, "Full size"), QString::fromUtf8("—"));
     EXPECT_EQ(value(view, "Cropped size"), "no crop");
     EXPECT_EQ(value(view, "Object size"), QString::fromUtf8("—"));
-    EXPECT_FALSE(view.findChild<QLabel*>("inspectorNote")) << "no private note section";
+    EXPECT_FALSE(view.findChild<QLabel*>("inspectorNote")->isVisibleTo(&view)) << "no private note section";
 }
 
 TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
@@ -296,7 +302,7 @@ TEST_F(ObjectPanelsTest, InspectorShortensALongNameInTheMiddle) {
     sidebar.resize(236, 700);
     inspector->setMaxReadingsHeight(700);
     select({sherd});
-    inspector->refresh();
+    readNow(*inspector);
     sidebar.show();
     QCoreApplication::processEvents();
     auto* title = inspector->findChild<MiddleElidedLabel*>("inspectorTitle");
@@ -334,13 +340,13 @@ TEST_F(ObjectPanelsTest, InspectorFoldHoldsForANewView) {
     {
         InspectorView view(*model, ViewEnv{});
         select({sherd});
-        view.refresh();
+        readNow(view);
         EXPECT_FALSE(view.folded());
         view.foldButton()->click();
         EXPECT_TRUE(view.folded());
     }
     InspectorView again(*model, ViewEnv{});
-    again.refresh();
+    readNow(again);
     EXPECT_TRUE(again.folded());
     EXPECT_TRUE(again.readings()->parentWidget()->isHidden());
 }
@@ -449,7 +455,7 @@ TEST_F(ObjectPanelsTest, ScreenshotOfTheInspectorAndHistogram) {
     column->addWidget(inspector);
     sidebar.resize(260, 720);
     select({sherd});
-    inspector->refresh();
+    readNow(*inspector);
     sidebar.show();
     QCoreApplication::processEvents();
     sidebar.resize(260, sidebar.sizeHint().height());

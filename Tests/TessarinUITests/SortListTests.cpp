@@ -141,6 +141,8 @@ TEST_F(SortListTest, ShowingTheListSetsOneColumnAndReadsRowsOnlyWhenShown) {
     sort().reload();
     settle();
     list()->viewport()->repaint();
+    // Read off the window's thread for the rows painted, then painted again.
+    ASSERT_TRUE(eventually([&] { return !list()->input(indexOf(a)).notes.empty(); }));
     const auto in = list()->input(indexOf(a));
     EXPECT_EQ(in.notes, (std::vector<QString>{"keep", "Rim sherd\nburnt"}));
     EXPECT_EQ(in.card.rating, 3);
@@ -212,6 +214,8 @@ TEST_F(SortListTest, TheArchiveCellTheViewsMarkAndTheNotesCellActWithoutSelectin
     click(list()->viewport(), rowPoint(indexOf(a), columns.marks + 20 + 6));
     EXPECT_EQ(sort().sortView().openAnglesID, a);
 
+    // The notes are read off the window's thread once the row is painted.
+    ASSERT_TRUE(eventually([&] { return !list()->input(indexOf(b)).notes.empty(); }));
     click(list()->viewport(), rowPoint(indexOf(b), columns.notes + 10));
     ASSERT_TRUE(sort().sortView().badgeSheet) << "the notes cell shows the notes";
     EXPECT_TRUE(sort().grid().selection.empty());

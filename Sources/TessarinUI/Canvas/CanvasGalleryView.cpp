@@ -9,6 +9,7 @@
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Menus/CanvasLabelMenu.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -19,6 +20,7 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/CollectionGalleryView.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/LabelFilterDots.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
@@ -108,10 +110,18 @@ void paintCardLabelBadges(QPainter& painter, QPointF at, int rating, std::option
 
 CanvasCardView::CanvasCardView(AppModel& model, const CanvasCard& card, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), card_(card), env_(env) {
-    setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    Tooltip::attach(this, QStringLiteral("Open ") + card.name, env.isSnapshot);
     preview_.setPicture(picture(model, card.previewPath));
+    set(card);
+}
+
+void CanvasCardView::set(const CanvasCard& card) {
+    if (card.previewPath != card_.previewPath)
+        preview_.setPicture(picture(model_, card.previewPath));
+    card_ = card;
+    setFixedSize(sizeHint());
+    Tooltip::attach(this, QStringLiteral("Open ") + card.name, env_.isSnapshot);
+    update();
 }
 
 QSize CanvasCardView::sizeHint() const {
@@ -199,9 +209,7 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     auto* header = new QWidget(this);
     header->setFixedHeight(56);
     header->setAutoFillBackground(true);
-    QPalette plate = header->palette();
-    plate.setColor(QPalette::Window, theme.plate);
-    header->setPalette(plate);
+    restylePalette(header, QPalette::Window, theme, &Theme::plate);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(galleryMargin, 0, galleryMargin, 0);
     headerRow->setSpacing(16);
@@ -210,9 +218,9 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(1);
     titles->addStretch(1);
-    titles->addWidget(
-        coloredLabel(QStringLiteral("Canvases"), Fonts::system(15, QFont::DemiBold), theme.ink, titleBlock));
-    count_ = coloredLabel(QString(), Fonts::system(11), theme.stone, titleBlock);
+    titles->addWidget(coloredLabel(QStringLiteral("Canvases"), Fonts::system(15, QFont::DemiBold), theme,
+                                   &Theme::ink, titleBlock));
+    count_ = coloredLabel(QString(), Fonts::system(11), theme, &Theme::stone, titleBlock);
     titles->addWidget(count_);
     titles->addStretch(1);
     Tooltip::attach(
@@ -242,7 +250,7 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     filterBar_ = new QWidget(this);
     filterBar_->setFixedHeight(40);
     filterBar_->setAutoFillBackground(true);
-    filterBar_->setPalette(plate);
+    restylePalette(filterBar_, QPalette::Window, theme, &Theme::plate);
     auto* filterRow = new QHBoxLayout(filterBar_);
     filterRow->setContentsMargins(galleryMargin, 0, galleryMargin, 0);
     filterRow->setSpacing(16);
@@ -283,25 +291,27 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
     emptyColumn->setSpacing(6);
     emptyColumn->addStretch(1);
     auto* symbol = new QLabel(empty_);
-    symbol->setPixmap(
-        Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 28, theme.stone, devicePixelRatioF()));
+    restyle(symbol, [symbol, &theme] {
+        symbol->setPixmap(Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 28, theme.stone,
+                                          symbol->devicePixelRatioF()));
+    });
     symbol->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(symbol);
-    emptyTitle_ = coloredLabel(QStringLiteral("No canvases yet."), Fonts::system(14, QFont::DemiBold),
-                               theme.ink, empty_);
+    emptyTitle_ = coloredLabel(QStringLiteral("No canvases yet."), Fonts::system(14, QFont::DemiBold), theme,
+                               &Theme::ink, empty_);
     emptyTitle_->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle_);
     auto* emptyHint = coloredLabel(
         QStringLiteral("Go to Sort, select objects, and choose “Add to Canvas” to make your first one."),
-        Fonts::system(12), theme.muted, empty_);
+        Fonts::system(12), theme, &Theme::muted, empty_);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyHint);
     emptyColumn->addStretch(1);
     column->addWidget(empty_, 1);
 
     grid_ = new QWidget;
-    noMatch_ =
-        coloredLabel(QStringLiteral("No canvas matches the filters."), Fonts::system(12), theme.muted, grid_);
+    noMatch_ = coloredLabel(QStringLiteral("No canvas matches the filters."), Fonts::system(12), theme,
+                            &Theme::muted, grid_);
     noMatch_->move(galleryMargin, galleryMargin);
     noMatch_->adjustSize();
     if (env.isSnapshot) {
@@ -318,10 +328,14 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
         grid_->setAutoFillBackground(false);
         column->addWidget(scroll_, 1);
     }
+    cards_ = std::make_unique<KeyedRows>(grid_);
     refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, model.part<CanvasModel>(), model.part<SortModel>());
+        this, [this] { refresh(); }, model.part<CanvasModel>());
+    scheduleOnFields(refresh_, model.part<SortModel>(), {SortModel::Field::selection});
     refresh();
 }
+
+CanvasGalleryView::~CanvasGalleryView() = default;
 
 int CanvasGalleryView::columnsFor(int availableWidth) {
     return std::max(1, (availableWidth - 2 * galleryMargin + galleryCardGap) /
@@ -350,19 +364,11 @@ void CanvasGalleryView::refresh() {
     empty_->setVisible(!any);
     (scroll_ ? static_cast<QWidget*>(scroll_) : grid_)->setVisible(any);
 
-    const std::vector<CanvasCard> shown = model_.part<CanvasModel>().arrangedCanvases();
-    if (shown != shown_) {
-        shown_ = shown;
-        for (CanvasCardView* view : cardViews_)
-            delete view;
-        cardViews_.clear();
-        for (const CanvasCard& card : shown_) {
-            auto* view = new CanvasCardView(model_, card, env_, grid_);
-            view->show();
-            cardViews_.push_back(view);
-        }
-    }
-    noMatch_->setVisible(any && shown_.empty());
+    cardViews_ = cards_->showValues<CanvasCardView>(
+        model_.part<CanvasModel>().arrangedCanvases(),
+        [](const CanvasCard& card) { return QString::number(card.id); },
+        [this](const CanvasCard& card) { return new CanvasCardView(model_, card, env_, grid_); });
+    noMatch_->setVisible(any && cardViews_.empty());
     layCards();
 }
 

@@ -5,6 +5,7 @@
 #include "TessarinUI/Shared/LazyPicture.h"
 
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -13,6 +14,7 @@ namespace tessarin {
 
 class AppModel;
 class GalleryFlagButtons;
+class KeyedRows;
 class Hairline;
 class LabelFilterDots;
 class OncePerTurn;
@@ -32,6 +34,9 @@ public:
     static constexpr int width = 220;
     CanvasCardView(AppModel& model, const CanvasCard& card, const ViewEnv& env, QWidget* parent = nullptr);
     const CanvasCard& card() const { return card_; }
+    const CanvasCard& shown() const { return card_; }
+    // Shows the canvas's new values on the same card, its preview read again only when it changed.
+    void set(const CanvasCard& card);
     QString countLine() const;
     // The note as the card shows it: at most three lines, the last ending in "…" when it goes on.
     QString noteText() const;
@@ -54,6 +59,7 @@ private:
 class CanvasGalleryView : public QWidget {
 public:
     CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~CanvasGalleryView() override;
     // Cards in the whole part of (width − 40 + 18) / 238 columns, at least one.
     static int columnsFor(int availableWidth);
     QLabel* countLabel() const { return count_; }
@@ -88,8 +94,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* grid_;
     QLabel* noMatch_;
+    std::unique_ptr<KeyedRows> cards_;
     std::vector<CanvasCardView*> cardViews_;
-    std::vector<CanvasCard> shown_;
     OncePerTurn* refresh_;
 };
 

@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -15,6 +16,7 @@ namespace tessarin {
 
 class AppModel;
 class CanvasStage;
+class KeyedRows;
 
 // The notes beside the stage: a way to place a new one, then the canvas's own notes and the notes
 // written on its objects, each found, written in place, edited or deleted from its row.
@@ -22,7 +24,8 @@ class CanvasNotesPanel : public QWidget {
 public:
     static constexpr int width = 250;
     CanvasNotesPanel(AppModel& model, CanvasStage& stage, const ViewEnv& env);
-    // Builds the rows again when the notes changed.
+    ~CanvasNotesPanel() override;
+    // Shows the notes as the canvas holds them, each row set in place.
     void refresh();
     QLabel* header() const { return header_; }
     QLabel* hint() const { return hint_; }
@@ -39,7 +42,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void addRow(NoteKey key, const QString& text, const QString& colour, bool isPublic);
+    void styleHint();
+    // The writing in a row ended: kept, its text is written.
+    void finishWriting(NoteKey key, bool keep, const QString& draft);
     void askAboutDeletion(qint64 noteID);
 
     AppModel& model_;
@@ -48,10 +53,10 @@ private:
     QLabel* header_;
     QLabel* hint_;
     QWidget* rows_;
-    QVBoxLayout* rowLayout_;
+    QLabel* heading_;
+    std::unique_ptr<KeyedRows> noteRows_;
     std::optional<NoteKey> editing_;
     QLineEdit* field_ = nullptr;
-    QString shown_;
     QMessageBox* question_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -12,6 +13,8 @@
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +30,62 @@ namespace {
 constexpr int groupSheetWidth = 480;
 constexpr int groupSheetMargin = 20;
 constexpr int groupPieceGap = 10;
+
+// What one piece of the sheet shows: the object and whether it leads the group.
+struct PieceValues {
+    FragmentMember member;
+    bool leads = false;
+    bool operator==(const PieceValues&) const = default;
+};
+
+// One piece of the group: its picture, green when it leads (a click hands it the lead), and the chip
+// that takes it out of the group.
+class GroupPieceCell : public QWidget {
+public:
+    GroupPieceCell(AppModel& model, const PieceValues& values, const ViewEnv& env, QWidget* parent)
+        : QWidget(parent), model_(model), env_(env) {
+        setFixedSize(LightboxThumb::side, LightboxThumb::side);
+        chip_ = new LightboxChip(QStringLiteral("xmark"), QString(), env.isSnapshot, env.colors(), this);
+        chip_->move(LightboxThumb::side - 4 - LightboxChip::side, 4);
+        connect(chip_, &QAbstractButton::clicked, this,
+                [this] { FragmentGroupActions::removeFromGroup(model_, values_.member.id); });
+        set(values);
+    }
+
+    const PieceValues& shown() const { return values_; }
+
+    // The picture draws the lead's green, so a piece that gains or loses the lead, or whose
+    // picture changed, gets a new picture; the cell and its chip stay.
+    void set(const PieceValues& values) {
+        const FragmentMember& member = values.member;
+        if (!thumb_ || values.leads != values_.leads || member.thumbPath != values_.member.thumbPath) {
+            delete thumb_;
+            thumb_ = new LightboxThumb(thumbnail(model_, member.thumbPath), values.leads, env_.colors(),
+                                       false, this);
+            thumb_->lower();
+            thumb_->show();
+            connect(thumb_, &QAbstractButton::clicked, this,
+                    [this] { FragmentGroupActions::setGroupLead(model_, values_.member.id); });
+        }
+        values_ = values;
+        thumb_->setObjectName(QStringLiteral("piece-%1").arg(member.id));
+        Tooltip::attach(thumb_,
+                        member.filename + (values.leads
+                                               ? QStringLiteral(" — leads the group")
+                                               : QStringLiteral(" — click to make it lead the group")),
+                        env_.isSnapshot);
+        chip_->setObjectName(QStringLiteral("takeOut-%1").arg(member.id));
+        Tooltip::attach(chip_, "Take " + member.filename + " out of the group — the object itself stays",
+                        env_.isSnapshot);
+    }
+
+private:
+    AppModel& model_;
+    ViewEnv env_;
+    PieceValues values_;
+    LightboxThumb* thumb_ = nullptr;
+    LightboxChip* chip_;
+};
 
 struct GroupModeRow {
     const char* title;
@@ -103,16 +162,14 @@ GroupSheetView::GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClos
     setObjectName(QStringLiteral("fragmentGroup"));
     setFixedWidth(groupSheetWidth);
     const Theme& theme = env.colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
     setAutoFillBackground(true);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(groupSheetMargin, groupSheetMargin, groupSheetMargin, groupSheetMargin);
     column->setSpacing(0);
     gone_ = coloredLabel(QStringLiteral("This group is gone — fewer than two pieces are left."),
-                         Fonts::system(13), theme.ink, this);
+                         Fonts::system(13), theme, &Theme::ink, this);
     column->addWidget(gone_);
     body_ = new QWidget(this);
     column->addWidget(body_);
@@ -122,9 +179,9 @@ GroupSheetView::GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClos
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    title_ = coloredLabel(QString(), Fonts::system(15, QFont::DemiBold), theme.ink, body_);
+    title_ = coloredLabel(QString(), Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, body_);
     title_->setTextFormat(Qt::PlainText);
-    count_ = coloredLabel(QString(), Fonts::system(12), theme.stone, body_);
+    count_ = coloredLabel(QString(), Fonts::system(12), theme, &Theme::stone, body_);
     header->addWidget(title_, 0, Qt::AlignBaseline);
     header->addWidget(count_, 0, Qt::AlignBaseline);
     header->addStretch(1);
@@ -141,6 +198,7 @@ GroupSheetView::GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClos
     stack->addWidget(name_);
 
     pieces_ = new QWidget(body_);
+    pieceCells_ = std::make_unique<KeyedRows>(pieces_);
     piecesGrid_ = new QGridLayout(pieces_);
     piecesGrid_->setContentsMargins(0, 0, 0, 0);
     piecesGrid_->setHorizontalSpacing(groupPieceGap);
@@ -149,7 +207,7 @@ GroupSheetView::GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClos
 
     auto* help =
         coloredLabel(QStringLiteral("The green piece leads the group — click another to hand it over."),
-                     Fonts::system(11), theme.stone, body_);
+                     Fonts::system(11), theme, &Theme::stone, body_);
     help->setWordWrap(true);
     stack->addWidget(help);
 
@@ -195,14 +253,14 @@ GroupSheetView::GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClos
     footer->addWidget(close_);
     stack->addLayout(footer);
 
-    // The pieces are built anew after the change that a click of theirs caused, not inside it.
+    // The pieces are set after the change that a click of theirs caused, not inside it.
     refreshing_ = new OncePerTurn(this, [this] { refresh(); });
-    connect(&model.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
-        if (field == SortModel::Field::groups || field == SortModel::Field::openGroupID)
-            refreshing_->schedule();
-    });
+    scheduleOnFields(refreshing_, model.part<SortModel>(),
+                     {SortModel::Field::groups, SortModel::Field::openGroupID});
     refresh();
 }
+
+GroupSheetView::~GroupSheetView() = default;
 
 LightboxThumb* GroupSheetView::piece(qint64 objectId) const {
     return pieces_->findChild<LightboxThumb*>(QStringLiteral("piece-%1").arg(objectId));
@@ -227,40 +285,19 @@ void GroupSheetView::refresh() {
 }
 
 void GroupSheetView::fillPieces(const FragmentGroup& group) {
-    for (QWidget* old : pieces_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete old;
-    const Theme& theme = env_.colors();
     const int inner = groupSheetWidth - 2 * groupSheetMargin;
     const int columns = std::max(1, (inner + groupPieceGap) / (LightboxThumb::side + groupPieceGap));
     for (int c = 0; c < columns; ++c)
         piecesGrid_->setColumnStretch(c, 1);
     const qint64 lead = group.primaryID.value_or(group.members.empty() ? 0 : group.members.front().id);
-    AppModel* app = &model_;
-    int at = 0;
-    for (const FragmentMember& member : group.members) {
-        auto* cell = new QWidget(pieces_);
-        cell->setFixedSize(LightboxThumb::side, LightboxThumb::side);
-        const bool leads = member.id == lead;
-        auto* thumb = new LightboxThumb(thumbnail(model_, member.thumbPath), leads, theme, false, cell);
-        thumb->setObjectName(QStringLiteral("piece-%1").arg(member.id));
-        Tooltip::attach(thumb,
-                        member.filename + (leads ? QStringLiteral(" — leads the group")
-                                                 : QStringLiteral(" — click to make it lead the group")),
-                        env_.isSnapshot);
-        const qint64 id = member.id;
-        connect(thumb, &QAbstractButton::clicked, this,
-                [app, id] { FragmentGroupActions::setGroupLead(*app, id); });
-        auto* chip =
-            new LightboxChip(QStringLiteral("xmark"),
-                             "Take " + member.filename + " out of the group — the object itself stays",
-                             env_.isSnapshot, theme, cell);
-        chip->setObjectName(QStringLiteral("takeOut-%1").arg(member.id));
-        chip->move(LightboxThumb::side - 4 - LightboxChip::side, 4);
-        connect(chip, &QAbstractButton::clicked, this,
-                [app, id] { FragmentGroupActions::removeFromGroup(*app, id); });
-        piecesGrid_->addWidget(cell, at / columns, at % columns, Qt::AlignCenter);
-        ++at;
-    }
+    std::vector<PieceValues> values;
+    for (const FragmentMember& member : group.members)
+        values.push_back({member, member.id == lead});
+    const std::vector<GroupPieceCell*> cells = pieceCells_->showValues<GroupPieceCell>(
+        values, [](const PieceValues& piece) { return QString::number(piece.member.id); },
+        [this](const PieceValues& piece) { return new GroupPieceCell(model_, piece, env_, pieces_); });
+    for (size_t i = 0; i < cells.size(); ++i)
+        placeInCell(piecesGrid_, cells[i], int(i) / columns, int(i) % columns, Qt::AlignCenter);
 }
 
 } // namespace tessarin

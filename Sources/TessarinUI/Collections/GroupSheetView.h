@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 #include <map>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,7 @@ namespace tessarin {
 
 class AppModel;
 class LightboxThumb;
+class KeyedRows;
 class LightboxChip;
 class OncePerTurn;
 class SheetButton;
@@ -42,6 +44,7 @@ private:
 class GroupSheetView : public QWidget {
 public:
     GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent = nullptr);
+    ~GroupSheetView() override;
 
     QLineEdit* nameField() const { return name_; }
     LightboxThumb* piece(qint64 objectId) const;
@@ -67,6 +70,7 @@ private:
     QLineEdit* name_;
     QWidget* pieces_;
     QGridLayout* piecesGrid_;
+    std::unique_ptr<KeyedRows> pieceCells_;
     std::map<GroupDisplay, GroupModeButton*> modes_;
     SheetButton* canvas_;
     SheetButton* collection_;

@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -55,8 +56,7 @@ void paintDropHighlight(QPainter& painter, const QRectF& area, const Theme& them
 
 SymbolButton::SymbolButton(const QString& symbol, int pointSize, QSize frame, const Theme& theme,
                            QWidget* parent)
-    : QAbstractButton(parent), theme_(theme), symbol_(symbol), pointSize_(pointSize), frame_(frame),
-      color_(theme.stone) {
+    : QAbstractButton(parent), theme_(theme), symbol_(symbol), pointSize_(pointSize), frame_(frame) {
     setFixedSize(frame_);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -98,7 +98,8 @@ void SymbolButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(area, 3, 3);
         painter.restore();
     }
-    const QPixmap symbol = Symbols::pixmap(symbol_, pointSize_, color_, devicePixelRatioF());
+    const QPixmap symbol =
+        Symbols::pixmap(symbol_, pointSize_, color_.value_or(theme_.stone), devicePixelRatioF());
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(rotation_);
     painter.drawPixmap(QPointF(-pointSize_ / 2.0, -pointSize_ / 2.0), symbol);
@@ -166,7 +167,9 @@ SearchBox::SearchBox(const Theme& theme, bool isSnapshot, QWidget* parent) : QWi
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     auto* glass = new QLabel(this);
-    glass->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 11, theme.stone, 2.0));
+    restyle(glass, [glass, &theme] {
+        glass->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 11, theme.stone, 2.0));
+    });
     row->addWidget(glass);
     if (isSnapshot) {
         still_ = new QLabel(QStringLiteral("Search"), this);
@@ -179,9 +182,11 @@ SearchBox::SearchBox(const Theme& theme, bool isSnapshot, QWidget* parent) : QWi
         field_->setPlaceholderText(QStringLiteral("Search"));
         field_->setFrame(false);
         field_->setFont(Fonts::system(12));
-        field_->setStyleSheet(
-            QStringLiteral("QLineEdit { background: transparent; color: %1; border: none; }")
-                .arg(theme.ink.name()));
+        restyle(field_, [field = field_, &theme] {
+            field->setStyleSheet(
+                QStringLiteral("QLineEdit { background: transparent; color: %1; border: none; }")
+                    .arg(theme.ink.name()));
+        });
         row->addWidget(field_, 1);
         connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (edited)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QLabel;
@@ -39,7 +40,8 @@ private:
     QString symbol_;
     int pointSize_;
     QSize frame_;
-    QColor color_;
+    // The colour set on the button; else the theme's stone.
+    std::optional<QColor> color_;
     qreal rotation_ = 0;
     bool dropHighlight_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QPainter>
 
@@ -11,9 +12,13 @@ QLabel* makeHint(const QString& text, const Theme& theme, std::optional<QColor> 
     auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(11));
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.value_or(theme.muted));
-    label->setPalette(palette);
+    if (color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *color);
+        label->setPalette(palette);
+    } else {
+        restylePalette(label, QPalette::WindowText, theme, &Theme::muted);
+    }
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "TessarinUI/Kit/Lightbox.h"
 
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QAbstractSpinBox>
@@ -98,9 +99,11 @@ LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<
     const Theme& theme = env.colors();
     panel_->setObjectName(QStringLiteral("lightboxPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(
-        QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    restyle(panel_, [panel = panel_, &theme] {
+        panel->setStyleSheet(
+            QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    });
     auto* shadow = new QGraphicsDropShadowEffect(panel_);
     shadow->setColor(QColor(0, 0, 0, int(0.28 * 255)));
     shadow->setBlurRadius(36);

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,7 +41,7 @@ void panelField(QLineEdit* field, const Theme& theme) {
     field->setFrame(false);
     field->setFont(Fonts::system(13));
     field->setMinimumHeight(32);
-    field->setStyleSheet(panelFieldStyle(theme));
+    restyle(field, [field, &theme] { field->setStyleSheet(panelFieldStyle(theme)); });
 }
 
 QLineEdit* stillPanelField(const QString& text, const QString& placeholder, const Theme& theme,
@@ -57,10 +58,12 @@ QLineEdit* stillPanelField(const QString& text, const QString& placeholder, cons
 
 void panelField(QPlainTextEdit* box, const Theme& theme) {
     box->setFont(Fonts::system(13));
-    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
-                                      " border-radius: 6px; }"
-                                      "QPlainTextEdit:focus { border-color: %2; }")
-                           .arg(fillOf(theme), rgba(theme.ink), rgba(theme.line)));
+    restyle(box, [box, &theme] {
+        box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                                          " border-radius: 6px; }"
+                                          "QPlainTextEdit:focus { border-color: %2; }")
+                               .arg(fillOf(theme), rgba(theme.ink), rgba(theme.line)));
+    });
 }
 
 } // namespace tessarin

@@ -1,12 +1,16 @@
 #include "TessarinUI/Panels/BadgeSheetView.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <map>
 
 namespace tessarin {
 
@@ -21,11 +26,9 @@ namespace {
 
 const QString badgeTimes = QStringLiteral(" × ");
 
-QLabel* badgeText(const QString& text, int size, QFont::Weight weight, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(Fonts::system(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
+QLabel* badgeText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                  QColor Theme::*color) {
+    return styledLabel(text, Fonts::system(size, weight), theme, color);
 }
 
 // A label and its value on one line with a hairline under it.
@@ -34,10 +37,19 @@ public:
     BadgeRowView(const BadgeRow& row, const Theme& theme) : theme_(theme) {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 6, 0, 7);
-        line->addWidget(badgeText(row.label, 12, QFont::Normal, theme.muted));
+        label_ = badgeText(QString(), 12, QFont::Normal, theme, &Theme::muted);
+        line->addWidget(label_);
         line->addStretch(1);
-        QLabel* value = badgeText(*row.value, 12, QFont::Normal, theme.ink);
-        line->addWidget(value);
+        value_ = badgeText(QString(), 12, QFont::Normal, theme, &Theme::ink);
+        line->addWidget(value_);
+        set(row);
+    }
+
+    const BadgeRow& shown() const { return row_; }
+    void set(const BadgeRow& row) {
+        row_ = row;
+        label_->setText(row.label);
+        value_->setText(row.value.value_or(QString()));
     }
 
 protected:
@@ -48,6 +60,9 @@ protected:
 
 private:
     const Theme& theme_;
+    BadgeRow row_;
+    QLabel* label_;
+    QLabel* value_;
 };
 
 } // namespace
@@ -81,21 +96,19 @@ BadgeSheetView::BadgeSheetView(AppModel& model, BadgeSheet sheet, const ViewEnv&
     setFixedWidth(380);
     const Theme& theme = env.colors();
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     const bool isNote = std::holds_alternative<NoteBadge>(sheet_);
     QLabel* title = badgeText(isNote ? QStringLiteral("Note") : QStringLiteral("Measurements"), 15,
-                              QFont::DemiBold, theme.ink);
+                              QFont::DemiBold, theme, &Theme::ink);
     title->setObjectName(QStringLiteral("badgeTitle"));
     column->addWidget(title);
     const QString name =
         isNote ? std::get<NoteBadge>(sheet_).name : std::get<MeasurementsInfo>(sheet_).filename;
-    column->addWidget(badgeText(name, 11, QFont::Normal, theme.stone));
+    column->addWidget(badgeText(name, 11, QFont::Normal, theme, &Theme::stone));
 
     body_ = new QWidget;
     auto* rows = new QVBoxLayout(body_);
@@ -103,16 +116,17 @@ BadgeSheetView::BadgeSheetView(AppModel& model, BadgeSheet sheet, const ViewEnv&
     rows->setSpacing(0);
     column->addWidget(body_);
     if (isNote) {
-        QLabel* text = badgeText(std::get<NoteBadge>(sheet_).text, 13, QFont::Normal, theme.ink);
+        QLabel* text = badgeText(std::get<NoteBadge>(sheet_).text, 13, QFont::Normal, theme, &Theme::ink);
         text->setObjectName(QStringLiteral("badgeNote"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(text);
     } else {
+        rows_ = std::make_unique<KeyedRows>(rows);
         fillRows();
-        // The unit and decimals are read anew whenever the settings change.
-        refreshOnChange(
-            this, [this] { fillRows(); }, model.part<MeasureDisplay>());
+        // The unit and decimals are set anew whenever the settings change.
+        auto* refill = new OncePerTurn(this, [this] { fillRows(); });
+        scheduleOnFields(refill, model.part<MeasureDisplay>(), {MeasureDisplay::Field::measureSettings});
     }
 
     column->addSpacing(4);
@@ -134,24 +148,32 @@ BadgeSheetView::BadgeSheetView(AppModel& model, BadgeSheet sheet, const ViewEnv&
     connect(escape, &QShortcut::activated, this, closeSheet);
 }
 
+BadgeSheetView::~BadgeSheetView() = default;
+
+// Each row is kept by its label (and its place among rows of the same label) and set in place.
 void BadgeSheetView::fillRows() {
-    auto* rows = static_cast<QVBoxLayout*>(body_->layout());
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const Theme& theme = env_.colors();
+    std::vector<KeyedRows::Row> rows;
+    std::map<QString, int> seen;
     for (const BadgeRow& row : measurementRows(std::get<MeasurementsInfo>(sheet_),
                                                model_.part<MeasureDisplay>().measureSettings())) {
-        if (row.value) {
-            rows->addWidget(new BadgeRowView(row, theme));
-        } else {
-            QLabel* none = badgeText(row.label, 12, QFont::Normal, theme.stone);
-            none->setObjectName(QStringLiteral("badgeNoScale"));
-            none->setContentsMargins(0, 6, 0, 6);
-            rows->addWidget(none);
+        const QString key = (row.value ? QStringLiteral("row:") : QStringLiteral("note:")) + row.label + ':' +
+                            QString::number(seen[row.label]++);
+        if (!row.value) {
+            rows.push_back({key, false, [row, &theme] {
+                                QLabel* none = badgeText(row.label, 12, QFont::Normal, theme, &Theme::stone);
+                                none->setObjectName(QStringLiteral("badgeNoScale"));
+                                none->setContentsMargins(0, 6, 0, 6);
+                                return static_cast<QWidget*>(none);
+                            }});
+            continue;
         }
+        const auto* shown = static_cast<const BadgeRowView*>(rows_->widget(key));
+        rows.push_back({key, shown && !(shown->shown() == row),
+                        [row, &theme] { return new BadgeRowView(row, theme); },
+                        [row](QWidget* view) { static_cast<BadgeRowView*>(view)->set(row); }});
     }
+    rows_->show(rows);
 }
 
 void presentBadgeSheet(AppModel& model) {

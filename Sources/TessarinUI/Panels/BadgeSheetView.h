@@ -5,6 +5,7 @@
 #include "TessarinUI/Model/Sort/SortGridState.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class KeyedRows;
 struct MeasureSettings;
 
 // One row of the measurements sheet; a row without a value is the note that no scale is set.
@@ -32,6 +34,7 @@ class BadgeSheetView : public QWidget {
 public:
     BadgeSheetView(AppModel& model, BadgeSheet sheet, const ViewEnv& env, LightboxClose close,
                    QWidget* parent = nullptr);
+    ~BadgeSheetView() override;
 
 private:
     void fillRows();
@@ -40,6 +43,7 @@ private:
     BadgeSheet sheet_;
     ViewEnv env_;
     QWidget* body_;
+    std::unique_ptr<KeyedRows> rows_;
 };
 
 // Shows the model's badge sheet in the lightbox; nothing while none is set.

@@ -1,11 +1,14 @@
 #include "TessarinUI/Panels/Filmstrip.h"
 
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
@@ -61,11 +64,17 @@ void drawStripChevron(QPainter& p, QPointF centre, double size, bool up, const Q
 // The current tab of an unfolded strip is backed like the strip, so that it reads as the strip's tab.
 class FilmstripTabButton : public QAbstractButton {
 public:
-    FilmstripTabButton(const QString& title, std::optional<int> count, bool current, bool open,
-                       const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), count_(count), current_(current), open_(open), theme_(theme) {
-        setText(title);
+    FilmstripTabButton(const Theme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
         setCursor(Qt::PointingHandCursor);
+    }
+
+    void set(const QString& title, std::optional<int> count, bool current, bool open) {
+        setText(title);
+        count_ = count;
+        current_ = current;
+        open_ = open;
+        updateGeometry();
+        update();
     }
 
     QSize sizeHint() const override {
@@ -125,8 +134,8 @@ private:
     }
 
     std::optional<int> count_;
-    bool current_;
-    bool open_;
+    bool current_ = false;
+    bool open_ = false;
     const Theme& theme_;
 };
 
@@ -281,6 +290,14 @@ Filmstrip::Filmstrip(AppModel& model, const ViewEnv& env, QWidget* parent)
     tabLine_ = new QHBoxLayout(tabRow_);
     tabLine_->setContentsMargins(stripInset, 4, stripInset, 0);
     tabLine_->setSpacing(2);
+    for (const StripTab tab : {StripTab::listing, StripTab::fragments, StripTab::angles}) {
+        auto* button = new FilmstripTabButton(theme, tabRow_);
+        button->setObjectName(QStringLiteral("stripTab"));
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { clickTab(tab); });
+        tabLine_->addWidget(button, 0, Qt::AlignBottom);
+        tabs_[tab] = button;
+    }
+    tabLine_->addStretch(1);
     column->addWidget(tabRow_);
     hairline_ = new Hairline(false, theme, this);
     column->addWidget(hairline_);
@@ -290,11 +307,9 @@ Filmstrip::Filmstrip(AppModel& model, const ViewEnv& env, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
-    QPalette palette = scroll_->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    scroll_->setPalette(palette);
+    restylePalette(scroll_, QPalette::Window, theme, &Theme::plate);
     scroll_->viewport()->setAutoFillBackground(true);
-    scroll_->viewport()->setPalette(palette);
+    restylePalette(scroll_->viewport(), QPalette::Window, theme, &Theme::plate);
     row_ = new FilmstripRow(model, env, scroll_);
     row_->clicked = [this](qint64 id) { clickThumb(id); };
     scroll_->setWidget(row_);
@@ -303,11 +318,22 @@ Filmstrip::Filmstrip(AppModel& model, const ViewEnv& env, QWidget* parent)
     scrolling_->setDuration(stripScrollMs);
     scrolling_->setEasingCurve(QEasingCurve::OutCubic);
 
-    refreshing_ = refreshOnChange(
-        this, [this] { refresh(); }, model.part<SortModel>());
+    refreshing_ = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(refreshing_, model.part<SortModel>(),
+                     {SortModel::Field::cards, SortModel::Field::folders, SortModel::Field::query,
+                      SortModel::Field::openObject});
+    // The groups are read again when a write touches the open object or a piece or side shown.
+    regrouping_ = new OncePerTurn(this, [this] { readGroups(); });
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
-        if (changes.what & (Change::grouping | Change::name | Change::pictures | Change::presence))
-            refreshing_->schedule();
+        const Changes what = Change::grouping | Change::name | Change::pictures | Change::presence;
+        if (!readFor_)
+            return;
+        bool touched = touches(changes, *readFor_, what);
+        for (const std::vector<StripItem>* list : {&lists_.fragments, &lists_.angles})
+            for (const StripItem& item : *list)
+                touched = touched || touches(changes, item.id, what);
+        if (touched)
+            regrouping_->schedule();
     });
     refresh();
 }
@@ -323,21 +349,25 @@ void Filmstrip::clickTab(StripTab tab) {
         tab_ = tab;
         model_.defaults().setValue(filmstripOpenKey, true);
     }
-    refresh();
+    showLists();
     centreOpenObject(false);
 }
 
 std::vector<StripTab> Filmstrip::offeredTabs() const {
     std::vector<StripTab> offered;
     for (StripTab tab : {StripTab::listing, StripTab::fragments, StripTab::angles})
-        if (tabs_.count(tab))
+        if (lists_.offers(tab))
             offered.push_back(tab);
     return offered;
 }
 
 QAbstractButton* Filmstrip::tabButton(StripTab tab) const {
     const auto found = tabs_.find(tab);
-    return found == tabs_.end() ? nullptr : found->second;
+    return found == tabs_.end() || !lists_.offers(tab) ? nullptr : found->second;
+}
+
+bool Filmstrip::reading() const {
+    return read_ && !read_->finished && !read_->dropped;
 }
 
 std::vector<qint64> Filmstrip::shownIds() const {
@@ -362,15 +392,45 @@ void Filmstrip::clickThumb(qint64 id) {
 }
 
 void Filmstrip::refresh() {
+    lists_.listing.clear();
+    for (const ObjectCard& card : model_.part<SortModel>().grid().cards)
+        if (card.id > 0)
+            lists_.listing.push_back({card.id, card.filename, card.thumbPath});
     const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
-    const bool moved = shownObject_ && open && *shownObject_ != *open;
-    const bool first = !shownObject_ && open;
-    lists_ = open ? StripLists::read(model_, *open) : StripLists{};
-    if (moved && !lists_.offers(tab_))
-        tab_ = StripTab::listing;
-    if (open)
-        shownObject_ = open;
-    rebuildTabs();
+    if (open && open != readFor_) {
+        readFor_ = open;
+        readGroups();
+    }
+    showLists();
+}
+
+// The open object's pieces and sides, read off the window's thread; the strip shows what it had
+// until they arrive.
+void Filmstrip::readGroups() {
+    if (!readFor_)
+        return;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, read_, [library, id = *readFor_] { return StripLists::read(library->catalog(), id); },
+        [this, id = *readFor_](StripLists groups) {
+            if (readFor_ != id)
+                return;
+            const bool moved = shownObject_ && *shownObject_ != id;
+            const bool first = !shownObject_;
+            lists_.fragments = std::move(groups.fragments);
+            lists_.angles = std::move(groups.angles);
+            if (moved && !lists_.offers(tab_))
+                tab_ = StripTab::listing;
+            shownObject_ = id;
+            showLists();
+            if (isOpen() && (first || moved))
+                centreOpenObject(moved);
+        });
+}
+
+void Filmstrip::showLists() {
+    const std::optional<qint64> open = model_.part<SortModel>().grid().openObject;
+    showTabs();
     const bool unfolded = isOpen();
     hairline_->setVisible(unfolded);
     scroll_->setVisible(unfolded);
@@ -384,17 +444,9 @@ void Filmstrip::refresh() {
         items = std::move(shown);
     }
     row_->setItems(std::move(items), open);
-    if (unfolded && (first || moved))
-        centreOpenObject(moved);
 }
 
-void Filmstrip::rebuildTabs() {
-    for (auto& [tab, button] : tabs_)
-        delete button;
-    tabs_.clear();
-    while (QLayoutItem* item = tabLine_->takeAt(0))
-        delete item;
-    const Theme& theme = env_.colors();
+void Filmstrip::showTabs() {
     const bool unfolded = isOpen();
     struct Offer {
         StripTab tab;
@@ -411,22 +463,12 @@ void Filmstrip::rebuildTabs() {
          QStringLiteral("The other sides of this object")},
     };
     for (const Offer& offer : offers) {
-        if (!lists_.offers(offer.tab))
-            continue;
-        auto* button = new FilmstripTabButton(
-            offer.title, offer.count >= 2 ? std::optional<int>(int(offer.count)) : std::nullopt,
-            offer.tab == tab_, unfolded, theme, tabRow_);
-        button->setObjectName(QStringLiteral("stripTab"));
+        auto* button = static_cast<FilmstripTabButton*>(tabs_.at(offer.tab));
+        button->set(offer.title, offer.count >= 2 ? std::optional<int>(int(offer.count)) : std::nullopt,
+                    offer.tab == tab_, unfolded);
         Tooltip::attach(button, offer.help, env_.isSnapshot);
-        // Queued: the click rebuilds the row of tabs, this button included.
-        connect(button, &QAbstractButton::clicked, this, [this, tab = offer.tab] {
-            QMetaObject::invokeMethod(
-                this, [this, tab] { clickTab(tab); }, Qt::QueuedConnection);
-        });
-        tabLine_->addWidget(button, 0, Qt::AlignBottom);
-        tabs_[offer.tab] = button;
+        button->setVisible(lists_.offers(offer.tab));
     }
-    tabLine_->addStretch(1);
 }
 
 void Filmstrip::centreOpenObject(bool animated) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Panels/FilmstripLists.h"
 
 #include <QWidget>
@@ -41,18 +42,25 @@ public:
     QRect thumbRect(qint64 id) const;
     // A click on a thumbnail.
     void clickThumb(qint64 id);
+    // Whether the open object's pieces and sides are on their way.
+    bool reading() const;
 
 private:
     void refresh();
-    void rebuildTabs();
+    void readGroups();
+    void showLists();
+    void showTabs();
     // Brings the open object's thumbnail to the middle of the row.
     void centreOpenObject(bool animated);
 
     AppModel& model_;
     ViewEnv env_;
     StripTab tab_ = StripTab::listing;
+    // The object whose pieces and sides are asked for, and the one they are shown for.
+    std::optional<qint64> readFor_;
     std::optional<qint64> shownObject_;
     StripLists lists_;
+    BackgroundJob read_;
     QWidget* tabRow_;
     QHBoxLayout* tabLine_;
     std::map<StripTab, QAbstractButton*> tabs_;
@@ -61,6 +69,7 @@ private:
     FilmstripRow* row_;
     QPropertyAnimation* scrolling_;
     OncePerTurn* refreshing_;
+    OncePerTurn* regrouping_;
 };
 
 } // namespace tessarin

@@ -1,21 +1,13 @@
 #include "TessarinUI/Panels/FilmstripLists.h"
 
-#include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
-#include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Sort/SortModel.h"
 
 namespace tessarin {
 
-StripLists StripLists::read(const AppModel& model, qint64 objectId) {
+StripLists StripLists::read(const Catalog& catalog, qint64 objectId) {
     StripLists lists;
-    for (const ObjectCard& card : model.part<SortModel>().grid().cards)
-        if (card.id > 0)
-            lists.listing.push_back({card.id, card.filename, card.thumbPath});
-    const Catalog& catalog = model.library().catalog();
     try {
         if (const auto group = fragmentGroup(catalog, objectId))
             for (const FragmentMember& member : group->members)

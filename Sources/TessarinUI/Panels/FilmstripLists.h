@@ -6,7 +6,7 @@
 
 namespace tessarin {
 
-class AppModel;
+class Catalog;
 
 // The lists the filmstrip walks along.
 enum class StripTab { listing, fragments, angles };
@@ -27,7 +27,8 @@ struct StripLists {
     std::vector<StripItem> fragments;
     std::vector<StripItem> angles;
 
-    static StripLists read(const AppModel& model, qint64 objectId);
+    // The object's pieces and sides as the catalogue holds them; the listing is left empty.
+    static StripLists read(const Catalog& catalog, qint64 objectId);
     // Whether the tab is offered: the listing always, the others with at least two items.
     bool offers(StripTab tab) const;
     // The list the tab shows: its own when offered, else the listing.

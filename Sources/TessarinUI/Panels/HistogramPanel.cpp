@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
@@ -110,7 +111,8 @@ HistogramPanel::HistogramPanel(AppModel& model, const ViewEnv& env, QWidget* par
     QFont titleFont = Fonts::system(11, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.ink.name()));
+    restyle(title,
+            [title, &theme] { title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.ink.name())); });
     header->addWidget(title);
     header->addStretch(1);
     switch_ = new Segmented({{1, QStringLiteral("Object")}, {0, QStringLiteral("Frame")}}, {}, theme);
@@ -127,7 +129,8 @@ HistogramPanel::HistogramPanel(AppModel& model, const ViewEnv& env, QWidget* par
     words_->setObjectName(QStringLiteral("histogramWords"));
     words_->setFont(Fonts::system(10));
     words_->setWordWrap(true);
-    words_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.stone.name()));
+    restyle(words_,
+            [this, &theme] { words_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.stone.name())); });
     words_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(words_);
 

@@ -1,5 +1,6 @@
 #include "TessarinUI/Panels/InWordsPanel.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -16,17 +17,6 @@
 
 namespace tessarin {
 
-namespace {
-
-QLabel* inWordsText(const QString& text, const QFont& font, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
-
-} // namespace
-
 InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::function<void()> noVoice,
                            QWidget* parent)
     : QWidget(parent), spoken_(std::move(spoken)), noVoice_(std::move(noVoice)) {
@@ -37,7 +27,7 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
     column->setSpacing(6);
     column->addWidget(new Hairline(false, theme));
     QLabel* heading =
-        inWordsText(QStringLiteral("IN WORDS"), Fonts::system(10, QFont::DemiBold), theme.stone);
+        styledLabel(QStringLiteral("IN WORDS"), Fonts::system(10, QFont::DemiBold), theme, &Theme::stone);
     QFont headingFont = heading->font();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     heading->setFont(headingFont);
@@ -51,8 +41,9 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
     for (const QString& sentence : spoken_.sentences) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(inWordsText(QStringLiteral("•"), Fonts::system(12), theme.stone), 0, Qt::AlignTop);
-        QLabel* text = inWordsText(sentence, Fonts::system(12), theme.ink);
+        row->addWidget(styledLabel(QStringLiteral("•"), Fonts::system(12), theme, &Theme::stone), 0,
+                       Qt::AlignTop);
+        QLabel* text = styledLabel(sentence, Fonts::system(12), theme, &Theme::ink);
         text->setObjectName(QStringLiteral("inWordsSentence"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

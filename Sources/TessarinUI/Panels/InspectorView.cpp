@@ -3,17 +3,23 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/ScrollBars.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/ModelTypes.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/InspectorReadings.h"
 
@@ -32,44 +38,29 @@ namespace {
 
 const QString inspectorDash = QStringLiteral("—");
 
-QLabel* inspectorText(const QString& text, int size, QFont::Weight weight, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(Fonts::system(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
+QLabel* inspectorText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                      QColor Theme::*color) {
+    return styledLabel(text, Fonts::system(size, weight), theme, color);
 }
 
-// One reading: the label, then the value pushed to the right, on at most two lines.
-QWidget* inspectorRow(const QString& label, const std::optional<QString>& value, const ViewEnv& env,
-                      bool oneLine = false, const QString& tooltip = {}) {
-    const Theme& theme = env.colors();
+// One reading: the label, then the value pushed to the right, on at most two lines; the value label
+// is set as the readings change.
+QWidget* inspectorRow(const QString& label, QLabel*& value, const Theme& theme, bool oneLine = false) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    QLabel* name = inspectorText(label, 11, QFont::Normal, theme.stone);
+    QLabel* name = inspectorText(label, 11, QFont::Normal, theme, &Theme::stone);
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(name, 0, Qt::AlignTop);
-    QLabel* shown = inspectorText(value.value_or(inspectorDash), 11, QFont::Medium, theme.ink);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    shown->setWordWrap(!oneLine);
-    shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * (oneLine ? 1 : 2) + 1);
-    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    shown->setMinimumWidth(40);
-    if (value)
-        Tooltip::attach(shown, tooltip.isEmpty() ? *value : tooltip, env.isSnapshot);
-    line->addWidget(shown, 1, Qt::AlignTop);
+    value = inspectorText(inspectorDash, 11, QFont::Medium, theme, &Theme::ink);
+    value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    value->setWordWrap(!oneLine);
+    value->setMaximumHeight(value->fontMetrics().lineSpacing() * (oneLine ? 1 : 2) + 1);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    value->setMinimumWidth(40);
+    line->addWidget(value, 1, Qt::AlignTop);
     return row;
-}
-
-QWidget* inspectorDateRow(const QString& label, const std::optional<QDateTime>& when, const ViewEnv& env) {
-    if (!when)
-        return inspectorRow(label, std::nullopt, env, true);
-    const QLocale locale;
-    const QDateTime local = when->toLocalTime();
-    return inspectorRow(label, locale.toString(local.date(), QStringLiteral("d MMM yyyy")), env, true,
-                        locale.toString(local.date(), QLocale::LongFormat) + QLatin1Char(' ') +
-                            locale.toString(local.time(), QStringLiteral("HH:mm:ss")));
 }
 
 QWidget* inspectorSection(const QString& title, const std::vector<QWidget*>& rows, const Theme& theme) {
@@ -77,7 +68,7 @@ QWidget* inspectorSection(const QString& title, const std::vector<QWidget*>& row
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    QLabel* heading = inspectorText(title.toUpper(), 10, QFont::DemiBold, theme.stone);
+    QLabel* heading = inspectorText(title.toUpper(), 10, QFont::DemiBold, theme, &Theme::stone);
     QFont font = heading->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     heading->setFont(font);
@@ -86,6 +77,23 @@ QWidget* inspectorSection(const QString& title, const std::vector<QWidget*>& row
     for (QWidget* row : rows)
         column->addWidget(row);
     return section;
+}
+
+// Sets a reading, its whole text on hover; a dash for none.
+void showReading(QLabel* value, const std::optional<QString>& text, bool isSnapshot,
+                 const QString& tooltip = {}) {
+    value->setText(text.value_or(inspectorDash));
+    Tooltip::attach(value, text ? (tooltip.isEmpty() ? *text : tooltip) : QString(), isSnapshot);
+}
+
+void showDate(QLabel* value, const std::optional<QDateTime>& when, bool isSnapshot) {
+    if (!when)
+        return showReading(value, std::nullopt, isSnapshot);
+    const QLocale locale;
+    const QDateTime local = when->toLocalTime();
+    showReading(value, locale.toString(local.date(), QStringLiteral("d MMM yyyy")), isSnapshot,
+                locale.toString(local.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                    locale.toString(local.time(), QStringLiteral("HH:mm:ss")));
 }
 
 } // namespace
@@ -107,12 +115,13 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     headerLine->setSpacing(6);
     title_ = new MiddleElidedLabel({});
     title_->setFont(Fonts::system(12, QFont::DemiBold));
-    title_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.ink.name()));
+    restyle(title_, [this, &theme] {
+        title_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.ink.name()));
+    });
     title_->setObjectName(QStringLiteral("inspectorTitle"));
     headerLine->addWidget(title_, 1);
     headerLine->addSpacing(4);
     foldButton_ = new SymbolButton(QStringLiteral("chevron.down"), 10, {20, 18}, theme);
-    foldButton_->setColor(theme.stone);
     connect(foldButton_, &QAbstractButton::clicked, this, [this] { setFolded(!folded_); });
     headerLine->addWidget(foldButton_);
     column_->addWidget(header);
@@ -124,8 +133,22 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     readingsBox_->setGraphicsEffect(readingsFade_);
     column_->addWidget(readingsBox_);
 
-    connect(&model, &AppModel::published, this, [this] { refresh(); });
+    makeReadings();
+    readingsLayout_->addWidget(readings_);
+
+    // Read again when another object is chosen, or a write touches what the readings show of the
+    // one shown; the unit only sets the size again.
+    reading_ = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(reading_, model.part<SortModel>(), {SortModel::Field::selection});
+    scheduleOnFields(reading_, model.part<WindowState>(),
+                     {WindowState::Field::step, WindowState::Field::galleryOpen});
+    scheduleOnObject(
+        reading_, model.part<CatalogChanges>(), [this] { return shown(); },
+        Change::record | Change::name | Change::measure | Change::pictures | Change::availability);
+    auto* units = new OncePerTurn(this, [this] { showDetails(); });
+    scheduleOnFields(units, model.part<MeasureDisplay>(), {MeasureDisplay::Field::measureSettings});
     setFolded(folded_);
+    setVisible(false);
     refresh();
 }
 
@@ -162,94 +185,115 @@ void InspectorView::setMaxReadingsHeight(int height) {
     if (height == maxReadingsHeight_)
         return;
     maxReadingsHeight_ = height;
-    if (readings_)
-        rebuild();
+    fitReadings();
 }
 
 void InspectorView::refresh() {
-    std::optional<ObjectDetails> details;
-    if (const std::optional<qint64> id = shown()) {
-        try {
-            details = objectDetails(model_.library().catalog(), *id);
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The inspector could not read object" << *id << ":" << error.what();
-        }
-    }
-    setVisible(details.has_value());
-    const QString box = details ? InspectorReadings::box(details->boxWidthMm, details->boxHeightMm,
-                                                         model_.part<MeasureDisplay>().measureSettings())
-                                      .value_or(QString())
-                                : QString();
-    if (details == details_ && box == boxShown_)
+    const std::optional<qint64> id = shown();
+    if (!id) {
+        if (read_)
+            read_->dropped = true;
+        details_.reset();
+        setVisible(false);
         return;
-    details_ = std::move(details);
-    boxShown_ = box;
-    if (details_)
-        rebuild();
+    }
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, read_,
+        [library, id = *id]() -> std::optional<ObjectDetails> {
+            try {
+                return objectDetails(library->catalog(), id);
+            } catch (const std::exception& error) {
+                qCWarning(uiLog) << "The inspector could not read object" << id << ":" << error.what();
+                return std::nullopt;
+            }
+        },
+        [this, id](std::optional<ObjectDetails> details) {
+            if (shown() != id)
+                return;
+            details_ = std::move(details);
+            showDetails();
+        });
 }
 
-QWidget* InspectorView::readingsColumn() {
-    const ObjectDetails& d = *details_;
+bool InspectorView::reading() const {
+    return read_ && !read_->finished && !read_->dropped;
+}
+
+void InspectorView::makeReadings() {
     const Theme& theme = env_.colors();
     auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("inspectorReadings"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    namespace R = InspectorReadings;
-    column->addWidget(
-        inspectorSection(QStringLiteral("EXIF"),
-                         {inspectorRow(QStringLiteral("Camera"), d.camera, env_),
-                          inspectorRow(QStringLiteral("Lens"), d.lens, env_),
-                          inspectorRow(QStringLiteral("Profile"), d.profile, env_),
-                          inspectorRow(QStringLiteral("Depth"), R::depth(d.depth), env_),
-                          inspectorRow(QStringLiteral("Pixels"), R::pixels(d.width, d.height), env_),
-                          inspectorRow(QStringLiteral("File size"), R::fileSize(d.fileSize), env_)},
-                         theme));
-    const std::optional<QString> box = boxShown_.isEmpty() ? std::nullopt : std::optional(boxShown_);
-    column->addWidget(inspectorSection(
-        QStringLiteral("Measurements"),
-        {inspectorRow(QStringLiteral("Full size"), R::pixels(d.width, d.height, QStringLiteral(" px")), env_),
-         inspectorRow(QStringLiteral("Cropped size"), R::croppedSize(d.croppedSide), env_),
-         inspectorRow(QStringLiteral("Object size"), box, env_)},
-        theme));
-    column->addWidget(inspectorSection(QStringLiteral("Dates"),
-                                       {inspectorDateRow(QStringLiteral("Uploaded"), d.uploaded, env_),
-                                        inspectorDateRow(QStringLiteral("Modified"), d.modified, env_)},
+    column->addWidget(inspectorSection(QStringLiteral("EXIF"),
+                                       {inspectorRow(QStringLiteral("Camera"), values_.camera, theme),
+                                        inspectorRow(QStringLiteral("Lens"), values_.lens, theme),
+                                        inspectorRow(QStringLiteral("Profile"), values_.profile, theme),
+                                        inspectorRow(QStringLiteral("Depth"), values_.depth, theme),
+                                        inspectorRow(QStringLiteral("Pixels"), values_.pixels, theme),
+                                        inspectorRow(QStringLiteral("File size"), values_.fileSize, theme)},
                                        theme));
-    if (d.note) {
-        QLabel* note = inspectorText(*d.note, 11, QFont::Normal, theme.muted);
-        note->setObjectName(QStringLiteral("inspectorNote"));
-        note->setWordWrap(true);
-        note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        column->addWidget(inspectorSection(QStringLiteral("Private note"), {note}, theme));
-    }
+    column->addWidget(
+        inspectorSection(QStringLiteral("Measurements"),
+                         {inspectorRow(QStringLiteral("Full size"), values_.fullSize, theme),
+                          inspectorRow(QStringLiteral("Cropped size"), values_.croppedSize, theme),
+                          inspectorRow(QStringLiteral("Object size"), values_.objectSize, theme)},
+                         theme));
+    column->addWidget(
+        inspectorSection(QStringLiteral("Dates"),
+                         {inspectorRow(QStringLiteral("Uploaded"), values_.uploaded, theme, true),
+                          inspectorRow(QStringLiteral("Modified"), values_.modified, theme, true)},
+                         theme));
+    note_ = inspectorText(QString(), 11, QFont::Normal, theme, &Theme::muted);
+    note_->setObjectName(QStringLiteral("inspectorNote"));
+    note_->setWordWrap(true);
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    noteSection_ = inspectorSection(QStringLiteral("Private note"), {note_}, theme);
+    column->addWidget(noteSection_);
     // Height to spare goes below the last section, never between the sections.
     column->addStretch(1);
-    return content;
-}
-
-void InspectorView::rebuild() {
-    delete readings_;
-    title_->setFullText(details_->filename);
-    Tooltip::attach(title_, details_->filename, env_.isSnapshot);
-    QWidget* content = readingsColumn();
-    content->setObjectName(QStringLiteral("inspectorReadings"));
     if (env_.isSnapshot) {
         readings_ = content;
-    } else {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        styleScrollBar(scroll->verticalScrollBar(), env_.colors());
-        scroll->setWidget(content);
-        scroll->viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        readings_ = scroll;
-        fitReadings();
+        return;
     }
-    readingsLayout_->addWidget(readings_);
-    readings_->show();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    styleScrollBar(scroll->verticalScrollBar(), theme);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    readings_ = scroll;
+}
+
+// Sets the readings of the object read last; the widgets, and with them the scroll, stay.
+void InspectorView::showDetails() {
+    setVisible(details_.has_value());
+    if (!details_)
+        return;
+    const ObjectDetails& d = *details_;
+    const bool still = env_.isSnapshot;
+    namespace R = InspectorReadings;
+    title_->setFullText(d.filename);
+    Tooltip::attach(title_, d.filename, still);
+    showReading(values_.camera, d.camera, still);
+    showReading(values_.lens, d.lens, still);
+    showReading(values_.profile, d.profile, still);
+    showReading(values_.depth, R::depth(d.depth), still);
+    showReading(values_.pixels, R::pixels(d.width, d.height), still);
+    showReading(values_.fileSize, R::fileSize(d.fileSize), still);
+    showReading(values_.fullSize, R::pixels(d.width, d.height, QStringLiteral(" px")), still);
+    showReading(values_.croppedSize, R::croppedSize(d.croppedSide), still);
+    showReading(values_.objectSize,
+                R::box(d.boxWidthMm, d.boxHeightMm, model_.part<MeasureDisplay>().measureSettings()), still);
+    showDate(values_.uploaded, d.uploaded, still);
+    showDate(values_.modified, d.modified, still);
+    note_->setText(d.note.value_or(QString()));
+    noteSection_->setVisible(d.note.has_value());
+    fitReadings();
 }
 
 void InspectorView::fitReadings() {

@@ -2,16 +2,19 @@
 
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class OncePerTurn;
 class MiddleElidedLabel;
 class SymbolButton;
 
@@ -30,8 +33,11 @@ public:
     void setFolded(bool folded);
     // The greatest height the readings may take before they scroll.
     void setMaxReadingsHeight(int height);
-    // Reads the record again and redraws when anything it shows changed.
+    // Reads the shown object's readings off the window's thread and sets them once they arrive;
+    // hides the panel at once while no single object is shown.
     void refresh();
+    // Whether a read is on its way.
+    bool reading() const;
 
     SymbolButton* foldButton() const { return foldButton_; }
     QWidget* readings() const { return readings_; }
@@ -40,18 +46,34 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    // The value labels of the readings, made once and set as the readings change.
+    struct Values {
+        QLabel* camera = nullptr;
+        QLabel* lens = nullptr;
+        QLabel* profile = nullptr;
+        QLabel* depth = nullptr;
+        QLabel* pixels = nullptr;
+        QLabel* fileSize = nullptr;
+        QLabel* fullSize = nullptr;
+        QLabel* croppedSize = nullptr;
+        QLabel* objectSize = nullptr;
+        QLabel* uploaded = nullptr;
+        QLabel* modified = nullptr;
+    };
+
+    void makeReadings();
+    void showDetails();
     // Gives the scrolling readings the height their column needs at the panel's width, at most the
     // greatest height allowed.
     void fitReadings();
-    QWidget* readingsColumn();
 
     AppModel& model_;
     ViewEnv env_;
     bool folded_;
     int maxReadingsHeight_ = 320;
     std::optional<ObjectDetails> details_;
-    QString boxShown_;
+    BackgroundJob read_;
+    OncePerTurn* reading_ = nullptr;
     QVBoxLayout* column_;
     MiddleElidedLabel* title_;
     SymbolButton* foldButton_;
@@ -62,6 +84,9 @@ private:
     QGraphicsOpacityEffect* readingsFade_;
     QVBoxLayout* readingsLayout_;
     QWidget* readings_ = nullptr;
+    Values values_;
+    QLabel* note_ = nullptr;
+    QWidget* noteSection_ = nullptr;
 };
 
 } // namespace tessarin

@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
@@ -15,6 +16,7 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/LabelFilterDots.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
@@ -88,11 +90,19 @@ GalleryCard::GalleryCard(AppModel& model, const FolderCard& card, const ViewEnv&
     setFixedWidth(galleryCardWidth);
     setFixedHeight(sizeHint().height());
     setCursor(Qt::PointingHandCursor);
-    setText(card.name);
-    Tooltip::attach(this, "Open " + card.name, env.isSnapshot);
-    const qint64 id = card.id;
-    connect(this, &QAbstractButton::clicked, this, [this, id] { openFolder(model_, id); });
+    connect(this, &QAbstractButton::clicked, this, [this] { openFolder(model_, card_.id); });
     picture_.setPicture(picture(model, card.thumbPath));
+    set(card);
+}
+
+void GalleryCard::set(const FolderCard& card) {
+    if (card.thumbPath != card_.thumbPath)
+        picture_.setPicture(picture(model_, card.thumbPath));
+    card_ = card;
+    setFixedHeight(sizeHint().height());
+    setText(card.name);
+    Tooltip::attach(this, "Open " + card.name, env_.isSnapshot);
+    update();
 }
 
 QStringList GalleryCard::marks() const {
@@ -305,9 +315,7 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     setObjectName(QStringLiteral("collectionGallery"));
     setAutoFillBackground(true);
     const Theme& theme = env.colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.ground);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::ground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -315,9 +323,7 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     auto* header = new QWidget(this);
     header->setFixedHeight(56);
     header->setAutoFillBackground(true);
-    QPalette plate = header->palette();
-    plate.setColor(QPalette::Window, theme.plate);
-    header->setPalette(plate);
+    restylePalette(header, QPalette::Window, theme, &Theme::plate);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 0, 20, 0);
     headerRow->setSpacing(16);
@@ -326,9 +332,9 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(1);
     titles->addStretch(1);
-    titles->addWidget(coloredLabel(QStringLiteral("Collections"), Fonts::system(15, QFont::DemiBold),
-                                   theme.ink, titleBlock));
-    count_ = coloredLabel(QString(), Fonts::system(11), theme.stone, titleBlock);
+    titles->addWidget(coloredLabel(QStringLiteral("Collections"), Fonts::system(15, QFont::DemiBold), theme,
+                                   &Theme::ink, titleBlock));
+    count_ = coloredLabel(QString(), Fonts::system(11), theme, &Theme::stone, titleBlock);
     titles->addWidget(count_);
     titles->addStretch(1);
     Tooltip::attach(
@@ -347,7 +353,7 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     filterBar_ = new QWidget(this);
     filterBar_->setFixedHeight(40);
     filterBar_->setAutoFillBackground(true);
-    filterBar_->setPalette(plate);
+    restylePalette(filterBar_, QPalette::Window, theme, &Theme::plate);
     auto* filters = new QHBoxLayout(filterBar_);
     filters->setContentsMargins(20, 0, 20, 0);
     filters->setSpacing(16);
@@ -375,15 +381,18 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     emptyColumn->setSpacing(6);
     emptyColumn->addStretch(1);
     auto* folder = new QLabel(empty_);
-    folder->setPixmap(Symbols::pixmap(QStringLiteral("folder"), 28, theme.stone, devicePixelRatioF()));
+    restyle(folder, [folder, &theme] {
+        folder->setPixmap(
+            Symbols::pixmap(QStringLiteral("folder"), 28, theme.stone, folder->devicePixelRatioF()));
+    });
     folder->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(folder);
     auto* none = coloredLabel(QStringLiteral("No collections yet."), Fonts::system(14, QFont::DemiBold),
-                              theme.ink, empty_);
+                              theme, &Theme::ink, empty_);
     none->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(none);
     auto* how = coloredLabel(QStringLiteral("Create a collection in the sidebar, then drag objects onto it."),
-                             Fonts::system(12), theme.muted, empty_);
+                             Fonts::system(12), theme, &Theme::muted, empty_);
     how->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(how);
     emptyColumn->addStretch(1);
@@ -399,8 +408,8 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     grid_->installEventFilter(this);
     auto* gridColumn = new QVBoxLayout(grid_);
     gridColumn->setContentsMargins(galleryMargin, galleryMargin, galleryMargin, galleryMargin);
-    noMatch_ = coloredLabel(QStringLiteral("No collection matches the filters."), Fonts::system(12),
-                            theme.muted, grid_);
+    noMatch_ = coloredLabel(QStringLiteral("No collection matches the filters."), Fonts::system(12), theme,
+                            &Theme::muted, grid_);
     gridColumn->addWidget(noMatch_);
     gridLayout_ = new QGridLayout;
     gridLayout_->setSpacing(galleryCardGap);
@@ -433,11 +442,14 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
         gallery.setGalleryFilter(filter);
     };
     order_->chosen = [&gallery](int value) { gallery.setGallerySort(GallerySort(value)); };
+    cards_ = std::make_unique<KeyedRows>(grid_);
     refreshOnChange(
         this, [this] { refresh(); }, model_.part<GalleryModel>());
     gallery.reloadCards();
     refresh();
 }
+
+CollectionGalleryView::~CollectionGalleryView() = default;
 
 QString CollectionGalleryView::countText() const {
     return plural(int(model_.part<GalleryModel>().galleryCards().size()), QStringLiteral("collection"));
@@ -466,24 +478,16 @@ void CollectionGalleryView::refresh() {
     layOutCards();
 }
 
+// Each card is kept by its collection and set in place; a card moves only when its cell changed.
 void CollectionGalleryView::layOutCards() {
     const std::vector<FolderCard> arranged = model_.part<GalleryModel>().arrangedGallery();
     const int wanted = columns(grid_->width());
-    if (arranged == shown_ && wanted == shownColumns_ && !cardViews_.empty())
-        return;
-    shown_ = arranged;
-    shownColumns_ = wanted;
-    for (GalleryCard* card : cardViews_) {
-        gridLayout_->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    cardViews_.clear();
-    for (size_t i = 0; i < arranged.size(); ++i) {
-        auto* card = new GalleryCard(model_, arranged[i], env_, grid_);
-        gridLayout_->addWidget(card, int(i) / wanted, int(i) % wanted, Qt::AlignTop | Qt::AlignLeft);
-        cardViews_.push_back(card);
-    }
+    cardViews_ = cards_->showValues<GalleryCard>(
+        arranged, [](const FolderCard& card) { return QString::number(card.id); },
+        [this](const FolderCard& card) { return new GalleryCard(model_, card, env_, grid_); });
+    for (size_t i = 0; i < cardViews_.size(); ++i)
+        placeInCell(gridLayout_, cardViews_[i], int(i) / wanted, int(i) % wanted,
+                    Qt::AlignTop | Qt::AlignLeft);
     noMatch_->setVisible(arranged.empty() && !model_.part<GalleryModel>().galleryCards().empty());
 }
 

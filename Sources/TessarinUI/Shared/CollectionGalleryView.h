@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -16,6 +17,7 @@ class QStackedLayout;
 namespace tessarin {
 
 class AppModel;
+class KeyedRows;
 class LabelFilterDots;
 class SearchBox;
 class Segmented;
@@ -27,6 +29,9 @@ class GalleryCard : public QAbstractButton {
 public:
     GalleryCard(AppModel& model, const FolderCard& card, const ViewEnv& env, QWidget* parent = nullptr);
     const FolderCard& card() const { return card_; }
+    const FolderCard& shown() const { return card_; }
+    // Shows the collection's new values on the same card, its picture read again only when it changed.
+    void set(const FolderCard& card);
     // The marks row's texts: "✓"/"✕", the stars, and "dot" for a colour label.
     QStringList marks() const;
     QString countText() const;
@@ -69,6 +74,7 @@ private:
 class CollectionGalleryView : public QWidget {
 public:
     CollectionGalleryView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~CollectionGalleryView() override;
 
     // Columns for a grid of that width: 220-wide cards 18 apart within 20 of margin.
     static int columns(double width);
@@ -102,9 +108,8 @@ private:
     QWidget* grid_;
     QGridLayout* gridLayout_;
     QLabel* noMatch_;
+    std::unique_ptr<KeyedRows> cards_;
     std::vector<GalleryCard*> cardViews_;
-    std::vector<FolderCard> shown_;
-    int shownColumns_ = 0;
 };
 
 } // namespace tessarin

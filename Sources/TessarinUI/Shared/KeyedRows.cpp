@@ -4,6 +4,7 @@
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QWidget>
 
 namespace tessarin {
@@ -27,7 +28,10 @@ void KeyedRows::show(const std::vector<Row>& rows) {
         } else if (!old || changed) {
             widget = row.make();
             const auto kept = old ? CommitField::remember(old) : std::map<QString, CommitField::Kept>{};
-            box_->insertWidget(at, widget);
+            if (box_)
+                box_->insertWidget(at, widget);
+            else
+                widget->setParent(parent_);
             widget->show();
             if (old) {
                 discard(old);
@@ -49,7 +53,7 @@ void KeyedRows::show(const std::vector<Row>& rows) {
 }
 
 void KeyedRows::place(QWidget* widget, int at) {
-    if (box_->indexOf(widget) == at)
+    if (!box_ || box_->indexOf(widget) == at)
         return;
     box_->removeWidget(widget);
     box_->insertWidget(at, widget);
@@ -75,6 +79,20 @@ void KeyedRows::release(const QString& key) {
 QWidget* KeyedRows::widget(const QString& key) const {
     const auto found = widgets_.find(key);
     return found == widgets_.end() ? nullptr : found->second;
+}
+
+void placeInCell(QGridLayout* grid, QWidget* card, int row, int column, Qt::Alignment alignment) {
+    if (const int at = grid->indexOf(card); at >= 0) {
+        int shownRow = -1;
+        int shownColumn = -1;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(at, &shownRow, &shownColumn, &rowSpan, &columnSpan);
+        if (shownRow == row && shownColumn == column)
+            return;
+        grid->removeWidget(card);
+    }
+    grid->addWidget(card, row, column, alignment);
 }
 
 } // namespace tessarin

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QGridLayout;
 class QWidget;
 
 namespace tessarin {
@@ -29,7 +30,28 @@ public:
     };
 
     explicit KeyedRows(QBoxLayout* box) : box_(box) {}
+    // Rows that the owner lays out itself, as the cards of a grid: they are made on `parent` and
+    // stand where the owner places them.
+    explicit KeyedRows(QWidget* parent) : parent_(parent) {}
     void show(const std::vector<Row>& rows);
+    // Shows one row per value, kept by `key(value)` and made by `make(value)`; a row whose view
+    // shows other values (`View::shown()`) is set to the new ones in place (`View::set`). The views
+    // in the order of the values.
+    template <typename View, typename Value, typename Key, typename Make>
+    std::vector<View*> showValues(const std::vector<Value>& values, Key key, Make make) {
+        std::vector<Row> rows;
+        for (const Value& value : values) {
+            const auto* shown = static_cast<const View*>(widget(key(value)));
+            rows.push_back({key(value), shown && !(shown->shown() == value),
+                            [make, value] { return make(value); },
+                            [value](QWidget* view) { static_cast<View*>(view)->set(value); }});
+        }
+        show(rows);
+        std::vector<View*> views;
+        for (const Row& row : rows)
+            views.push_back(static_cast<View*>(widget(row.key)));
+        return views;
+    }
     // The widget shown for a key; none when the list has no such row.
     QWidget* widget(const QString& key) const;
     // The row the user is editing keeps its widget as it stands, whatever a refresh brings, until
@@ -41,12 +63,16 @@ public:
 private:
     void place(QWidget* widget, int at);
 
-    QBoxLayout* box_;
+    QBoxLayout* box_ = nullptr;
+    QWidget* parent_ = nullptr;
     std::map<QString, QWidget*> widgets_;
     std::set<QString> kept_;
     // The latest values a kept row missed, set when it is released.
     std::map<QString, std::function<void(QWidget*)>> missed_;
     std::set<QString> stale_;
 };
+
+// Puts a kept card in its cell of the grid, moving it only when it stands in another one.
+void placeInCell(QGridLayout* grid, QWidget* card, int row, int column, Qt::Alignment alignment);
 
 } // namespace tessarin

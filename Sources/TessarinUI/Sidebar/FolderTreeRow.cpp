@@ -35,24 +35,15 @@ const QString canvasHelp = QStringLiteral("Open this canvas · drop objects here
 } // namespace
 
 FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv& env, QWidget* parent)
-    : QAbstractButton(parent), model_(model), row_(row), env_(env) {
-    setObjectName(QStringLiteral("folder-%1").arg(row.folder.id));
-    setText(row.folder.name);
+    : QAbstractButton(parent), model_(model), env_(env) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    const Theme& theme = env.colors();
-    const bool collapsed = model.part<SidebarModel>().sidebar().collapsedFolders.count(row.folder.id) > 0;
-    chevron_ = new SymbolButton(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
-                                8, {14, 18}, theme, this);
-    chevron_->move(leadingPadding(), 5);
-    chevron_->setEnabled(row.hasChildren);
-    chevron_->setVisible(row.hasChildren);
-    const qint64 id = row.folder.id;
+    chevron_ = new SymbolButton(QStringLiteral("chevron.down"), 8, {14, 18}, env.colors(), this);
     connect(chevron_, &QAbstractButton::clicked, this,
-            [this, id] { model_.part<SidebarModel>().toggleCollapsed(id); });
-    connect(this, &QAbstractButton::clicked, this, [this, id] { openFolder(model_, id); });
+            [this] { model_.part<SidebarModel>().toggleCollapsed(values_.row.folder.id); });
+    connect(this, &QAbstractButton::clicked, this, [this] { openFolder(model_, values_.row.folder.id); });
     Tooltip::attach(this, folderHelp, env.isSnapshot);
     TextDrop::accept(
         this, env.isSnapshot,
@@ -60,12 +51,25 @@ FolderTreeRow::FolderTreeRow(AppModel& model, const TreeRow& row, const ViewEnv&
             dropTarget_ = on;
             update();
         },
-        [this, id](const QString& text) { dropOnFolder(model_, text, id); });
+        [this](const QString& text) { dropOnFolder(model_, text, values_.row.folder.id); });
+    set({row, model.part<SidebarModel>().sidebar().collapsedFolders.count(row.folder.id) > 0});
+}
+
+void FolderTreeRow::set(const FolderRowValues& values) {
+    values_ = values;
+    const TreeRow& row = values.row;
+    setObjectName(QStringLiteral("folder-%1").arg(row.folder.id));
+    setText(row.folder.name);
+    chevron_->setSymbol(values.collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"));
+    chevron_->move(leadingPadding(), 5);
+    chevron_->setEnabled(row.hasChildren);
+    chevron_->setVisible(row.hasChildren);
+    update();
 }
 
 bool FolderTreeRow::isActive() const {
     return model_.part<WindowState>().step() == Step::sort &&
-           model_.part<SortModel>().grid().query.folderID == row_.folder.id &&
+           model_.part<SortModel>().grid().query.folderID == values_.row.folder.id &&
            !model_.part<WindowState>().galleryOpen();
 }
 
@@ -84,7 +88,7 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
     paintHoverPlate(painter, rect(), theme, underMouse(), active || dropTarget_, 3);
-    const QString count = QString::number(row_.folder.objectCount);
+    const QString count = QString::number(values_.row.folder.objectCount);
     const bool shortened =
         paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
     Tooltip::attach(this, nameAndHelp(text(), folderHelp, shortened), env_.isSnapshot);
@@ -92,8 +96,8 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
 
 QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const qint64 id = row_.folder.id;
-    const QString name = row_.folder.name;
+    const qint64 id = values_.row.folder.id;
+    const QString name = values_.row.folder.name;
     AppModel& model = model_;
     menu->addAction(QString::fromUtf8("Edit Metadata…"), [&model, id, name] {
         model.part<WindowState>().setMetaFolder(FolderRef{id, name});
@@ -136,7 +140,7 @@ void FolderTreeRow::mouseMoveEvent(QMouseEvent* event) {
         (event->position().toPoint() - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         pressAt_.reset();
         setDown(false);
-        TextDrop::drag(this, folderDragText(row_.folder.id), Qt::MoveAction | Qt::CopyAction);
+        TextDrop::drag(this, folderDragText(values_.row.folder.id), Qt::MoveAction | Qt::CopyAction);
         return;
     }
     QAbstractButton::mouseMoveEvent(event);
@@ -148,14 +152,13 @@ void FolderTreeRow::contextMenuEvent(QContextMenuEvent* event) {
 
 CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, const ViewEnv& env,
                                    QWidget* parent)
-    : QAbstractButton(parent), model_(model), canvas_(canvas), env_(env) {
-    setText(canvas.name);
+    : QAbstractButton(parent), model_(model), env_(env) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     Tooltip::attach(this, canvasHelp, env.isSnapshot);
-    const qint64 id = canvas.id;
-    connect(this, &QAbstractButton::clicked, this, [this, id] { model_.part<CanvasModel>().openCanvas(id); });
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { model_.part<CanvasModel>().openCanvas(canvas_.id); });
     TextDrop::accept(
         this, env.isSnapshot,
         [this](bool on) {
@@ -163,6 +166,13 @@ CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, co
             update();
         },
         [this](const QString& text) { drop(text); });
+    set(canvas);
+}
+
+void CanvasSidebarRow::set(const CanvasCard& canvas) {
+    canvas_ = canvas;
+    setText(canvas.name);
+    update();
 }
 
 void CanvasSidebarRow::drop(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 
@@ -27,11 +28,8 @@ PlaceConflictBox::PlaceConflictBox(AppModel& model, const ViewEnv& env, Lightbox
     question->setFont(Fonts::system(12));
     question->setWordWrap(true);
     column->addWidget(question);
-    for (QLabel* label : {title, question}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, theme.ink);
-        label->setPalette(palette);
-    }
+    for (QLabel* label : {title, question})
+        restylePalette(label, QPalette::WindowText, theme, &Theme::ink);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);

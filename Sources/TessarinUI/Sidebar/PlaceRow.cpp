@@ -24,35 +24,38 @@
 
 namespace tessarin {
 
-PlaceRow::PlaceRow(AppModel& model, const Place& place, const ViewEnv& env, QWidget* parent)
-    : QAbstractButton(parent), model_(model), place_(place), env_(env) {
-    setObjectName(QStringLiteral("place-%1").arg(place.id));
-    setText(place.name);
+PlaceRow::PlaceRow(AppModel& model, const PlaceRowValues& values, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), model_(model), env_(env) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    const auto& places = model.part<PlacesModel>();
-    const bool collapsed = places.collapsedPlaces().count(place.id) > 0;
-    chevron_ = new SymbolButton(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
-                                8, {14, 18}, env.colors(), this);
-    chevron_->move(leadingPadding(), 5);
-    // A place without places inside keeps the chevron's room, so the names line up.
-    const bool hasChildren = places.placeHasChildren(place.id);
-    chevron_->setEnabled(hasChildren);
-    chevron_->setVisible(hasChildren);
-    const qint64 id = place.id;
+    chevron_ = new SymbolButton(QStringLiteral("chevron.down"), 8, {14, 18}, env.colors(), this);
     connect(chevron_, &QAbstractButton::clicked, this,
-            [this, id] { model_.part<PlacesModel>().togglePlaceCollapsed(id); });
-    connect(this, &QAbstractButton::clicked, this, [this, id] { openPlace(model_, id); });
-    Tooltip::attach(this, tooltipText(place), env.isSnapshot);
+            [this] { model_.part<PlacesModel>().togglePlaceCollapsed(values_.place.id); });
+    connect(this, &QAbstractButton::clicked, this, [this] { openPlace(model_, values_.place.id); });
     TextDrop::accept(
         this, env.isSnapshot,
         [this](bool on) {
             dropTarget_ = on;
             update();
         },
-        [this, id](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, id); });
+        [this](const QString& text) { model_.part<PlacesModel>().dropOnPlace(text, values_.place.id); });
+    set(values);
+}
+
+void PlaceRow::set(const PlaceRowValues& values) {
+    values_ = values;
+    const Place& place = values.place;
+    setObjectName(QStringLiteral("place-%1").arg(place.id));
+    setText(place.name);
+    chevron_->setSymbol(values.collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"));
+    chevron_->move(leadingPadding(), 5);
+    // A place without places inside keeps the chevron's room, so the names line up.
+    chevron_->setEnabled(values.hasChildren);
+    chevron_->setVisible(values.hasChildren);
+    Tooltip::attach(this, tooltipText(place), env_.isSnapshot);
+    update();
 }
 
 void PlaceRow::mousePressEvent(QMouseEvent* event) {
@@ -68,7 +71,7 @@ void PlaceRow::mouseMoveEvent(QMouseEvent* event) {
     }
     setDown(false);
     auto* drag = new QDrag(this);
-    drag->setMimeData(TextDrop::payload(PlacesModel::placeDragPrefix + QString::number(place_.id)));
+    drag->setMimeData(TextDrop::payload(PlacesModel::placeDragPrefix + QString::number(values_.place.id)));
     drag->setPixmap(grab());
     drag->exec(Qt::MoveAction);
 }
@@ -80,7 +83,7 @@ QString PlaceRow::tooltipText(const Place& place) {
 
 bool PlaceRow::isActive() const {
     return model_.part<WindowState>().step() == Step::sort &&
-           model_.part<SortModel>().grid().query.placeID == place_.id &&
+           model_.part<SortModel>().grid().query.placeID == values_.place.id &&
            !model_.part<WindowState>().galleryOpen();
 }
 
@@ -100,15 +103,15 @@ void PlaceRow::paintEvent(QPaintEvent*) {
     }
     paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
     const auto& counts = model_.part<PlacesModel>().placeCounts();
-    const auto found = counts.find(place_.id);
+    const auto found = counts.find(values_.place.id);
     const QString count = QString::number(found == counts.end() ? 0 : found->second);
     paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
 }
 
 QMenu* PlaceRow::makeMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const qint64 id = place_.id;
-    const QString name = place_.name;
+    const qint64 id = values_.place.id;
+    const QString name = values_.place.name;
     AppModel& model = model_;
     menu->addAction(QStringLiteral("New Place Inside…"), [&model, id, name] {
         model.part<WindowState>().setNamePrompt(NamePrompts::NewPlace{id, name});

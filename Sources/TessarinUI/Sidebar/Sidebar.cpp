@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -19,6 +20,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 
@@ -49,9 +51,7 @@ QLabel* hint(const QString& text, int size, const Theme& theme, QWidget* parent)
     label->setFont(Fonts::system(size));
     label->setWordWrap(true);
     label->setContentsMargins(10, 0, 10, 0);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme.stone);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, &Theme::stone);
     return label;
 }
 
@@ -127,7 +127,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     lists_->addWidget(inset(recent_, content));
 
     archive_ = new SidebarRow(QStringLiteral("Archive"), theme, content);
-    archive_->setIcon(QStringLiteral("cloud"), theme.reading);
+    restyle(archive_, [this, &theme] { archive_->setIcon(QStringLiteral("cloud"), theme.reading); });
     connect(archive_, &QAbstractButton::clicked, this, [this] { model_.part<CloudModel>().openCloud(); });
     Tooltip::attach(
         archive_,
@@ -154,6 +154,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     folderBox_ = new QWidget(content);
     folderLayout_ = new QVBoxLayout(folderBox_);
+    folderList_ = std::make_unique<KeyedRows>(folderLayout_);
     folderLayout_->setContentsMargins(0, 0, 0, 0);
     folderLayout_->setSpacing(0);
     noCollections_ = hint(QStringLiteral("No collections yet"), 12, theme, folderBox_);
@@ -205,6 +206,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     placeBox_ = new QWidget(content);
     placeLayout_ = new QVBoxLayout(placeBox_);
+    placeList_ = std::make_unique<KeyedRows>(placeLayout_);
     placeLayout_->setContentsMargins(0, 0, 0, 0);
     placeLayout_->setSpacing(0);
     noPlaces_ =
@@ -231,6 +233,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     canvasBox_ = new QWidget(content);
     canvasLayout_ = new QVBoxLayout(canvasBox_);
+    canvasList_ = std::make_unique<KeyedRows>(canvasLayout_);
     canvasLayout_->setContentsMargins(0, 0, 0, 0);
     canvasLayout_->setSpacing(0);
     canvasHint_ =
@@ -296,54 +299,39 @@ QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButt
     return box;
 }
 
-// Each list is made again only when its rows changed, so an open context menu, a pressed row and the
-// scroll position stay while other parts of the model publish; otherwise the rows only repaint, for
-// the highlight and the counts they read when drawn.
+// Each row is kept by its key and set in place when what it shows changes, so a rename or a new
+// member count leaves the other rows, an open context menu, a pressed row and the scroll position
+// as they are; the rows repaint for the highlight and the counts they read when drawn.
 void Sidebar::refreshRows() {
-    std::vector<TreeRow> folders = folderTree(model_);
-    std::set<qint64> collapsedFolders = model_.part<SidebarModel>().sidebar().collapsedFolders;
-    if (folders != shownFolders_ || collapsedFolders != shownCollapsedFolders_) {
-        for (FolderTreeRow* row : folderRows_)
-            delete row;
-        folderRows_.clear();
-        for (const TreeRow& row : folders) {
-            auto* view = new FolderTreeRow(model_, row, env_, folderBox_);
-            folderLayout_->addWidget(view);
-            folderRows_.push_back(view);
-        }
-        shownFolders_ = std::move(folders);
-        shownCollapsedFolders_ = std::move(collapsedFolders);
-    }
+    const std::set<qint64>& collapsedFolders = model_.part<SidebarModel>().sidebar().collapsedFolders;
+    std::vector<FolderRowValues> folders;
+    for (const TreeRow& row : folderTree(model_))
+        folders.push_back({row, collapsedFolders.count(row.folder.id) > 0});
+    folderRows_ = folderList_->showValues<FolderTreeRow>(
+        folders, [](const FolderRowValues& values) { return QString::number(values.row.folder.id); },
+        [this](const FolderRowValues& values) {
+            return new FolderTreeRow(model_, values.row, env_, folderBox_);
+        });
+
     const PlacesModel& placesModel = model_.part<PlacesModel>();
-    std::vector<Place> places = placesModel.visiblePlaces();
-    if (places != shownPlaces_ || placesModel.collapsedPlaces() != shownCollapsedPlaces_) {
-        for (PlaceRow* row : placeRows_)
-            delete row;
-        placeRows_.clear();
-        for (const Place& place : places) {
-            auto* view = new PlaceRow(model_, place, env_, placeBox_);
-            placeLayout_->addWidget(view);
-            placeRows_.push_back(view);
-        }
-        shownPlaces_ = std::move(places);
-        shownCollapsedPlaces_ = placesModel.collapsedPlaces();
-    }
-    const std::vector<CanvasCard>& canvases = model_.part<CanvasModel>().state().cards;
-    if (canvases != shownCanvases_) {
-        for (CanvasSidebarRow* row : canvasRows_)
-            delete row;
-        canvasRows_.clear();
-        for (const CanvasCard& card : canvases) {
-            auto* view = new CanvasSidebarRow(model_, card, env_, canvasBox_);
-            canvasLayout_->addWidget(view);
-            canvasRows_.push_back(view);
-        }
-        shownCanvases_ = canvases;
-    }
+    std::vector<PlaceRowValues> places;
+    for (const Place& place : placesModel.visiblePlaces())
+        places.push_back({place, placesModel.placeHasChildren(place.id),
+                          placesModel.collapsedPlaces().count(place.id) > 0});
+    placeRows_ = placeList_->showValues<PlaceRow>(
+        places, [](const PlaceRowValues& values) { return QString::number(values.place.id); },
+        [this](const PlaceRowValues& values) { return new PlaceRow(model_, values, env_, placeBox_); });
+
+    canvasRows_ = canvasList_->showValues<CanvasSidebarRow>(
+        model_.part<CanvasModel>().state().cards,
+        [](const CanvasCard& card) { return QString::number(card.id); },
+        [this](const CanvasCard& card) { return new CanvasSidebarRow(model_, card, env_, canvasBox_); });
     for (QWidget* rows : {folderBox_, placeBox_, canvasBox_})
         for (QAbstractButton* row : rows->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
             row->update();
 }
+
+Sidebar::~Sidebar() = default;
 
 void Sidebar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -352,7 +340,6 @@ void Sidebar::resizeEvent(QResizeEvent* event) {
 }
 
 void Sidebar::refresh() {
-    inspector_->refresh();
     const auto& grid = model_.part<SortModel>().grid();
     const auto& window = model_.part<WindowState>();
     const bool inSort = window.step() == Step::sort && !window.galleryOpen();

@@ -6,6 +6,7 @@
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 
 #include <QWidget>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -24,12 +25,14 @@ class FolderTreeRow;
 class CanvasSidebarRow;
 class PlaceRow;
 class InspectorView;
+class KeyedRows;
 
 // The column at the left edge of the main window: the library rows, the collection tree, the
 // canvases and the reference-card photographs.
 class Sidebar : public QWidget {
 public:
     Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~Sidebar() override;
     void refresh();
 
     SidebarRow* allObjectsRow() const { return allObjects_; }
@@ -93,12 +96,9 @@ private:
     std::vector<FolderTreeRow*> folderRows_;
     std::vector<CanvasSidebarRow*> canvasRows_;
     InspectorView* inspector_;
-    // What the three lists were made from.
-    std::vector<TreeRow> shownFolders_;
-    std::set<qint64> shownCollapsedFolders_;
-    std::vector<Place> shownPlaces_;
-    std::set<qint64> shownCollapsedPlaces_;
-    std::vector<CanvasCard> shownCanvases_;
+    std::unique_ptr<KeyedRows> folderList_;
+    std::unique_ptr<KeyedRows> placeList_;
+    std::unique_ptr<KeyedRows> canvasList_;
 };
 
 // The button that folds a sidebar section; its state is kept in the user defaults under `key`.

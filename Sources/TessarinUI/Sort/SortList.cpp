@@ -13,7 +13,9 @@
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Collections/FragmentGroupActions.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/GridRow.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -112,6 +114,7 @@ SortList::SortList(AppModel& model, const ViewEnv& env, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setViewportMargins(0, headerHeight, 0, 0);
     header_ = new Header(*this);
+    rowReading_ = new OncePerTurn(this, [this] { readWanted(); });
     refreshOnChange(
         this,
         [this] {
@@ -210,35 +213,87 @@ void SortList::reveal(qint64 rowId) {
     }
 }
 
+namespace {
+
+// What a row's notes were read for: a new note or culling note reads them again.
+QString notesKeyOf(const ObjectCard& card) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(card.id)
+        .arg(card.noteCount)
+        .arg(card.hasCullingNote ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+} // namespace
+
+std::vector<SortList::RowRead> SortList::readRows(const Catalog& catalog, const std::vector<RowAsk>& asks) {
+    std::vector<RowRead> reads;
+    for (const RowAsk& ask : asks) {
+        RowRead read{ask.id, ask.notes ? ask.notesKey : QString(), {}, std::nullopt, ask.size};
+        try {
+            if (ask.notes)
+                read.notes = noteTexts(catalog, ask.id);
+            if (ask.size)
+                read.size = objectSizeMm(catalog, ask.id);
+        } catch (const std::exception& error) {
+            qCWarning(uiLog) << "The notes or size of a list row could not be read:" << error.what();
+        }
+        reads.push_back(std::move(read));
+    }
+    return reads;
+}
+
+// What a row shows of its own from memory; what it still needs from the catalogue is asked for in
+// one read of every such row, off the window's thread, and drawn as a placeholder until it comes.
 SortList::RowLocal& SortList::local(const ObjectCard& card) {
     RowLocal& row = local_[card.id];
-    const QString key = QStringLiteral("%1-%2-%3")
-                            .arg(card.id)
-                            .arg(card.noteCount)
-                            .arg(card.hasCullingNote ? QStringLiteral("true") : QStringLiteral("false"));
-    const Catalog& catalog = model_.library().catalog();
-    if (row.notesKey != key) {
+    const QString key = notesKeyOf(card);
+    const bool notes = row.notesKey != key && (card.noteCount > 0 || card.hasCullingNote);
+    if (row.notesKey != key && !notes) {
         row.notesKey = key;
         row.notes.clear();
-        if (card.noteCount > 0 || card.hasCullingNote) {
-            try {
-                row.notes = noteTexts(catalog, card.id);
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The notes of a list row could not be read:" << error.what();
-            }
-        }
     }
-    if (!row.sizeRead) {
-        if (card.isMetric) {
-            try {
-                row.size = objectSizeMm(catalog, card.id);
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The size of a list row could not be read:" << error.what();
-            }
-        }
+    if (!row.sizeRead && !card.isMetric)
         row.sizeRead = true;
+    const bool size = !row.sizeRead;
+    if ((notes || size) && !asked_.count(card.id)) {
+        wanted_[card.id] = RowAsk{card.id, key, notes, size};
+        rowReading_->schedule();
     }
     return row;
+}
+
+void SortList::readWanted() {
+    std::vector<RowAsk> asks;
+    for (const auto& [id, ask] : wanted_) {
+        asks.push_back(ask);
+        asked_.insert(id);
+    }
+    wanted_.clear();
+    if (asks.empty())
+        return;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, [library, asks] { return readRows(library->catalog(), asks); },
+        [this](std::vector<RowRead> reads) { take(std::move(reads)); });
+}
+
+void SortList::take(std::vector<RowRead> reads) {
+    for (RowRead& read : reads) {
+        asked_.erase(read.id);
+        const auto found = local_.find(read.id);
+        if (found == local_.end())
+            continue;
+        RowLocal& row = found->second;
+        if (!read.notesKey.isEmpty()) {
+            row.notesKey = read.notesKey;
+            row.notes = std::move(read.notes);
+        }
+        if (read.sizeAsked) {
+            row.size = read.size;
+            row.sizeRead = true;
+        }
+    }
+    viewport()->update();
 }
 
 SortListRow::Input SortList::input(int index) {
@@ -322,6 +377,15 @@ void SortList::paintEvent(QPaintEvent*) {
 
 QImage SortList::snapshot(int width) {
     const int rows = int(model_.part<SortModel>().grid().rows.size());
+    // A still picture shows every row as it stands: what the rows ask of the catalogue is read first.
+    for (const GridRow& row : model_.part<SortModel>().grid().rows)
+        if (const ObjectCard* card = row.card())
+            local(*card);
+    std::vector<RowAsk> asks;
+    for (const auto& [id, ask] : wanted_)
+        asks.push_back(ask);
+    wanted_.clear();
+    take(readRows(model_.library().catalog(), asks));
     QImage image(QSize(width, int(headerHeight + std::ceil(rows * pitch))),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(env_.colors().plate);

@@ -8,12 +8,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace tessarin {
 
 class AppModel;
+class Catalog;
 class LazyPicture;
+class OncePerTurn;
 struct GridRow;
 
 // The list form of the Sort step: a header of column titles over one painted widget in its own
@@ -69,6 +72,24 @@ private:
         qint64 source = 0;
         QImage scaled;
     };
+    // What the catalogue is asked of a row: its notes (for the notes key given), its size, or both.
+    struct RowAsk {
+        qint64 id = 0;
+        QString notesKey;
+        bool notes = false;
+        bool size = false;
+    };
+    struct RowRead {
+        qint64 id = 0;
+        // Empty when the notes were not asked for.
+        QString notesKey;
+        std::vector<QString> notes;
+        std::optional<ObjectSizeMm> size;
+        bool sizeAsked = false;
+    };
+    static std::vector<RowRead> readRows(const Catalog& catalog, const std::vector<RowAsk>& asks);
+    void readWanted();
+    void take(std::vector<RowRead> reads);
     void relayout();
     void paintRows(QPainter& painter, int first, int last, double top, double width, bool eager);
     RowLocal& local(const ObjectCard& card);
@@ -83,6 +104,10 @@ private:
     std::optional<qint64> pendingTarget_;
     Header* header_;
     std::map<qint64, RowLocal> local_;
+    // The rows whose notes or size the next read asks for, and those asked for and not yet back.
+    std::map<qint64, RowAsk> wanted_;
+    std::set<qint64> asked_;
+    OncePerTurn* rowReading_;
     std::optional<int> hovered_;
     std::optional<QPoint> pressAt_;
     std::optional<qint64> pressedId_;

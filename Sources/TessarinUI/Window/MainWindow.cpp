@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/CloseKeys.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ThemePalette.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/AboutWindow.h"
@@ -47,7 +48,8 @@ template <typename Make> void showOnce(QPointer<QWidget>& slot, Make make) {
 } // namespace
 
 MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot, QWidget* parent)
-    : QWidget(parent), session_(session), defaults_(defaults), isSnapshot_(isSnapshot) {
+    : QWidget(parent), session_(session), defaults_(defaults), isSnapshot_(isSnapshot),
+      theme_(Theme::named(themeName())) {
     setWindowTitle(QStringLiteral("TESSARIN"));
     setObjectName(QStringLiteral("mainWindow"));
     setMinimumSize(960, 600);
@@ -68,6 +70,8 @@ MainWindow::MainWindow(Session& session, UserDefaults& defaults, bool isSnapshot
 MainWindow::~MainWindow() {
     if (keepGeometry_.isActive())
         saveWindowGeometry();
+    // The views read the window's colours: they go before the colours do.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     delete settings_;
     delete problemReport_;
     delete about_;
@@ -97,10 +101,13 @@ QString MainWindow::themeName() const {
 
 void MainWindow::setThemeName(const QString& name) {
     defaults_.setValue(themeKey, name);
-    // Asked from an action of the menu bar that the rebuild replaces: the bar goes once the
-    // action has returned.
+    // The views stay as the user has them, typed text, focus and scroll included: only their
+    // colours change.
+    theme_ = Theme::named(name);
+    applyThemePalette(theme_);
+    ThemeSwitch::instance().announce();
+    // Asked from the settings window too, which its own action must outlive.
     QTimer::singleShot(0, this, [this] {
-        rebuild();
         // The settings window is drawn in the theme it opened in: an open one is made again in the
         // new theme where it stood, on the same pane (its choice is kept in the user defaults).
         if (settings_ && settings_->isVisible()) {
@@ -117,7 +124,7 @@ ContentView* MainWindow::content() const {
 }
 
 void MainWindow::rebuild() {
-    ViewEnv env{&Theme::named(themeName()), isSnapshot_};
+    ViewEnv env{&theme_, isSnapshot_};
     // Every window takes the theme, the settings and message boxes as much as the content.
     applyThemePalette(env.colors());
     AppModel* model = session_.model();
@@ -167,7 +174,7 @@ void MainWindow::openSettings() {
             window->setWindowTitle(QStringLiteral("Settings"));
             window->setObjectName(QStringLiteral("settings"));
             auto* column = new QVBoxLayout(window);
-            const ViewEnv env{&Theme::named(themeName()), isSnapshot_};
+            const ViewEnv env{&theme_, isSnapshot_};
             column->addWidget(
                 new Failure(session_.failure().value_or(QStringLiteral("The library could not be opened.")),
                             env, window));

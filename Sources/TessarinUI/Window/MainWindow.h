@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Kit/Theme.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +49,8 @@ private:
     Session& session_;
     UserDefaults& defaults_;
     bool isSnapshot_;
+    // The colours every view of the window reads; a theme switch changes them in place.
+    Theme theme_;
     QVBoxLayout* layout_;
     MenuBar* menuBar_ = nullptr;
     QWidget* shown_ = nullptr;

@@ -1,0 +1,34 @@
+#include "TessarinUI/Kit/ThemeRestyle.h"
+
+#include "TessarinUI/Kit/Theme.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace tessarin {
+
+ThemeSwitch& ThemeSwitch::instance() {
+    static ThemeSwitch announcer;
+    return announcer;
+}
+
+void ThemeSwitch::announce() {
+    emit switched();
+    for (QWidget* widget : QApplication::allWidgets())
+        widget->update();
+}
+
+void restyle(QWidget* widget, std::function<void()> style) {
+    style();
+    QObject::connect(&ThemeSwitch::instance(), &ThemeSwitch::switched, widget, std::move(style));
+}
+
+void restylePalette(QWidget* widget, QPalette::ColorRole role, const Theme& theme, QColor Theme::*color) {
+    restyle(widget, [widget, role, &theme, color] {
+        QPalette palette = widget->palette();
+        palette.setColor(role, theme.*color);
+        widget->setPalette(palette);
+    });
+}
+
+} // namespace tessarin
