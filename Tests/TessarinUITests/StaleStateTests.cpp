@@ -50,9 +50,9 @@ TEST_F(StaleStateTest, TheNextPhotographStartsWithoutThePreviousLengthOrMessage)
     model().part<SortModel>().setOpenObject(cards[0].id);
     model().part<WindowState>().setStep(Step::edit);
     model().part<EditModel>().setEditTab(EditTab::measure);
-    test::settle();
+    // The tab shows once the opened photograph's facts have been read.
+    ASSERT_TRUE(test::waitUntil([&] { return measureTab() != nullptr; }));
     auto* tab = measureTab();
-    ASSERT_NE(tab, nullptr);
     QLineEdit* length = tab->referenceField();
     ASSERT_TRUE(length->isVisible());
     EXPECT_EQ(length->text(), "50");
@@ -73,9 +73,9 @@ TEST_F(StaleStateTest, TheNextPhotographStartsWithoutThePreviousLengthOrMessage)
     test::settle();
     key(Qt::Key_Right);
     ASSERT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
+    ASSERT_TRUE(test::waitUntil([&] { return measureTab() != nullptr; }));
     test::settle();
     tab = measureTab();
-    ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->referenceField()->text(), "50") << "the length typed for the last photograph stays behind";
     EXPECT_FALSE(notices.notice()) << notices.notice().value_or("").toStdString();
     EXPECT_FALSE(notices.failure()) << notices.failure().value_or("").toStdString();
