@@ -51,6 +51,7 @@ TEST_F(StaleStateTest, TheNextPhotographStartsWithoutThePreviousLengthOrMessage)
     model().part<WindowState>().setStep(Step::edit);
     model().part<EditModel>().setEditTab(EditTab::measure);
     test::settle();
+    test::waitUntil([&] { return measureTab() != nullptr; }, 3000);
     auto* tab = measureTab();
     ASSERT_NE(tab, nullptr);
     QLineEdit* length = tab->referenceField();

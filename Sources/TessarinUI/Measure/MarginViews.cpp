@@ -187,8 +187,9 @@ void MarginPromptSlot::ask(std::optional<HeightMargin::State> missing, const Mea
 }
 
 MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing,
-                                   const QString& lead, const ViewEnv& env, const std::optional<QString>& side,
-                                   std::vector<qint64> sitting, QWidget* parent)
+                                   const QString& lead, const ViewEnv& env,
+                                   const std::optional<QString>& side, std::vector<qint64> sitting,
+                                   QWidget* parent)
     : QWidget(parent), model_(model), id_(objectId), missing_(missing), sitting_(std::move(sitting)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

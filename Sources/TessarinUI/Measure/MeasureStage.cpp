@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinUI/Kit/StageZoom.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureFactsRead.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -78,10 +79,10 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (picture.isNull())
-        readPicture();
-    else
+    if (!picture.isNull())
         setPicture(std::move(picture));
+    else if (env_.isSnapshot)
+        setPicture(previewPicture(model_.sharedLibrary(), objectId));
 
     auto* badge = new ZoomBadge(env_, this);
     connect(badge, &QAbstractButton::clicked, this, [this] { measure().setMeasureZoom(MeasureZoom{}); });
@@ -101,6 +102,8 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
             readPicture();
     });
     refresh();
+    if (picture_.isNull() && !env_.isSnapshot)
+        readPicture();
 }
 
 void MeasureStage::setPicture(QImage picture) {
@@ -112,17 +115,22 @@ void MeasureStage::setPicture(QImage picture) {
 
 // Decoded away from the window: a large preview takes longer than many frames.
 void MeasureStage::readPicture() {
+    const auto take = [this](QImage picture) {
+        pictureRead_.reset();
+        if (picture.isNull())
+            return;
+        setPicture(std::move(picture));
+        askedView_.reset();
+        refresh();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(previewPicture(model_.sharedLibrary(), id_));
+        return;
+    }
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
-        this, pictureRead_, [library, id = id_] { return previewPicture(library, id); },
-        [this](QImage picture) {
-            pictureRead_.reset();
-            if (picture.isNull())
-                return;
-            setPicture(std::move(picture));
-            askedView_.reset();
-            refresh();
-        });
+        this, pictureRead_, [library, id = id_] { return previewPicture(library, id); }, take);
 }
 
 double MeasureStage::draftTurn() const {
@@ -169,28 +177,25 @@ void MeasureStage::readCatalog() {
     if (readTick_ == s.measureTick)
         return;
     readTick_ = s.measureTick;
+    const auto take = [this](std::optional<MeasureFacts> facts) {
+        factsRead_.reset();
+        const MeasureFacts read = facts ? std::move(*facts) : MeasureFacts{};
+        scale_ = read.scale;
+        ppm_.reset();
+        if (read.calibration && read.calibration->isMetricValid && read.calibration->pxPerMm > 0)
+            ppm_ = read.calibration->pxPerMm / (read.objectFactor > 0 ? read.objectFactor : 1);
+        saved_ = read.measurements;
+        crop_ = read.crop;
+        update();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(readMeasureFacts(model_.library(), id_));
+        return;
+    }
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
-        this, factsRead_,
-        [library, id = id_]() -> std::optional<MeasureFacts> {
-            try {
-                return measureFacts(library->catalog(), id);
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The object's measurements could not be read:" << error.what();
-                return std::nullopt;
-            }
-        },
-        [this](std::optional<MeasureFacts> facts) {
-            factsRead_.reset();
-            const MeasureFacts read = facts ? std::move(*facts) : MeasureFacts{};
-            scale_ = read.scale;
-            ppm_.reset();
-            if (read.calibration && read.calibration->isMetricValid && read.calibration->pxPerMm > 0)
-                ppm_ = read.calibration->pxPerMm / (read.objectFactor > 0 ? read.objectFactor : 1);
-            saved_ = read.measurements;
-            crop_ = read.crop;
-            update();
-        });
+        this, factsRead_, [library, id = id_] { return readMeasureFacts(*library, id); }, take);
 }
 
 void MeasureStage::readSilhouette() {

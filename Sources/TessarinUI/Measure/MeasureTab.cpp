@@ -18,6 +18,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/BoardAdvice.h"
 #include "TessarinUI/Measure/MarginViews.h"
+#include "TessarinUI/Measure/MeasureFactsRead.h"
 #include "TessarinUI/Measure/MeasureTabParts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -188,7 +189,8 @@ public:
         outer->addWidget(remove, 0, Qt::AlignTop);
     }
 
-    void set(const MeasurementRow& m, const MeasureFacts& facts, const MeasureSettings& settings, bool editing) {
+    void set(const MeasurementRow& m, const MeasureFacts& facts, const MeasureSettings& settings,
+             bool editing) {
         row_ = m;
         setObjectName(QStringLiteral("measurement.") + QString::number(m.id));
         setAutoFillBackground(editing);
@@ -205,11 +207,13 @@ public:
         margin_->setVisible(expanded.has_value());
         if (expanded) {
             const double k = m.unit == QStringLiteral("mm²") ? 2 : 1;
-            margin_->setText(QStringLiteral("± ") + settings.format(std::abs(m.value) * *expanded * k, m.unit));
-            tooltipped(margin_,
-                       MarginText::help(*facts.margin, facts.estimatedDistance,
-                                        [settings](double mm) { return settings.format(mm, QStringLiteral("mm")); }),
-                       env_);
+            margin_->setText(QStringLiteral("± ") +
+                             settings.format(std::abs(m.value) * *expanded * k, m.unit));
+            tooltipped(
+                margin_,
+                MarginText::help(*facts.margin, facts.estimatedDistance,
+                                 [settings](double mm) { return settings.format(mm, QStringLiteral("mm")); }),
+                env_);
         }
         const auto extent = m.type == QLatin1String("angle") ? std::nullopt : facts.scale.extentMm(m.coords);
         extent_->setVisible(extent.has_value());
@@ -292,7 +296,7 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     } else {
         outer->addWidget(whole_);
     }
-    refresh_ = new OncePerTurn(this, [this] { update(); });
+    refresh_ = new OncePerTurn(this, [this] { refresh(); });
     connect(&model_.part<MeasureModel>(), &MeasureModel::changed, refresh_,
             [this](MeasureModel::Field field) {
                 if (shown(field))
@@ -304,30 +308,26 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
         read_, model_.part<CatalogChanges>(), [this] { return std::optional(id_); },
         Change::measure | Change::record | Change::pictures | Change::grouping);
     scheduleOnFields(read_, model_.part<MeasureModel>(), {MeasureModel::Field::detecting});
-    update();
+    refresh();
     readFacts();
 }
 
 MeasureTab::~MeasureTab() = default;
 
 void MeasureTab::readFacts() {
+    const auto take = [this](std::optional<MeasureFacts> facts) {
+        reading_.reset();
+        facts_ = facts ? std::move(*facts) : MeasureFacts{};
+        refresh();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(readMeasureFacts(model_.library(), id_));
+        return;
+    }
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
-    const qint64 id = id_;
     runInBackground(
-        this, reading_,
-        [library, id]() -> std::optional<MeasureFacts> {
-            try {
-                return measureFacts(library->catalog(), id);
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The object's measurements could not be read:" << error.what();
-                return std::nullopt;
-            }
-        },
-        [this](std::optional<MeasureFacts> facts) {
-            reading_.reset();
-            facts_ = facts ? std::move(*facts) : MeasureFacts{};
-            update();
-        });
+        this, reading_, [library, id = id_] { return readMeasureFacts(*library, id); }, take);
 }
 
 bool MeasureTab::isReading() const {
@@ -430,12 +430,11 @@ QWidget* MeasureTab::makeSize() {
     shapes->setSpacing(6);
     boxShape_ = new ToolButton(QStringLiteral("Box"), QStringLiteral("rectangle"), env_.colors());
     outlineShape_ = new ToolButton(QStringLiteral("Outline"), QStringLiteral("octagon"), env_.colors());
-    Tooltip::attach(
-        outlineShape_,
-        QStringLiteral("Up to eight sides round the object, for one that is rounded or pointed."),
-        env_.isSnapshot);
-    for (const auto& [button, shape] : {std::pair{boxShape_, ObjectShape::box},
-                                        std::pair{outlineShape_, ObjectShape::outline}}) {
+    Tooltip::attach(outlineShape_,
+                    QStringLiteral("Up to eight sides round the object, for one that is rounded or pointed."),
+                    env_.isSnapshot);
+    for (const auto& [button, shape] :
+         {std::pair{boxShape_, ObjectShape::box}, std::pair{outlineShape_, ObjectShape::outline}}) {
         button->setObjectName(QStringLiteral("shape.") + toString(shape));
         connect(button, &QAbstractButton::clicked, this, [this, shape = shape] {
             MeasureModel& m = model_.part<MeasureModel>();
@@ -445,7 +444,8 @@ QWidget* MeasureTab::makeSize() {
         });
         shapes->addWidget(button);
     }
-    straight_ = new ToolButton(QStringLiteral("Straight"), QStringLiteral("arrow.up.and.down"), env_.colors());
+    straight_ =
+        new ToolButton(QStringLiteral("Straight"), QStringLiteral("arrow.up.and.down"), env_.colors());
     straight_->setObjectName(QStringLiteral("shape.straight"));
     connect(straight_, &QAbstractButton::clicked, this, [this] {
         MeasureModel& m = model_.part<MeasureModel>();
@@ -473,22 +473,24 @@ QWidget* MeasureTab::makeSize() {
 void MeasureTab::setSize() {
     MeasureModel& measure = model_.part<MeasureModel>();
     const MeasureStepState& s = measure.measure();
-    sizeHeading_->setText((QStringLiteral("Object size — ") + (s.liveBox && s.liveBox->manual
-                                                                    ? QStringLiteral("adjusted")
-                                                                    : QStringLiteral("automatic")))
-                              .toUpper());
+    sizeHeading_->setText(
+        (QStringLiteral("Object size — ") +
+         (s.liveBox && s.liveBox->manual ? QStringLiteral("adjusted") : QStringLiteral("automatic")))
+            .toUpper());
     const std::optional<Outline::Size> size =
         !s.detecting && s.liveBox ? measure.sizeMm(id_, *s.liveBox) : std::nullopt;
     detectingHint_->setVisible(s.detecting);
     noObjectHint_->setVisible(!s.detecting && !s.liveBox);
     sizeBlock_->setVisible(size.has_value());
     noSize_->setVisible(!s.detecting && s.liveBox && !size);
-    noSize_->setText(facts_.calibration && facts_.calibration->isMetricValid ? QStringLiteral("—")
-                                                                              : QStringLiteral("— set a scale —"));
+    noSize_->setText(facts_.calibration && facts_.calibration->isMetricValid
+                         ? QStringLiteral("—")
+                         : QStringLiteral("— set a scale —"));
     if (size) {
         const auto [caption, help] = sizeMeaning(facts_.side);
         sizeFigure_->setText(s.measureSettings.format(size->length, QStringLiteral("mm")) +
-                             QStringLiteral(" × ") + s.measureSettings.format(size->width, QStringLiteral("mm")));
+                             QStringLiteral(" × ") +
+                             s.measureSettings.format(size->width, QStringLiteral("mm")));
         sizeCaption_->setText(caption);
         Tooltip::attach(sizeBlock_, help, env_.isSnapshot);
         sizeMargin_->set(facts_, size->length, size->width, s.measureSettings);
@@ -515,7 +517,8 @@ void MeasureTab::setSize() {
         env_.isSnapshot);
     for (ToolButton* button : {boxShape_, outlineShape_, straight_})
         button->setEnabled(!s.detecting);
-    everything_->setText(s.autoEverythingRunning ? QStringLiteral("Working…") : QStringLiteral("Auto everything"));
+    everything_->setText(s.autoEverythingRunning ? QStringLiteral("Working…")
+                                                 : QStringLiteral("Auto everything"));
     everything_->setEnabled(!s.autoEverythingRunning);
 }
 
@@ -660,7 +663,8 @@ QWidget* MeasureTab::makeScaleCard() {
     resetScale_ = new CardButton(QStringLiteral("Reset"), false, env_);
     resetScale_->setObjectName(QStringLiteral("resetScale"));
     tooltipped(resetScale_, QStringLiteral("Clear the picked segment and the entered length."), env_);
-    connect(resetScale_, &QAbstractButton::clicked, this, [this] { model_.part<MeasureModel>().resetScale(); });
+    connect(resetScale_, &QAbstractButton::clicked, this,
+            [this] { model_.part<MeasureModel>().resetScale(); });
     card->add(row({set, resetScale_}));
     scaleLine_ = hint({}, env_);
     card->add(scaleLine_);
@@ -710,7 +714,8 @@ QWidget* MeasureTab::makeCropCard() {
               env_));
     auto* autoCrop = new ToolButton(QStringLiteral("Auto Crop"), QStringLiteral("crop"), env_.colors());
     autoCrop->setObjectName(QStringLiteral("autoCrop"));
-    tooltipped(autoCrop, QStringLiteral("Fit a 1:1 crop around the object box and keep it; then drag to adjust."),
+    tooltipped(autoCrop,
+               QStringLiteral("Fit a 1:1 crop around the object box and keep it; then drag to adjust."),
                env_);
     connect(autoCrop, &QAbstractButton::clicked, this, [this] {
         MeasureModel& m = model_.part<MeasureModel>();
@@ -748,13 +753,15 @@ QWidget* MeasureTab::makeCropCard() {
         std::function<void()> run;
     };
     const CropAction actions[] = {
-        {QStringLiteral("Auto Crop"), QStringLiteral("Fit the crop around the object box, using the fill above."),
+        {QStringLiteral("Auto Crop"),
+         QStringLiteral("Fit the crop around the object box, using the fill above."),
          [this] {
              MeasureModel& m = model_.part<MeasureModel>();
              m.setCropDraft(m.autoCropSquare());
              m.saveCropDraft(id_);
          }},
-        {QStringLiteral("Center on object"), QStringLiteral("Recentre the crop on the object without changing its size."),
+        {QStringLiteral("Center on object"),
+         QStringLiteral("Recentre the crop on the object without changing its size."),
          [this] {
              MeasureModel& m = model_.part<MeasureModel>();
              m.centreCropOnObject();
@@ -808,7 +815,8 @@ QWidget* MeasureTab::makeDrawingCard() {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    editingHint_ = hint(QStringLiteral("Editing a saved measurement — saving replaces it."), env_, editColor());
+    editingHint_ =
+        hint(QStringLiteral("Editing a saved measurement — saving replaces it."), env_, editColor());
     column->addWidget(editingHint_);
     drawingHint_ = hint({}, env_);
     column->addWidget(drawingHint_);
@@ -844,18 +852,21 @@ void MeasureTab::setDrawingCard() {
     const MeasureStepState& s = model_.part<MeasureModel>().measure();
     drawingCard_->setVisible(s.measureTool == MeasureTool::linear || s.measureTool == MeasureTool::polygon);
     editingHint_->setVisible(s.editingMeasurement.has_value());
-    drawingHint_->setText(s.measureTool == MeasureTool::polygon
-                              ? QStringLiteral("Click around the outline — three points or more. Its value is its "
-                                               "greatest span.")
-                              : QStringLiteral("Click along what you measure — two points or more; more make a "
-                                               "polyline. Drag a point to move it."));
+    drawingHint_->setText(
+        s.measureTool == MeasureTool::polygon
+            ? QStringLiteral("Click around the outline — three points or more. Its value is its "
+                             "greatest span.")
+            : QStringLiteral("Click along what you measure — two points or more; more make a "
+                             "polyline. Drag a point to move it."));
     const bool needsScale = !(facts_.calibration && facts_.calibration->isMetricValid);
     const size_t need = s.measureTool == MeasureTool::polygon ? 3 : 2;
-    saveMeasurement_->setText(needsScale ? QStringLiteral("Set a scale first") : QStringLiteral("Save measurement"));
+    saveMeasurement_->setText(needsScale ? QStringLiteral("Set a scale first")
+                                         : QStringLiteral("Save measurement"));
     saveMeasurement_->setEnabled(!needsScale && s.measurePoints.size() >= need);
     saveMeasurement_->updateGeometry();
     tooltipped(saveMeasurement_,
-               needsScale ? QStringLiteral("Length and area need a valid scale calibration. Angles work without one.")
+               needsScale ? QStringLiteral(
+                                "Length and area need a valid scale calibration. Angles work without one.")
                           : QString(),
                env_);
     removeLast_->setEnabled(!s.measurePoints.empty());
@@ -893,7 +904,8 @@ QWidget* MeasureTab::makeResults() {
     saved->setSpacing(0);
     list->addLayout(saved);
     lines_ = std::make_unique<KeyedRows>(saved);
-    linesPrompt_ = new MarginPromptSlot(model_, id_, QStringLiteral("No margin for the measurements yet"), env_);
+    linesPrompt_ =
+        new MarginPromptSlot(model_, id_, QStringLiteral("No margin for the measurements yet"), env_);
     linesPrompt_->layout()->setContentsMargins(0, 6, 0, 0);
     list->addWidget(linesPrompt_);
     measured->addLayout(list);
@@ -931,8 +943,8 @@ void MeasureTab::setResults() {
     if (box) {
         const ViewSides::SizeNames names = ViewSides::sizeNames(facts_.side);
         objectSizeValue_->setText(names.first.left(1).toUpper() + QLatin1Char(' ') +
-                                  settings.format(std::get<0>(*box), QStringLiteral("mm")) + QStringLiteral(" · ") +
-                                  names.second.left(1).toUpper() + QLatin1Char(' ') +
+                                  settings.format(std::get<0>(*box), QStringLiteral("mm")) +
+                                  QStringLiteral(" · ") + names.second.left(1).toUpper() + QLatin1Char(' ') +
                                   settings.format(std::get<1>(*box), QStringLiteral("mm")));
         objectSizeNote_->setText(std::get<2>(*box));
         objectSizeNote_->show();
