@@ -115,18 +115,18 @@ TEST_F(KeptWorkMeasureTest, TypingTheReferenceLengthSurvivesWorkOnOtherObjects) 
 TEST_F(KeptWorkMeasureTest, AScaleAndAMeasurementOfTheOpenObjectShowInTheSameCards) {
     MeasureTab* tab = openMeasure(ids[0]);
     ASSERT_NE(tab, nullptr);
+    measure().selectMeasureTool(MeasureTool::linear, ids[0]);
+    test::settle();
     QPointer<QWidget> scaleCard = tab->findChild<QWidget*>("scaleCard");
     QPointer<QAbstractButton> save = tab->findChild<QAbstractButton*>("saveMeasurement");
     ASSERT_TRUE(scaleCard && save);
     const auto scaleLine = [&] {
-        for (const QLabel* label : scaleCard->findChildren<QLabel*>())
+        for (const QLabel* label : tab->findChild<QWidget*>("scaleCard")->findChildren<QLabel*>())
             if (label->isVisible() && label->text().startsWith(QStringLiteral("Scale: ")))
                 return label->text();
         return QString();
     };
     ASSERT_TRUE(scaleLine().isEmpty()) << "no scale before one is set";
-    measure().selectMeasureTool(MeasureTool::linear, ids[0]);
-    test::settle();
     ASSERT_TRUE(save->isVisible());
     EXPECT_EQ(save->text(), QStringLiteral("Set a scale first"));
 
