@@ -137,18 +137,12 @@ public:
         lineLayout->addWidget(detail_, 1, Qt::AlignTop);
         blockColumn->addWidget(line);
 
-        limited_ = rowsLabel({}, 11, theme_.ink, this);
-        limited_->setContentsMargins(17, 0, 0, 0);
-        blockColumn->addWidget(limited_);
-
         explanation_ = new QWidget(this);
         explanation_->setObjectName(QStringLiteral("explanation"));
         auto* explained = new QVBoxLayout(explanation_);
         explained->setContentsMargins(17, 0, 0, 4);
         explained->setSpacing(3);
         explained->addWidget(rowsLabel(Assessment::what(criterion), 11, theme_.muted, explanation_));
-        note_ = rowsLabel({}, 11, theme_.stone, explanation_);
-        explained->addWidget(note_);
         if (criterion == Assessment::Criterion::sharpness)
             explained->addWidget(rowsLabel(
                 QStringLiteral(
@@ -167,10 +161,24 @@ public:
         QPalette palette = detail_->palette();
         palette.setColor(QPalette::WindowText, row.measured ? theme_.muted : theme_.stone);
         detail_->setPalette(palette);
-        limited_->setVisible(row.limitedBy.has_value());
-        limited_->setText(row.limitedBy.value_or(QString()));
-        note_->setVisible(row.note.has_value());
-        note_->setText(row.note ? firstUpper(*row.note) + "." : QString());
+        // What limits the row and its note are lines of their own only where a row has them.
+        if (row.limitedBy && !limited_) {
+            limited_ = rowsLabel({}, 11, theme_.ink, this);
+            limited_->setContentsMargins(17, 0, 0, 0);
+            static_cast<QVBoxLayout*>(layout())->insertWidget(1, limited_);
+        }
+        if (limited_) {
+            limited_->setVisible(row.limitedBy.has_value());
+            limited_->setText(row.limitedBy.value_or(QString()));
+        }
+        if (row.note && !note_) {
+            note_ = rowsLabel({}, 11, theme_.stone, explanation_);
+            static_cast<QVBoxLayout*>(explanation_->layout())->insertWidget(1, note_);
+        }
+        if (note_) {
+            note_->setVisible(row.note.has_value());
+            note_->setText(row.note ? firstUpper(*row.note) + "." : QString());
+        }
     }
     QWidget* explanation() const { return explanation_; }
 
@@ -178,9 +186,9 @@ private:
     const Theme& theme_;
     LightDot* dot_;
     DetailLabel* detail_;
-    QLabel* limited_;
+    QLabel* limited_ = nullptr;
     QWidget* explanation_;
-    QLabel* note_;
+    QLabel* note_ = nullptr;
 };
 
 AssessmentPill::AssessmentPill(const Assessment::Result& result, const ViewEnv& env, QWidget* parent)
