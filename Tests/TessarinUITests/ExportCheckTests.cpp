@@ -182,6 +182,8 @@ TEST_F(ExportCheckTest, ValidationRowsOpenOneExplanationPerList) {
 
     model->part<EditModel>().setFlatOriginals(true);
     settle();
+    // The rows read the grades away from the window.
+    ASSERT_TRUE(eventually([&] { return !rows.isReading(); }));
     texts = labelTexts(&rows);
     EXPECT_TRUE(texts.contains("STANDARDS FOR FLAT ORIGINALS — THE ORIGINAL"))
         << texts.join("|").toStdString();

@@ -158,8 +158,8 @@ TEST_F(MeasureSilhouetteTest, aDraftedTurnShowsLiveOnTheStageWithItsGridAndTheTa
 
     model->part<EditModel>().draftRotation(10);
     QCoreApplication::processEvents();
-    tab.rebuild();
-    EXPECT_EQ(tab.rotationControl(), control) << "a rebuild keeps the control, so a slider drag goes on";
+    tab.refresh();
+    EXPECT_EQ(tab.rotationControl(), control) << "a refresh keeps the control, so a slider drag goes on";
     EXPECT_EQ(control->shownAngle(), "+10.0°");
     EXPECT_TRUE(grid->isVisibleTo(&stage));
     EXPECT_FALSE(stage.padlock()->isVisibleTo(&stage)) << "the box does not lie on a turning picture";

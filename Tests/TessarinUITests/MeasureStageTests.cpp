@@ -242,7 +242,7 @@ TEST_F(MeasureStageTest, theTabNamesTheReferenceAndAsksForAScaleBeforeSaving) {
     EXPECT_EQ(tab.referenceLabel(), "draw a line over a known length");
     measure().setMeasurePoints({{0, 0}, {100, 0}});
     EXPECT_EQ(tab.referenceLabel(), "the drawn line");
-    tab.rebuild();
+    QCoreApplication::processEvents();
     auto* save = tab.findChild<QAbstractButton*>("saveMeasurement");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), "Set a scale first");
@@ -250,7 +250,8 @@ TEST_F(MeasureStageTest, theTabNamesTheReferenceAndAsksForAScaleBeforeSaving) {
 
     saveCalibration(catalog(), id, 100, 50, std::nullopt, "segment", true);
     EXPECT_EQ(tab.referenceLabel(), "the drawn line, 50.00 mm now");
-    tab.rebuild();
+    measure().measureChanged(id);
+    QCoreApplication::processEvents();
     save = tab.findChild<QAbstractButton*>("saveMeasurement");
     EXPECT_EQ(save->text(), "Save measurement");
     EXPECT_TRUE(save->isEnabled());

@@ -56,6 +56,7 @@ protected:
         tab->resize(340, 900);
         tab->show();
         QApplication::setActiveWindow(tab.get());
+        ASSERT_TRUE(eventually([&] { return !tab->isReading(); }));
         settle();
     }
     static void settle() {
@@ -79,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(MeasureTabTest, theTabIsBuiltAgainOnlyForWhatItShowsAndNeverUnderAHeldButton) {
+TEST_F(MeasureTabTest, theTabIsSetInPlaceForWhatItShowsAndAHeldButtonsClickLands) {
     showTab();
     QPointer<QWidget> before = content();
     ASSERT_NE(before, nullptr);
@@ -100,7 +101,8 @@ TEST_F(MeasureTabTest, theTabIsBuiltAgainOnlyForWhatItShowsAndNeverUnderAHeldBut
     mouse(length, QEvent::MouseButtonRelease);
     EXPECT_EQ(measure().measure().measureTool, MeasureTool::linear);
     settle();
-    EXPECT_NE(content(), before.data()) << "built again once the button was let go";
+    EXPECT_EQ(content(), before.data()) << "set in place, never made again";
+    EXPECT_EQ(tab->findChild<QAbstractButton*>("tool.length"), length.data());
     auto* chosen = tab->findChild<ToolButton*>("tool.length");
     ASSERT_NE(chosen, nullptr);
     EXPECT_TRUE(chosen->isActive());
@@ -110,7 +112,7 @@ TEST_F(MeasureTabTest, theTabIsBuiltAgainOnlyForWhatItShowsAndNeverUnderAHeldBut
         << "the new content has its full height at once";
 }
 
-TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesTheRebuilds) {
+TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesAChangeOfTheObject) {
     // A board scale and a thickness, no camera distance: the margin asks for the distance, for the
     // whole sitting of two pictures that share a card.
     const qint64 card = catalog().writer().write([&](Connection& db) {
@@ -133,7 +135,10 @@ TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesTheRebuilds) {
 
     measure().measureChanged(id);
     settle();
+    ASSERT_TRUE(eventually([&] { return !tab->isReading(); }));
+    settle();
     MarginPromptView* again = prompt();
+    EXPECT_EQ(again, shown) << "the same prompt, not one made again";
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->entry()->text(), "400");
     EXPECT_FALSE(again->wholeSitting()->isChecked());

@@ -4,7 +4,9 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimit.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +40,10 @@ public:
     LightDot(const QColor& color, int lineHeight, QWidget* parent) : QWidget(parent), color_(color) {
         setFixedSize(9, std::max(lineHeight, 9));
     }
+    void setColor(const QColor& color) {
+        color_ = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -56,6 +62,10 @@ private:
 class DetailLabel : public QLabel {
 public:
     DetailLabel(QString text, QWidget* parent) : QLabel(text, parent), full_(std::move(text)) {}
+    void setFull(const QString& text) {
+        full_ = text;
+        setText(width() > 0 ? withinLines(full_, font(), width(), 2) : full_);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -95,14 +105,107 @@ QString firstUpper(QString text) {
 
 } // namespace
 
+// One criterion: its light, title and detail on a line that clicks, what limits it, and the
+// explanation that the click unfolds. Set in place when its row changes.
+class CriterionBlock : public QWidget {
+public:
+    CriterionBlock(Assessment::Criterion criterion, std::function<void()> clicked, const ViewEnv& env,
+                   QWidget* parent)
+        : QWidget(parent), theme_(env.colors()) {
+        setObjectName("row-" + Assessment::rawValue(criterion));
+        auto* blockColumn = new QVBoxLayout(this);
+        blockColumn->setContentsMargins(0, 0, 0, 0);
+        blockColumn->setSpacing(2);
+        auto* line = new CriterionLine(std::move(clicked), this);
+        line->setObjectName(QStringLiteral("rowLine"));
+        Tooltip::attach(line, QStringLiteral("Click for what this looks at"), env.isSnapshot);
+        auto* lineLayout = new QHBoxLayout(line);
+        lineLayout->setContentsMargins(0, 3, 0, 3);
+        lineLayout->setSpacing(8);
+        // The items stand on the first line's baseline, however many lines the detail takes.
+        QLabel* title = rowsLabel(Assessment::title(criterion), 12, theme_.ink, line, QFont::Medium, false);
+        title->setObjectName(QStringLiteral("title"));
+        const QFontMetrics titleMetrics(title->font());
+        dot_ = new LightDot(QColor(), titleMetrics.height(), line);
+        lineLayout->addWidget(dot_, 0, Qt::AlignTop);
+        lineLayout->addWidget(title, 0, Qt::AlignTop);
+        lineLayout->addSpacing(8);
+        detail_ = static_cast<DetailLabel*>(styled(new DetailLabel({}, line), 11, theme_.muted));
+        detail_->setObjectName(QStringLiteral("detail"));
+        detail_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        detail_->setContentsMargins(0, titleMetrics.ascent() - QFontMetrics(detail_->font()).ascent(), 0, 0);
+        lineLayout->addWidget(detail_, 1, Qt::AlignTop);
+        blockColumn->addWidget(line);
+
+        explanation_ = new QWidget(this);
+        explanation_->setObjectName(QStringLiteral("explanation"));
+        auto* explained = new QVBoxLayout(explanation_);
+        explained->setContentsMargins(17, 0, 0, 4);
+        explained->setSpacing(3);
+        explained->addWidget(rowsLabel(Assessment::what(criterion), 11, theme_.muted, explanation_));
+        if (criterion == Assessment::Criterion::sharpness)
+            explained->addWidget(rowsLabel(
+                QStringLiteral(
+                    "Provisional: the limits (80 % for study, 95 % for reproduction) and what counts "
+                    "as in focus (blur within ") +
+                    Format::trim(Sharpness::inFocusMaxBlurPx) +
+                    QStringLiteral(" px) are still to be tested against real pictures."),
+                11, theme_.stone, explanation_));
+        explanation_->hide();
+        blockColumn->addWidget(explanation_);
+    }
+
+    void set(const Assessment::Row& row) {
+        dot_->setColor(Theme::color(row.light()));
+        detail_->setFull(row.detail);
+        QPalette palette = detail_->palette();
+        palette.setColor(QPalette::WindowText, row.measured ? theme_.muted : theme_.stone);
+        detail_->setPalette(palette);
+        // What limits the row and its note are lines of their own only where a row has them.
+        if (row.limitedBy && !limited_) {
+            limited_ = rowsLabel({}, 11, theme_.ink, this);
+            limited_->setContentsMargins(17, 0, 0, 0);
+            static_cast<QVBoxLayout*>(layout())->insertWidget(1, limited_);
+        }
+        if (limited_) {
+            limited_->setVisible(row.limitedBy.has_value());
+            limited_->setText(row.limitedBy.value_or(QString()));
+        }
+        if (row.note && !note_) {
+            note_ = rowsLabel({}, 11, theme_.stone, explanation_);
+            static_cast<QVBoxLayout*>(explanation_->layout())->insertWidget(1, note_);
+        }
+        if (note_) {
+            note_->setVisible(row.note.has_value());
+            note_->setText(row.note ? firstUpper(*row.note) + "." : QString());
+        }
+    }
+    QWidget* explanation() const { return explanation_; }
+
+private:
+    const Theme& theme_;
+    LightDot* dot_;
+    DetailLabel* detail_;
+    QLabel* limited_ = nullptr;
+    QWidget* explanation_;
+    QLabel* note_ = nullptr;
+};
+
 AssessmentPill::AssessmentPill(const Assessment::Result& result, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), result_(result) {
+    : QWidget(parent), isSnapshot_(env.isSnapshot) {
     setObjectName(QStringLiteral("assessmentPill"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setResult(result);
+}
+
+void AssessmentPill::setResult(const Assessment::Result& result) {
+    result_ = result;
     QString tip = QStringLiteral("Fit for: ") + result.title();
     if (result.provisional())
         tip += QStringLiteral(", until exposure and sharpness are measured");
-    Tooltip::attach(this, tip, env.isSnapshot);
+    Tooltip::attach(this, tip, isSnapshot_);
+    updateGeometry();
+    update();
 }
 
 QString AssessmentPill::text() const {
@@ -142,83 +245,61 @@ AssessmentRows::AssessmentRows(const Assessment::Result& result, const ViewEnv& 
     title->setFont(tracked);
     header->addWidget(title, 0, Qt::AlignBaseline);
     header->addStretch(1);
-    header->addWidget(new AssessmentPill(result, env, this));
+    pill_ = new AssessmentPill(result, env, this);
+    header->addWidget(pill_);
     column->addLayout(header);
 
-    column->addWidget(rowsLabel(result.level
-                                    ? Assessment::meaning(*result.level)
-                                    : QStringLiteral("Not yet a record shot: the picture has too few "
-                                                     "pixels on the object to record it."),
-                                11, theme.muted, this));
-    if (result.provisional())
-        column->addWidget(rowsLabel(QStringLiteral("Still measuring the developed picture — exposure and "
-                                                   "sharpness follow in a moment."),
-                                    11, theme.stone, this));
-
-    for (const Assessment::Row& row : result.rows) {
-        auto* block = new QWidget(this);
-        block->setObjectName("row-" + Assessment::rawValue(row.criterion));
-        auto* blockColumn = new QVBoxLayout(block);
-        blockColumn->setContentsMargins(0, 0, 0, 0);
-        blockColumn->setSpacing(2);
-
-        const Assessment::Criterion criterion = row.criterion;
-        auto* line = new CriterionLine([this, criterion] { toggle(criterion); }, block);
-        line->setObjectName(QStringLiteral("rowLine"));
-        Tooltip::attach(line, QStringLiteral("Click for what this looks at"), env.isSnapshot);
-        auto* lineLayout = new QHBoxLayout(line);
-        lineLayout->setContentsMargins(0, 3, 0, 3);
-        lineLayout->setSpacing(8);
-        // The items stand on the first line's baseline, however many lines the detail takes.
-        QLabel* title =
-            rowsLabel(Assessment::title(row.criterion), 12, theme.ink, line, QFont::Medium, false);
-        title->setObjectName(QStringLiteral("title"));
-        const QFontMetrics titleMetrics(title->font());
-        lineLayout->addWidget(new LightDot(Theme::color(row.light()), titleMetrics.height(), line), 0,
-                              Qt::AlignTop);
-        lineLayout->addWidget(title, 0, Qt::AlignTop);
-        lineLayout->addSpacing(8);
-        QLabel* detail =
-            styled(new DetailLabel(row.detail, line), 11, row.measured ? theme.muted : theme.stone);
-        detail->setObjectName(QStringLiteral("detail"));
-        detail->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        detail->setContentsMargins(0, titleMetrics.ascent() - QFontMetrics(detail->font()).ascent(), 0, 0);
-        lineLayout->addWidget(detail, 1, Qt::AlignTop);
-        blockColumn->addWidget(line);
-
-        if (row.limitedBy) {
-            QLabel* limited = rowsLabel(*row.limitedBy, 11, theme.ink, block);
-            limited->setContentsMargins(17, 0, 0, 0);
-            blockColumn->addWidget(limited);
-        }
-
-        auto* explanation = new QWidget(block);
-        explanation->setObjectName(QStringLiteral("explanation"));
-        auto* explained = new QVBoxLayout(explanation);
-        explained->setContentsMargins(17, 0, 0, 4);
-        explained->setSpacing(3);
-        explained->addWidget(rowsLabel(Assessment::what(row.criterion), 11, theme.muted, explanation));
-        if (row.note)
-            explained->addWidget(rowsLabel(firstUpper(*row.note) + ".", 11, theme.stone, explanation));
-        if (row.criterion == Assessment::Criterion::sharpness)
-            explained->addWidget(rowsLabel(
-                QStringLiteral(
-                    "Provisional: the limits (80 % for study, 95 % for reproduction) and what counts "
-                    "as in focus (blur within ") +
-                    Format::trim(Sharpness::inFocusMaxBlurPx) +
-                    QStringLiteral(" px) are still to be tested against real pictures."),
-                11, theme.stone, explanation));
-        explanation->hide();
-        explanations_[row.criterion] = explanation;
-        blockColumn->addWidget(explanation);
-        column->addWidget(block);
-    }
+    meaning_ = rowsLabel({}, 11, theme.muted, this);
+    column->addWidget(meaning_);
+    provisional_ = rowsLabel(QStringLiteral("Still measuring the developed picture — exposure and "
+                                            "sharpness follow in a moment."),
+                             11, theme.stone, this);
+    column->addWidget(provisional_);
+    auto* criteria = new QVBoxLayout;
+    criteria->setContentsMargins(0, 0, 0, 0);
+    criteria->setSpacing(6);
+    column->addLayout(criteria);
+    rows_ = std::make_unique<KeyedRows>(criteria);
 
     QLabel* outside = rowsLabel(QStringLiteral("Not part of the assessment: ") +
                                     Assessment::outside().join(QLatin1Char(' ')),
                                 11, theme.stone, this);
     outside->setContentsMargins(0, 2, 0, 0);
     column->addWidget(outside);
+    set(result);
+}
+
+AssessmentRows::~AssessmentRows() = default;
+
+void AssessmentRows::set(const Assessment::Result& result) {
+    pill_->setResult(result);
+    meaning_->setText(result.level ? Assessment::meaning(*result.level)
+                                   : QStringLiteral("Not yet a record shot: the picture has too few "
+                                                    "pixels on the object to record it."));
+    provisional_->setVisible(result.provisional());
+    std::vector<KeyedRows::Row> rows;
+    std::map<Assessment::Criterion, Assessment::Row> shown;
+    for (const Assessment::Row& row : result.rows) {
+        const Assessment::Criterion criterion = row.criterion;
+        const auto before = shown_.find(criterion);
+        const auto set = [row](QWidget* block) { static_cast<CriterionBlock*>(block)->set(row); };
+        rows.push_back({Assessment::rawValue(criterion), before == shown_.end() || !(before->second == row),
+                        [this, criterion, set] {
+                            auto* block = new CriterionBlock(
+                                criterion, [this, criterion] { toggle(criterion); }, env_, this);
+                            set(block);
+                            block->explanation()->setVisible(open_ == criterion);
+                            explanations_[criterion] = block->explanation();
+                            return block;
+                        },
+                        set});
+        shown[criterion] = row;
+    }
+    for (const auto& [criterion, row] : shown_)
+        if (!shown.count(criterion))
+            explanations_.erase(criterion);
+    shown_ = std::move(shown);
+    rows_->show(rows);
 }
 
 void AssessmentRows::toggle(Assessment::Criterion criterion) {

@@ -1,27 +1,18 @@
 #include "TessarinUI/Assessment/ValidationRows.h"
 
-#include "TessarinCatalog/Assessment/AssessmentReading.h"
-#include "TessarinCatalog/Assessment/StandardsInputs.h"
-#include "TessarinCatalog/Capture/CaptureCatalog.h"
-#include "TessarinCatalog/Export/ExportFitness.h"
-#include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Objects/RecordValues.h"
-#include "TessarinCatalog/Pictures/ImageTechnicals.h"
-#include "TessarinCatalog/Scale/PpiAtObject.h"
-#include "TessarinCatalog/Themes/RecordForm.h"
-#include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Assessment/ValidationHelp.h"
 #include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
-#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -33,31 +24,25 @@ namespace tessarin {
 
 namespace {
 
-// A failed read shows as nothing known; the reason goes to the log.
-template <typename Read> auto validationRead(const char* what, Read read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(uiLog).noquote() << "The validation rows could not read" << what << ":" << error.what();
-        return {};
-    }
-}
-
 // One check or grade: its light, its title, a flexible space and its detail; the whole line clicks.
 class ValidationRowButton : public QAbstractButton {
 public:
-    ValidationRowButton(LightOrPending light, const QString& title, const QString& detail,
-                        const QColor& detailColor, const QFont& detailFont, const Theme& theme,
-                        QWidget* parent)
-        : QAbstractButton(parent), light_(light), detail_(detail), detailColor_(detailColor),
-          detailFont_(detailFont), theme_(theme) {
-        setText(title);
+    ValidationRowButton(const Theme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override {
         return {300, QFontMetrics(Fonts::system(12, QFont::Medium)).height() + 8};
     }
     const QString& detail() const { return detail_; }
+    void set(LightOrPending light, const QString& title, const QString& detail, const QColor& detailColor,
+             const QFont& detailFont) {
+        light_ = light;
+        setText(title);
+        detail_ = detail;
+        detailColor_ = detailColor;
+        detailFont_ = detailFont;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -79,7 +64,7 @@ protected:
     }
 
 private:
-    LightOrPending light_;
+    LightOrPending light_ = LightOrPending::pending;
     QString detail_;
     QColor detailColor_;
     QFont detailFont_;
@@ -100,21 +85,140 @@ QLabel* wrapped(const QString& text, int size, const QColor& color, QWidget* par
     return label;
 }
 
+// One line of an opened explanation.
+struct Line {
+    QString text;
+    QColor color;
+};
+
+// A check, carried part or grade with the explanation its click unfolds below it; set in place.
+class ExplainedRow : public QWidget {
+public:
+    ExplainedRow(std::function<void()> clicked, const Theme& theme, int lineSpacing, QWidget* parent)
+        : QWidget(parent) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        button_ = new ValidationRowButton(theme, this);
+        connect(button_, &QAbstractButton::clicked, this, std::move(clicked));
+        column->addWidget(button_);
+        explanation_ = new QWidget(this);
+        lines_ = new QVBoxLayout(explanation_);
+        lines_->setContentsMargins(17, 0, 0, 4);
+        lines_->setSpacing(lineSpacing);
+        explanation_->hide();
+        column->addWidget(explanation_);
+    }
+    ValidationRowButton* button() const { return button_; }
+    // Shows the explanation's lines while the row is open; its labels stay as long as their count.
+    void explain(bool open, const std::vector<Line>& lines) {
+        explanation_->setVisible(open);
+        if (!open)
+            return;
+        while (labels_.size() > lines.size()) {
+            delete labels_.back();
+            labels_.pop_back();
+        }
+        while (labels_.size() < lines.size()) {
+            labels_.push_back(wrapped({}, 11, {}, explanation_));
+            lines_->addWidget(labels_.back());
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            labels_[i]->setText(lines[i].text);
+            QPalette palette = labels_[i]->palette();
+            palette.setColor(QPalette::WindowText, lines[i].color);
+            labels_[i]->setPalette(palette);
+        }
+    }
+
+private:
+    ValidationRowButton* button_;
+    QWidget* explanation_;
+    QVBoxLayout* lines_;
+    std::vector<QLabel*> labels_;
+};
+
+// A box of rows, first in the body's column, kept by key.
+QVBoxLayout* rowBox(QVBoxLayout* column) {
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+    column->addLayout(box);
+    return box;
+}
+
 } // namespace
 
 ValidationRows::ValidationRows(AppModel& model, qint64 id, std::optional<ExportTarget> target,
                                const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), target_(target), env_(env) {
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    // Only what the rows read: a reading arriving, the record or the scale written, the flat-originals
-    // setting. An opened explanation stays open across every rebuild.
-    again_ = new OncePerTurn(this, [this] { rebuild(); });
-    scheduleOnFields(
-        again_, model_.part<EditModel>(),
-        {EditModel::Field::assessmentTick, EditModel::Field::recordTick, EditModel::Field::flatOriginals});
-    scheduleOnFields(again_, model_.part<MeasureModel>(), {MeasureModel::Field::measureTick});
-    rebuild();
+    const Theme& theme = env_.colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSpacing(8);
+    size_ = coloredLabel({}, Fonts::system(12, QFont::Medium), theme.ink, this);
+    column->addWidget(size_);
+    transport_ = coloredLabel({}, Fonts::system(11), theme.muted, this);
+    column->addWidget(transport_);
+    assessmentBox_ = new QVBoxLayout;
+    assessmentBox_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(assessmentBox_);
+    // The file checks, without the resolution check: the assessment speaks of resolution.
+    column->addWidget(validationHeader(QStringLiteral("THE FILE"), theme, this));
+    checks_ = std::make_unique<KeyedRows>(rowBox(column));
+    carriedHeader_ =
+        validationHeader(QStringLiteral("WHAT THE FILE CARRIES\u2009— ") +
+                             (target_ ? QStringLiteral("AS WRITTEN") : QStringLiteral("THE ORIGINAL")),
+                         theme, this);
+    column->addWidget(carriedHeader_);
+    carried_ = std::make_unique<KeyedRows>(rowBox(column));
+    standardsHeader_ = validationHeader(standardsHeader(target_), theme, this);
+    column->addWidget(standardsHeader_);
+    standardsIntro_ = wrapped({}, 11, theme.stone, this);
+    column->addWidget(standardsIntro_);
+    grades_ = std::make_unique<KeyedRows>(rowBox(column));
+    note_ = wrapped({}, 11, theme.stone, this);
+    note_->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(note_);
+
+    // Only what the rows read: a reading arriving, a write to this object, the flat-originals
+    // setting. The rows are set in place, so an opened explanation stays open.
+    shown_ = new OncePerTurn(this, [this] { refresh(); });
+    read_ = new OncePerTurn(this, [this] { readFacts(); });
+    scheduleOnFields(read_, model_.part<EditModel>(),
+                     {EditModel::Field::assessmentTick, EditModel::Field::flatOriginals});
+    scheduleOnObject(
+        read_, model_.part<CatalogChanges>(), [this] { return std::optional(id_); },
+        Change::record | Change::measure | Change::pictures | Change::availability);
+    // The first facts are read as the rows are made, so that they never show empty.
+    facts_ = readValidationFacts(model_.sharedLibrary(), model_.defaults(), id_, target_,
+                                 model_.part<EditModel>().edit().flatOriginals);
+    refresh();
+}
+
+ValidationRows::~ValidationRows() = default;
+
+void ValidationRows::readFacts() {
+    const bool flatOriginals = model_.part<EditModel>().edit().flatOriginals;
+    const auto take = [this](ValidationFacts facts) {
+        reading_.reset();
+        facts_ = std::move(facts);
+        refresh();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(readValidationFacts(model_.sharedLibrary(), model_.defaults(), id_, target_, flatOriginals));
+        return;
+    }
+    runInBackground(
+        this, reading_,
+        [library = model_.sharedLibrary(), &defaults = model_.defaults(), id = id_, target = target_,
+         flatOriginals] { return readValidationFacts(library, defaults, id, target, flatOriginals); },
+        take);
+}
+
+bool ValidationRows::isReading() const {
+    return reading_ != nullptr;
 }
 
 QString ValidationRows::standardsHeader(std::optional<ExportTarget> target) {
@@ -135,62 +239,43 @@ QString ValidationRows::standardsHeader(std::optional<ExportTarget> target) {
 
 void ValidationRows::toggleCheck(CheckResult::Key key) {
     open_ = open_ == key ? std::nullopt : std::optional(key);
-    // Next turn: the row that was clicked is still delivering its click.
-    again_->schedule();
+    shown_->schedule();
 }
 
 void ValidationRows::toggleStandard(Standards::Standard standard) {
     openStandard_ = openStandard_ == standard ? std::nullopt : std::optional(standard);
-    again_->schedule();
+    shown_->schedule();
 }
 
 void ValidationRows::toggleCarried(CarriedRow::Key key) {
     openCarried_ = openCarried_ == key ? std::nullopt : std::optional(key);
-    again_->schedule();
+    shown_->schedule();
 }
 
-void ValidationRows::rebuild() {
-    delete body_;
-    body_ = new QWidget(this);
-    column_->addWidget(body_);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 6, 0, 0);
-    column->setSpacing(8);
+void ValidationRows::refresh() {
     const Theme& theme = env_.colors();
-    const Catalog& catalog = model_.library().catalog();
     const bool flatOriginals = model_.part<EditModel>().edit().flatOriginals;
+    const std::optional<ImageTechnicals>& facts = facts_.technicals;
 
-    const std::optional<ImageTechnicals> facts =
-        validationRead("the technical facts", [&] { return imageTechnicals(catalog, id_); });
-    const std::map<QString, QString> values =
-        validationRead("the record", [&] { return metadataValues(catalog, id_); });
-    const std::vector<MetadataField> fields =
-        validationRead("the record theme", [&] { return RecordForm::fields(tessarin::theme(catalog, id_)); });
-    const auto [total, filled] = ExportFitness::metadataCount(fields, values);
-    const std::optional<double> pxPerMm = validationRead("the resolution", [&]() -> std::optional<double> {
-        if (const std::optional<double> ppi = ppiAtObject(catalog, id_))
-            return *ppi / 25.4;
-        return fullSizePxPerMm(catalog, id_);
-    });
+    // The original's size and its arrival.
+    size_->setText(facts && facts->width && facts->height
+                       ? QString::number(*facts->width) + " × " + QString::number(*facts->height) + " px"
+                       : QStringLiteral("dimensions unknown"));
+    transport_->setVisible(facts_.transport.has_value());
+    if (facts_.transport)
+        transport_->setText(*facts_.transport == CaptureTransport::cable
+                                ? QStringLiteral("Received over the cable")
+                                : QStringLiteral("Received over the local network"));
 
-    // The original's size.
-    const QString size = facts && facts->width && facts->height ? QString::number(*facts->width) + " × " +
-                                                                      QString::number(*facts->height) + " px"
-                                                                : QStringLiteral("dimensions unknown");
-    column->addWidget(coloredLabel(size, Fonts::system(12, QFont::Medium), theme.ink, body_));
-    if (const std::optional<CaptureTransport> transport =
-            validationRead("the arrival", [&] { return captureTransport(catalog, id_); }))
-        column->addWidget(coloredLabel(*transport == CaptureTransport::cable
-                                           ? QStringLiteral("Received over the cable")
-                                           : QStringLiteral("Received over the local network"),
-                                       Fonts::system(11), theme.muted, body_));
+    if (facts_.assessment && !assessment_) {
+        assessment_ = new AssessmentRows(*facts_.assessment, env_, this);
+        assessmentBox_->addWidget(assessment_);
+    } else if (facts_.assessment) {
+        assessment_->set(*facts_.assessment);
+    }
+    if (assessment_)
+        assessment_->setVisible(facts_.assessment.has_value());
 
-    if (const std::optional<Assessment::Result> result = validationRead(
-            "the assessment", [&] { return assessment(model_.sharedLibrary(), id_, target_, true); }))
-        column->addWidget(new AssessmentRows(*result, env_, body_));
-
-    // The file checks, without the resolution check: the assessment speaks of resolution.
-    column->addWidget(validationHeader(QStringLiteral("THE FILE"), theme, body_));
     ValidationInput input;
     if (facts) {
         input.format = facts->format;
@@ -199,116 +284,115 @@ void ValidationRows::rebuild() {
         input.hasICC = facts->hasICC;
         input.colorModel = facts->colorModel;
     }
-    input.pxPerMm = pxPerMm;
-    input.requiredMetaTotal = total;
-    input.requiredMetaFilled = filled;
+    input.pxPerMm = facts_.pxPerMm;
+    input.requiredMetaTotal = facts_.requiredTotal;
+    input.requiredMetaFilled = facts_.requiredFilled;
     const ValidationReport report = Validation::validateImage(input, ValidationProfile::archaeology());
+    std::vector<KeyedRows::Row> checks;
     for (const CheckResult& check : report.checks) {
         if (check.key == CheckResult::Key::resolution)
             continue;
-        auto* row = new ValidationRowButton(check.light, check.label, check.detail, theme.muted,
-                                            Fonts::system(11), theme, body_);
-        Tooltip::attach(row, QStringLiteral("Click for what this means and how it affects use"),
-                        env_.isSnapshot);
-        connect(row, &QAbstractButton::clicked, this, [this, key = check.key] { toggleCheck(key); });
-        column->addWidget(row);
-        if (open_ == check.key) {
+        const auto set = [this, check, flatOriginals, &theme](QWidget* widget) {
+            auto* row = static_cast<ExplainedRow*>(widget);
+            row->button()->set(check.light, check.label, check.detail, theme.muted, Fonts::system(11));
             const ValidationHelp::Explanation help =
                 ValidationHelp::explain(check.key, check.light, flatOriginals);
-            auto* open = new QWidget(body_);
-            auto* lines = new QVBoxLayout(open);
-            lines->setContentsMargins(17, 0, 0, 4);
-            lines->setSpacing(4);
-            lines->addWidget(wrapped(help.what, 11, theme.muted, open));
+            std::vector<Line> lines{{help.what, theme.muted}};
             if (!help.now.isEmpty())
-                lines->addWidget(wrapped(help.now, 11, theme.ink, open));
-            column->addWidget(open);
-        }
+                lines.push_back({help.now, theme.ink});
+            row->explain(open_ == check.key, lines);
+        };
+        checks.push_back({QString::number(int(check.key)), true,
+                          [this, key = check.key, set, &theme] {
+                              auto* row = new ExplainedRow([this, key] { toggleCheck(key); }, theme, 4, this);
+                              Tooltip::attach(
+                                  row->button(),
+                                  QStringLiteral("Click for what this means and how it affects use"),
+                                  env_.isSnapshot);
+                              set(row);
+                              return row;
+                          },
+                          set});
     }
+    checks_->show(checks);
 
-    const std::vector<CarriedRow> carried = fileCarries(model_.library(), id_, target_);
-    if (!carried.empty())
-        column->addWidget(
-            validationHeader(QStringLiteral("WHAT THE FILE CARRIES\u2009— ") +
-                                 (target_ ? QStringLiteral("AS WRITTEN") : QStringLiteral("THE ORIGINAL")),
-                             theme, body_));
-    for (const CarriedRow& item : carried) {
-        const bool pending = item.light == LightOrPending::pending;
-        auto* row =
-            new ValidationRowButton(item.light, item.label, item.detail, pending ? theme.stone : theme.muted,
-                                    Fonts::system(11), theme, body_);
-        Tooltip::attach(
-            row,
-            pending ? QStringLiteral("Nothing is wrong here — click for why it is expected to be missing")
+    carriedHeader_->setVisible(!facts_.carried.empty());
+    std::vector<KeyedRows::Row> carried;
+    for (const CarriedRow& item : facts_.carried) {
+        const auto set = [this, item, &theme](QWidget* widget) {
+            auto* row = static_cast<ExplainedRow*>(widget);
+            const bool pending = item.light == LightOrPending::pending;
+            row->button()->set(item.light, item.label, item.detail, pending ? theme.stone : theme.muted,
+                               Fonts::system(11));
+            Tooltip::attach(
+                row->button(),
+                pending
+                    ? QStringLiteral("Nothing is wrong here — click for why it is expected to be missing")
                     : QStringLiteral("Click for what this is and what it means for whoever gets the file"),
-            env_.isSnapshot);
-        connect(row, &QAbstractButton::clicked, this, [this, key = item.key] { toggleCarried(key); });
-        column->addWidget(row);
-        if (openCarried_ != item.key)
-            continue;
-        auto* open = new QWidget(body_);
-        auto* lines = new QVBoxLayout(open);
-        lines->setContentsMargins(17, 0, 0, 4);
-        lines->setSpacing(4);
-        lines->addWidget(wrapped(item.what, 11, theme.muted, open));
-        lines->addWidget(wrapped(item.means, 11, theme.ink, open));
-        column->addWidget(open);
+                env_.isSnapshot);
+            row->explain(openCarried_ == item.key, {{item.what, theme.muted}, {item.means, theme.ink}});
+        };
+        carried.push_back({QString::number(int(item.key)), true,
+                           [this, key = item.key, set, &theme] {
+                               auto* row =
+                                   new ExplainedRow([this, key] { toggleCarried(key); }, theme, 4, this);
+                               set(row);
+                               return row;
+                           },
+                           set});
     }
+    carried_->show(carried);
 
-    if (flatOriginals) {
-        const std::optional<Standards::Input> standards =
-            validationRead("the standards input", [&] { return standardsInput(catalog, id_, target_); });
-        const std::vector<Standards::Grade> grades = validationRead("the standards grades", [&] {
-            return flatOriginalGrades(model_.library(), model_.defaults(), id_, target_);
-        });
-        if (standards && !grades.empty()) {
-            column->addWidget(validationHeader(standardsHeader(target_), theme, body_));
-            QString intro =
-                QStringLiteral("For paintings, documents and prints, lit evenly from two sides. This app "
-                               "does not measure how evenly.");
-            if (const std::optional<QString> depth = Standards::depthWords(*standards))
-                intro += " Bit depth is graded by the file: " + *depth + ".";
-            column->addWidget(wrapped(intro, 11, theme.stone, body_));
-            for (const Standards::Grade& grade : grades) {
+    const bool graded = flatOriginals && facts_.standards && !facts_.grades.empty();
+    standardsHeader_->setVisible(graded);
+    standardsIntro_->setVisible(graded);
+    std::vector<KeyedRows::Row> grades;
+    if (graded) {
+        QString intro =
+            QStringLiteral("For paintings, documents and prints, lit evenly from two sides. This app "
+                           "does not measure how evenly.");
+        if (const std::optional<QString> depth = Standards::depthWords(*facts_.standards))
+            intro += " Bit depth is graded by the file: " + *depth + ".";
+        standardsIntro_->setText(intro);
+        for (const Standards::Grade& grade : facts_.grades) {
+            const auto set = [this, grade, &theme](QWidget* widget) {
+                auto* row = static_cast<ExplainedRow*>(widget);
                 const QString detail = grade.level ? *grade.level
                                        : grade.light == LightOrPending::pending
                                            ? QStringLiteral("set a scale")
                                            : QStringLiteral("below the lowest level");
-                auto* row = new ValidationRowButton(
-                    grade.light, Standards::title(grade.standard), detail,
-                    grade.level ? theme.ink : theme.muted,
-                    Fonts::system(11, grade.level ? QFont::DemiBold : QFont::Normal), theme, body_);
-                Tooltip::attach(row,
-                                QStringLiteral("Click for what holds this back and what is not measured"),
-                                env_.isSnapshot);
-                connect(row, &QAbstractButton::clicked, this,
-                        [this, standard = grade.standard] { toggleStandard(standard); });
-                column->addWidget(row);
-                if (openStandard_ != grade.standard)
-                    continue;
-                auto* open = new QWidget(body_);
-                auto* lines = new QVBoxLayout(open);
-                lines->setContentsMargins(17, 0, 0, 4);
-                lines->setSpacing(3);
+                row->button()->set(grade.light, Standards::title(grade.standard), detail,
+                                   grade.level ? theme.ink : theme.muted,
+                                   Fonts::system(11, grade.level ? QFont::DemiBold : QFont::Normal));
+                std::vector<Line> lines;
                 for (const QString& reason : grade.limitedBy.mid(0, 3))
-                    lines->addWidget(wrapped(QStringLiteral("• ") + reason, 11, theme.muted, open));
+                    lines.push_back({QStringLiteral("• ") + reason, theme.muted});
                 for (const QString& note : grade.notes)
-                    lines->addWidget(wrapped(note, 11, theme.stone, open));
+                    lines.push_back({note, theme.stone});
                 if (!grade.notMeasured.isEmpty())
-                    lines->addWidget(
-                        wrapped("Not measured here: " + grade.notMeasured.join(QStringLiteral(", ")) +
-                                    ". A green light means nothing measured stands in the way — not "
-                                    "certified conformance.",
-                                11, theme.stone, open));
-                column->addWidget(open);
-            }
+                    lines.push_back({"Not measured here: " + grade.notMeasured.join(QStringLiteral(", ")) +
+                                         ". A green light means nothing measured stands in the way — not "
+                                         "certified conformance.",
+                                     theme.stone});
+                row->explain(openStandard_ == grade.standard, lines);
+            };
+            grades.push_back(
+                {QString::number(int(grade.standard)), true,
+                 [this, standard = grade.standard, set, &theme] {
+                     auto* row =
+                         new ExplainedRow([this, standard] { toggleStandard(standard); }, theme, 3, this);
+                     Tooltip::attach(
+                         row->button(),
+                         QStringLiteral("Click for what holds this back and what is not measured"),
+                         env_.isSnapshot);
+                     set(row);
+                     return row;
+                 },
+                 set});
         }
     }
+    grades_->show(grades);
 
-    QLabel* note = wrapped(flatOriginals ? ValidationHelp::standardsNote() : ValidationHelp::fileNote(), 11,
-                           theme.stone, body_);
-    note->setContentsMargins(0, 8, 0, 0);
-    column->addWidget(note);
+    note_->setText(flatOriginals ? ValidationHelp::standardsNote() : ValidationHelp::fileNote());
 }
-
 } // namespace tessarin

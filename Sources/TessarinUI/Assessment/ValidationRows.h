@@ -4,16 +4,22 @@
 #include "TessarinCatalog/Export/FileCarries.h"
 #include "TessarinCore/Assessment/Standards.h"
 #include "TessarinCore/Assessment/Validation.h"
+#include "TessarinUI/Assessment/ValidationFacts.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class AssessmentRows;
+class KeyedRows;
 class OncePerTurn;
 
 // How the file that an export target writes for one object grades, and what it carries: the
@@ -37,8 +43,13 @@ public:
     void toggleCheck(CheckResult::Key key);
     void toggleStandard(Standards::Standard standard);
 
+    ~ValidationRows() override;
+    // Whether a read of the object's facts is under way.
+    bool isReading() const;
+
 private:
-    void rebuild();
+    void readFacts();
+    void refresh();
 
     AppModel& model_;
     qint64 id_;
@@ -47,9 +58,21 @@ private:
     std::optional<CheckResult::Key> open_;
     std::optional<Standards::Standard> openStandard_;
     std::optional<CarriedRow::Key> openCarried_;
-    QVBoxLayout* column_ = nullptr;
-    QWidget* body_ = nullptr;
-    OncePerTurn* again_;
+    ValidationFacts facts_;
+    BackgroundJob reading_;
+    QLabel* size_;
+    QLabel* transport_;
+    QVBoxLayout* assessmentBox_;
+    AssessmentRows* assessment_ = nullptr;
+    std::unique_ptr<KeyedRows> checks_;
+    QLabel* carriedHeader_;
+    std::unique_ptr<KeyedRows> carried_;
+    QLabel* standardsHeader_;
+    QLabel* standardsIntro_;
+    std::unique_ptr<KeyedRows> grades_;
+    QLabel* note_;
+    OncePerTurn* shown_;
+    OncePerTurn* read_;
 };
 
 } // namespace tessarin

@@ -22,9 +22,12 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
@@ -172,12 +175,16 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
             field == ArchiveModel::Field::archivePinnedPublic)
             archiveSoon_.request();
     });
-    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field == EditModel::Field::recordTick)
-            refreshSoon_.request();
+    // Writes to other objects leave the tab as it is.
+    auto* written = new OncePerTurn(this, [this] {
+        ++writes_;
+        refresh();
     });
+    scheduleOnObject(
+        written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
+        Change::record | Change::measure | Change::pictures);
     connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
-        if (field == MeasureModel::Field::measureTick || field == MeasureModel::Field::measureSilhouette)
+        if (field == MeasureModel::Field::measureSilhouette)
             refreshSoon_.request();
     });
     refresh();
@@ -185,7 +192,7 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
 
 EditInfoTab::SpokenKey EditInfoTab::currentKey() const {
     const MeasureStepState& measure = model_.part<MeasureModel>().measure();
-    return {id_, model_.part<EditModel>().edit().recordTick, measure.measureTick, measure.measureSilhouette};
+    return {id_, writes_, measure.measureSilhouette};
 }
 
 void EditInfoTab::describe() {

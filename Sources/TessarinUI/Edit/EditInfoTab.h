@@ -34,11 +34,10 @@ public:
     // The plain-language description shown, if any: worked out in the background for this object.
     const std::optional<ObjectDescription>& description() const { return spoken_; }
 
-    // What a description depends on: the object, its record and its measurements.
+    // What a description depends on: the object and the writes to its record and measurements.
     struct SpokenKey {
         qint64 id = 0;
-        qint64 record = 0;
-        qint64 measure = 0;
+        qint64 writes = 0;
         // A new outline changes how the object's shape is described.
         std::optional<QString> silhouette;
         bool operator==(const SpokenKey&) const = default;
@@ -65,6 +64,8 @@ private:
     QWidget* checklist_;
     QWidget* archive_;
     QWidget* printable_;
+    // The writes to this object's record, measurements and pictures seen so far.
+    qint64 writes_ = 0;
     std::optional<SpokenKey> spokenKey_;
     std::optional<ObjectDescription> spoken_;
     BackgroundJob describing_;

@@ -20,6 +20,8 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/HistogramPanel.h"
 #include "TessarinUI/Shared/RotationControl.h"
@@ -93,8 +95,11 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
         if (field == EditModel::Field::exposureCalibrated || field == EditModel::Field::profileBuilding)
             cardSoon_.request();
     });
-    connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this,
-            [this](const ChangeSet&) { cardSoon_.request(); });
+    // Only writes to this object, or to the whole library, touch its card.
+    auto* written = new OncePerTurn(this, [this] { cardSoon_.request(); });
+    scheduleOnObject(
+        written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
+        Change::record | Change::pictures);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/ObjectFacts/MeasureFacts.h"
 #include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Text/Format.h"
@@ -107,70 +107,95 @@ QString marginLabel(HeightMargin::State state) {
 
 } // namespace
 
-QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double width, const ViewEnv& env,
-                        MarginPromptView::Drafts* drafts) {
-    const Catalog& catalog = model.library().catalog();
-    std::optional<HeightMargin> margin;
-    try {
-        margin = heightMargin(catalog, objectId);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The height margin could not be read:" << error.what();
-    }
-    if (!margin)
-        return nullptr;
-    bool estimated = false;
-    try {
-        estimated = cameraDistanceIsEstimated(catalog, objectId).value_or(false);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The camera distance could not be read:" << error.what();
-    }
-    const MeasureSettings settings = model.part<MeasureModel>().measure().measureSettings;
-    const auto len = [settings](double mm) { return settings.format(mm, QStringLiteral("mm")); };
-    switch (margin->state) {
-    case HeightMargin::State::needsDepth:
-    case HeightMargin::State::needsDistance:
-        return new MarginPromptView(model, objectId, margin->state, QStringLiteral("No margin yet"), env,
-                                    drafts);
-    case HeightMargin::State::angle:
-        return MeasureTabText::hint(
-            QStringLiteral("No margin: an angle looks down at 45°, so its measures are foreshortened."), env);
-    default:
-        break;
-    }
-    const auto a = margin->margin(length);
-    const auto b = margin->margin(width);
-    if (!a || !b)
-        return MeasureTabText::hint(
-            QStringLiteral("No margin: the scale carries no figure for its own uncertainty."), env);
-    auto* column = new QWidget;
-    auto* lines = new QVBoxLayout(column);
+SizeMarginView::SizeMarginView(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), env_(env) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    prompt_ = new MarginPromptSlot(model, objectId, QStringLiteral("No margin yet"), env);
+    column->addWidget(prompt_);
+    hint_ = MeasureTabText::hint({}, env);
+    column->addWidget(hint_);
+    figures_ = new QWidget;
+    auto* lines = new QVBoxLayout(figures_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    QLabel* figure = MeasureTabText::text(QStringLiteral("± ") + len(*a) + QStringLiteral(" × ") + len(*b),
-                                          13, env.colors().ink);
-    figure->setFont(Fonts::system(13, QFont::Medium));
-    lines->addWidget(figure);
-    lines->addWidget(MeasureTabText::text(marginLabel(margin->state), 10, env.colors().stone));
-    Tooltip::attach(column, MarginText::help(*margin, estimated, len), env.isSnapshot);
-    return column;
+    figure_ = MeasureTabText::text({}, 13, env.colors().ink);
+    figure_->setFont(Fonts::system(13, QFont::Medium));
+    lines->addWidget(figure_);
+    state_ = MeasureTabText::text({}, 10, env.colors().stone);
+    lines->addWidget(state_);
+    Tooltip::attach(figures_, {}, env.isSnapshot);
+    column->addWidget(figures_);
+}
+
+void SizeMarginView::set(const MeasureFacts& facts, double length, double width,
+                         const MeasureSettings& settings) {
+    const std::optional<HeightMargin>& margin = facts.ownMargin;
+    setVisible(margin.has_value());
+    const bool asks = margin && (margin->state == HeightMargin::State::needsDepth ||
+                                 margin->state == HeightMargin::State::needsDistance);
+    prompt_->ask(asks ? std::optional(margin->state) : std::nullopt, facts);
+    prompt_->setVisible(asks);
+    if (!margin || asks) {
+        hint_->hide();
+        figures_->hide();
+        return;
+    }
+    const auto len = [settings](double mm) { return settings.format(mm, QStringLiteral("mm")); };
+    const auto a = margin->margin(length);
+    const auto b = margin->margin(width);
+    QString why;
+    if (margin->state == HeightMargin::State::angle)
+        why = QStringLiteral("No margin: an angle looks down at 45°, so its measures are foreshortened.");
+    else if (!a || !b)
+        why = QStringLiteral("No margin: the scale carries no figure for its own uncertainty.");
+    hint_->setText(why);
+    hint_->setVisible(!why.isEmpty());
+    figures_->setVisible(why.isEmpty());
+    if (!why.isEmpty())
+        return;
+    figure_->setText(QStringLiteral("± ") + len(*a) + QStringLiteral(" × ") + len(*b));
+    state_->setText(marginLabel(margin->state));
+    Tooltip::attach(figures_, MarginText::help(*margin, facts.estimatedDistance, len), env_.isSnapshot);
+}
+
+MarginPromptSlot::MarginPromptSlot(AppModel& model, qint64 objectId, QString lead, const ViewEnv& env,
+                                   QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), lead_(std::move(lead)), env_(env) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+}
+
+// The question a prompt asks is made of what it is missing, the view it asks about and the sitting
+// it offers to fill.
+void MarginPromptSlot::ask(std::optional<HeightMargin::State> missing, const MeasureFacts& facts) {
+    QString question;
+    if (missing)
+        question = QString::number(int(*missing)) + QLatin1Char('/') + facts.side.value_or(QString()) +
+                   QLatin1Char('/') + QString::number(facts.sitting.size());
+    if (question == question_)
+        return;
+    question_ = question;
+    delete prompt_;
+    prompt_ = nullptr;
+    if (!missing)
+        return;
+    prompt_ = new MarginPromptView(model_, id_, *missing, lead_, env_, facts.side, facts.sitting);
+    layout()->addWidget(prompt_);
 }
 
 MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing,
-                                   const QString& lead, const ViewEnv& env, Drafts* drafts, QWidget* parent)
-    : QWidget(parent), model_(model), id_(objectId), missing_(missing) {
-    if (drafts)
-        draft_ = &(*drafts)[{lead, int(missing)}];
+                                   const QString& lead, const ViewEnv& env,
+                                   const std::optional<QString>& side, std::vector<qint64> sitting,
+                                   QWidget* parent)
+    : QWidget(parent), model_(model), id_(objectId), missing_(missing), sitting_(std::move(sitting)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    const Catalog& catalog = model.library().catalog();
     if (missing == HeightMargin::State::needsDepth) {
-        std::optional<ViewSide> view;
-        try {
-            view = ViewSides::side(viewAngle(catalog, objectId));
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The view could not be read:" << error.what();
-        }
+        const std::optional<ViewSide> view = ViewSides::side(side);
         if (view && *view != ViewSides::front() && *view != ViewSides::back()) {
             const bool lengthWise = *view == ViewSides::top() || *view == ViewSides::down();
             column->addWidget(MeasureTabText::hint(
@@ -186,11 +211,6 @@ MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargi
                        "it lies."),
             env));
     } else if (missing == HeightMargin::State::needsDistance) {
-        try {
-            sitting_ = sittingIDs(catalog, objectId);
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The sitting could not be read:" << error.what();
-        }
         if (sitting_.empty())
             sitting_ = {objectId};
         column->addWidget(MeasureTabText::hint(
@@ -210,11 +230,8 @@ MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargi
     auto* set = new CardButton(QStringLiteral("Set"), false, env);
     set->setEnabled(false);
     set_ = set;
-    connect(entry_, &QLineEdit::textChanged, set_, [this](const QString& text) {
-        set_->setEnabled(isUsable(text));
-        if (draft_)
-            draft_->entry = text;
-    });
+    connect(entry_, &QLineEdit::textChanged, set_,
+            [this](const QString& text) { set_->setEnabled(isUsable(text)); });
     connect(set_, &QAbstractButton::clicked, this, [this] { store(); });
     column->addLayout(MeasureTabText::row({entry_, set_}));
     if (missing == HeightMargin::State::needsDistance && sitting_.size() >= 2) {
@@ -222,32 +239,10 @@ MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargi
                                          QString::number(sitting_.size()) + QStringLiteral(" pictures)"),
                                      env.colors());
         wholeSitting_->setCheckable(true);
-        wholeSitting_->setChecked(draft_ ? draft_->wholeSitting : true);
+        wholeSitting_->setChecked(true);
         wholeSitting_->setFont(Fonts::system(11));
-        connect(wholeSitting_, &QAbstractButton::toggled, this, [this](bool on) {
-            if (draft_)
-                draft_->wholeSitting = on;
-        });
         column->addWidget(wholeSitting_);
     }
-    if (draft_ && !draft_->entry.isEmpty()) {
-        entry_->setText(draft_->entry);
-        entry_->setCursorPosition(draft_->cursor);
-    }
-}
-
-void MarginPromptView::noteFocus() {
-    if (!draft_ || !entry_)
-        return;
-    draft_->focused = entry_->hasFocus();
-    draft_->cursor = entry_->cursorPosition();
-}
-
-void MarginPromptView::restoreFocus() {
-    if (!draft_ || !entry_ || !draft_->focused)
-        return;
-    entry_->setFocus(Qt::OtherFocusReason);
-    entry_->setCursorPosition(draft_->cursor);
 }
 
 bool MarginPromptView::isUsable(const QString& text) {

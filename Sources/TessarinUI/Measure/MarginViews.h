@@ -5,15 +5,19 @@
 
 #include <QWidget>
 #include <functional>
-#include <map>
+#include <optional>
+#include <vector>
 
 class QLineEdit;
 class QAbstractButton;
+class QLabel;
 
 namespace tessarin {
 
 class AppModel;
 class CheckBox;
+struct MeasureFacts;
+struct MeasureSettings;
 
 // The explanation of a margin, one paragraph per state; empty where no margin can be given.
 namespace MarginText {
@@ -27,24 +31,10 @@ QString percent(double value);
 // the object's record.
 class MarginPromptView : public QWidget {
 public:
-    // What the user has typed and chosen in a prompt; it outlives the prompt, so that a view built
-    // again in its place goes on where the user was.
-    struct Draft {
-        QString entry;
-        bool wholeSitting = true;
-        bool focused = false;
-        int cursor = 0;
-    };
-    // The drafts of a view's prompts, by lead and missing state.
-    using Drafts = std::map<std::pair<QString, int>, Draft>;
-
-    // With `drafts`, the prompt starts from its draft there and keeps it up to date.
+    // `side` is the object's view, `sitting` the pictures of its sitting (for the camera distance).
     MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing, const QString& lead,
-                     const ViewEnv& env, Drafts* drafts = nullptr, QWidget* parent = nullptr);
-    // Notes whether the entry has the focus, before the prompt goes.
-    void noteFocus();
-    // Gives the entry the focus back when it had it when the prompt it replaces went.
-    void restoreFocus();
+                     const ViewEnv& env, const std::optional<QString>& side, std::vector<qint64> sitting,
+                     QWidget* parent = nullptr);
     QLineEdit* entry() const { return entry_; }
     QAbstractButton* setButton() const { return set_; }
     CheckBox* wholeSitting() const { return wholeSitting_; }
@@ -61,11 +51,41 @@ private:
     QLineEdit* entry_ = nullptr;
     QAbstractButton* set_ = nullptr;
     CheckBox* wholeSitting_ = nullptr;
-    Draft* draft_ = nullptr;
 };
 
-// The 95 % margin line under the object's length and width, or the ask for what it needs.
-QWidget* sizeMarginView(AppModel& model, qint64 objectId, double length, double width, const ViewEnv& env,
-                        MarginPromptView::Drafts* drafts = nullptr);
+// Where a margin prompt stands: the prompt stays, and with it what is typed in it, for as long as it
+// asks the same question; another question puts another prompt in its place.
+class MarginPromptSlot : public QWidget {
+public:
+    MarginPromptSlot(AppModel& model, qint64 objectId, QString lead, const ViewEnv& env,
+                     QWidget* parent = nullptr);
+    // Asks for what `missing` needs, or asks nothing.
+    void ask(std::optional<HeightMargin::State> missing, const MeasureFacts& facts);
+    MarginPromptView* prompt() const { return prompt_; }
+
+private:
+    AppModel& model_;
+    qint64 id_;
+    QString lead_;
+    ViewEnv env_;
+    QString question_;
+    MarginPromptView* prompt_ = nullptr;
+};
+
+// The 95 % margin line under the object's length and width, or the ask for what it needs; hidden
+// where no margin can be read.
+class SizeMarginView : public QWidget {
+public:
+    SizeMarginView(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
+    void set(const MeasureFacts& facts, double length, double width, const MeasureSettings& settings);
+
+private:
+    ViewEnv env_;
+    MarginPromptSlot* prompt_;
+    QLabel* hint_;
+    QWidget* figures_;
+    QLabel* figure_;
+    QLabel* state_;
+};
 
 } // namespace tessarin

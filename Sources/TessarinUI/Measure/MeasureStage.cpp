@@ -2,14 +2,14 @@
 
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/Pictures/PictureEdits.h"
+#include "TessarinCatalog/ObjectFacts/MeasureFacts.h"
 #include "TessarinCatalog/Pictures/Previews.h"
-#include "TessarinCatalog/Scale/Calibrations.h"
-#include "TessarinCatalog/Scale/ObjectFactor.h"
 #include "TessarinUI/Kit/StageZoom.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Measure/MeasureFactsRead.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
@@ -35,12 +35,13 @@ namespace {
 // The margin round the picture at rest: 24 points on every side.
 constexpr double stageMargin = 48;
 
-QImage previewPicture(const AppModel& model, qint64 id) {
+// The object's preview, decoded whole; a null picture when it has none or it cannot be read.
+QImage previewPicture(const std::shared_ptr<TessarinLibrary>& library, qint64 id) {
     try {
-        const std::optional<QString> path = previewPath(model.library().catalog(), id);
+        const std::optional<QString> path = previewPath(library->catalog(), id);
         if (!path)
             return {};
-        QImageReader reader(model.library().url(*path));
+        QImageReader reader(library->url(*path));
         reader.setAutoTransform(false);
         QImage picture = reader.read();
         if (picture.isNull())
@@ -78,7 +79,10 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setPicture(picture.isNull() ? previewPicture(model, objectId) : std::move(picture));
+    if (!picture.isNull())
+        setPicture(std::move(picture));
+    else if (env_.isSnapshot)
+        setPicture(previewPicture(model_.sharedLibrary(), objectId));
 
     auto* badge = new ZoomBadge(env_, this);
     connect(badge, &QAbstractButton::clicked, this, [this] { measure().setMeasureZoom(MeasureZoom{}); });
@@ -98,6 +102,8 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
             readPicture();
     });
     refresh();
+    if (picture_.isNull() && !env_.isSnapshot)
+        readPicture();
 }
 
 void MeasureStage::setPicture(QImage picture) {
@@ -107,12 +113,24 @@ void MeasureStage::setPicture(QImage picture) {
         levels_.push_back(picture_.convertToFormat(QImage::Format_RGB32));
 }
 
+// Decoded away from the window: a large preview takes longer than many frames.
 void MeasureStage::readPicture() {
-    QImage picture = previewPicture(model_, id_);
-    if (picture.isNull())
+    const auto take = [this](QImage picture) {
+        pictureRead_.reset();
+        if (picture.isNull())
+            return;
+        setPicture(std::move(picture));
+        askedView_.reset();
+        refresh();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(previewPicture(model_.sharedLibrary(), id_));
         return;
-    setPicture(std::move(picture));
-    update();
+    }
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, pictureRead_, [library, id = id_] { return previewPicture(library, id); }, take);
 }
 
 double MeasureStage::draftTurn() const {
@@ -152,46 +170,32 @@ void MeasureStage::askDetail() {
     model_.part<EditModel>().askDetail(id_, DetailStage::measure, shown.rect, shown.width, shown.needed);
 }
 
-// The stage's catalogue values follow the measure tick, so that a redraw while panning reads nothing.
+// The stage's catalogue values follow the measure tick and are read away from the window, so that
+// neither a redraw nor the tick itself waits for the catalogue.
 void MeasureStage::readCatalog() {
     const MeasureStepState& s = state();
     if (readTick_ == s.measureTick)
         return;
     readTick_ = s.measureTick;
-    const Catalog& catalog = model_.library().catalog();
-    ppm_.reset();
-    scale_ = {};
-    try {
-        scale_ = planeScale(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The object's plane could not be read:" << error.what();
+    const auto take = [this](std::optional<MeasureFacts> facts) {
+        factsRead_.reset();
+        const MeasureFacts read = facts ? std::move(*facts) : MeasureFacts{};
+        scale_ = read.scale;
+        ppm_.reset();
+        if (read.calibration && read.calibration->isMetricValid && read.calibration->pxPerMm > 0)
+            ppm_ = read.calibration->pxPerMm / (read.objectFactor > 0 ? read.objectFactor : 1);
+        saved_ = read.measurements;
+        crop_ = read.crop;
+        update();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(readMeasureFacts(model_.library(), id_));
+        return;
     }
-    try {
-        const std::optional<Calibration> scale = calibration(catalog, id_);
-        if (scale && scale->isMetricValid && scale->pxPerMm > 0) {
-            double factor = 1;
-            try {
-                factor = objectFactor(catalog, id_);
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The object factor could not be read:" << error.what();
-            }
-            ppm_ = scale->pxPerMm / (factor > 0 ? factor : 1);
-        }
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The scale could not be read:" << error.what();
-    }
-    try {
-        saved_ = measurements(catalog, id_);
-    } catch (const std::exception& error) {
-        saved_.clear();
-        qCWarning(uiLog) << "The measurements could not be read:" << error.what();
-    }
-    try {
-        crop_ = crop(catalog, id_);
-    } catch (const std::exception& error) {
-        crop_.reset();
-        qCWarning(uiLog) << "The crop could not be read:" << error.what();
-    }
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, factsRead_, [library, id = id_] { return readMeasureFacts(*library, id); }, take);
 }
 
 void MeasureStage::readSilhouette() {

@@ -6,6 +6,7 @@
 #include "TessarinCore/Geometry/Point.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 
 #include <QImage>
@@ -132,6 +133,8 @@ private:
 
     // Catalogue values, read again whenever the measure tick moves.
     qint64 readTick_ = -1;
+    BackgroundJob factsRead_;
+    BackgroundJob pictureRead_;
     struct DetailView {
         QSize size;
         MeasureZoom zoom;

@@ -1,16 +1,7 @@
 #include "TessarinUI/Measure/MeasureTab.h"
 
-#include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
-#include "TessarinCatalog/Objects/AngleGrouping.h"
-#include "TessarinCatalog/Scale/BoardCalibration.h"
-#include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
-#include "TessarinCatalog/Scale/HeightMarginCatalog.h"
-#include "TessarinCatalog/Scale/Measurements.h"
-#include "TessarinCatalog/Scale/PlaneScale.h"
-#include "TessarinCatalog/Scale/ScaleAtObject.h"
 #include "TessarinCore/Angles/ViewSideSizes.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
@@ -27,18 +18,21 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/BoardAdvice.h"
 #include "TessarinUI/Measure/MarginViews.h"
+#include "TessarinUI/Measure/MeasureFactsRead.h"
 #include "TessarinUI/Measure/MeasureTabParts.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,15 +52,6 @@ const QColor& editColor() {
 
 QString capitalised(const QString& word) {
     return word.isEmpty() ? word : word.left(1).toUpper() + word.mid(1);
-}
-
-template <typename Read> auto readOrNone(Read read, const char* what) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << what << error.what();
-        return {};
-    }
 }
 
 struct BoardSizeEntry {
@@ -104,30 +89,7 @@ QWidget* tooltipped(QWidget* widget, const QString& text, const ViewEnv& env) {
 
 } // namespace
 
-// What one build of the tab reads from the catalogue; a failed read counts as no value.
-struct MeasureTab::Reads {
-    std::optional<Calibration> calibration;
-    std::optional<double> ppm;
-    PlaneScale scale;
-    std::optional<ScaleAtObject> atObject;
-    std::vector<MeasurementRow> measurements;
-    std::optional<ObjectDetails> details;
-    std::optional<QString> side;
-    std::optional<RectifyRecipe> board;
-    std::optional<HeightMargin> margin;
-    bool estimated = false;
-};
-
 namespace {
-
-// The margin prompts in the tab's content; a prompt has no meta-object of its own to find it by.
-std::vector<MarginPromptView*> promptsIn(QWidget* content) {
-    std::vector<MarginPromptView*> prompts;
-    for (QWidget* widget : content->findChildren<QWidget*>())
-        if (auto* prompt = dynamic_cast<MarginPromptView*>(widget))
-            prompts.push_back(prompt);
-    return prompts;
-}
 
 // The fields of the measure state that the tab or its cards show.
 bool shown(MeasureModel::Field field) {
@@ -135,7 +97,6 @@ bool shown(MeasureModel::Field field) {
     switch (field) {
     case F::liveBox:
     case F::refSegment:
-    case F::measureTick:
     case F::boardRefusal:
     case F::boardBusy:
     case F::boardSize:
@@ -153,6 +114,7 @@ bool shown(MeasureModel::Field field) {
     case F::measureSettings:
     case F::autoEverythingRunning:
         return true;
+    case F::measureTick:
     case F::measureZoom:
     case F::boxLocked:
     case F::showRuler:
@@ -167,20 +129,130 @@ bool shown(MeasureModel::Field field) {
     return true;
 }
 
+// One result line: a label, its value at the right and a note below, set in place.
+struct ResultRow {
+    QWidget* line;
+    QLabel* value;
+    QLabel* note;
+};
+
+ResultRow resultRow(const QString& label, const ViewEnv& env) {
+    auto* line = new QWidget;
+    auto* column = new QVBoxLayout(line);
+    column->setContentsMargins(0, 5, 0, 5);
+    column->setSpacing(1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(MeasureTabText::text(label, 12, env.colors().muted));
+    top->addStretch(1);
+    QLabel* value = MeasureTabText::text({}, 12, env.colors().ink, true);
+    top->addWidget(value);
+    column->addLayout(top);
+    QLabel* note = MeasureTabText::text({}, 10, env.colors().stone);
+    note->hide();
+    column->addWidget(note);
+    return {line, value, note};
+}
+
+// A saved measurement: its type, value and margin, its extent, and the buttons to edit or delete it.
+class MeasurementLine : public QWidget {
+public:
+    MeasurementLine(AppModel& model, qint64 objectId, const ViewEnv& env) : env_(env) {
+        auto* outer = new QHBoxLayout(this);
+        outer->setContentsMargins(0, 5, 0, 5);
+        outer->setSpacing(6);
+        auto* left = new QVBoxLayout;
+        left->setSpacing(1);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(6);
+        type_ = text({}, 12, env.colors().muted);
+        top->addWidget(type_);
+        top->addStretch(1);
+        value_ = text({}, 12, env.colors().ink, true);
+        top->addWidget(value_);
+        margin_ = text({}, 11, env.colors().muted);
+        tooltipped(margin_, {}, env);
+        top->addWidget(margin_);
+        left->addLayout(top);
+        extent_ = text({}, 10, env.colors().stone);
+        left->addWidget(extent_);
+        outer->addLayout(left, 1);
+        QPushButton* edit = plain(QStringLiteral("✎"), QStringLiteral("Edit points"));
+        edit->setObjectName(QStringLiteral("edit"));
+        connect(edit, &QAbstractButton::clicked, this,
+                [this, &model] { model.part<MeasureModel>().editMeasurement(row_); });
+        QPushButton* remove = plain(QStringLiteral("✕"), QStringLiteral("Delete"));
+        remove->setObjectName(QStringLiteral("delete"));
+        connect(remove, &QAbstractButton::clicked, this,
+                [this, &model, objectId] { model.part<MeasureModel>().deleteMeasurement(row_, objectId); });
+        outer->addWidget(edit, 0, Qt::AlignTop);
+        outer->addWidget(remove, 0, Qt::AlignTop);
+    }
+
+    void set(const MeasurementRow& m, const MeasureFacts& facts, const MeasureSettings& settings,
+             bool editing) {
+        row_ = m;
+        setObjectName(QStringLiteral("measurement.") + QString::number(m.id));
+        setAutoFillBackground(editing);
+        QPalette palette = this->palette();
+        QColor tint = editColor();
+        tint.setAlphaF(0.08f);
+        palette.setColor(QPalette::Window, editing ? tint : env_.colors().plate);
+        setPalette(palette);
+        type_->setText(m.type);
+        value_->setText(settings.format(m.value, m.unit));
+        std::optional<double> expanded;
+        if (facts.margin && (m.unit == QStringLiteral("mm") || m.unit == QStringLiteral("mm²")))
+            expanded = facts.margin->expanded();
+        margin_->setVisible(expanded.has_value());
+        if (expanded) {
+            const double k = m.unit == QStringLiteral("mm²") ? 2 : 1;
+            margin_->setText(QStringLiteral("± ") +
+                             settings.format(std::abs(m.value) * *expanded * k, m.unit));
+            tooltipped(
+                margin_,
+                MarginText::help(*facts.margin, facts.estimatedDistance,
+                                 [settings](double mm) { return settings.format(mm, QStringLiteral("mm")); }),
+                env_);
+        }
+        const auto extent = m.type == QLatin1String("angle") ? std::nullopt : facts.scale.extentMm(m.coords);
+        extent_->setVisible(extent.has_value());
+        if (extent)
+            extent_->setText(QStringLiteral("X ") + settings.format(extent->first, QStringLiteral("mm")) +
+                             QStringLiteral(" · Y ") + settings.format(extent->second, QStringLiteral("mm")));
+    }
+
+private:
+    QPushButton* plain(const QString& glyph, const QString& help) {
+        auto* button = new QPushButton(glyph);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedSize(22, 20);
+        button->setFont(Fonts::system(12));
+        button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;background:transparent;}"
+                                             "QPushButton:hover{color:%2;}")
+                                  .arg(env_.colors().muted.name(), env_.colors().ink.name()));
+        Tooltip::attach(button, help, env_.isSnapshot);
+        return button;
+    }
+
+    ViewEnv env_;
+    MeasurementRow row_;
+    QLabel* type_;
+    QLabel* value_;
+    QLabel* margin_;
+    QLabel* extent_;
+};
+
 } // namespace
 
 MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)
-    : QWidget(parent), model_(model), id_(objectId), env_(env), refMm_(new QLineEdit) {
+    : QWidget(parent), model_(model), id_(objectId), env_(env) {
     setObjectName(QStringLiteral("measureTab"));
     // The panel gives the tab its width, down to every card. A row wider than that (the turning
     // slider, the board's size and button) must not count, or the layouts measure wrapped lines at
     // a width they never get and cut their last line off.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    refMm_->setPlaceholderText(QStringLiteral("mm"));
-    refMm_->setFixedWidth(90);
-    panelField(refMm_, env_.colors());
-    connect(refMm_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
     whole_ = new QWidget;
     whole_->setObjectName(QStringLiteral("measureTabWhole"));
     whole_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -188,12 +260,28 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     QPalette palette = whole_->palette();
     palette.setColor(QPalette::Window, env_.colors().plate);
     whole_->setPalette(palette);
-    column_ = new QVBoxLayout(whole_);
-    column_->setContentsMargins(0, Theme::panelInset, 0, 0);
-    column_->setSpacing(0);
+    auto* column = new QVBoxLayout(whole_);
+    column->setContentsMargins(0, Theme::panelInset, 0, 0);
+    column->setSpacing(0);
     rotation_ = new RotationControl(model_, env_, whole_);
-    column_->addWidget(rotation_);
-    column_->addSpacing(4);
+    column->addWidget(rotation_);
+    column->addSpacing(4);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("measureTabContent"));
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* cards = new QVBoxLayout(content);
+    cards->setContentsMargins(0, 8, 0, Theme::panelInset);
+    cards->setSpacing(8);
+    cards->addWidget(makeSize());
+    cards->addWidget(makeBoardCard());
+    cards->addWidget(makeScaleCard());
+    cards->addWidget(makeCropCard());
+    cards->addWidget(makeDrawingCard());
+    cards->addWidget(makeResults());
+    cards->addStretch(1);
+    column->addWidget(content, 1);
+
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -208,44 +296,42 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     } else {
         outer->addWidget(whole_);
     }
-    refresh_ = new OncePerTurn(this, [this] { rebuild(); });
+    refresh_ = new OncePerTurn(this, [this] { refresh(); });
     connect(&model_.part<MeasureModel>(), &MeasureModel::changed, refresh_,
             [this](MeasureModel::Field field) {
                 if (shown(field))
                     refresh_->schedule();
             });
-    connect(&model_.part<EditModel>(), &EditModel::changed, refresh_, [this](EditModel::Field field) {
-        if (field == EditModel::Field::recordTick)
-            refresh_->schedule();
-    });
-    qApp->installEventFilter(this);
-    rebuild();
+    // The object's facts follow the writes to it, and a finished detection, which stores its box.
+    read_ = new OncePerTurn(this, [this] { readFacts(); });
+    scheduleOnObject(
+        read_, model_.part<CatalogChanges>(), [this] { return std::optional(id_); },
+        Change::measure | Change::record | Change::pictures | Change::grouping);
+    scheduleOnFields(read_, model_.part<MeasureModel>(), {MeasureModel::Field::detecting});
+    refresh();
+    readFacts();
 }
 
-MeasureTab::~MeasureTab() {
-    if (!refMm_->parent())
-        delete refMm_;
-}
+MeasureTab::~MeasureTab() = default;
 
-// Presses and releases anywhere inside the tab; a rebuild asked for meanwhile follows the release.
-bool MeasureTab::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget)))
-        return false;
-    if (type == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
-            pressed_ = false;
-            if (std::exchange(rebuildWaiting_, false))
-                refresh_->schedule();
-        }
-    } else {
-        pressed_ = true;
+void MeasureTab::readFacts() {
+    const auto take = [this](std::optional<MeasureFacts> facts) {
+        reading_.reset();
+        facts_ = facts ? std::move(*facts) : MeasureFacts{};
+        refresh();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(readMeasureFacts(model_.library(), id_));
+        return;
     }
-    return false;
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, reading_, [library, id = id_] { return readMeasureFacts(*library, id); }, take);
+}
+
+bool MeasureTab::isReading() const {
+    return reading_ != nullptr;
 }
 
 QSize MeasureTab::sizeHint() const {
@@ -300,140 +386,57 @@ QString MeasureTab::referenceLabel() const {
     return QStringLiteral("click a segment on the photograph");
 }
 
-void MeasureTab::rebuild() {
-    if (pressed_) {
-        rebuildWaiting_ = true;
+void MeasureTab::refresh() {
+    if (updating_)
         return;
-    }
-    const Catalog& catalog = model_.library().catalog();
-    Reads reads;
-    reads.calibration = readOrNone([&] { return calibration(catalog, id_); }, "The scale could not be read:");
-    if (reads.calibration && reads.calibration->isMetricValid)
-        reads.ppm = reads.calibration->pxPerMm;
-    reads.scale = readOrNone([&] { return planeScale(catalog, id_); }, "The scale could not be read:");
-    reads.atObject = readOrNone([&] { return scaleAtObject(catalog, id_); }, "The scale could not be read:");
-    reads.measurements =
-        readOrNone([&] { return measurements(catalog, id_); }, "The measurements could not be read:");
-    reads.details = readOrNone([&] { return objectDetails(catalog, id_); }, "The details could not be read:");
-    reads.side = readOrNone([&] { return viewAngle(catalog, id_); }, "The view could not be read:");
-    reads.board = readOrNone([&] { return board(catalog, id_); }, "The board could not be read:");
-    reads.margin =
-        readOrNone([&] { return measurementMargin(catalog, id_); }, "The margin could not be read:");
-    reads.estimated = readOrNone([&] { return cameraDistanceIsEstimated(catalog, id_); },
-                                 "The camera distance could not be read:")
-                          .value_or(false);
-
-    if (content_)
-        for (MarginPromptView* prompt : promptsIn(content_))
-            prompt->noteFocus();
-    const bool typing = refMm_->hasFocus();
-    const int cursor = refMm_->cursorPosition();
-    refMm_->setParent(nullptr);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("measureTabContent"));
-    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, env_.colors().plate);
-    content->setPalette(palette);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, Theme::panelInset);
-    column->setSpacing(8);
-
-    const MeasureStepState& s = model_.part<MeasureModel>().measure();
-    auto* sizeBlock = new QVBoxLayout;
-    sizeBlock->setContentsMargins(0, 0, 0, 0);
-    sizeBlock->setSpacing(8);
-    sizeBlock->addWidget(heading(QStringLiteral("Object size — ") + (s.liveBox && s.liveBox->manual
-                                                                         ? QStringLiteral("adjusted")
-                                                                         : QStringLiteral("automatic")),
-                                 env_));
-    objectSize(sizeBlock, reads);
-    column->addLayout(sizeBlock);
-    column->addWidget(boardCard(reads));
-    column->addWidget(scaleCard(reads));
-    column->addWidget(cropCard(reads));
-    if (s.measureTool == MeasureTool::linear || s.measureTool == MeasureTool::polygon) {
-        auto* card = new Card(env_);
-        card->add(drawingRow(!reads.ppm));
-        column->addWidget(card);
-    }
-    // A section of the tab like the object size, not a card: no rule above it.
-    auto* measured = new QVBoxLayout;
-    measured->setContentsMargins(0, 8, 0, 0);
-    measured->setSpacing(8);
-    measured->addWidget(heading(QStringLiteral("Measurements"), env_));
-    auto* list = new QVBoxLayout;
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    results(list, reads);
-    measured->addLayout(list);
-    column->addLayout(measured);
-    column->addStretch(1);
-    delete content_;
-    content_ = content;
-    column_->addWidget(content, 1);
-    // Shown now rather than in the next turn, so that the panel's layout measures it at once.
-    if (whole_->isVisible())
-        content->show();
+    updating_ = true;
+    setSize();
+    setBoardCard();
+    setScaleCard();
+    setCropCard();
+    setDrawingCard();
+    setResults();
+    updating_ = false;
     updateGeometry();
-    if (typing) {
-        refMm_->setFocus(Qt::OtherFocusReason);
-        refMm_->setCursorPosition(cursor);
-    }
-    for (MarginPromptView* prompt : promptsIn(content))
-        prompt->restoreFocus();
 }
 
-void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
-    MeasureModel& measure = model_.part<MeasureModel>();
-    const MeasureStepState& s = measure.measure();
-    if (s.detecting) {
-        column->addWidget(hint(QStringLiteral("Detecting object…"), env_));
-    } else if (!s.liveBox) {
-        column->addWidget(hint(QStringLiteral("No object found."), env_));
-    } else if (const auto size = measure.sizeMm(id_, *s.liveBox)) {
-        const auto [caption, help] = sizeMeaning(reads.side);
-        auto* block = new QWidget;
-        auto* lines = new QVBoxLayout(block);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(2);
-        lines->addWidget(text(s.measureSettings.format(size->length, QStringLiteral("mm")) +
-                                  QStringLiteral(" × ") +
-                                  s.measureSettings.format(size->width, QStringLiteral("mm")),
-                              17, env_.colors().ink, true));
-        lines->addWidget(text(caption, 11, env_.colors().muted));
-        Tooltip::attach(block, help, env_.isSnapshot);
-        column->addWidget(block);
-        if (QWidget* margin = sizeMarginView(model_, id_, size->length, size->width, env_, &promptDrafts_))
-            column->addWidget(margin);
-    } else {
-        column->addWidget(text(reads.ppm ? QStringLiteral("—") : QStringLiteral("— set a scale —"), 13,
-                               env_.colors().muted));
-    }
+QWidget* MeasureTab::makeSize() {
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    sizeHeading_ = heading({}, env_);
+    column->addWidget(sizeHeading_);
+    detectingHint_ = hint(QStringLiteral("Detecting object…"), env_);
+    column->addWidget(detectingHint_);
+    noObjectHint_ = hint(QStringLiteral("No object found."), env_);
+    column->addWidget(noObjectHint_);
+    sizeBlock_ = new QWidget;
+    auto* lines = new QVBoxLayout(sizeBlock_);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    sizeFigure_ = text({}, 17, env_.colors().ink, true);
+    lines->addWidget(sizeFigure_);
+    sizeCaption_ = text({}, 11, env_.colors().muted);
+    lines->addWidget(sizeCaption_);
+    Tooltip::attach(sizeBlock_, {}, env_.isSnapshot);
+    column->addWidget(sizeBlock_);
+    sizeMargin_ = new SizeMarginView(model_, id_, env_);
+    column->addWidget(sizeMargin_);
+    noSize_ = text({}, 13, env_.colors().muted);
+    column->addWidget(noSize_);
 
-    const ObjectShape current = s.liveBox ? s.liveBox->shape : s.objectShape;
     auto* shapes = new QHBoxLayout;
     shapes->setSpacing(6);
-    struct ShapeChoice {
-        ObjectShape shape;
-        QString title;
-        QString symbol;
-        QString help;
-    };
-    const ShapeChoice choices[] = {
-        {ObjectShape::box, QStringLiteral("Box"), QStringLiteral("rectangle"),
-         s.objectsLieStraight ? QStringLiteral("An upright rectangle round the object.")
-                              : QStringLiteral("The smallest rectangle round the object, turned along it.")},
-        {ObjectShape::outline, QStringLiteral("Outline"), QStringLiteral("octagon"),
-         QStringLiteral("Up to eight sides round the object, for one that is rounded or pointed.")}};
-    for (const ShapeChoice& choice : choices) {
-        auto* button = new ToolButton(choice.title, choice.symbol, env_.colors());
-        button->setObjectName(QStringLiteral("shape.") + toString(choice.shape));
-        button->setActive(current == choice.shape);
-        button->setEnabled(!s.detecting);
-        Tooltip::attach(button, choice.help, env_.isSnapshot);
-        connect(button, &QAbstractButton::clicked, this, [this, shape = choice.shape] {
+    boxShape_ = new ToolButton(QStringLiteral("Box"), QStringLiteral("rectangle"), env_.colors());
+    outlineShape_ = new ToolButton(QStringLiteral("Outline"), QStringLiteral("octagon"), env_.colors());
+    Tooltip::attach(outlineShape_,
+                    QStringLiteral("Up to eight sides round the object, for one that is rounded or pointed."),
+                    env_.isSnapshot);
+    for (const auto& [button, shape] :
+         {std::pair{boxShape_, ObjectShape::box}, std::pair{outlineShape_, ObjectShape::outline}}) {
+        button->setObjectName(QStringLiteral("shape.") + toString(shape));
+        connect(button, &QAbstractButton::clicked, this, [this, shape = shape] {
             MeasureModel& m = model_.part<MeasureModel>();
             m.setObjectShape(shape);
             m.selectMeasureTool(MeasureTool::calibrate, id_);
@@ -441,47 +444,85 @@ void MeasureTab::objectSize(QVBoxLayout* column, const Reads& reads) {
         });
         shapes->addWidget(button);
     }
-    auto* straight =
+    straight_ =
         new ToolButton(QStringLiteral("Straight"), QStringLiteral("arrow.up.and.down"), env_.colors());
-    straight->setObjectName(QStringLiteral("shape.straight"));
-    straight->setActive(s.objectsLieStraight);
-    straight->setEnabled(!s.detecting);
+    straight_->setObjectName(QStringLiteral("shape.straight"));
+    connect(straight_, &QAbstractButton::clicked, this, [this] {
+        MeasureModel& m = model_.part<MeasureModel>();
+        m.setObjectsLieStraight(!m.measure().objectsLieStraight);
+        m.selectMeasureTool(MeasureTool::calibrate, id_);
+        m.detectObject(id_, true, m.measure().liveBox ? m.measure().liveBox->shape : m.measure().objectShape);
+    });
+    shapes->addWidget(straight_);
+    shapes->addStretch(1);
+    column->addLayout(shapes);
+
+    everything_ = new CardButton(QStringLiteral("Auto everything"), false, env_);
+    everything_->setObjectName(QStringLiteral("autoEverything"));
+    tooltipped(everything_,
+               QStringLiteral(
+                   "Read the board, find and crop the object, balance the white from the light ground and "
+                   "put it on TESSARIN white. Ctrl+Z takes it all back."),
+               env_);
+    connect(everything_, &QAbstractButton::clicked, this,
+            [this] { model_.part<MeasureModel>().autoEverything(id_); });
+    column->addLayout(row({everything_}));
+    return block;
+}
+
+void MeasureTab::setSize() {
+    MeasureModel& measure = model_.part<MeasureModel>();
+    const MeasureStepState& s = measure.measure();
+    sizeHeading_->setText(
+        (QStringLiteral("Object size — ") +
+         (s.liveBox && s.liveBox->manual ? QStringLiteral("adjusted") : QStringLiteral("automatic")))
+            .toUpper());
+    const std::optional<Outline::Size> size =
+        !s.detecting && s.liveBox ? measure.sizeMm(id_, *s.liveBox) : std::nullopt;
+    detectingHint_->setVisible(s.detecting);
+    noObjectHint_->setVisible(!s.detecting && !s.liveBox);
+    sizeBlock_->setVisible(size.has_value());
+    noSize_->setVisible(!s.detecting && s.liveBox && !size);
+    noSize_->setText(facts_.calibration && facts_.calibration->isMetricValid
+                         ? QStringLiteral("—")
+                         : QStringLiteral("— set a scale —"));
+    if (size) {
+        const auto [caption, help] = sizeMeaning(facts_.side);
+        sizeFigure_->setText(s.measureSettings.format(size->length, QStringLiteral("mm")) +
+                             QStringLiteral(" × ") +
+                             s.measureSettings.format(size->width, QStringLiteral("mm")));
+        sizeCaption_->setText(caption);
+        Tooltip::attach(sizeBlock_, help, env_.isSnapshot);
+        sizeMargin_->set(facts_, size->length, size->width, s.measureSettings);
+    } else {
+        sizeMargin_->hide();
+    }
+
+    const ObjectShape current = s.liveBox ? s.liveBox->shape : s.objectShape;
+    boxShape_->setActive(current == ObjectShape::box);
+    outlineShape_->setActive(current == ObjectShape::outline);
+    Tooltip::attach(boxShape_,
+                    s.objectsLieStraight
+                        ? QStringLiteral("An upright rectangle round the object.")
+                        : QStringLiteral("The smallest rectangle round the object, turned along it."),
+                    env_.isSnapshot);
+    straight_->setActive(s.objectsLieStraight);
     Tooltip::attach(
-        straight,
+        straight_,
         s.objectsLieStraight
             ? QStringLiteral("On: the box stands upright round each object, for a batch photographed "
                              "lying straight. Click to turn it along each object again.")
             : QStringLiteral("The box turns along each object. Click to keep it upright instead, for a "
                              "batch photographed lying straight in the frame."),
         env_.isSnapshot);
-    connect(straight, &QAbstractButton::clicked, this, [this] {
-        MeasureModel& m = model_.part<MeasureModel>();
-        m.setObjectsLieStraight(!m.measure().objectsLieStraight);
-        m.selectMeasureTool(MeasureTool::calibrate, id_);
-        m.detectObject(id_, true, m.measure().liveBox ? m.measure().liveBox->shape : m.measure().objectShape);
-    });
-    shapes->addWidget(straight);
-    shapes->addStretch(1);
-    column->addLayout(shapes);
-
-    auto* everything = new CardButton(s.autoEverythingRunning ? QStringLiteral("Working…")
-                                                              : QStringLiteral("Auto everything"),
-                                      false, env_);
-    everything->setObjectName(QStringLiteral("autoEverything"));
-    everything->setEnabled(!s.autoEverythingRunning);
-    tooltipped(everything,
-               QStringLiteral(
-                   "Read the board, find and crop the object, balance the white from the light ground and "
-                   "put it on TESSARIN white. Ctrl+Z takes it all back."),
-               env_);
-    connect(everything, &QAbstractButton::clicked, this,
-            [this] { model_.part<MeasureModel>().autoEverything(id_); });
-    column->addLayout(row({everything}));
+    for (ToolButton* button : {boxShape_, outlineShape_, straight_})
+        button->setEnabled(!s.detecting);
+    everything_->setText(s.autoEverythingRunning ? QStringLiteral("Working…")
+                                                 : QStringLiteral("Auto everything"));
+    everything_->setEnabled(!s.autoEverythingRunning);
 }
 
-QWidget* MeasureTab::boardCard(const Reads& reads) {
-    MeasureModel& measure = model_.part<MeasureModel>();
-    const MeasureStepState& s = measure.measure();
+QWidget* MeasureTab::makeBoardCard() {
     auto* card = new Card(env_);
     card->setObjectName(QStringLiteral("boardCard"));
     card->add(
@@ -490,43 +531,56 @@ QWidget* MeasureTab::boardCard(const Reads& reads) {
                              "square the photograph's plane — no reference to draw."),
               env_));
     std::vector<QString> labels;
-    QString chosen = boardSizes().front().label;
-    for (const BoardSizeEntry& entry : boardSizes()) {
+    for (const BoardSizeEntry& entry : boardSizes())
         labels.push_back(entry.label);
-        if (entry.model == s.boardSize)
-            chosen = entry.label;
-    }
-    auto* sizes = new CardChoice(labels, 150, env_);
-    sizes->setText(chosen);
-    sizes->picked = [this](int index) {
+    boardSize_ = new CardChoice(labels, 150, env_);
+    boardSize_->picked = [this](int index) {
         model_.part<MeasureModel>().setBoardSize(boardSizes()[size_t(index)].model);
     };
     Tooltip::attach(
-        sizes,
+        boardSize_,
         QStringLiteral("The board's size is read from its marker ids; choose one only if that goes "
                        "wrong."),
         env_.isSnapshot);
-    auto* detect = new CardButton(s.boardBusy ? QStringLiteral("Detecting…") : QStringLiteral("Detect board"),
-                                  !reads.board, env_);
-    detect->setObjectName(QStringLiteral("detectBoard"));
-    detect->setEnabled(!s.boardBusy);
+    detectBoard_ = new CardButton(QStringLiteral("Detect board"), true, env_);
+    detectBoard_->setObjectName(QStringLiteral("detectBoard"));
     Tooltip::attach(
-        detect,
+        detectBoard_,
         QStringLiteral("Find the board's corner markers on this photograph. It becomes metric only if "
                        "all four are found and the board reads flat. Ctrl+Z takes it back."),
         env_.isSnapshot);
-    connect(detect, &QAbstractButton::clicked, this,
+    connect(detectBoard_, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().detectBoard(id_); });
-    card->add(row({sizes, detect}));
+    card->add(row({boardSize_, detectBoard_}));
+    boardRefusal_ = hint({}, env_, env_.colors().alert);
+    card->add(boardRefusal_);
+    boardAdvice_ = hint({}, env_);
+    boardAdvice_->setObjectName(QStringLiteral("boardAdvice"));
+    card->add(boardAdvice_);
+    boardStatus_ = hint({}, env_);
+    card->add(boardStatus_);
+    return card;
+}
+
+void MeasureTab::setBoardCard() {
+    const MeasureStepState& s = model_.part<MeasureModel>().measure();
+    QString chosen = boardSizes().front().label;
+    for (const BoardSizeEntry& entry : boardSizes())
+        if (entry.model == s.boardSize)
+            chosen = entry.label;
+    boardSize_->setText(chosen);
+    detectBoard_->setText(s.boardBusy ? QStringLiteral("Detecting…") : QStringLiteral("Detect board"));
+    detectBoard_->setProminent(!facts_.board);
+    detectBoard_->setEnabled(!s.boardBusy);
+    boardRefusal_->setVisible(s.boardRefusal.has_value());
+    boardAdvice_->setVisible(s.boardRefusal.has_value());
+    boardStatus_->setVisible(!s.boardRefusal && facts_.board);
     if (s.boardRefusal) {
-        card->add(hint(QStringLiteral("Not metric — the board did not pass: ") +
-                           s.boardRefusal->join(QStringLiteral("; ")) + QStringLiteral("."),
-                       env_, env_.colors().alert));
-        auto* advice = hint(boardAdvice(*s.boardRefusal), env_);
-        advice->setObjectName(QStringLiteral("boardAdvice"));
-        card->add(advice);
-    } else if (reads.board) {
-        const RectifyRecipe& recipe = *reads.board;
+        boardRefusal_->setText(QStringLiteral("Not metric — the board did not pass: ") +
+                               s.boardRefusal->join(QStringLiteral("; ")) + QStringLiteral("."));
+        boardAdvice_->setText(boardAdvice(*s.boardRefusal));
+    } else if (facts_.board) {
+        const RectifyRecipe& recipe = *facts_.board;
         QString status = QStringLiteral("✓ ") + recipe.displayName();
         if (recipe.serial)
             status += QStringLiteral(" · ") + *recipe.serial;
@@ -537,14 +591,11 @@ QWidget* MeasureTab::boardCard(const Reads& reads) {
                        ? QStringLiteral("scale from the markers' printed size")
                        : QStringLiteral("nominal geometry")) +
                   QStringLiteral(". Measurements are taken on the board's plane.");
-        card->add(hint(status, env_));
+        boardStatus_->setText(status);
     }
-    return card;
 }
 
-QWidget* MeasureTab::scaleCard(const Reads& reads) {
-    MeasureModel& measure = model_.part<MeasureModel>();
-    const MeasureStepState& s = measure.measure();
+QWidget* MeasureTab::makeScaleCard() {
     auto* card = new Card(env_);
     card->setObjectName(QStringLiteral("scaleCard"));
     card->add(
@@ -552,56 +603,53 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
               QStringLiteral("Choose Auto, Length or Polygon, click the reference segment on the photograph, "
                              "then enter its real length in mm."),
               env_));
-    auto* autoTool = new ToolButton(QStringLiteral("Auto"), QStringLiteral("viewfinder"), env_.colors());
-    autoTool->setObjectName(QStringLiteral("tool.auto"));
-    autoTool->setActive(s.measureTool == MeasureTool::calibrate);
-    autoTool->setEnabled(!s.detecting);
-    tooltipped(autoTool,
+    autoTool_ = new ToolButton(QStringLiteral("Auto"), QStringLiteral("viewfinder"), env_.colors());
+    autoTool_->setObjectName(QStringLiteral("tool.auto"));
+    tooltipped(autoTool_,
                QStringLiteral(
                    "Detect the object box again — at any time, whatever state the box is in. Ctrl+Z brings "
                    "the old one back."),
                env_);
-    connect(autoTool, &QAbstractButton::clicked, this, [this] {
+    connect(autoTool_, &QAbstractButton::clicked, this, [this] {
         MeasureModel& m = model_.part<MeasureModel>();
         m.selectMeasureTool(MeasureTool::calibrate, id_);
         m.detectObject(id_, true, m.measure().objectShape);
     });
-    auto* lengthTool = new ToolButton(QStringLiteral("Length"), QStringLiteral("ruler"), env_.colors());
-    lengthTool->setObjectName(QStringLiteral("tool.length"));
-    lengthTool->setActive(s.measureTool == MeasureTool::linear);
+    lengthTool_ = new ToolButton(QStringLiteral("Length"), QStringLiteral("ruler"), env_.colors());
+    lengthTool_->setObjectName(QStringLiteral("tool.length"));
     tooltipped(
-        lengthTool,
+        lengthTool_,
         QStringLiteral("Draw a line over a known length. Set scale takes it; with more than one segment, "
                        "click the one to use."),
         env_);
-    connect(lengthTool, &QAbstractButton::clicked, this,
+    connect(lengthTool_, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().selectMeasureTool(MeasureTool::linear, id_); });
-    auto* polygonTool = new ToolButton(QStringLiteral("Polygon"), QStringLiteral("pentagon"), env_.colors());
-    polygonTool->setObjectName(QStringLiteral("tool.polygon"));
-    polygonTool->setActive(s.measureTool == MeasureTool::polygon);
-    tooltipped(polygonTool, QStringLiteral("Trace the outline, then click an edge to use as the reference."),
+    polygonTool_ = new ToolButton(QStringLiteral("Polygon"), QStringLiteral("pentagon"), env_.colors());
+    polygonTool_->setObjectName(QStringLiteral("tool.polygon"));
+    tooltipped(polygonTool_, QStringLiteral("Trace the outline, then click an edge to use as the reference."),
                env_);
-    connect(polygonTool, &QAbstractButton::clicked, this,
+    connect(polygonTool_, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().selectMeasureTool(MeasureTool::polygon, id_); });
-    card->add(row({autoTool, lengthTool, polygonTool}));
-    if (s.measureTool == MeasureTool::polygon) {
-        auto* smooth = new CheckBox(QStringLiteral("Smooth (Bézier) outline"), env_.colors());
-        smooth->setCheckable(true);
-        smooth->setChecked(s.smoothPolygon);
-        connect(smooth, &QAbstractButton::toggled, this,
-                [this](bool on) { model_.part<MeasureModel>().setSmoothPolygon(on); });
-        card->add(smooth);
-    }
-    auto* reference = new QLabel;
-    reference->setObjectName(QStringLiteral("referenceLabel"));
-    reference->setFont(Fonts::system(11));
-    reference->setWordWrap(true);
-    reference->setTextFormat(Qt::RichText);
-    reference->setText(QStringLiteral("<span style=\"color:%1\">Reference: <b>%2</b></span>")
-                           .arg(env_.colors().muted.name(), referenceLabel().toHtmlEscaped()));
-    card->add(reference);
-    if (refMm_->text() != s.refMm)
-        refMm_->setText(s.refMm);
+    card->add(row({autoTool_, lengthTool_, polygonTool_}));
+    smooth_ = new CheckBox(QStringLiteral("Smooth (Bézier) outline"), env_.colors());
+    smooth_->setCheckable(true);
+    connect(smooth_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (!updating_)
+            model_.part<MeasureModel>().setSmoothPolygon(on);
+    });
+    card->add(smooth_);
+    reference_ = new QLabel;
+    reference_->setObjectName(QStringLiteral("referenceLabel"));
+    reference_->setFont(Fonts::system(11));
+    reference_->setWordWrap(true);
+    reference_->setTextFormat(Qt::RichText);
+    card->add(reference_);
+    refMm_ = new QLineEdit;
+    refMm_->setPlaceholderText(QStringLiteral("mm"));
+    refMm_->setFixedWidth(90);
+    panelField(refMm_, env_.colors());
+    connect(refMm_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
     card->add(row({text(QStringLiteral("Length"), 12, env_.colors().ink), refMm_,
                    text(QStringLiteral("mm"), 12, env_.colors().muted)}));
     auto* set = new CardButton(QStringLiteral("Set scale"), true, env_);
@@ -612,35 +660,51 @@ QWidget* MeasureTab::scaleCard(const Reads& reads) {
                    "refused — the box is never taken instead."),
                env_);
     connect(set, &QAbstractButton::clicked, this, [this] { model_.part<MeasureModel>().applyScale(id_); });
-    auto* reset = new CardButton(QStringLiteral("Reset"), false, env_);
-    reset->setObjectName(QStringLiteral("resetScale"));
-    reset->setEnabled(s.refSegment || !s.refMm.isEmpty());
-    tooltipped(reset, QStringLiteral("Clear the picked segment and the entered length."), env_);
-    connect(reset, &QAbstractButton::clicked, this, [this] { model_.part<MeasureModel>().resetScale(); });
-    card->add(row({set, reset}));
-    if (reads.calibration) {
-        const Calibration& c = *reads.calibration;
-        // The photograph's pixels per millimetre of the object where it lies: the figure the print
-        // size, the resolution checks and the exported scale use.
-        const double shown = reads.atObject ? reads.atObject->photoPxPerMm : c.pxPerMm;
-        QString line =
-            QStringLiteral("Scale: ") + Format::fixed(shown, 2) + QStringLiteral(" px per mm, from ");
-        if (c.refType == QStringLiteral("sheet"))
-            line += QStringLiteral("the board, at the object");
-        else
-            line += (c.refType == QStringLiteral("box") ? QStringLiteral("the box's longest side")
-                                                        : QStringLiteral("a picked segment")) +
-                    QStringLiteral(" of ") + Format::trim(c.refRealMm) + QStringLiteral(" mm");
-        if (!c.isMetricValid)
-            line += QStringLiteral(" — not valid as metric");
-        card->add(hint(line + QStringLiteral("."), env_));
-    }
+    resetScale_ = new CardButton(QStringLiteral("Reset"), false, env_);
+    resetScale_->setObjectName(QStringLiteral("resetScale"));
+    tooltipped(resetScale_, QStringLiteral("Clear the picked segment and the entered length."), env_);
+    connect(resetScale_, &QAbstractButton::clicked, this,
+            [this] { model_.part<MeasureModel>().resetScale(); });
+    card->add(row({set, resetScale_}));
+    scaleLine_ = hint({}, env_);
+    card->add(scaleLine_);
     return card;
 }
 
-QWidget* MeasureTab::cropCard(const Reads& reads) {
-    MeasureModel& measure = model_.part<MeasureModel>();
-    const MeasureStepState& s = measure.measure();
+void MeasureTab::setScaleCard() {
+    const MeasureStepState& s = model_.part<MeasureModel>().measure();
+    autoTool_->setActive(s.measureTool == MeasureTool::calibrate);
+    autoTool_->setEnabled(!s.detecting);
+    lengthTool_->setActive(s.measureTool == MeasureTool::linear);
+    polygonTool_->setActive(s.measureTool == MeasureTool::polygon);
+    smooth_->setVisible(s.measureTool == MeasureTool::polygon);
+    smooth_->setChecked(s.smoothPolygon);
+    reference_->setText(QStringLiteral("<span style=\"color:%1\">Reference: <b>%2</b></span>")
+                            .arg(env_.colors().muted.name(), referenceLabel().toHtmlEscaped()));
+    // Typing keeps the field and the state alike; only a change from elsewhere (a reset) sets it.
+    if (refMm_->text() != s.refMm)
+        refMm_->setText(s.refMm);
+    resetScale_->setEnabled(s.refSegment || !s.refMm.isEmpty());
+    scaleLine_->setVisible(facts_.calibration.has_value());
+    if (!facts_.calibration)
+        return;
+    const Calibration& c = *facts_.calibration;
+    // The photograph's pixels per millimetre of the object where it lies: the figure the print
+    // size, the resolution checks and the exported scale use.
+    const double shown = facts_.atObject ? facts_.atObject->photoPxPerMm : c.pxPerMm;
+    QString line = QStringLiteral("Scale: ") + Format::fixed(shown, 2) + QStringLiteral(" px per mm, from ");
+    if (c.refType == QStringLiteral("sheet"))
+        line += QStringLiteral("the board, at the object");
+    else
+        line += (c.refType == QStringLiteral("box") ? QStringLiteral("the box's longest side")
+                                                    : QStringLiteral("a picked segment")) +
+                QStringLiteral(" of ") + Format::trim(c.refRealMm) + QStringLiteral(" mm");
+    if (!c.isMetricValid)
+        line += QStringLiteral(" — not valid as metric");
+    scaleLine_->setText(line + QStringLiteral("."));
+}
+
+QWidget* MeasureTab::makeCropCard() {
     auto* card = new Card(env_);
     card->setObjectName(QStringLiteral("cropCard"));
     card->add(
@@ -648,31 +712,29 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
               QStringLiteral("A 1:1 crop for export, fitted around the object. The image is masked, never "
                              "re-encoded, and measurements stay uncropped."),
               env_));
-    if (s.measureTool != MeasureTool::crop) {
-        auto* autoCrop = new ToolButton(QStringLiteral("Auto Crop"), QStringLiteral("crop"), env_.colors());
-        autoCrop->setObjectName(QStringLiteral("autoCrop"));
-        tooltipped(autoCrop,
-                   QStringLiteral("Fit a 1:1 crop around the object box and keep it; then drag to adjust."),
-                   env_);
-        connect(autoCrop, &QAbstractButton::clicked, this, [this] {
-            MeasureModel& m = model_.part<MeasureModel>();
-            m.selectMeasureTool(MeasureTool::crop, id_);
-            m.saveCropDraft(id_);
-        });
-        card->add(autoCrop);
-        return card;
-    }
+    auto* autoCrop = new ToolButton(QStringLiteral("Auto Crop"), QStringLiteral("crop"), env_.colors());
+    autoCrop->setObjectName(QStringLiteral("autoCrop"));
+    tooltipped(autoCrop,
+               QStringLiteral("Fit a 1:1 crop around the object box and keep it; then drag to adjust."),
+               env_);
+    connect(autoCrop, &QAbstractButton::clicked, this, [this] {
+        MeasureModel& m = model_.part<MeasureModel>();
+        m.selectMeasureTool(MeasureTool::crop, id_);
+        m.saveCropDraft(id_);
+    });
+    autoCrop_ = autoCrop;
+    card->add(autoCrop);
+
+    cropEditing_ = new QWidget;
+    auto* column = new QVBoxLayout(cropEditing_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
     std::vector<QString> labels;
-    QString chosen = Format::trim(s.cropFill) + QStringLiteral("%");
-    for (const FillEntry& entry : fillEntries()) {
+    for (const FillEntry& entry : fillEntries())
         labels.push_back(entry.label);
-        if (entry.value == s.cropFill)
-            chosen = entry.label;
-    }
-    auto* fill = new CardChoice(labels, 150, env_);
-    fill->setObjectName(QStringLiteral("cropFill"));
-    fill->setText(chosen);
-    fill->picked = [this](int index) {
+    cropFill_ = new CardChoice(labels, 150, env_);
+    cropFill_->setObjectName(QStringLiteral("cropFill"));
+    cropFill_->picked = [this](int index) {
         MeasureModel& m = model_.part<MeasureModel>();
         m.setCropFill(fillEntries()[size_t(index)].value);
         m.setCropDraft(m.autoCropSquare());
@@ -681,20 +743,18 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
     QLabel* fills = text(QStringLiteral("Object fills"), 12, env_.colors().ink);
     tooltipped(fills, QStringLiteral("How much of the crop the object fills; the rest is air around it."),
                env_);
-    card->add(row({fills, fill}));
+    column->addLayout(row({fills, cropFill_}));
 
     auto* buttons = new QWidget;
     auto* flow = new BottomFlow(6, buttons);
     struct CropAction {
         QString title;
         QString help;
-        bool enabled;
         std::function<void()> run;
     };
-    const bool storedCrop = reads.details && reads.details->croppedSide;
     const CropAction actions[] = {
         {QStringLiteral("Auto Crop"),
-         QStringLiteral("Fit the crop around the object box, using the fill above."), true,
+         QStringLiteral("Fit the crop around the object box, using the fill above."),
          [this] {
              MeasureModel& m = model_.part<MeasureModel>();
              m.setCropDraft(m.autoCropSquare());
@@ -702,7 +762,6 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
          }},
         {QStringLiteral("Center on object"),
          QStringLiteral("Recentre the crop on the object without changing its size."),
-         s.cropDraft && s.liveBox,
          [this] {
              MeasureModel& m = model_.part<MeasureModel>();
              m.centreCropOnObject();
@@ -712,229 +771,209 @@ QWidget* MeasureTab::cropCard(const Reads& reads) {
          QStringLiteral(
              "A square built edge to edge round the safety circle on the object's box, so the crop never "
              "cuts away the white the circle asks for."),
-         true, [this] { model_.part<EditModel>().cropToSafetyCircle(id_); }},
+         [this] { model_.part<EditModel>().cropToSafetyCircle(id_); }},
         {QStringLiteral("Reset"), QStringLiteral("Remove the crop — the object exports uncropped."),
-         s.cropDraft || storedCrop || s.measureCrop, [this] { model_.part<MeasureModel>().resetCrop(id_); }},
+         [this] { model_.part<MeasureModel>().resetCrop(id_); }},
     };
     for (const CropAction& action : actions) {
         auto* button = new CardButton(action.title, false, env_);
-        button->setEnabled(action.enabled);
         tooltipped(button, action.help, env_);
         connect(button, &QAbstractButton::clicked, this, action.run);
         flow->addWidget(button);
+        cropActions_.push_back(button);
     }
-    card->add(buttons);
-    card->add(hint(
+    column->addWidget(buttons);
+    column->addWidget(hint(
         QStringLiteral("Drag inside the square to move it, a corner to resize it, or drag out a new one. "
                        "It is kept as you let go."),
         env_));
+    card->add(cropEditing_);
     return card;
 }
 
-QWidget* MeasureTab::drawingRow(bool needsScale) {
-    MeasureModel& measure = model_.part<MeasureModel>();
-    const MeasureStepState& s = measure.measure();
+void MeasureTab::setCropCard() {
+    const MeasureStepState& s = model_.part<MeasureModel>().measure();
+    const bool cropping = s.measureTool == MeasureTool::crop;
+    autoCrop_->setVisible(!cropping);
+    cropEditing_->setVisible(cropping);
+    QString chosen = Format::trim(s.cropFill) + QStringLiteral("%");
+    for (const FillEntry& entry : fillEntries())
+        if (entry.value == s.cropFill)
+            chosen = entry.label;
+    cropFill_->setText(chosen);
+    const bool storedCrop = facts_.details && facts_.details->croppedSide;
+    const bool enabled[] = {true, s.cropDraft && s.liveBox, true, s.cropDraft || storedCrop || s.measureCrop};
+    for (size_t i = 0; i < cropActions_.size(); ++i)
+        cropActions_[i]->setEnabled(enabled[i]);
+}
+
+QWidget* MeasureTab::makeDrawingCard() {
+    auto* card = new Card(env_);
+    drawingCard_ = card;
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("drawingRow"));
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    if (s.editingMeasurement)
-        column->addWidget(
-            hint(QStringLiteral("Editing a saved measurement — saving replaces it."), env_, editColor()));
-    column->addWidget(
-        hint(s.measureTool == MeasureTool::polygon
-                 ? QStringLiteral("Click around the outline — three points or more. Its value is its "
-                                  "greatest span.")
-                 : QStringLiteral("Click along what you measure — two points or more; more make a "
-                                  "polyline. Drag a point to move it."),
-             env_));
-    const size_t need = s.measureTool == MeasureTool::polygon ? 3 : 2;
+    editingHint_ =
+        hint(QStringLiteral("Editing a saved measurement — saving replaces it."), env_, editColor());
+    column->addWidget(editingHint_);
+    drawingHint_ = hint({}, env_);
+    column->addWidget(drawingHint_);
     auto* buttons = new QWidget;
     auto* flow = new BottomFlow(6, buttons);
-    auto* save = new CardButton(
-        needsScale ? QStringLiteral("Set a scale first") : QStringLiteral("Save measurement"), true, env_);
-    save->setObjectName(QStringLiteral("saveMeasurement"));
-    save->setEnabled(!needsScale && s.measurePoints.size() >= need);
-    if (needsScale)
-        tooltipped(save,
-                   QStringLiteral("Length and area need a valid scale calibration. Angles work without one."),
-                   env_);
-    connect(save, &QAbstractButton::clicked, this,
+    saveMeasurement_ = new CardButton(QStringLiteral("Save measurement"), true, env_);
+    saveMeasurement_->setObjectName(QStringLiteral("saveMeasurement"));
+    connect(saveMeasurement_, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().saveMeasurement(id_); });
-    auto* removeLast = new CardButton(QStringLiteral("Remove last point"), false, env_);
-    removeLast->setEnabled(!s.measurePoints.empty());
-    connect(removeLast, &QAbstractButton::clicked, this, [this] {
+    removeLast_ = new CardButton(QStringLiteral("Remove last point"), false, env_);
+    connect(removeLast_, &QAbstractButton::clicked, this, [this] {
         MeasureModel& m = model_.part<MeasureModel>();
         std::vector<Point> points = m.measure().measurePoints;
         if (!points.empty())
             points.pop_back();
         m.setMeasurePoints(std::move(points));
     });
-    auto* clear = new CardButton(QStringLiteral("Clear"), false, env_);
-    clear->setEnabled(!s.measurePoints.empty() || s.editingMeasurement);
-    connect(clear, &QAbstractButton::clicked, this, [this] {
+    clearPoints_ = new CardButton(QStringLiteral("Clear"), false, env_);
+    connect(clearPoints_, &QAbstractButton::clicked, this, [this] {
         MeasureModel& m = model_.part<MeasureModel>();
         m.setMeasurePoints({});
         m.setEditingMeasurement(std::nullopt);
     });
-    flow->addWidget(save);
-    flow->addWidget(removeLast);
-    flow->addWidget(clear);
+    flow->addWidget(saveMeasurement_);
+    flow->addWidget(removeLast_);
+    flow->addWidget(clearPoints_);
     column->addWidget(buttons);
-    return block;
+    card->add(block);
+    return card;
 }
 
-namespace {
-
-// One result line: label, value at the right, an optional note below.
-QWidget* resultRow(const QString& label, const QString& value, const std::optional<QString>& note,
-                   const ViewEnv& env) {
-    auto* line = new QWidget;
-    auto* column = new QVBoxLayout(line);
-    column->setContentsMargins(0, 5, 0, 5);
-    column->setSpacing(1);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(6);
-    top->addWidget(MeasureTabText::text(label, 12, env.colors().muted));
-    top->addStretch(1);
-    top->addWidget(MeasureTabText::text(value, 12, env.colors().ink, true));
-    column->addLayout(top);
-    if (note)
-        column->addWidget(MeasureTabText::text(*note, 10, env.colors().stone));
-    return line;
+void MeasureTab::setDrawingCard() {
+    const MeasureStepState& s = model_.part<MeasureModel>().measure();
+    drawingCard_->setVisible(s.measureTool == MeasureTool::linear || s.measureTool == MeasureTool::polygon);
+    editingHint_->setVisible(s.editingMeasurement.has_value());
+    drawingHint_->setText(
+        s.measureTool == MeasureTool::polygon
+            ? QStringLiteral("Click around the outline — three points or more. Its value is its "
+                             "greatest span.")
+            : QStringLiteral("Click along what you measure — two points or more; more make a "
+                             "polyline. Drag a point to move it."));
+    const bool needsScale = !(facts_.calibration && facts_.calibration->isMetricValid);
+    const size_t need = s.measureTool == MeasureTool::polygon ? 3 : 2;
+    saveMeasurement_->setText(needsScale ? QStringLiteral("Set a scale first")
+                                         : QStringLiteral("Save measurement"));
+    saveMeasurement_->setEnabled(!needsScale && s.measurePoints.size() >= need);
+    saveMeasurement_->updateGeometry();
+    tooltipped(saveMeasurement_,
+               needsScale ? QStringLiteral(
+                                "Length and area need a valid scale calibration. Angles work without one.")
+                          : QString(),
+               env_);
+    removeLast_->setEnabled(!s.measurePoints.empty());
+    clearPoints_->setEnabled(!s.measurePoints.empty() || s.editingMeasurement);
 }
 
-} // namespace
+// A section of the tab like the object size, not a card: no rule above it.
+QWidget* MeasureTab::makeResults() {
+    auto* section = new QWidget;
+    auto* measured = new QVBoxLayout(section);
+    measured->setContentsMargins(0, 8, 0, 0);
+    measured->setSpacing(8);
+    measured->addWidget(heading(QStringLiteral("Measurements"), env_));
+    auto* list = new QVBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    const ResultRow full = resultRow(QStringLiteral("full size"), env_);
+    fullSize_ = full.value;
+    list->addWidget(full.line);
+    const ResultRow cropped = resultRow(QStringLiteral("cropped size"), env_);
+    croppedSize_ = cropped.value;
+    list->addWidget(cropped.line);
+    const ResultRow object = resultRow(QStringLiteral("object size"), env_);
+    objectSizeRow_ = object.line;
+    objectSizeValue_ = object.value;
+    objectSizeNote_ = object.note;
+    list->addWidget(object.line);
+    noneYet_ = new QWidget;
+    auto* none = new QVBoxLayout(noneYet_);
+    none->setContentsMargins(0, 4, 0, 0);
+    none->addWidget(hint(QStringLiteral("None yet."), env_));
+    list->addWidget(noneYet_);
+    auto* saved = new QVBoxLayout;
+    saved->setContentsMargins(0, 0, 0, 0);
+    saved->setSpacing(0);
+    list->addLayout(saved);
+    lines_ = std::make_unique<KeyedRows>(saved);
+    linesPrompt_ =
+        new MarginPromptSlot(model_, id_, QStringLiteral("No margin for the measurements yet"), env_);
+    linesPrompt_->layout()->setContentsMargins(0, 6, 0, 0);
+    list->addWidget(linesPrompt_);
+    measured->addLayout(list);
+    return section;
+}
 
-void MeasureTab::results(QVBoxLayout* column, const Reads& reads) {
+void MeasureTab::setResults() {
     MeasureModel& measure = model_.part<MeasureModel>();
     const MeasureStepState& s = measure.measure();
     const MeasureSettings& settings = s.measureSettings;
-    const auto& d = reads.details;
-    column->addWidget(resultRow(QStringLiteral("full size"),
-                                d && d->width && d->height
-                                    ? QString::number(*d->width) + QStringLiteral(" × ") +
-                                          QString::number(*d->height) + QStringLiteral(" px")
-                                    : QStringLiteral("—"),
-                                std::nullopt, env_));
-    column->addWidget(resultRow(QStringLiteral("cropped size"),
-                                d && d->croppedSide
-                                    ? QString::number(*d->croppedSide) + QStringLiteral(" × ") +
-                                          QString::number(*d->croppedSide) + QStringLiteral(" px")
-                                    : QStringLiteral("no crop set"),
-                                std::nullopt, env_));
-    if (reads.ppm) {
-        std::optional<std::tuple<double, double, QString>> box;
+    const auto& d = facts_.details;
+    fullSize_->setText(d && d->width && d->height ? QString::number(*d->width) + QStringLiteral(" × ") +
+                                                        QString::number(*d->height) + QStringLiteral(" px")
+                                                  : QStringLiteral("—"));
+    croppedSize_->setText(d && d->croppedSide ? QString::number(*d->croppedSide) + QStringLiteral(" × ") +
+                                                    QString::number(*d->croppedSide) + QStringLiteral(" px")
+                                              : QStringLiteral("no crop set"));
+    const std::optional<double> ppm = facts_.calibration && facts_.calibration->isMetricValid
+                                          ? std::optional(facts_.calibration->pxPerMm)
+                                          : std::nullopt;
+    std::optional<std::tuple<double, double, QString>> box;
+    if (ppm) {
         if (s.liveBox) {
             if (const auto size = measure.sizeMm(id_, *s.liveBox))
                 box = {size->length, size->width,
                        s.liveBox->manual ? QStringLiteral("from your adjusted shape")
                                          : QStringLiteral("from automatic detection")};
         }
-        const auto& c = reads.calibration;
-        if (!box && c && c->refType == QStringLiteral("box") && c->refCoords)
+        const auto& c = facts_.calibration;
+        if (!box && c->refType == QStringLiteral("box") && c->refCoords)
             if (const std::optional<BoxSidesPx> sides = calibrationBoxSides(*c->refCoords))
-                box = {sides->length / *reads.ppm, sides->width / *reads.ppm,
-                       QStringLiteral("from the calibration box")};
-        if (box) {
-            const ViewSides::SizeNames names = ViewSides::sizeNames(reads.side);
-            column->addWidget(resultRow(QStringLiteral("object size"),
-                                        names.first.left(1).toUpper() + QLatin1Char(' ') +
-                                            settings.format(std::get<0>(*box), QStringLiteral("mm")) +
-                                            QStringLiteral(" · ") + names.second.left(1).toUpper() +
-                                            QLatin1Char(' ') +
-                                            settings.format(std::get<1>(*box), QStringLiteral("mm")),
-                                        std::get<2>(*box), env_));
-        }
+                box = {sides->length / *ppm, sides->width / *ppm, QStringLiteral("from the calibration box")};
     }
-    if (!reads.ppm && reads.measurements.empty()) {
-        column->addSpacing(4);
-        column->addWidget(hint(QStringLiteral("None yet."), env_));
+    objectSizeRow_->setVisible(box.has_value());
+    if (box) {
+        const ViewSides::SizeNames names = ViewSides::sizeNames(facts_.side);
+        objectSizeValue_->setText(names.first.left(1).toUpper() + QLatin1Char(' ') +
+                                  settings.format(std::get<0>(*box), QStringLiteral("mm")) +
+                                  QStringLiteral(" · ") + names.second.left(1).toUpper() + QLatin1Char(' ') +
+                                  settings.format(std::get<1>(*box), QStringLiteral("mm")));
+        objectSizeNote_->setText(std::get<2>(*box));
+        objectSizeNote_->show();
     }
-    for (const MeasurementRow& row : reads.measurements)
-        column->addWidget(measurementLine(row, reads));
-    if (reads.measurements.empty() || !reads.margin ||
-        (reads.margin->state != HeightMargin::State::needsDepth &&
-         reads.margin->state != HeightMargin::State::needsDistance))
-        return;
-    const std::optional<HeightMargin> own = readOrNone(
-        [&] { return heightMargin(model_.library().catalog(), id_); }, "The margin could not be read:");
-    if (!own || own->state != HeightMargin::State::outlinePlane)
-        return;
-    column->addSpacing(6);
-    column->addWidget(new MarginPromptView(model_, id_, reads.margin->state,
-                                           QStringLiteral("No margin for the measurements yet"), env_,
-                                           &promptDrafts_));
-}
+    noneYet_->setVisible(!ppm && facts_.measurements.empty());
 
-QWidget* MeasureTab::measurementLine(const MeasurementRow& m, const Reads& reads) {
-    const MeasureStepState& s = model_.part<MeasureModel>().measure();
-    const MeasureSettings& settings = s.measureSettings;
-    auto* line = new QWidget;
-    line->setObjectName(QStringLiteral("measurement.") + QString::number(m.id));
-    if (s.editingMeasurement == m.id) {
-        line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        QColor tint = editColor();
-        tint.setAlphaF(0.08f);
-        palette.setColor(QPalette::Window, tint);
-        line->setPalette(palette);
+    std::vector<KeyedRows::Row> rows;
+    for (const MeasurementRow& m : facts_.measurements) {
+        const bool editing = s.editingMeasurement == m.id;
+        const auto set = [this, m, editing, settings](QWidget* line) {
+            static_cast<MeasurementLine*>(line)->set(m, facts_, settings, editing);
+        };
+        rows.push_back({QString::number(m.id), true,
+                        [this, set] {
+                            auto* line = new MeasurementLine(model_, id_, env_);
+                            set(line);
+                            return line;
+                        },
+                        set});
     }
-    auto* outer = new QHBoxLayout(line);
-    outer->setContentsMargins(0, 5, 0, 5);
-    outer->setSpacing(6);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(1);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(6);
-    top->addWidget(text(m.type, 12, env_.colors().muted));
-    top->addStretch(1);
-    top->addWidget(text(settings.format(m.value, m.unit), 12, env_.colors().ink, true));
-    if (reads.margin && (m.unit == QStringLiteral("mm") || m.unit == QStringLiteral("mm²"))) {
-        if (const auto expanded = reads.margin->expanded()) {
-            const double k = m.unit == QStringLiteral("mm²") ? 2 : 1;
-            QLabel* margin =
-                text(QStringLiteral("± ") + settings.format(std::abs(m.value) * *expanded * k, m.unit), 11,
-                     env_.colors().muted);
-            tooltipped(
-                margin,
-                MarginText::help(*reads.margin, reads.estimated,
-                                 [settings](double mm) { return settings.format(mm, QStringLiteral("mm")); }),
-                env_);
-            top->addWidget(margin);
-        }
-    }
-    left->addLayout(top);
-    if (const auto extent = m.type == QLatin1String("angle") ? std::nullopt : reads.scale.extentMm(m.coords))
-        left->addWidget(text(QStringLiteral("X ") + settings.format(extent->first, QStringLiteral("mm")) +
-                                 QStringLiteral(" · Y ") +
-                                 settings.format(extent->second, QStringLiteral("mm")),
-                             10, env_.colors().stone));
-    outer->addLayout(left, 1);
-    auto makePlain = [this](const QString& glyph, const QString& help) {
-        auto* button = new QPushButton(glyph);
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFixedSize(22, 20);
-        button->setFont(Fonts::system(12));
-        button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;background:transparent;}"
-                                             "QPushButton:hover{color:%2;}")
-                                  .arg(env_.colors().muted.name(), env_.colors().ink.name()));
-        Tooltip::attach(button, help, env_.isSnapshot);
-        return button;
-    };
-    QPushButton* editButton = makePlain(QStringLiteral("✎"), QStringLiteral("Edit points"));
-    editButton->setObjectName(QStringLiteral("edit"));
-    connect(editButton, &QAbstractButton::clicked, this,
-            [this, m] { model_.part<MeasureModel>().editMeasurement(m); });
-    QPushButton* deleteButton = makePlain(QStringLiteral("✕"), QStringLiteral("Delete"));
-    deleteButton->setObjectName(QStringLiteral("delete"));
-    connect(deleteButton, &QAbstractButton::clicked, this,
-            [this, m] { model_.part<MeasureModel>().deleteMeasurement(m, id_); });
-    outer->addWidget(editButton, 0, Qt::AlignTop);
-    outer->addWidget(deleteButton, 0, Qt::AlignTop);
-    return line;
+    lines_->show(rows);
+
+    const auto& margin = facts_.margin;
+    const bool asks = !facts_.measurements.empty() && margin &&
+                      (margin->state == HeightMargin::State::needsDepth ||
+                       margin->state == HeightMargin::State::needsDistance) &&
+                      facts_.ownMargin && facts_.ownMargin->state == HeightMargin::State::outlinePlane;
+    linesPrompt_->ask(asks ? std::optional(margin->state) : std::nullopt, facts_);
+    linesPrompt_->setVisible(asks);
 }
 
 } // namespace tessarin

@@ -1,0 +1,169 @@
+// Edit › Info keeps an opened assessment explanation while readings of other objects arrive, other
+// objects' records and measures are written and other rows are clicked, and sets a change of what
+// it shows in place. Driven through the shown window.
+#include "MeasureTestSupport.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinUI/Assessment/AssessmentRows.h"
+#include "TessarinUI/Assessment/ValidationRows.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QThreadPool>
+
+using namespace tessarin;
+
+namespace {
+
+class KeptWorkEditTest : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void SetUp() override {
+        const QString root = pinnedLibrary();
+        {
+            auto library = TessarinLibrary::open(root, false);
+            for (int i = 0; i < 2; ++i)
+                ids.push_back(
+                    test::importPicture(*library, folder.path(), QStringLiteral("pot-%1.png").arg(i),
+                                        test::objectOnGround(600, 400, QRect(200 + 10 * i, 125, 180, 110))));
+        }
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults);
+        window->resize(1280, 860);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
+        ASSERT_TRUE(test::closeGreeting(*window));
+        test::settle();
+    }
+
+    AppModel& model() { return *session->model(); }
+
+    // The assessment of the object in Edit › Info, once its readings have come and its rows stand.
+    ValidationRows* openInfo(qint64 id) {
+        model().part<SortState>().openOn(id, EditTab::info);
+        ValidationRows* rows = nullptr;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+                rows = edit && edit->panel() ? edit->panel()->findChild<ValidationRows*>() : nullptr;
+                return rows && rows->isVisible() && assessmentIn(*rows) &&
+                       !model().part<MeasureModel>().measure().detecting &&
+                       model().library().assessmentReadings().waiting() == 0;
+            },
+            20000));
+        settleReads();
+        return rows;
+    }
+    static void settleReads() {
+        test::settle(80);
+        QThreadPool::globalInstance()->waitForDone();
+        test::settle(80);
+    }
+    static void clickOn(QWidget* pressed) {
+        for (QWidget* up = pressed->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(pressed, 0, 40);
+                break;
+            }
+        test::settle();
+        QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+        test::settle();
+    }
+    // The assessment among the rows; it has no meta-object of its own to find it by.
+    static AssessmentRows* assessmentIn(QWidget& rows) {
+        for (QWidget* widget : rows.findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<AssessmentRows*>(widget))
+                return found;
+        return nullptr;
+    }
+    // The first criterion line of the assessment that shows.
+    static QWidget* criterionLine(AssessmentRows& assessment) {
+        for (QWidget* line : assessment.findChildren<QWidget*>(QStringLiteral("rowLine")))
+            if (line->isVisible())
+                return line;
+        return nullptr;
+    }
+
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(KeptWorkEditTest, AnOpenedCriterionStaysOpenWhileOtherObjectsAreReadAndWrittenAndOtherRowsClicked) {
+    ValidationRows* rows = openInfo(ids[0]);
+    ASSERT_NE(rows, nullptr);
+    QPointer<AssessmentRows> assessment = assessmentIn(*rows);
+    QPointer<QWidget> line = criterionLine(*assessment);
+    ASSERT_FALSE(line.isNull());
+    QPointer<QWidget> block = line->parentWidget();
+    clickOn(line);
+    ASSERT_TRUE(assessment->open()) << "the click opens the criterion's explanation";
+    const Assessment::Criterion opened = *assessment->open();
+    QPointer<QWidget> explanation = block->findChild<QWidget*>(QStringLiteral("explanation"));
+    ASSERT_TRUE(explanation && explanation->isVisible());
+
+    model().library().assessmentReadings().onMeasured()(ids[1]);
+    model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
+    model().part<MeasureModel>().measureChanged(ids[1]);
+    settleReads();
+    // A click on a file check of the same object opens that list's row, not the criterion's.
+    QAbstractButton* check = nullptr;
+    for (QAbstractButton* button : rows->findChildren<QAbstractButton*>())
+        if (button->isVisible() && !assessment->isAncestorOf(button) && !check)
+            check = button;
+    ASSERT_NE(check, nullptr);
+    clickOn(check);
+    ASSERT_TRUE(rows->openCheck());
+    settleReads();
+
+    ASSERT_FALSE(assessment.isNull()) << "the assessment was made again and forgot what was open";
+    EXPECT_EQ(assessment->open(), opened);
+    EXPECT_FALSE(block.isNull()) << "the criterion's row was made again";
+    ASSERT_FALSE(explanation.isNull());
+    EXPECT_TRUE(explanation->isVisible());
+}
+
+TEST_F(KeptWorkEditTest, GradingFlatOriginalsShowsTheStandardsBesideTheOpenedCriterion) {
+    ValidationRows* rows = openInfo(ids[0]);
+    ASSERT_NE(rows, nullptr);
+    QPointer<AssessmentRows> assessment = assessmentIn(*rows);
+    QPointer<QWidget> line = criterionLine(*assessment);
+    ASSERT_FALSE(line.isNull());
+    clickOn(line);
+    const auto opened = assessment->open();
+    ASSERT_TRUE(opened);
+    const auto shows = [&](const QString& text) {
+        for (const QLabel* label : rows->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(shows(ValidationRows::standardsHeader(std::nullopt)));
+
+    model().part<EditModel>().setFlatOriginals(true);
+    ASSERT_TRUE(test::waitUntil([&] { return shows(ValidationRows::standardsHeader(std::nullopt)); }));
+
+    ASSERT_FALSE(assessment.isNull()) << "set in place, not made again";
+    EXPECT_EQ(assessment->open(), opened);
+    model().part<EditModel>().setFlatOriginals(false);
+}
