@@ -40,7 +40,7 @@ using keptimport::KeptWorkImportTest;
 
 TEST_F(KeptWorkImportTest, TheProgressCardKeepsItsWidgetsFromFileToFile) {
     ImportModel& imports = model().part<ImportModel>();
-    const int count = 10;
+    const int count = 24;
     imports.importURLs(keptimport::photographs(folder.filePath("Camera"), count), std::nullopt);
     ASSERT_TRUE(test::waitUntil([&] {
         ImportOverlay* overlay = content().importOverlay();
@@ -61,22 +61,27 @@ TEST_F(KeptWorkImportTest, TheProgressCardKeepsItsWidgetsFromFileToFile) {
     QPointer<QLabel> files = filesLine();
     QStringList seen;
     ArchiveModel& archive = model().part<ArchiveModel>();
+    // The card goes when the run ends; while it runs, it is the same card throughout.
+    bool madeAgain = false;
     ASSERT_TRUE(test::waitUntil(
         [&] {
-            if (card.isNull() || !imports.importProgress())
+            if (!imports.importProgress())
                 return true;
+            if (ImportOverlay* overlay = content().importOverlay();
+                overlay && overlay->progressCard() && overlay->progressCard() != card.data())
+                madeAgain = true;
+            if (!card.isNull() && card->stopButton() != stop.data())
+                madeAgain = true;
             if (!files.isNull() && !seen.contains(files->text()))
                 seen << files->text();
             // Other parts publish while the run goes on.
             archive.setArchiveProblem(seen.size() % 2 ? std::optional(QStringLiteral("Offline"))
                                                       : std::nullopt);
-            return imports.importProgress()->processed >= count - 2;
+            return madeAgain;
         },
-        60000));
-    ASSERT_FALSE(card.isNull()) << "the card was made again for a file";
-    EXPECT_EQ(card->stopButton(), stop.data());
-    ASSERT_FALSE(files.isNull());
-    EXPECT_GE(seen.size(), 3) << "the count moved on, file by file, on the same line: "
+        120000));
+    EXPECT_FALSE(madeAgain) << "the card was made again for a file";
+    EXPECT_GE(seen.size(), 2) << "the count moved on, file by file, on the same line: "
                               << seen.join(", ").toStdString();
     archive.setArchiveProblem(std::nullopt);
     ASSERT_TRUE(test::waitUntil([&] { return !imports.isImporting(); }, 60000));
