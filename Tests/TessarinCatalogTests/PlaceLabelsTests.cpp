@@ -1,11 +1,18 @@
-// Label contents read from the catalogue, and where labels lie on the sheet.
+// Label contents read from the catalogue, where labels lie on the sheet, and the lock the sheets are
+// drawn under.
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TestPatience.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <mutex>
 
 using namespace tessarin;
 
@@ -76,4 +83,34 @@ TEST(PlaceLabelSheets, PositionsFollowTheStockAndStartAtIsClamped) {
     EXPECT_NEAR(PlaceLabels::frame(13, PlaceLabels::Size::large).bottom(), 297 - 15.15, 1e-9);
     EXPECT_EQ(PlaceLabels::sizeNamed("medium"), PlaceLabels::Size::medium);
     EXPECT_EQ(PlaceLabels::sizeNamed("Medium"), std::nullopt);
+}
+
+// Threads of the shared pool that wait for the drawing lock hand their places back meanwhile: with
+// every thread of a pool of one or two waiting, work queued behind them still runs while the lock
+// is held (the holder's painter may wait for such work), and the pool counts its threads right after.
+TEST(PlaceLabelSheets, PoolThreadsWaitingForTheDrawingLockLeaveThePoolToWorkBehindThem) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto restored =
+        qScopeGuard([pool, threads = pool->maxThreadCount()] { pool->setMaxThreadCount(threads); });
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        pool->setMaxThreadCount(threads);
+        QSemaphore drawn;
+        QSemaphore behind;
+        {
+            const std::lock_guard held(PlaceLabels::drawingLock());
+            for (int waiter = 0; waiter < threads; ++waiter)
+                pool->start([&drawn] {
+                    const std::lock_guard drawing(PlaceLabels::drawingLock());
+                    drawn.release();
+                });
+            pool->start([&behind] { behind.release(); });
+            EXPECT_TRUE(behind.tryAcquire(1, int(test::patient(10000))));
+            EXPECT_EQ(drawn.available(), 0);
+        }
+        EXPECT_TRUE(drawn.tryAcquire(threads, int(test::patient(10000))));
+        // Every task is done before the semaphores they release go.
+        ASSERT_TRUE(pool->waitForDone(int(test::patient(30000))));
+        EXPECT_EQ(pool->activeThreadCount(), 0);
+    }
 }

@@ -10,11 +10,55 @@
 #include "TessarinUI/Sidebar/ContactSheetView.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <algorithm>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace tessarin;
 
 namespace {
+
+// The drawing lock held on a thread of its own until a task queued on the shared pool behind the
+// waiting drawings has run, or until a bound passes. Were the waiters to keep every thread of the
+// pool, the task would never run while the lock is held, nor would the window's thread, which
+// paints through that pool, get on: the bound turns that hang into a failure.
+class DrawingLockHeldForThePool {
+public:
+    DrawingLockHeldForThePool() {
+        std::promise<void> taken;
+        std::future<void> behind = ranBehind_->get_future();
+        holder_ = std::thread([this, &taken, behind = std::move(behind)] {
+            const std::lock_guard held(PlaceLabels::drawingLock());
+            taken.set_value();
+            ranWhileHeld_ =
+                behind.wait_for(std::chrono::milliseconds(test::patient(10000))) == std::future_status::ready;
+        });
+        taken.get_future().wait();
+    }
+    ~DrawingLockHeldForThePool() {
+        if (holder_.joinable())
+            holder_.join();
+    }
+    void queueBehind() {
+        QThreadPool::globalInstance()->start([ran = ranBehind_] { ran->set_value(); });
+    }
+    // Waits for the holder to let go.
+    bool ranWhileHeld() {
+        holder_.join();
+        return ranWhileHeld_;
+    }
+
+private:
+    std::shared_ptr<std::promise<void>> ranBehind_ = std::make_shared<std::promise<void>>();
+    bool ranWhileHeld_ = false;
+    std::thread holder_;
+};
 
 class ContactSheetSaving : public test::ShownWindowTest {
 protected:
@@ -52,7 +96,7 @@ TEST_F(ContactSheetSaving, ASheetWhoseDialogIsClosedFromTheBackdropIsFinishedAnd
     ContactSheetView* view = open();
     ASSERT_NE(view, nullptr);
     {
-        const std::lock_guard<std::mutex> held(PlaceLabels::drawingLock());
+        const std::lock_guard held(PlaceLabels::drawingLock());
         view->saveTo(path("Finds.pdf"));
         clickBackdrop();
         EXPECT_FALSE(content().isLightboxOpen());
@@ -72,13 +116,74 @@ TEST_F(ContactSheetSaving, ATreeWhoseDialogIsClosedFromTheBackdropIsStillReporte
     ContactSheetView* view = open();
     ASSERT_NE(view, nullptr);
     {
-        const std::lock_guard<std::mutex> held(PlaceLabels::drawingLock());
+        const std::lock_guard held(PlaceLabels::drawingLock());
         view->saveTreeTo(path("Finds – places.pdf"));
         clickBackdrop();
     }
     ASSERT_TRUE(test::waitUntil([&] { return !notice().isEmpty(); }));
     EXPECT_EQ(notice(), "The correlation tree → Finds – places.pdf");
     EXPECT_TRUE(QFile::exists(path("Finds – places.pdf")));
+}
+
+// With the shared pool down to one thread or two, as on a small machine, a sheet or a tree saved
+// while another thread draws, and the preview drawn beside it, wait for the drawing lock without
+// keeping the pool from the window; the dialog closed meanwhile, the saving is finished and told.
+TEST_F(ContactSheetSaving, SavesWaitingToDrawLeaveTheSharedPoolToTheWindow) {
+    sql("INSERT INTO places (id, uid, number, name) VALUES (1, 'ROOM', 1, 'Store')");
+    moveObjects(model().library().catalog(), ids, 1, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto restored =
+        qScopeGuard([pool, threads = pool->maxThreadCount()] { pool->setMaxThreadCount(threads); });
+    QStringList sheetNotices;
+    for (int drawn = 0; drawn <= 3; ++drawn)
+        sheetNotices << contactSheetNotice(drawn, 3, "Finds.pdf");
+    struct Case {
+        int threads;
+        bool tree;
+        QString file;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {1, false, "Finds.pdf", sheetNotices},
+        {2, false, "Finds.pdf", sheetNotices},
+        {1, true, "Finds – places.pdf", {"The correlation tree → Finds – places.pdf"}},
+        {2, true, "Finds – places.pdf", {"The correlation tree → Finds – places.pdf"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 threads")
+                         .arg(test.tree ? "tree" : "sheet")
+                         .arg(test.threads)
+                         .toStdString());
+        pool->setMaxThreadCount(test.threads);
+        model().part<NoticeModel>().setNotice(std::nullopt);
+        QFile::remove(path(test.file));
+        ContactSheetView* view = open();
+        ASSERT_NE(view, nullptr);
+        auto* drawingPreview = view->findChild<QProgressBar*>();
+        ASSERT_NE(drawingPreview, nullptr);
+        // The preview of the opening is in, so that the one asked for below waits for the lock.
+        const QList<QLabel*> labels = view->findChildren<QLabel*>();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return std::any_of(labels.begin(), labels.end(),
+                               [](QLabel* each) { return !each->pixmap().isNull(); });
+        }));
+        {
+            DrawingLockHeldForThePool held;
+            view->setKind(test.tree);
+            EXPECT_TRUE(test::waitUntil([&] { return drawingPreview->isVisible(); }));
+            if (test.tree)
+                view->saveTreeTo(path(test.file));
+            else
+                view->saveTo(path(test.file));
+            clickBackdrop();
+            held.queueBehind();
+            EXPECT_TRUE(held.ranWhileHeld());
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return !notice().isEmpty(); }));
+        EXPECT_TRUE(test.told.contains(notice())) << notice().toStdString();
+        EXPECT_TRUE(QFile::exists(path(test.file)));
+        EXPECT_TRUE(failure().isEmpty()) << failure().toStdString();
+    }
 }
 
 // A failed writing is told in the window and the dialog goes, as after a success; a stop through
@@ -95,7 +200,7 @@ TEST_F(ContactSheetSaving, AFailureClosesTheDialogAndAStopKeepsIt) {
     view = open();
     ASSERT_NE(view, nullptr);
     {
-        const std::lock_guard<std::mutex> held(PlaceLabels::drawingLock());
+        const std::lock_guard held(PlaceLabels::drawingLock());
         view->saveTo(path("Stopped.pdf"));
         ASSERT_TRUE(view->isSaving());
         key(Qt::Key_Escape);

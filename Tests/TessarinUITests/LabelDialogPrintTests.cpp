@@ -26,7 +26,7 @@ public:
     DrawingLockHeld() {
         std::promise<void> taken;
         holder_ = std::thread([this, &taken] {
-            const std::lock_guard<std::mutex> held(PlaceLabels::drawingLock());
+            const std::lock_guard held(PlaceLabels::drawingLock());
             taken.set_value();
             released_.get_future().wait();
         });

@@ -27,6 +27,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -202,9 +203,19 @@ QString fitted(const QString& text, double widthMm, double sizeMm, bool bold) {
     return {};
 }
 
-int drawContactSheetPage(QPainter& painter, const TessarinLibrary& library, int page,
-                         const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
-                         const ContactSheetOptions& options, int maxPixels) {
+std::vector<QImage> pagePictures(const TessarinLibrary& library, int page,
+                                 const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
+                                 int maxPixels) {
+    std::vector<QImage> pictures;
+    const size_t first = size_t(page) * size_t(layout.perPage);
+    for (size_t index = first; index < std::min(entries.size(), first + size_t(layout.perPage)); ++index)
+        pictures.push_back(sheetPicture(library, entries[index].id, maxPixels));
+    return pictures;
+}
+
+int drawContactSheetPage(QPainter& painter, int page, const std::vector<SheetEntry>& entries,
+                         const std::vector<QImage>& pictures, const ContactSheetLayout& layout,
+                         const ContactSheetOptions& options) {
     painter.save();
     if (options.heading) {
         PlaceLabels::drawTextLine(painter, *options.heading, true, 5, 0, QPointF(14, 15));
@@ -220,7 +231,7 @@ int drawContactSheetPage(QPainter& painter, const TessarinLibrary& library, int 
         const SheetEntry& entry = entries[index];
         const double x = 14 + layout.cellWidth * (slot % layout.columns);
         const double y = layout.contentTop + layout.cellHeight * (slot / layout.columns);
-        const QImage picture = sheetPicture(library, entry.id, maxPixels);
+        const QImage picture = size_t(slot) < pictures.size() ? pictures[size_t(slot)] : QImage();
         if (!picture.isNull() && picture.width() >= 1 && picture.height() >= 1) {
             const QRectF box(x + 2, y, layout.frame, layout.frame);
             QSizeF fit(box.width(), box.width() * picture.height() / picture.width());
@@ -260,18 +271,20 @@ QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qin
         return {};
     }
     const ContactSheetLayout layout(options, int(entries.size()));
-    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
     const int height = std::max(1, int(std::lround(layout.paperH * width / layout.paperW)));
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     image.fill(Qt::white);
+    const int shown = std::clamp(page, 0, layout.pages - 1);
+    const std::vector<QImage> pictures = pagePictures(
+        library, shown, entries, layout, std::max(24, int(layout.frame / layout.paperW * width)));
+    const std::lock_guard drawing(PlaceLabels::drawingLock());
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.scale(width / layout.paperW, height / layout.paperH);
-    const int maxPixels = std::max(24, int(layout.frame / layout.paperW * width));
-    drawContactSheetPage(painter, library, std::clamp(page, 0, layout.pages - 1), entries, layout, options,
-                         maxPixels);
+    drawContactSheetPage(painter, shown, entries, pictures, layout, options);
+    painter.end();
     return image;
 }
 
@@ -286,23 +299,36 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
     int drawn = 0;
     bool stopped = false;
     {
-        const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
         QPdfWriter writer(path);
         QPainter painter;
-        if (!beginMillimetrePdf(writer, painter,
-                                QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter)))
-            throw FileError(QStringLiteral("The file could not be written."), path);
-        painter.setRenderHint(QPainter::Antialiasing);
+        // Ending the painter writes the fonts into the file, so it is ended under the lock too,
+        // however the writing ends.
+        const auto ended = qScopeGuard([&painter] {
+            const std::lock_guard drawing(PlaceLabels::drawingLock());
+            if (painter.isActive())
+                painter.end();
+        });
+        {
+            const std::lock_guard drawing(PlaceLabels::drawingLock());
+            if (!beginMillimetrePdf(writer, painter,
+                                    QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter)))
+                throw FileError(QStringLiteral("The file could not be written."), path);
+            painter.setRenderHint(QPainter::Antialiasing);
+        }
+        // Each page's pictures are read, and its progress told, between turns at the lock.
         for (int page = 0; page < layout.pages; ++page) {
-            if (page > 0)
-                writer.newPage();
-            drawn += drawContactSheetPage(painter, library, page, entries, layout, options, maxPixels);
+            const std::vector<QImage> pictures = pagePictures(library, page, entries, layout, maxPixels);
+            {
+                const std::lock_guard drawing(PlaceLabels::drawingLock());
+                if (page > 0)
+                    writer.newPage();
+                drawn += drawContactSheetPage(painter, page, entries, pictures, layout, options);
+            }
             if (progress && !progress(page + 1, layout.pages)) {
                 stopped = true;
                 break;
             }
         }
-        painter.end();
     }
     if (stopped) {
         QFile::remove(path);

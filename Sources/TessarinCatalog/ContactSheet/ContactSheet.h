@@ -38,11 +38,16 @@ QImage sheetPicture(const TessarinLibrary& library, qint64 id, int maxPixels);
 // The text shortened with "…" until its line in Helvetica fits the width; empty when nothing fits.
 QString fitted(const QString& text, double widthMm, double sizeMm, bool bold);
 
-// Draws one page on a painter set to millimetres from the paper's top left; answers the number of
-// pictures drawn.
-int drawContactSheetPage(QPainter& painter, const TessarinLibrary& library, int page,
-                         const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
-                         const ContactSheetOptions& options, int maxPixels);
+// The pictures of one page's objects in their order (null where an object has none), read before
+// the page is drawn: reading them waits on the catalogue and on the picture files.
+std::vector<QImage> pagePictures(const TessarinLibrary& library, int page,
+                                 const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
+                                 int maxPixels);
+// Draws one page with its pictures on a painter set to millimetres from the paper's top left;
+// answers the number of pictures drawn.
+int drawContactSheetPage(QPainter& painter, int page, const std::vector<SheetEntry>& entries,
+                         const std::vector<QImage>& pictures, const ContactSheetLayout& layout,
+                         const ContactSheetOptions& options);
 // One page as a picture `width` pixels wide; the page index is kept within the sheet. Null when
 // there are no ids or the catalogue cannot be read.
 QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qint64>& ids,

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QScopeGuard>
+#include <QThread>
+#include <QThreadPool>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -407,8 +410,29 @@ bool drawSheets(QPainter& painter, const std::function<bool()>& nextPage, const 
     return true;
 }
 
-std::mutex& drawingLock() {
-    static std::mutex lock;
+void DrawingLock::lock() {
+    if (mutex_.try_lock())
+        return;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool->contains(QThread::currentThread())) {
+        mutex_.lock();
+        return;
+    }
+    pool->releaseThread();
+    const auto placeTakenBack = qScopeGuard([pool] { pool->reserveThread(); });
+    mutex_.lock();
+}
+
+bool DrawingLock::try_lock() {
+    return mutex_.try_lock();
+}
+
+void DrawingLock::unlock() {
+    mutex_.unlock();
+}
+
+DrawingLock& drawingLock() {
+    static DrawingLock lock;
     return lock;
 }
 
@@ -417,7 +441,7 @@ QByteArray pdf(const std::vector<Label>& labels, const Options& options, const S
     // refused by PDF readers, so nothing is made.
     if (labels.empty())
         return {};
-    const std::lock_guard<std::mutex> drawing(drawingLock());
+    const std::lock_guard drawing(drawingLock());
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

@@ -70,7 +70,8 @@ using StopQuestion = std::function<bool()>;
 // The label's rectangle at a position (0 for the first, across then down), in millimetres.
 QRectF frame(int position, Size size);
 
-// The PDF of the sheets; empty when stopped before a label or when no PDF could be made.
+// The PDF of the sheets; empty when stopped before a label or when no PDF could be made. `stop` is
+// asked under the drawing lock and answers at once.
 QByteArray pdf(const std::vector<Label>& labels, const Options& options, const StopQuestion& stop);
 
 // Draws the sheets on a painter set to millimetres from the page's top left; `nextPage` begins a new
@@ -82,9 +83,21 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
 
 // The text broken greedily at single spaces into at most `limit` lines; the last takes the rest.
 std::vector<QString> wrapped(const QString& text, bool bold, double sizeMm, double widthMm, int limit);
-// Held while a sheet is drawn off the main thread: the font engine is not shared safely between
-// threads that draw text at the same time.
-std::mutex& drawingLock();
+// Held while a sheet is drawn: the font engine is not shared safely between threads that draw text
+// at the same time. Only drawing is done under it; whatever waits (the catalogue, picture files,
+// the window's thread) comes before or after. A thread of the shared pool that waits for it hands
+// its place in the pool back meanwhile: the holder's painter spreads its work over that pool, and
+// that work must not queue behind threads that wait for the holder.
+class DrawingLock {
+public:
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    std::mutex mutex_;
+};
+DrawingLock& drawingLock();
 // The typographic width of a line in Helvetica (bold or not) in millimetres.
 double textWidth(const QString& text, bool bold, double sizeMm);
 // One line of Helvetica with its baseline starting at `baseline`, in a grey level (0 black).

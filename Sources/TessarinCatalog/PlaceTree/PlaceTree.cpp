@@ -213,20 +213,17 @@ QString explanation(int objects, int places) {
            QLatin1Char('.');
 }
 
-void drawObject(QPainter& painter, const TessarinLibrary& library, const PlaceTreeLayout& layout,
-                const PlaceTreeLayout::Point& point, const PlaceTreeOptions& options, int maxPixels) {
+void drawObject(QPainter& painter, const PlaceTreeLayout& layout, const PlaceTreeLayout::Point& point,
+                const PlaceTreeOptions& options, const PlaceTree::Pictures& pictures) {
     const double r = layout.picture / 2;
     const double s = std::clamp(layout.slot / 2, 1.1, 2.5);
     const QPointF centre(point.x, point.y);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(centre, r + 0.35, r + 0.35);
-    const QImage picture = sheetPicture(library, point.node.kind.id, maxPixels);
-    if (!picture.isNull()) {
-        const int side = std::min(picture.width(), picture.height());
-        QImage square = picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
-        if (square.isNull())
-            square = picture;
+    const auto found = pictures.find(point.node.kind.id);
+    if (found != pictures.end()) {
+        const QImage& square = found->second;
         painter.save();
         QPainterPath circle;
         circle.addEllipse(centre, r, r);
@@ -353,8 +350,23 @@ QFont font(Weight weight) {
     return standIn;
 }
 
-void draw(QPainter& painter, const TessarinLibrary& library, const PlaceTreeLayout& layout,
-          const PlaceTreeOptions& options, int count, int maxPixels) {
+Pictures pictures(const TessarinLibrary& library, const PlaceTreeLayout& layout, int maxPixels) {
+    Pictures squares;
+    for (const PlaceTreeLayout::Point& point : layout.points) {
+        if (point.node.kind.type != PlaceTreeNode::Kind::Type::object)
+            continue;
+        const QImage picture = sheetPicture(library, point.node.kind.id, maxPixels);
+        if (picture.isNull())
+            continue;
+        const int side = std::min(picture.width(), picture.height());
+        QImage square = picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
+        squares[point.node.kind.id] = square.isNull() ? picture : square;
+    }
+    return squares;
+}
+
+void draw(QPainter& painter, const PlaceTreeLayout& layout, const PlaceTreeOptions& options, int count,
+          const Pictures& pictures) {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.fillRect(QRectF(0, 0, layout.paperW, layout.paperH), Qt::white);
@@ -394,7 +406,7 @@ void draw(QPainter& painter, const TessarinLibrary& library, const PlaceTreeLayo
     }
     for (const PlaceTreeLayout::Point& point : layout.points)
         if (point.node.kind.type == PlaceTreeNode::Kind::Type::object)
-            drawObject(painter, library, layout, point, options, maxPixels);
+            drawObject(painter, layout, point, options, pictures);
     for (const PlaceTreeLayout::Point& point : layout.points)
         if (point.node.kind.type != PlaceTreeNode::Kind::Type::object)
             drawPill(painter, point);
@@ -409,15 +421,15 @@ void exportPDF(const TessarinLibrary& library, const std::vector<qint64>& ids,
                const PlaceTreeOptions& options, const QString& path) {
     const PlaceTreeNode tree = build(library.catalog(), ids, QStringLiteral("Physical archive"));
     const PlaceTreeLayout layout(tree, options);
-    const int maxPixels = std::clamp(int(layout.picture / 25.4 * 300), 64, 600);
+    const Pictures squares = pictures(library, layout, std::clamp(int(layout.picture / 25.4 * 300), 64, 600));
     {
-        const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
+        const std::lock_guard drawing(PlaceLabels::drawingLock());
         QPdfWriter writer(path);
         QPainter painter;
         if (!beginMillimetrePdf(writer, painter,
                                 QPageSize(QSizeF(layout.paperW, layout.paperH), QPageSize::Millimeter)))
             throw FileError(QStringLiteral("The file could not be written."), path);
-        draw(painter, library, layout, options, int(ids.size()), maxPixels);
+        draw(painter, layout, options, int(ids.size()), squares);
         painter.end();
     }
     if (!QFile::exists(path))
@@ -441,11 +453,13 @@ QImage preview(const TessarinLibrary& library, const std::vector<qint64>& ids,
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
-    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
+    const Pictures squares =
+        pictures(library, *layout, std::max(24, int(layout->picture / layout->paperW * width * 2)));
+    const std::lock_guard drawing(PlaceLabels::drawingLock());
     QPainter painter(&image);
     painter.scale(width / layout->paperW, height / layout->paperH);
-    const int maxPixels = std::max(24, int(layout->picture / layout->paperW * width * 2));
-    draw(painter, library, *layout, options, int(ids.size()), maxPixels);
+    draw(painter, *layout, options, int(ids.size()), squares);
+    painter.end();
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -78,10 +79,15 @@ PlaceTreeNode build(const Catalog& catalog, const std::vector<qint64>& ids, cons
 // Ink below branch 0, else the palette colour of the branch (six colours, then again from the first).
 QColor color(int branch);
 QFont font(Weight weight);
-// Draws the page on a painter set to millimetres from the paper's top left; `count` is the number
-// of objects named in the explanation.
-void draw(QPainter& painter, const TessarinLibrary& library, const PlaceTreeLayout& layout,
-          const PlaceTreeOptions& options, int count, int maxPixels);
+// The square middle of each object's picture by object, its side at most `maxPixels`; objects
+// without a picture are left out. Read before the page is drawn: reading waits on the catalogue and
+// on the picture files.
+using Pictures = std::map<qint64, QImage>;
+Pictures pictures(const TessarinLibrary& library, const PlaceTreeLayout& layout, int maxPixels);
+// Draws the page with its pictures on a painter set to millimetres from the paper's top left;
+// `count` is the number of objects named in the explanation.
+void draw(QPainter& painter, const PlaceTreeLayout& layout, const PlaceTreeOptions& options, int count,
+          const Pictures& pictures);
 // Writes the one-page PDF; a catalogue failure is thrown before any file is made.
 void exportPDF(const TessarinLibrary& library, const std::vector<qint64>& ids,
                const PlaceTreeOptions& options, const QString& path);

@@ -74,7 +74,7 @@ void printOnPaper(QWidget* parent, QPrinter& printer, const std::vector<PlaceLab
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
+    const std::lock_guard drawing(PlaceLabels::drawingLock());
     QPainter painter;
     if (!painter.begin(&printer))
         return;
@@ -260,7 +260,7 @@ QString PlaceLabelSheet::facts() const {
 }
 
 QImage PlaceLabelSheet::preview(double pixelsPerMm) const {
-    const std::lock_guard<std::mutex> drawing(PlaceLabels::drawingLock());
+    const std::lock_guard drawing(PlaceLabels::drawingLock());
     return drawnPreview(pixelsPerMm);
 }
 
@@ -286,7 +286,7 @@ QImage PlaceLabelSheet::drawnPreview(double pixelsPerMm) const {
 void PlaceLabelSheet::showPreview() {
     // The sheets drawn in the background hold the font engine; the preview waits for them rather
     // than the window.
-    std::unique_lock<std::mutex> drawing(PlaceLabels::drawingLock(), std::try_to_lock);
+    std::unique_lock drawing(PlaceLabels::drawingLock(), std::try_to_lock);
     if (!drawing.owns_lock()) {
         previewRetry_.start();
         return;
