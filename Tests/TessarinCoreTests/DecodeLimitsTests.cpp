@@ -128,3 +128,53 @@ TEST(DecodeLimits, AFileCutShortGivesNoPictureRatherThanThePartBeforeTheCut) {
         EXPECT_FALSE(ImageSource(wholePath).decode().isNull()) << "the whole file still decodes";
     }
 }
+
+namespace {
+
+// The budget every decode in flight shares, set for one test.
+class BudgetSet {
+public:
+    explicit BudgetSet(qint64 bytes) {
+        DecodeLimits::setMemoryBudget(bytes);
+        DecodeLimits::takePeakInFlight();
+    }
+    ~BudgetSet() { DecodeLimits::setMemoryBudget(0); }
+    BudgetSet(const BudgetSet&) = delete;
+    BudgetSet& operator=(const BudgetSet&) = delete;
+};
+
+} // namespace
+
+TEST(DecodeLimits, AThreadHoldingAReservationIsRefusedRatherThanWaitingOnItself) {
+    const BudgetSet budget(100);
+    const DecodeLimits::Reservation first(60);
+    try {
+        const DecodeLimits::Reservation second(60);
+        ADD_FAILURE() << "the second reservation was granted beyond the budget";
+    } catch (const PictureRefused& refused) {
+        EXPECT_EQ(refused.kind(), PictureRefused::Case::noMemory);
+        EXPECT_STREQ(refused.what(), "The picture needs more memory than is free on this computer now.");
+    }
+    { const DecodeLimits::Reservation fitting(40); }
+    EXPECT_EQ(DecodeLimits::takePeakInFlight(), 100);
+}
+
+TEST(DecodeLimits, ADecodeWhoseMemoryCannotBeHadSaysSoRatherThanDamaged) {
+    if (!test::AddressSpaceLimit::applies())
+        GTEST_SKIP() << "The address space is not limited under a sanitizer.";
+    QTemporaryDir dir;
+    // Its coefficients take 1.8 GB, within the budget but beyond the address space left; its end
+    // marker is there.
+    const QString path = written(
+        dir, "progressive.jpg", test::headerOnlyJpeg(30000, 30000, true, true) + QByteArray::fromHex("ffd9"));
+    const BudgetSet budget(qint64(3) << 30);
+    const ImageSource source(path);
+    ASSERT_TRUE(source.isValid());
+    const test::AddressSpaceLimit limit(qint64(512) << 20);
+    try {
+        source.readThumbnail(2000);
+        ADD_FAILURE() << "the picture was decoded";
+    } catch (const PictureRefused& refused) {
+        EXPECT_EQ(refused.kind(), PictureRefused::Case::noMemory) << refused.what();
+    }
+}

@@ -1,6 +1,5 @@
 #include "TessarinCore/Picture/Derivatives.h"
 
-#include "TessarinCore/Picture/DecodeLimits.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -32,11 +31,7 @@ DerivativePaths generateDerivatives(const QString& libraryRoot, const QString& u
     const ImageSource image(source);
     if (!image.isValid())
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, source);
-    image.checkDecodable(previewMaxPixel);
-    const Picture upright = image.thumbnail(previewMaxPixel);
-    // Its header was read and its size fits: what is left is a file whose pixels break off.
-    if (upright.isNull())
-        throw PictureRefused::cutShort();
+    const Picture upright = image.readThumbnail(previewMaxPixel);
 
     const DerivativePaths paths = derivativePaths(uid);
     const QDir root(libraryRoot);

@@ -48,8 +48,8 @@ QByteArray zlibStart() {
 
 } // namespace
 
-QByteArray headerOnlyJpeg(int width, int height, bool progressive) {
-    QImage image(16, 16, QImage::Format_RGB32);
+QByteArray headerOnlyJpeg(int width, int height, bool progressive, bool gray) {
+    QImage image(16, 16, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     image.fill(QColor(120, 90, 60));
     QByteArray bytes;
     QBuffer buffer(&bytes);
