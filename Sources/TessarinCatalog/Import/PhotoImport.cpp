@@ -223,7 +223,7 @@ private:
     void makeNewObject(const QString& path, PreparedFile& file) {
         if (!file.picturesTried)
             preparePictures(library_, file);
-        // A picture too large to open, or whose file breaks off, makes no object.
+        // A file whose pictures could not be made (too large, cut short, unreadable) makes no object.
         if (file.picturesRefused) {
             fail(path, *file.picturesRefused);
             return;

@@ -36,8 +36,8 @@ vips::VOption* loadOptions(VipsAccess access) {
 }
 
 qint64 checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelBytes) {
-    if (cost.width <= 0 || cost.height <= 0) // a size the header does not give
-        return 0;
+    if (cost.width <= 0 || cost.height <= 0) // no pixels to read
+        throw PictureRefused::cutShort();
     const qint64 pixels = cost.width * cost.height;
     const qint64 whole = pixels * (heldPixelBytes > 0 ? heldPixelBytes : cost.pixelBytes);
     const qint64 held = kind == DecodeKind::whole ? cost.loaderBytes + whole

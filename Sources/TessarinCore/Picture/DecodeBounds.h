@@ -33,8 +33,8 @@ struct DecodeCost {
 // pixels do refused instead of decoded as far as it goes.
 vips::VOption* loadOptions(VipsAccess access);
 
-// Throws PictureRefused::tooLarge unless the decode fits the limits; answers the bytes it holds at
-// once (none when the header gives no size). `heldPixelBytes` is what a whole decode keeps of
+// Throws PictureRefused::tooLarge unless the decode fits the limits (cutShort when the header gives
+// no size); answers the bytes it holds at once. `heldPixelBytes` is what a whole decode keeps of
 // each pixel when the caller converts as it reads (0: the file's own pixel).
 qint64 checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelBytes = 0);
 

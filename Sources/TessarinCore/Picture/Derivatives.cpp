@@ -28,7 +28,12 @@ DerivativePaths derivativePaths(const QString& uid) {
 }
 
 DerivativePaths generateDerivatives(const QString& libraryRoot, const QString& uid, const QString& source) {
-    const ImageSource image(source);
+    const ImageSource image = [&] {
+        ImageSource opened(source);
+        // A file under a raw name that LibRaw cannot develop may still hold a picture the other
+        // readers can.
+        return opened.isValid() || !opened.isRaw() ? opened : ImageSource::ordinary(source);
+    }();
     if (!image.isValid())
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, source);
     const Picture upright = image.readThumbnail(previewMaxPixel);

@@ -11,5 +11,8 @@ QByteArray headerOnlyJpeg(int width, int height, bool progressive, bool gray = f
 QByteArray headerOnlyPng(int width, int height);
 // Deflate-compressed, one strip for the whole picture.
 QByteArray headerOnlyTiff(int width, int height);
+// A whole RGB TIFF of black pixels, deflate-compressed in one strip, claiming `bitsPerSample`; when
+// `ifdLoop`, its one directory names itself as the next.
+QByteArray wholeTiff(int width, int height, int bitsPerSample, bool ifdLoop);
 
 } // namespace tessarin::test
