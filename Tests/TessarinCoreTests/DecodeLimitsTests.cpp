@@ -77,11 +77,11 @@ TEST(DecodeLimits, AHeaderClaimingSixtyThousandPixelsSquareIsNeverDecoded) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        // A JPEG shrinks as it loads: its preview is refused only once its pixels break off.
+        // A JPEG shrinks as it loads: its preview is refused only because its file ends early.
         std::optional<PictureRefused::Case> previewRefusal;
     };
     const std::vector<Case> cases = {
-        {"baseline.jpg", test::headerOnlyJpeg(60000, 60000, false), std::nullopt},
+        {"baseline.jpg", test::headerOnlyJpeg(60000, 60000, false), PictureRefused::Case::cutShort},
         {"progressive.jpg", test::headerOnlyJpeg(60000, 60000, true), PictureRefused::Case::tooLarge},
         {"plain.png", test::headerOnlyPng(60000, 60000), PictureRefused::Case::tooLarge},
         {"strip.tif", test::headerOnlyTiff(60000, 60000), PictureRefused::Case::tooLarge},
@@ -120,7 +120,8 @@ TEST(DecodeLimits, AFileCutShortGivesNoPictureRatherThanThePartBeforeTheCut) {
         const QString path = written(dir, QString("cut.") + format, whole.left(whole.size() * 3 / 5));
         const ImageSource source(path);
         ASSERT_TRUE(source.isValid());
-        EXPECT_FALSE(refusalOf(source, 2000)) << "its size is no reason to refuse it";
+        EXPECT_NE(refusalOf(source, 2000), PictureRefused::Case::tooLarge)
+            << "its size is no reason to refuse it";
         EXPECT_TRUE(source.decode().isNull());
         EXPECT_TRUE(source.thumbnail(2000).isNull());
         EXPECT_TRUE(LinearImage::ofFile(path).isEmpty());

@@ -1,6 +1,7 @@
 #include "TessarinCore/Picture/DecodeBounds.h"
 
 #include "TessarinCore/Picture/DecodeLimits.h"
+#include "TessarinCore/Picture/JpegEnd.h"
 
 #include <new>
 
@@ -14,7 +15,7 @@ bool flagOf(const vips::VImage& image, const char* field) {
 
 } // namespace
 
-DecodeCost DecodeCost::of(const vips::VImage& header) {
+DecodeCost DecodeCost::of(const vips::VImage& header, const QString& path) {
     DecodeCost cost;
     cost.width = header.width();
     cost.height = header.height();
@@ -22,6 +23,7 @@ DecodeCost DecodeCost::of(const vips::VImage& header) {
     const QByteArray loader =
         header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
     cost.shrinksOnLoad = loader.startsWith("jpegload");
+    cost.endsEarly = cost.shrinksOnLoad && !jpegEndsWhole(path);
     const qint64 pixels = cost.width * cost.height;
     // Sixteen bits a coefficient, a coefficient a sample.
     if (cost.shrinksOnLoad && flagOf(header, "jpeg-multiscan"))
@@ -46,12 +48,14 @@ qint64 checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelByte
                             // A format that cannot shrink as it loads is held to what its whole decode takes.
                             : cost.loaderBytes + (cost.shrinksOnLoad ? 0 : whole);
     DecodeLimits::check(cost.width, cost.height, held, kind != DecodeKind::shrunk);
+    if (cost.endsEarly)
+        throw PictureRefused::cutShort();
     return held;
 }
 
 vips::VImage openChecked(const QString& path, VipsAccess access, DecodeKind kind, qint64 heldPixelBytes) {
     vips::VImage image = vips::VImage::new_from_file(path.toUtf8().constData(), loadOptions(access));
-    checkDecode(DecodeCost::of(image), kind, heldPixelBytes);
+    checkDecode(DecodeCost::of(image, path), kind, heldPixelBytes);
     return image;
 }
 

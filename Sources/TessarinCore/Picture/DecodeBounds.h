@@ -25,8 +25,10 @@ struct DecodeCost {
     qint64 loaderBytes = 0;
     // JPEG decodes at an eighth of its size when asked; other formats read every pixel.
     bool shrinksOnLoad = false;
+    // A JPEG whose file stops before its end marker.
+    bool endsEarly = false;
 
-    static DecodeCost of(const vips::VImage& header);
+    static DecodeCost of(const vips::VImage& header, const QString& path);
 };
 
 // The options every picture file is opened with: the access given, and a file that ends before its
@@ -34,8 +36,9 @@ struct DecodeCost {
 vips::VOption* loadOptions(VipsAccess access);
 
 // Throws PictureRefused::tooLarge unless the decode fits the limits (cutShort when the header gives
-// no size); answers the bytes it holds at once. `heldPixelBytes` is what a whole decode keeps of
-// each pixel when the caller converts as it reads (0: the file's own pixel).
+// no size, or the JPEG's file ends early); answers the bytes it holds at once. `heldPixelBytes` is
+// what a whole decode keeps of each pixel when the caller converts as it reads (0: the file's own
+// pixel).
 qint64 checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelBytes = 0);
 
 // Opens the file's header with loadOptions and checks the decode; throws vips::VError or

@@ -58,7 +58,7 @@ bool readPictureFile(const QString& path, ImageProperties& properties, detail::D
     try {
         header = vips::VImage::new_from_file(path.toUtf8().constData(),
                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        cost = detail::DecodeCost::of(header);
+        cost = detail::DecodeCost::of(header, path);
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture file's header");
         return false;
