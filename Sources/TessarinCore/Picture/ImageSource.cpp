@@ -71,10 +71,14 @@ bool readPictureFile(const QString& path, ImageProperties& properties, detail::D
     properties.colorModel = colorModelOf(header.interpretation());
     properties.hasAlpha = header.has_alpha();
     properties.iccProfile = blobOf(header, VIPS_META_ICC_NAME);
-    if (!detail::readExifFromFile(path, properties))
+    QByteArray xmp = blobOf(header, VIPS_META_XMP_NAME);
+    properties.xmpSkipped = xmp.size() > detail::xmpPacketLimit;
+    const bool found = properties.xmpSkipped ? detail::readExifWithoutXmp(path, xmp, properties)
+                                             : detail::readExifFromFile(path, properties);
+    if (!found)
         detail::readExifFromBlock(blobOf(header, VIPS_META_EXIF_NAME), properties);
-    if (properties.xmp.isEmpty())
-        properties.xmp = blobOf(header, VIPS_META_XMP_NAME);
+    if (properties.xmp.isEmpty() && !properties.xmpSkipped)
+        properties.xmp = std::move(xmp);
     if (header.get_typeof(VIPS_META_ORIENTATION) != 0) {
         const int orientation = header.get_int(VIPS_META_ORIENTATION);
         if (orientation >= 1 && orientation <= 8)
