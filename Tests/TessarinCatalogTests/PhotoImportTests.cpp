@@ -138,7 +138,7 @@ TEST_F(PhotoImport, ProgressIsReportedBeforeAndAfterEachFile) {
     EXPECT_EQ(result.progress.phase, ImportProgress::Phase::done);
     EXPECT_EQ(result.progress.processed, 2);
     EXPECT_EQ(result.progress.current, std::nullopt);
-    // A JPEG under a raw name still has a hash: it becomes an object all the same.
+    // A JPEG under a raw name is read as the JPEG it is.
     EXPECT_EQ(result.progress.imported, 2);
 
     std::vector<ImportProgress> empty;
@@ -214,7 +214,7 @@ TEST_F(PhotoImport, ATrashedOrMovedPictureIsRelinkedToTheNewFile) {
     EXPECT_EQ(value("SELECT count(*) FROM derivatives WHERE object_id = ?", {id}), 2);
 }
 
-TEST_F(PhotoImport, DamagedAndForeignFilesImportNoPictures) {
+TEST_F(PhotoImport, DamagedAndForeignFilesFailAndImportNothing) {
     const QString damaged = photos + "/damaged.jpg";
     writeBytes(damaged, QByteArray("\xff\xd8\xff\xe0 this is no picture", 24));
     const QString notes = photos + "/notes.txt";
@@ -230,19 +230,19 @@ TEST_F(PhotoImport, DamagedAndForeignFilesImportNoPictures) {
     EXPECT_FALSE(QFileInfo::exists(library->root() + "/derivatives/uid_preview.jpg"));
 
     const ImportResult result = import({damaged, notes, photos + "/gone.jpg"});
-    EXPECT_EQ(result.progress.failed, 2);
-    ASSERT_EQ(result.failures.size(), 2u) << "every failed file is listed";
-    EXPECT_EQ(result.failures[0], (ImportFailure{notes, "not a picture the app reads"}));
-    EXPECT_EQ(result.failures[1].path, photos + "/gone.jpg");
-    EXPECT_FALSE(result.failures[1].reason.isEmpty());
-    // Its content can be hashed, so it is an object: without pictures, colours or print.
-    EXPECT_EQ(result.progress.imported, 1);
-    ASSERT_EQ(result.importedIDs.size(), 1u);
-    const qint64 id = result.importedIDs[0];
-    EXPECT_EQ(value("SELECT count(*) FROM derivatives WHERE object_id = ?", {id}), 0);
-    EXPECT_EQ(value("SELECT count(*) FROM object_colors WHERE object_id = ?", {id}), 0);
-    EXPECT_EQ(value("SELECT count(*) FROM embeddings WHERE object_id = ?", {id}), 0);
-    EXPECT_EQ(value("SELECT width IS NULL FROM objects WHERE id = ?", {id}), 1);
+    EXPECT_EQ(result.progress.failed, 3);
+    ASSERT_EQ(result.failures.size(), 3u) << "every failed file is listed";
+    // Its content can be hashed, but with no pixels to read it is no object.
+    EXPECT_EQ(
+        result.failures[0],
+        (ImportFailure{damaged, "The file “damaged.jpg” couldn’t be opened because it isn’t in the correct "
+                                "format."}));
+    EXPECT_EQ(result.failures[1], (ImportFailure{notes, "not a picture the app reads"}));
+    EXPECT_EQ(result.failures[2].path, photos + "/gone.jpg");
+    EXPECT_FALSE(result.failures[2].reason.isEmpty());
+    EXPECT_EQ(result.progress.imported, 0);
+    EXPECT_TRUE(result.importedIDs.empty());
+    EXPECT_EQ(value("SELECT count(*) FROM objects"), 0);
 }
 
 TEST_F(PhotoImport, SimilarPicturesAreFoundAndUnrelatedOnesAreNot) {
@@ -438,7 +438,7 @@ TEST_F(PhotoImport, ImportingOnManyThreadsGivesTheRowsIdsOrderAndProgressOfOneFi
     ASSERT_EQ(one.results[0].progress.processed, 20);
     EXPECT_TRUE(one.results[0].progress.stopped);
     EXPECT_EQ(one.results[1].progress.processed, 40);
-    EXPECT_EQ(one.results[1].progress.failed, 2); // the foreign and the missing file
+    EXPECT_EQ(one.results[1].progress.failed, 3); // the damaged, the foreign and the missing file
     EXPECT_GT(one.results[1].progress.skipped, 20);
     EXPECT_EQ(one.results[0].progress.relinked, 1);
     EXPECT_EQ(many.results, one.results);

@@ -77,11 +77,11 @@ TEST(DecodeLimits, AHeaderClaimingSixtyThousandPixelsSquareIsNeverDecoded) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        // A JPEG shrinks as it loads: its preview is refused only once its pixels break off.
+        // A JPEG shrinks as it loads: its preview is refused only because its file ends early.
         std::optional<PictureRefused::Case> previewRefusal;
     };
     const std::vector<Case> cases = {
-        {"baseline.jpg", test::headerOnlyJpeg(60000, 60000, false), std::nullopt},
+        {"baseline.jpg", test::headerOnlyJpeg(60000, 60000, false), PictureRefused::Case::cutShort},
         {"progressive.jpg", test::headerOnlyJpeg(60000, 60000, true), PictureRefused::Case::tooLarge},
         {"plain.png", test::headerOnlyPng(60000, 60000), PictureRefused::Case::tooLarge},
         {"strip.tif", test::headerOnlyTiff(60000, 60000), PictureRefused::Case::tooLarge},
@@ -120,11 +120,62 @@ TEST(DecodeLimits, AFileCutShortGivesNoPictureRatherThanThePartBeforeTheCut) {
         const QString path = written(dir, QString("cut.") + format, whole.left(whole.size() * 3 / 5));
         const ImageSource source(path);
         ASSERT_TRUE(source.isValid());
-        EXPECT_FALSE(refusalOf(source, 2000)) << "its size is no reason to refuse it";
+        EXPECT_NE(refusalOf(source, 2000), PictureRefused::Case::tooLarge)
+            << "its size is no reason to refuse it";
         EXPECT_TRUE(source.decode().isNull());
         EXPECT_TRUE(source.thumbnail(2000).isNull());
         EXPECT_TRUE(LinearImage::ofFile(path).isEmpty());
         EXPECT_FALSE(jpegLuma(path));
         EXPECT_FALSE(ImageSource(wholePath).decode().isNull()) << "the whole file still decodes";
+    }
+}
+
+namespace {
+
+// The budget every decode in flight shares, set for one test.
+class BudgetSet {
+public:
+    explicit BudgetSet(qint64 bytes) {
+        DecodeLimits::setMemoryBudget(bytes);
+        DecodeLimits::takePeakInFlight();
+    }
+    ~BudgetSet() { DecodeLimits::setMemoryBudget(0); }
+    BudgetSet(const BudgetSet&) = delete;
+    BudgetSet& operator=(const BudgetSet&) = delete;
+};
+
+} // namespace
+
+TEST(DecodeLimits, AThreadHoldingAReservationIsRefusedRatherThanWaitingOnItself) {
+    const BudgetSet budget(100);
+    const DecodeLimits::Reservation first(60);
+    try {
+        const DecodeLimits::Reservation second(60);
+        ADD_FAILURE() << "the second reservation was granted beyond the budget";
+    } catch (const PictureRefused& refused) {
+        EXPECT_EQ(refused.kind(), PictureRefused::Case::noMemory);
+        EXPECT_STREQ(refused.what(), "The picture needs more memory than is free on this computer now.");
+    }
+    { const DecodeLimits::Reservation fitting(40); }
+    EXPECT_EQ(DecodeLimits::takePeakInFlight(), 100);
+}
+
+TEST(DecodeLimits, ADecodeWhoseMemoryCannotBeHadSaysSoRatherThanDamaged) {
+    if (!test::AddressSpaceLimit::applies())
+        GTEST_SKIP() << "The address space is not limited under a sanitizer.";
+    QTemporaryDir dir;
+    // Its coefficients take 1.8 GB, within the budget but beyond the address space left; its end
+    // marker is there.
+    const QString path = written(
+        dir, "progressive.jpg", test::headerOnlyJpeg(30000, 30000, true, true) + QByteArray::fromHex("ffd9"));
+    const BudgetSet budget(qint64(3) << 30);
+    const ImageSource source(path);
+    ASSERT_TRUE(source.isValid());
+    const test::AddressSpaceLimit limit(qint64(512) << 20);
+    try {
+        source.readThumbnail(2000);
+        ADD_FAILURE() << "the picture was decoded";
+    } catch (const PictureRefused& refused) {
+        EXPECT_EQ(refused.kind(), PictureRefused::Case::noMemory) << refused.what();
     }
 }

@@ -1,7 +1,5 @@
 #include "TessarinCatalog/Import/ImportPreparation.h"
 
-#include "TessarinCore/Picture/DecodeLimits.h"
-
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Picture/DecodeLimits.h"
@@ -35,12 +33,10 @@ void preparePictures(const TessarinLibrary& library, PreparedFile& file) {
     file.uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     try {
         file.pictures = generateDerivatives(library.root(), file.uid, file.path);
-    } catch (const PictureRefused& refused) {
-        file.picturesRefused = QString::fromUtf8(refused.what());
-        discardPictures(library, file);
-        return;
     } catch (const std::exception& error) {
+        // An object whose pixels cannot be read, or whose pictures cannot be made, is no object.
         logCaught(logImport, "Making an imported object's pictures", error);
+        file.picturesRefused = QString::fromUtf8(error.what());
         discardPictures(library, file);
         return;
     }

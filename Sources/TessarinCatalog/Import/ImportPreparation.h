@@ -24,7 +24,7 @@ struct PreparedFile {
     QString uid;
     bool picturesTried = false;
     std::optional<DerivativePaths> pictures; // written, and not yet recorded
-    std::optional<QString> picturesRefused;  // why the picture is not opened at all
+    std::optional<QString> picturesRefused;  // why its pictures could not be made
     std::optional<ColorReading> colors;
     std::optional<FeaturePrint> print;
     std::optional<double> previewMtime;
@@ -34,8 +34,8 @@ struct PreparedFile {
 PreparedFile prepareFacts(const QString& path);
 
 // Makes the prepared file's preview and thumb in the library, then reads their colours and print;
-// a failure leaves no picture files and no pictures, and a picture refused as too large or cut short
-// says why. Never throws.
+// a failure leaves no picture files and no pictures and says why (a picture too large, cut short,
+// unreadable, or not written). Never throws.
 void preparePictures(const TessarinLibrary& library, PreparedFile& file);
 
 // Removes the picture files made for a file that did not become an object.

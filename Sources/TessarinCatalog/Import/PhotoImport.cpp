@@ -223,7 +223,7 @@ private:
     void makeNewObject(const QString& path, PreparedFile& file) {
         if (!file.picturesTried)
             preparePictures(library_, file);
-        // A picture too large to open, or whose file breaks off, makes no object.
+        // A file whose pictures could not be made (too large, cut short, unreadable) makes no object.
         if (file.picturesRefused) {
             fail(path, *file.picturesRefused);
             return;
@@ -316,6 +316,10 @@ constexpr int picturesBudgetMiB = 400;
 // its facts while it waits for a picture slot.
 constexpr int filesInFlight = 16;
 
+QString xmpLeftOutSentence() {
+    return QStringLiteral("Its embedded XMP is larger than 4 MB and was not read; its camera facts were.");
+}
+
 // Why the objects could not join the collection, or nothing when they did.
 std::optional<QString> joinCollection(const Database& db, qint64 folderId, const std::vector<qint64>& ids) {
     try {
@@ -382,7 +386,10 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
         PreparedFile file = ahead ? ahead->take(size_t(k)) : prepareFacts(path);
         {
             std::lock_guard lock(library.importLock());
+            const std::size_t before = result.importedIDs.size();
             run.importFile(file);
+            if (file.facts && file.facts->xmpSkipped && result.importedIDs.size() > before)
+                result.xmpLeftOut.push_back({path, xmpLeftOutSentence()});
         }
         state.processed = int(k) + 1;
         report();

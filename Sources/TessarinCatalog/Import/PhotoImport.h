@@ -49,6 +49,8 @@ struct ImportResult {
     std::vector<AngleGroup> angleGroups;
     // Every file counted as failed, in order.
     std::vector<ImportFailure> failures;
+    // The files imported without their embedded XMP, too large to read, and what that means.
+    std::vector<ImportFailure> xmpLeftOut;
     // Why the imported objects could not be put into the collection asked for; they stay imported.
     std::optional<QString> collectionFailure;
 

@@ -88,6 +88,7 @@ ExtractedImage extractMetadata(const QString& path) {
         const ImageProperties& properties = source.properties();
         result.width = properties.pixelWidth;
         result.height = properties.pixelHeight;
+        result.xmpSkipped = properties.xmpSkipped;
 
         const std::optional<QString> original = isoTime(textOf(properties.exif, "DateTimeOriginal"));
         const std::optional<QString> digitised = isoTime(textOf(properties.exif, "DateTimeDigitized"));

@@ -14,6 +14,7 @@ struct ExtractedImage {
     std::optional<QString> capturedAt; // UTC, "yyyy-MM-ddTHH:mm:ss.SSSZ"
     std::optional<QString> camera;     // make and model
     QString exifJson;                  // the camera facts stored with the object
+    bool xmpSkipped = false;           // its embedded XMP was too large to read
 
     bool operator==(const ExtractedImage&) const = default;
 };

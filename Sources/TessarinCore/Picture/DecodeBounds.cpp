@@ -1,6 +1,9 @@
 #include "TessarinCore/Picture/DecodeBounds.h"
 
 #include "TessarinCore/Picture/DecodeLimits.h"
+#include "TessarinCore/Picture/JpegEnd.h"
+
+#include <new>
 
 namespace tessarin::detail {
 
@@ -12,7 +15,7 @@ bool flagOf(const vips::VImage& image, const char* field) {
 
 } // namespace
 
-DecodeCost DecodeCost::of(const vips::VImage& header) {
+DecodeCost DecodeCost::of(const vips::VImage& header, const QString& path) {
     DecodeCost cost;
     cost.width = header.width();
     cost.height = header.height();
@@ -20,6 +23,7 @@ DecodeCost DecodeCost::of(const vips::VImage& header) {
     const QByteArray loader =
         header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
     cost.shrinksOnLoad = loader.startsWith("jpegload");
+    cost.endsEarly = cost.shrinksOnLoad && !jpegEndsWhole(path);
     const qint64 pixels = cost.width * cost.height;
     // Sixteen bits a coefficient, a coefficient a sample.
     if (cost.shrinksOnLoad && flagOf(header, "jpeg-multiscan"))
@@ -33,27 +37,33 @@ vips::VOption* loadOptions(VipsAccess access) {
     return vips::VImage::option()->set("access", access)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
 }
 
-void checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelBytes) {
-    if (cost.width <= 0 || cost.height <= 0) // a size the header does not give
-        return;
+qint64 checkDecode(const DecodeCost& cost, DecodeKind kind, qint64 heldPixelBytes) {
+    if (cost.width <= 0 || cost.height <= 0) // no pixels to read
+        throw PictureRefused::cutShort();
     const qint64 pixels = cost.width * cost.height;
     const qint64 whole = pixels * (heldPixelBytes > 0 ? heldPixelBytes : cost.pixelBytes);
-    switch (kind) {
-    case DecodeKind::whole:
-        return DecodeLimits::check(cost.width, cost.height, cost.loaderBytes + whole, true);
-    case DecodeKind::streamed:
-        return DecodeLimits::check(cost.width, cost.height, cost.loaderBytes, true);
-    case DecodeKind::shrunk:
-        // A format that cannot shrink as it loads is held to what its whole decode would take.
-        return DecodeLimits::check(cost.width, cost.height,
-                                   cost.loaderBytes + (cost.shrinksOnLoad ? 0 : whole), false);
-    }
+    const qint64 held = kind == DecodeKind::whole ? cost.loaderBytes + whole
+                        : kind == DecodeKind::streamed
+                            ? cost.loaderBytes
+                            // A format that cannot shrink as it loads is held to what its whole decode takes.
+                            : cost.loaderBytes + (cost.shrinksOnLoad ? 0 : whole);
+    DecodeLimits::check(cost.width, cost.height, held, kind != DecodeKind::shrunk);
+    if (cost.endsEarly)
+        throw PictureRefused::cutShort();
+    return held;
 }
 
 vips::VImage openChecked(const QString& path, VipsAccess access, DecodeKind kind, qint64 heldPixelBytes) {
     vips::VImage image = vips::VImage::new_from_file(path.toUtf8().constData(), loadOptions(access));
-    checkDecode(DecodeCost::of(image), kind, heldPixelBytes);
+    checkDecode(DecodeCost::of(image, path), kind, heldPixelBytes);
     return image;
+}
+
+bool isAllocationFailure(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return true;
+    const QByteArray said = QByteArray(error.what()).toLower();
+    return said.contains("out of memory") || said.contains("insufficient memory");
 }
 
 } // namespace tessarin::detail

@@ -1,6 +1,5 @@
 #include "TessarinCore/Picture/Derivatives.h"
 
-#include "TessarinCore/Picture/DecodeLimits.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -29,14 +28,15 @@ DerivativePaths derivativePaths(const QString& uid) {
 }
 
 DerivativePaths generateDerivatives(const QString& libraryRoot, const QString& uid, const QString& source) {
-    const ImageSource image(source);
+    const ImageSource image = [&] {
+        ImageSource opened(source);
+        // A file under a raw name that LibRaw cannot develop may still hold a picture the other
+        // readers can.
+        return opened.isValid() || !opened.isRaw() ? opened : ImageSource::ordinary(source);
+    }();
     if (!image.isValid())
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, source);
-    image.checkDecodable(previewMaxPixel);
-    const Picture upright = image.thumbnail(previewMaxPixel);
-    // Its header was read and its size fits: what is left is a file whose pixels break off.
-    if (upright.isNull())
-        throw PictureRefused::cutShort();
+    const Picture upright = image.readThumbnail(previewMaxPixel);
 
     const DerivativePaths paths = derivativePaths(uid);
     const QDir root(libraryRoot);

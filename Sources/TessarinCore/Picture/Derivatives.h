@@ -31,7 +31,8 @@ DerivativePaths derivativePaths(const QString& uid);
 // metadata, and answers their relative paths. Recording them in the catalogue is the caller's job.
 // Throws PictureFileError (fileReadCorruptFile when the source is no readable picture,
 // fileWriteUnknown when a picture cannot be rendered or written), PictureRefused when its size
-// asks for more than a decode may take or its pixels break off, or FileError when the folder
+// asks for more than a decode may take, the memory for it is not free or its pixels break off
+// (waiting for room beside the other decodes in flight first), or FileError when the folder
 // cannot be made; a preview written before a later failure stays.
 DerivativePaths generateDerivatives(const QString& libraryRoot, const QString& uid, const QString& source);
 

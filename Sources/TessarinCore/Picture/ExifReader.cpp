@@ -5,8 +5,10 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <QFile>
 #include <QVariantList>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -167,6 +169,31 @@ bool readExifFromFile(const QString& path, ImageProperties& properties) {
         fillIptc(image->iptcData(), properties);
         if (!image->xmpPacket().empty())
             properties.xmp = QByteArray::fromStdString(image->xmpPacket());
+        return !image->exifData().empty();
+    } catch (const std::exception& error) {
+        logCaught(logMetadata, "Reading a file's EXIF properties", error);
+        return false;
+    }
+}
+
+bool readExifWithoutXmp(const QString& path, const QByteArray& packet, ImageProperties& properties) {
+    ensureExiv2();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(packet.left(256));
+    if (packet.isEmpty() || at < 0)
+        return false;
+    std::fill(bytes.begin() + at, bytes.begin() + std::min(at + packet.size(), bytes.size()), ' ');
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                               long(bytes.size()));
+        if (!image.get())
+            return false;
+        image->readMetadata();
+        fill(image->exifData(), properties);
+        fillIptc(image->iptcData(), properties);
         return !image->exifData().empty();
     } catch (const std::exception& error) {
         logCaught(logMetadata, "Reading a file's EXIF properties", error);

@@ -27,6 +27,8 @@ struct ImageProperties {
     QVariantMap iptc;
     QByteArray iccProfile;
     QByteArray xmp;
+    // Whether the file holds an XMP packet too large to read, left out (xmp stays empty).
+    bool xmpSkipped = false;
 };
 
 } // namespace tessarin

@@ -58,7 +58,7 @@ bool readPictureFile(const QString& path, ImageProperties& properties, detail::D
     try {
         header = vips::VImage::new_from_file(path.toUtf8().constData(),
                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        cost = detail::DecodeCost::of(header);
+        cost = detail::DecodeCost::of(header, path);
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture file's header");
         return false;
@@ -71,10 +71,14 @@ bool readPictureFile(const QString& path, ImageProperties& properties, detail::D
     properties.colorModel = colorModelOf(header.interpretation());
     properties.hasAlpha = header.has_alpha();
     properties.iccProfile = blobOf(header, VIPS_META_ICC_NAME);
-    if (!detail::readExifFromFile(path, properties))
+    QByteArray xmp = blobOf(header, VIPS_META_XMP_NAME);
+    properties.xmpSkipped = xmp.size() > detail::xmpPacketLimit;
+    const bool found = properties.xmpSkipped ? detail::readExifWithoutXmp(path, xmp, properties)
+                                             : detail::readExifFromFile(path, properties);
+    if (!found)
         detail::readExifFromBlock(blobOf(header, VIPS_META_EXIF_NAME), properties);
-    if (properties.xmp.isEmpty())
-        properties.xmp = blobOf(header, VIPS_META_XMP_NAME);
+    if (properties.xmp.isEmpty() && !properties.xmpSkipped)
+        properties.xmp = std::move(xmp);
     if (header.get_typeof(VIPS_META_ORIENTATION) != 0) {
         const int orientation = header.get_int(VIPS_META_ORIENTATION);
         if (orientation >= 1 && orientation <= 8)
@@ -148,87 +152,100 @@ const ImageProperties& ImageSource::properties() const {
     return d_->properties;
 }
 
-void ImageSource::checkDecodable(int maxPixel) const {
+qint64 ImageSource::checkDecodable(int maxPixel) const {
     if (!d_->valid)
-        return;
+        return 0;
     // A raw file developed at half size still holds all its sensor's samples.
     const bool half = d_->raw && maxPixel > 0 && std::max(d_->cost.width, d_->cost.height) / 2 >= maxPixel;
     const detail::DecodeKind kind = maxPixel > 0 ? detail::DecodeKind::shrunk : detail::DecodeKind::whole;
-    detail::checkDecode(d_->cost, kind, half ? rawHalfDevelopBytes : 0);
+    return detail::checkDecode(d_->cost, kind, half ? rawHalfDevelopBytes : 0);
 }
 
 namespace {
 
-// Whether the picture may be decoded for `maxPixel`; says why not in the log.
-bool decodable(const ImageSource& source, int maxPixel) {
+// What `make` decodes once the decode is checked and its bytes reserved; throws PictureRefused.
+template <typename Make>
+Picture reservedDecode(const ImageSource& source, int maxPixel, const char* doing, Make make) {
+    if (!source.isValid())
+        throw PictureRefused::cutShort();
+    const DecodeLimits::Reservation reservation(source.checkDecodable(maxPixel));
+    std::optional<vips::VImage> image;
     try {
-        source.checkDecodable(maxPixel);
-        return true;
+        image = make();
+    } catch (const std::exception& error) {
+        if (dynamic_cast<const vips::VError*>(&error))
+            detail::logVipsError(doing);
+        if (detail::isAllocationFailure(error))
+            throw PictureRefused::noMemory();
+        throw PictureRefused::cutShort();
+    }
+    if (!image)
+        throw PictureRefused::cutShort();
+    return PictureAccess::wrap(*image);
+}
+
+// The picture `read` gives, or null, the reason it gives none said in the log.
+template <typename Read> Picture pictureOrNull(Read read) {
+    try {
+        return read();
     } catch (const PictureRefused& refused) {
         qCWarning(logPicture).noquote() << "A picture was not decoded:" << refused.message();
-        return false;
+        return {};
     }
 }
 
 } // namespace
 
 Picture ImageSource::decode() const {
-    if (!d_->valid || !decodable(*this, 0))
+    if (!d_->valid)
         return {};
-    if (d_->raw) {
-        const std::optional<vips::VImage> developed = detail::developRaw(d_->path, false, false);
-        return developed ? PictureAccess::wrap(*developed) : Picture();
-    }
-    try {
-        // Copied into memory top to bottom: a sequential read decodes straight into the copy, where a
-        // random-access one would decode the whole picture into a buffer of its own first.
-        return PictureAccess::wrap(
-            detail::withThreadLimit(vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                                                detail::loadOptions(VIPS_ACCESS_SEQUENTIAL)))
-                .copy_memory());
-    } catch (const vips::VError&) {
-        detail::logVipsError("Decoding a picture file");
-        return {};
-    }
+    return pictureOrNull([&] {
+        return reservedDecode(*this, 0, "Decoding a picture file", [&]() -> std::optional<vips::VImage> {
+            if (d_->raw)
+                return detail::developRaw(d_->path, false, false);
+            // Copied into memory top to bottom: a sequential read decodes straight into the copy, where
+            // a random-access one would decode the whole picture into a buffer of its own first.
+            return detail::withThreadLimit(
+                       vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                                   detail::loadOptions(VIPS_ACCESS_SEQUENTIAL)))
+                .copy_memory();
+        });
+    });
 }
 
 Picture ImageSource::thumbnail(int maxPixel) const {
-    if (!d_->valid || !decodable(*this, maxPixel))
+    if (!d_->valid)
         return {};
-    try {
+    return pictureOrNull([&] { return readThumbnail(maxPixel); });
+}
+
+Picture ImageSource::readThumbnail(int maxPixel) const {
+    return reservedDecode(*this, maxPixel, "Making a thumbnail", [&]() -> std::optional<vips::VImage> {
         if (d_->raw) {
             const ImageProperties& properties = d_->properties;
             const int longSide =
                 std::max(properties.pixelWidth.value_or(0), properties.pixelHeight.value_or(0));
             const bool halfSize = maxPixel > 0 && longSide / 2 >= maxPixel;
             std::optional<vips::VImage> developed = detail::developRaw(d_->path, true, halfSize);
-            if (!developed)
-                return {};
-            if (maxPixel <= 0)
-                return PictureAccess::wrap(*developed);
-            return PictureAccess::wrap(
-                developed
-                    ->thumbnail_image(
-                        maxPixel,
-                        vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
-                    .copy_memory());
+            if (!developed || maxPixel <= 0)
+                return developed;
+            return developed
+                ->thumbnail_image(
+                    maxPixel, vips::VImage::option()->set("height", maxPixel)->set("size", VIPS_SIZE_DOWN))
+                .copy_memory();
         }
         if (maxPixel <= 0)
-            return PictureAccess::wrap(vips::VImage::new_from_file(d_->path.toUtf8().constData(),
-                                                                   detail::loadOptions(VIPS_ACCESS_RANDOM))
-                                           .autorot()
-                                           .copy_memory());
-        return PictureAccess::wrap(
-            detail::withThreadLimit(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
-                                                            vips::VImage::option()
-                                                                ->set("height", maxPixel)
-                                                                ->set("size", VIPS_SIZE_DOWN)
-                                                                ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)))
-                .copy_memory());
-    } catch (const vips::VError&) {
-        detail::logVipsError("Making a thumbnail");
-        return {};
-    }
+            return vips::VImage::new_from_file(d_->path.toUtf8().constData(),
+                                               detail::loadOptions(VIPS_ACCESS_RANDOM))
+                .autorot()
+                .copy_memory();
+        return detail::withThreadLimit(vips::VImage::thumbnail(d_->path.toUtf8().constData(), maxPixel,
+                                                               vips::VImage::option()
+                                                                   ->set("height", maxPixel)
+                                                                   ->set("size", VIPS_SIZE_DOWN)
+                                                                   ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)))
+            .copy_memory();
+    });
 }
 
 } // namespace tessarin

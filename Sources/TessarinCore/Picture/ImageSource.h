@@ -27,8 +27,8 @@ public:
     const ImageProperties& properties() const;
 
     // Throws PictureRefused (DecodeLimits.h) when the picture is too large to decode at full size or,
-    // with `maxPixel` above 0, to shrink to that size as it loads.
-    void checkDecodable(int maxPixel) const;
+    // with `maxPixel` above 0, to shrink to that size as it loads; answers the bytes that decode holds.
+    qint64 checkDecodable(int maxPixel) const;
 
     // The first image at full size, pixels as stored (the orientation is not applied); null when it
     // cannot be decoded, is too large to, or its file ends before its pixels do.
@@ -38,6 +38,11 @@ public:
     // upright, its long side at most `maxPixel` (never enlarged; 0 or less for full size); null on
     // the same grounds as decode().
     Picture thumbnail(int maxPixel) const;
+
+    // thumbnail(), its bytes reserved out of the budget every decode in flight shares (waiting for
+    // room beside the others); throws PictureRefused saying why there is no picture: too large,
+    // no memory free for it, or its pixels not readable.
+    Picture readThumbnail(int maxPixel) const;
 
 private:
     struct Impl;

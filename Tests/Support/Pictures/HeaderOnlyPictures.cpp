@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <array>
 
 namespace tessarin::test {
@@ -48,8 +49,8 @@ QByteArray zlibStart() {
 
 } // namespace
 
-QByteArray headerOnlyJpeg(int width, int height, bool progressive) {
-    QImage image(16, 16, QImage::Format_RGB32);
+QByteArray headerOnlyJpeg(int width, int height, bool progressive, bool gray) {
+    QImage image(16, 16, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     image.fill(QColor(120, 90, 60));
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -75,7 +76,9 @@ QByteArray headerOnlyPng(int width, int height) {
     return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", zlibStart());
 }
 
-QByteArray headerOnlyTiff(int width, int height) {
+namespace {
+
+QByteArray tiffOf(int width, int height, int bitsPerSample, const QByteArray& strip, bool ifdLoop) {
     struct Entry {
         quint16 tag, type;
         quint32 count, value;
@@ -84,7 +87,6 @@ QByteArray headerOnlyTiff(int width, int height) {
     constexpr quint32 ifdAt = 8, entries = 10;
     const quint32 samplesAt = ifdAt + 2 + entries * 12 + 4;
     const quint32 stripAt = samplesAt + 6;
-    const QByteArray strip = zlibStart();
     const Entry table[entries] = {
         {256, longType, 1, quint32(width)},
         {257, longType, 1, quint32(height)},
@@ -101,9 +103,21 @@ QByteArray headerOnlyTiff(int width, int height) {
     for (const Entry& e : table)
         out += littleEndian(e.tag, 2) + littleEndian(e.type, 2) + littleEndian(e.count, 4) +
                littleEndian(e.value, 4);
-    out += littleEndian(0, 4);
-    out += littleEndian(8, 2) + littleEndian(8, 2) + littleEndian(8, 2);
+    out += littleEndian(ifdLoop ? ifdAt : 0, 4);
+    for (int band = 0; band < 3; ++band)
+        out += littleEndian(quint32(bitsPerSample), 2);
     return out + strip;
+}
+
+} // namespace
+
+QByteArray headerOnlyTiff(int width, int height) {
+    return tiffOf(width, height, 8, zlibStart(), false);
+}
+
+QByteArray wholeTiff(int width, int height, int bitsPerSample, bool ifdLoop) {
+    const qsizetype bytes = qsizetype(width) * height * 3 * std::max(bitsPerSample, 8) / 8;
+    return tiffOf(width, height, bitsPerSample, qCompress(QByteArray(bytes, '\0')).mid(4), ifdLoop);
 }
 
 } // namespace tessarin::test

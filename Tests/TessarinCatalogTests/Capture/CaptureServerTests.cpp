@@ -164,6 +164,25 @@ TEST_F(CaptureServerTests, AnActionRepeatedAfterTheServiceForgotItIsAnsweredButN
     EXPECT_EQ(value("SELECT COUNT(*) FROM folders WHERE name = 'Finds'"), 1);
 }
 
+TEST_F(CaptureServerTests, APhotographWhosePixelsCannotBeReadIsAnsweredAsNotTaken) {
+    startServer();
+    QTcpSocket* socket = connectPhone();
+    PhoneDriver phone(socket, QStringLiteral("PHONE-A"), phoneKeys);
+    ASSERT_TRUE(pairNew(phone));
+    // A JPEG that ends where its scan should begin.
+    const QByteArray jpeg = fileBytes(photo("shot.jpg", drawScene(4)));
+    sendPhotograph(phone, QStringLiteral("IMG_0002.JPG"),
+                   jpeg.left(jpeg.indexOf(QByteArray::fromHex("ffda"))) + QByteArray::fromHex("ffd9"));
+    const auto receipt = phone.nextMessage();
+    ASSERT_TRUE(receipt);
+    ASSERT_TRUE(std::holds_alternative<DesktopMessage::Receipt>(*receipt));
+    EXPECT_EQ(
+        std::get<DesktopMessage::Receipt>(*receipt),
+        (DesktopMessage::Receipt{"IMG_0002.JPG", false, QStringLiteral("The catalog did not take it.")}));
+    ASSERT_TRUE(waitUntil([&] { return !eventsOf<Capture::Events::Imported>().empty(); }));
+    EXPECT_FALSE(eventsOf<Capture::Events::Imported>().front().ok);
+}
+
 TEST_F(CaptureServerTests, ALinkLostMidTransferLeavesNoFileAndNoObject) {
     startServer();
     PhoneDriver phone(connectPhone(), QStringLiteral("PHONE-A"), phoneKeys);
