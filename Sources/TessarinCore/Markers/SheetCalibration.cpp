@@ -198,8 +198,12 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
     if (!passing.empty())
         return passing.front() == &candidates.front() && nominalFirst ? *passing.front()
                                                                       : smallestError(passing);
+    // Refused either way, a whole board is judged by its printed layout: the placed reading's smaller
+    // error is its freedom, not a truer plane.
     if (usable.size() >= 2)
-        return all.empty() ? Judgement(Unsolved{}) : Judgement(smallestError(all));
+        return all.empty()    ? Judgement(Unsolved{})
+               : nominalFirst ? Judgement(candidates.front())
+                              : Judgement(smallestError(all));
     return OneMarker{usable.front().id};
 }
 
