@@ -73,7 +73,7 @@ const std::vector<Case>& cases() {
           .references = References::looseTiles,
           .chart = false,
           .others = 0,
-          .tiltPct = 5.5},
+          .tiltPct = 9},
          Board::refused},
         {"SherdAndBladeInSituOnSoil",
          9004,

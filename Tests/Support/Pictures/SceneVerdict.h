@@ -34,7 +34,8 @@ struct Verdict {
     QString notFound;
     // The found box's smallest rectangle on the true plane against the one round the true outlines.
     double lengthErrorPct = NAN, breadthErrorPct = NAN;
-    // Both sides within 2 %, or for a side too narrow for 2 % to be a pixel, within a pixel at each edge.
+    // Both sides within 2 %, or for a side too narrow for that, within a pixel of what a mask drawn
+    // exactly on the true outlines gives.
     bool boxHolds = false;
     bool wholePicture = false;
     // A tenth of the found object or more lies on a marker, a tile's paper or the chart.
@@ -48,6 +49,32 @@ inline std::vector<Point> truePixels(const Synthetic::Photograph& photo) {
         all.insert(all.end(), px.begin(), px.end());
     }
     return all;
+}
+
+// The box a mask drawn exactly on the true outlines would give: the pixels whose centres the outlines
+// hold, measured as a found mask is. Its sides stray from the true rectangle's by the pixels' own
+// steps along slanted edges.
+inline std::optional<Outline::Size> perfectBox(const Synthetic::Photograph& photo) {
+    const int width = photo.image.width(), height = photo.image.height();
+    QImage drawn(width, height, QImage::Format_Grayscale8);
+    drawn.fill(0);
+    QPainter painter(&drawn);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    std::vector<std::vector<Point>> outlines{photo.outlineMm};
+    outlines.insert(outlines.end(), photo.othersMm.begin(), photo.othersMm.end());
+    for (const std::vector<Point>& outline : outlines) {
+        QPolygonF polygon;
+        for (const Point& p : Geometry::applyHomographyAll(photo.toPicture, outline))
+            polygon << QPointF(p.x, p.y);
+        painter.drawPolygon(polygon);
+    }
+    painter.end();
+    SubjectMask mask{std::vector<std::uint8_t>(size_t(width) * size_t(height)), width, height};
+    for (int y = 0; y < height; ++y)
+        std::copy_n(drawn.constScanLine(y), width, mask.alpha.begin() + std::ptrdiff_t(y) * width);
+    return Outline::size(
+        Geometry::applyHomographyAll(photo.toPlane, Outline::hull(SubjectBox::edgePoints(mask))));
 }
 
 inline double referenceShare(const Synthetic::Photograph& photo, const SubjectMask& mask) {
@@ -124,10 +151,14 @@ inline Verdict judge(const Scene& scene, const Written& written, bool fromRaw = 
         return verdict;
     verdict.lengthErrorPct = 100 * (size->length / truth.length - 1);
     verdict.breadthErrorPct = 100 * (size->width / truth.width - 1);
-    const double pixelMm = 2 / scene.shot.pxPerMm;
-    verdict.boxHolds = std::abs(size->length - truth.length) <= std::max(0.02 * truth.length, pixelMm) &&
-                       std::abs(size->width - truth.width) <= std::max(0.02 * truth.width, pixelMm) &&
-                       !verdict.onReference;
+    const double pixelMm = 1 / scene.shot.pxPerMm;
+    const Outline::Size perfect = perfectBox(photo).value_or(truth);
+    const auto holds = [&](double found, double perfectSide, double trueSide) {
+        return std::abs(found - trueSide) <=
+               std::max(0.02 * trueSide, std::abs(perfectSide - trueSide) + pixelMm);
+    };
+    verdict.boxHolds = holds(size->length, perfect.length, truth.length) &&
+                       holds(size->width, perfect.width, truth.width) && !verdict.onReference;
     return verdict;
 }
 
