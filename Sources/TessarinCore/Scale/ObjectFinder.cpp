@@ -476,21 +476,10 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     const auto mostlySmooth = [&](const Candidate& c) {
         return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
     };
-    // Objects laid out together lie within a couple of the first one's lengths of it; what stands out
-    // farther off is the ground's own.
-    const double reachOut = 2 * std::max(first.box.width, first.box.height);
-    const auto near = [&](const cv::Rect& box) {
-        const double dx =
-            std::max({0, first.box.x - (box.x + box.width), box.x - (first.box.x + first.box.width)});
-        const double dy =
-            std::max({0, first.box.y - (box.y + box.height), box.y - (first.box.y + first.box.height)});
-        return std::hypot(dx, dy) <= reachOut;
-    };
     for (size_t k = 1; k < candidates.size(); ++k) {
         const Candidate& other = candidates[k];
         const double strength = other.score / other.area, firstStrength = first.score / first.area;
-        if (other.area >= 0.1 * first.area && near(other.box) &&
-            (strength >= 0.6 * firstStrength || mostlySmooth(other)))
+        if (other.area >= 0.2 * first.area && (strength >= 0.6 * firstStrength || mostlySmooth(other)))
             chosen |= other.mask;
     }
     return chosen;
