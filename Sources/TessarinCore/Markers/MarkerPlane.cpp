@@ -31,6 +31,139 @@ double meanSidePx(const DetectedMarker& marker) {
     return sum / 4;
 }
 
+// Where the marker's ideal square lies under its pose.
+Point posed(const RigidPose& pose, Point corner) {
+    const double c = std::cos(pose.angle), s = std::sin(pose.angle);
+    return {pose.x + c * corner.x - s * corner.y, pose.y + s * corner.x + c * corner.y};
+}
+
+// Solves the square system a·x = b in place; false when it is singular.
+bool solveSquare(std::vector<std::vector<double>>& a, std::vector<double>& b) {
+    const size_t n = b.size();
+    for (size_t col = 0; col < n; ++col) {
+        size_t pivot = col;
+        for (size_t r = col + 1; r < n; ++r)
+            if (std::abs(a[r][col]) > std::abs(a[pivot][col]))
+                pivot = r;
+        if (!(std::abs(a[pivot][col]) > 1e-300))
+            return false;
+        std::swap(a[col], a[pivot]);
+        std::swap(b[col], b[pivot]);
+        for (size_t r = col + 1; r < n; ++r) {
+            const double f = a[r][col] / a[col][col];
+            for (size_t c = col; c < n; ++c)
+                a[r][c] -= f * a[col][c];
+            b[r] -= f * b[col];
+        }
+    }
+    for (size_t i = n; i-- > 0;) {
+        for (size_t c = i + 1; c < n; ++c)
+            b[i] -= a[i][c] * b[c];
+        b[i] /= a[i][i];
+    }
+    return true;
+}
+
+// The homography and every marker's pose fitted together, by damped Gauss–Newton from the alternating
+// solution. Alternating the two fits creeps along the directions the corners hold only weakly (the
+// plane's perspective seen through a few small squares) and stops short there, which shows as a scale
+// error away from the markers; the joint fit goes the whole way. The first marker's pose holds the
+// plane's frame in place.
+void fitTogether(const std::vector<Usable>& usable, Homography& h, std::vector<RigidPose>& poses) {
+    const size_t free = 8 + 3 * (usable.size() - 1);
+    const auto unpack = [&](const std::vector<double>& p, Homography& hh, std::vector<RigidPose>& pp) {
+        hh = h;
+        for (size_t i = 0; i < 8; ++i)
+            hh[i] = p[i];
+        pp = poses;
+        for (size_t m = 1; m < usable.size(); ++m)
+            pp[m] = {p[8 + 3 * (m - 1)], p[9 + 3 * (m - 1)], p[10 + 3 * (m - 1)]};
+    };
+    const auto residuals = [&](const std::vector<double>& p) {
+        Homography hh;
+        std::vector<RigidPose> pp;
+        unpack(p, hh, pp);
+        std::vector<double> r;
+        for (size_t m = 0; m < usable.size(); ++m) {
+            const std::vector<Point> square = centredSquare(usable[m].sizeMm);
+            for (size_t k = 0; k < 4; ++k) {
+                const Point mapped = Geometry::applyHomography(hh, usable[m].marker->corners[k]);
+                const Point ideal = posed(pp[m], square[k]);
+                r.push_back(mapped.x - ideal.x);
+                r.push_back(mapped.y - ideal.y);
+            }
+        }
+        return r;
+    };
+    std::vector<double> p(free);
+    for (size_t i = 0; i < 8; ++i)
+        p[i] = h[i];
+    for (size_t m = 1; m < usable.size(); ++m) {
+        p[8 + 3 * (m - 1)] = poses[m].x;
+        p[9 + 3 * (m - 1)] = poses[m].y;
+        p[10 + 3 * (m - 1)] = poses[m].angle;
+    }
+    std::vector<double> r = residuals(p);
+    const auto cost = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v)
+            sum += x * x;
+        return sum;
+    };
+    double current = cost(r), damping = 1e-3;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::vector<double>> jacobian(free);
+        for (size_t i = 0; i < free; ++i) {
+            const double step = 1e-6 * std::max(std::abs(p[i]), i < 8 ? 1e-6 : 1e-3);
+            std::vector<double> up = p, down = p;
+            up[i] += step, down[i] -= step;
+            const std::vector<double> a = residuals(up), b = residuals(down);
+            jacobian[i].resize(r.size());
+            for (size_t k = 0; k < r.size(); ++k)
+                jacobian[i][k] = (a[k] - b[k]) / (2 * step);
+        }
+        std::vector<std::vector<double>> normal(free, std::vector<double>(free, 0));
+        std::vector<double> gradient(free, 0);
+        for (size_t i = 0; i < free; ++i) {
+            for (size_t j = i; j < free; ++j) {
+                double sum = 0;
+                for (size_t k = 0; k < r.size(); ++k)
+                    sum += jacobian[i][k] * jacobian[j][k];
+                normal[i][j] = normal[j][i] = sum;
+            }
+            for (size_t k = 0; k < r.size(); ++k)
+                gradient[i] -= jacobian[i][k] * r[k];
+        }
+        bool improved = false;
+        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
+            std::vector<std::vector<double>> damped = normal;
+            std::vector<double> step = gradient;
+            for (size_t i = 0; i < free; ++i)
+                damped[i][i] *= 1 + damping;
+            if (!solveSquare(damped, step))
+                return;
+            std::vector<double> next = p;
+            for (size_t i = 0; i < free; ++i)
+                next[i] += step[i];
+            const std::vector<double> nr = residuals(next);
+            const double nextCost = cost(nr);
+            if (nextCost < current) {
+                const bool settled = current - nextCost < 1e-12 * (1 + current);
+                p = std::move(next), r = nr, current = nextCost;
+                damping = std::max(damping / 10, 1e-9);
+                improved = true;
+                if (settled)
+                    round = 30;
+            } else {
+                damping *= 10;
+            }
+        }
+        if (!improved)
+            break;
+    }
+    unpack(p, h, poses);
+}
+
 } // namespace
 
 std::optional<double> sizeMm(int id) {
@@ -121,6 +254,30 @@ std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int it
             solution = {next, std::move(placed), std::move(pairs)};
             if (converged)
                 break;
+        }
+        // Fitted together from where the alternation stopped; the reference marker leads.
+        if (solution.placed.size() != usable.size())
+            return solution;
+        std::vector<size_t> order{size_t(reference - usable.data())};
+        for (size_t i = 0; i < usable.size(); ++i)
+            if (i != order.front())
+                order.push_back(i);
+        std::vector<Usable> ordered;
+        std::vector<RigidPose> poses;
+        for (size_t i : order) {
+            ordered.push_back(usable[i]);
+            const PlacedMarker& placed = solution.placed[i];
+            poses.push_back({placed.x, placed.y, placed.angleDeg * M_PI / 180});
+        }
+        fitTogether(ordered, solution.homography, poses);
+        for (size_t j = 0; j < order.size(); ++j) {
+            const Usable& u = usable[order[j]];
+            solution.placed[order[j]] = {u.marker->id, u.sizeMm, poses[j].x, poses[j].y,
+                                         poses[j].angle * 180 / M_PI};
+            const std::vector<Point> square = centredSquare(u.sizeMm);
+            for (size_t k = 0; k < 4; ++k)
+                solution.correspondences[4 * order[j] + k] = {u.marker->corners[k],
+                                                              posed(poses[j], square[k])};
         }
         return solution;
     } catch (const Error& error) {

@@ -185,6 +185,11 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
                 best = reading;
         return *best;
     };
+    // A whole board whose printed layout fits its markers is read by that layout, passed or refused:
+    // a placed reading of the same four markers sees the same perspective over a smaller span, and
+    // would pass what the board's gate refuses at a tenfold worse scale.
+    if (nominalFirst && candidates.front().recipe.reprojectionRmsPx <= 2)
+        return candidates.front();
     std::vector<const Reading*> passing;
     std::vector<const Reading*> all;
     for (const Reading& reading : candidates) {
@@ -198,8 +203,12 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
     if (!passing.empty())
         return passing.front() == &candidates.front() && nominalFirst ? *passing.front()
                                                                       : smallestError(passing);
+    // Refused either way, a whole board is judged by its printed layout: the placed reading's smaller
+    // error is its freedom, not a truer plane.
     if (usable.size() >= 2)
-        return all.empty() ? Judgement(Unsolved{}) : Judgement(smallestError(all));
+        return all.empty()    ? Judgement(Unsolved{})
+               : nominalFirst ? Judgement(candidates.front())
+                              : Judgement(smallestError(all));
     return OneMarker{usable.front().id};
 }
 

@@ -1,8 +1,11 @@
 #include "TessarinCore/Scale/MaskEdges.h"
 
+#include "TessarinCore/ColorSpace/SRGB.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +42,23 @@ cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
     return out;
 }
 
+cv::Mat linearLight(const cv::Mat& srgb) {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = float(SRGB::toLinear(i));
+        return t;
+    }();
+    cv::Mat out(srgb.size(), CV_32FC3);
+    for (int y = 0; y < srgb.rows; ++y) {
+        const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
+        float* o = out.ptr<float>(y);
+        for (int x = 0; x < 3 * srgb.cols; ++x)
+            o[x] = table[in[x]];
+    }
+    return out;
+}
+
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
 // local colours.
 cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
@@ -46,8 +66,9 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
     cv::Mat inner, outer;
     cv::erode(object, inner, kernel);
     cv::dilate(object, outer, kernel);
-    cv::Mat colours;
-    region.convertTo(colours, CV_32FC3);
+    // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
+    // pixel holds half the object's light and half the ground's, not half of each one's level.
+    const cv::Mat colours = linearLight(region);
     const cv::Size window(4 * band + 1, 4 * band + 1);
     const auto localSum = [&](const cv::Mat& sure, cv::Mat& sum, cv::Mat& count) {
         cv::Mat weight;

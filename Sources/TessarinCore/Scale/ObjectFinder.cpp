@@ -1,6 +1,5 @@
 #include "TessarinCore/Scale/ObjectFinder.h"
 
-#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GrayImage.h"
 #include "TessarinCore/Geometry/Homography.h"
@@ -58,23 +57,6 @@ std::vector<Point> grown(const std::array<Point, 4>& quad, double factor) {
 void fill(cv::Mat& mask, const std::vector<Point>& polygon) {
     if (polygon.size() >= 3)
         cv::fillConvexPoly(mask, pixels(polygon), cv::Scalar(255), cv::LINE_8);
-}
-
-cv::Mat linearOf(const cv::Mat& srgb) {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = float(SRGB::toLinear(i));
-        return t;
-    }();
-    cv::Mat out(srgb.size(), CV_32FC3);
-    for (int y = 0; y < srgb.rows; ++y) {
-        const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
-        float* o = out.ptr<float>(y);
-        for (int x = 0; x < 3 * srgb.cols; ++x)
-            o[x] = table[in[x]];
-    }
-    return out;
 }
 
 // The markers known and those read here, each once.
@@ -205,6 +187,19 @@ std::optional<std::vector<Point>> tilePaper(const DetectedMarker& marker) {
     }
 }
 
+// A chart's patches hold no marker: a chart read round markers is the tile sheet's grid of tiles or a
+// board, and marks nothing.
+bool holdsMarkers(const std::vector<Point>& hull, const std::vector<DetectedMarker>& markers) {
+    std::vector<cv::Point2f> polygon;
+    for (const Point& p : hull)
+        polygon.emplace_back(float(p.x), float(p.y));
+    return std::any_of(markers.begin(), markers.end(), [&](const DetectedMarker& m) {
+        const cv::Point2f centre(float((m.corners[0].x + m.corners[2].x) / 2),
+                                 float((m.corners[0].y + m.corners[2].y) / 2));
+        return cv::pointPolygonTest(polygon, centre, false) >= 0;
+    });
+}
+
 // Where the known things lie, and the board's paper and interior, at working size.
 struct Zones {
     cv::Mat known, board, interior;
@@ -232,7 +227,8 @@ Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, c
     }
     if (known.boardInterior)
         fill(z.interior, {known.boardInterior->begin(), known.boardInterior->end()});
-    if (known.chart && known.chart->size() >= 3) {
+    if (known.chart && known.chart->size() >= 3 &&
+        !holdsMarkers(Geometry::convexHull(*known.chart), markers)) {
         cv::Mat chart = cv::Mat::zeros(size, CV_8U);
         const std::vector<Point> hull = Geometry::convexHull(*known.chart);
         fill(chart, hull);
@@ -248,9 +244,10 @@ Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, c
     return z;
 }
 
-// How unlike the ground each pixel of a zone is, and where it looks like the ground in shadow.
+// How unlike the ground each pixel of a zone is, and where it looks like the ground in shadow; for a
+// pixel darker than a shadow's first step, how much darker in the ground's spreads.
 void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, cv::Mat& unlike,
-           cv::Mat& textured, cv::Mat& shadow, cv::Mat& darker) {
+           cv::Mat& textured, cv::Mat& shadow, cv::Mat& darker, cv::Mat& dimmed) {
     const double shadowStep = -std::max(3 * g.luminanceSpread, 0.08);
     for (int y = 0; y < zone.rows; ++y)
         for (int x = 0; x < zone.cols; ++x) {
@@ -264,10 +261,15 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
             const double dc = std::hypot(dr, db) / (g.chromaSpread * dim);
             const double dt = (f.texture.at<float>(y, x) - g.texture * dim) / (g.textureSpread * dim);
             const double d = std::max({dc, l / g.luminanceSpread, (deepestShadow - l) / g.luminanceSpread});
+            if (l < shadowStep)
+                dimmed.at<float>(y, x) = float(-l / g.luminanceSpread);
             unlike.at<float>(y, x) = float(d);
             textured.at<float>(y, x) = float(dt);
             darker.at<float>(y, x) = float(l);
-            if (l < shadowStep && std::max(d, dt) < weakUnlike)
+            // Of the ground's hue and darker: a shadow, or an object's dark part, which its outline
+            // tells apart. Grain is left out here: measured over a few pixels, it is raised along
+            // every edge and over a grey object's own surface alike.
+            if (l < shadowStep && d < weakUnlike)
                 shadow.at<std::uint8_t>(y, x) = 255;
         }
 }
@@ -316,21 +318,29 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     if (!known.board)
         printing = sheetFromMarkers(markers, known);
     const Zones zones = zonesOf(small.size(), markers, known, printing);
-    const GroundFeatures features = GroundFeatures::of(linearOf(small));
+    const GroundFeatures features = GroundFeatures::of(MaskEdges::linearLight(small));
     cv::Mat unlike(small.size(), CV_32F, cv::Scalar(0));
     cv::Mat shadow = cv::Mat::zeros(small.size(), CV_8U);
     cv::Mat darker(small.size(), CV_32F, cv::Scalar(0));
     cv::Mat textured(small.size(), CV_32F, cv::Scalar(0));
+    cv::Mat dimmed(small.size(), CV_32F, cv::Scalar(0));
     const cv::Mat open = ~zones.known;
     const cv::Mat ground = open & ~zones.board;
     for (const cv::Mat& zone : {ground, zones.board})
-        if (cv::countNonZero(zone) > 0)
-            if (const std::optional<GroundModel> model = GroundModel::fit(features, zone))
-                judge(features, *model, zone, unlike, textured, shadow, darker);
+        if (cv::countNonZero(zone) > 0) {
+            const std::optional<GroundModel> model = GroundModel::fit(features, zone);
+            if (model)
+                judge(features, *model, zone, unlike, textured, shadow, darker, dimmed);
+        }
 
     // Texture is measured over a few pixels, so it reaches past an edge: pulled back by as much.
     cv::erode(textured, textured, disc(textureReach));
     unlike = cv::max(unlike, textured);
+    // A shadow keeps the ground's grain: darker and otherwise grained, a pixel is as unlike the ground
+    // as its light says (a grey stone on white paper, a silver coin on a board).
+    cv::Mat grained = cv::Mat::zeros(small.size(), CV_32F);
+    dimmed.copyTo(grained, textured >= weakUnlike);
+    unlike = cv::max(unlike, grained);
     const int longSide = std::max(small.cols, small.rows);
     const int leastArea = std::max(60, int(0.0008 * small.total()));
     // Seeds on the strong level, grown over the weak one.
@@ -363,8 +373,16 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     cv::Sobel(smooth, gx, CV_32F, 1, 0, 3, 1.0 / 8);
     cv::Sobel(smooth, gy, CV_32F, 0, 1, 3, 1.0 / 8);
     cv::magnitude(gx, gy, gradient);
-    const double usualStep = cv::mean(gradient, ground & ~shadow & ~found)[0];
-    const cv::Mat steep = gradient > std::max(0.04, 3 * usualStep);
+    // Steep against the steps of its own zone's ground: the board's paper is smooth where the ground
+    // round it may be grained.
+    cv::Mat steep = cv::Mat::zeros(small.size(), CV_8U);
+    for (const cv::Mat& zone : {ground, zones.board}) {
+        const cv::Mat plain = zone & ~shadow & ~found;
+        if (cv::countNonZero(plain) == 0)
+            continue;
+        const double usualStep = cv::mean(gradient, plain)[0];
+        steep |= (gradient > std::max(0.04, 3 * usualStep)) & zone;
+    }
     cv::Mat sharp;
     cv::dilate(steep, sharp, disc(2));
     cv::Mat dark = shadow & ~found & ~steep;

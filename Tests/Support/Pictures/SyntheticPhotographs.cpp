@@ -64,8 +64,49 @@ double fractal(Point mm, double scaleMm, int octaves, unsigned seed) {
     return sum / total;
 }
 
-RGB groundAt(Ground ground, Point mm, unsigned seed) {
+// Wood of a ring spacing and two tones, early and late wood, with its fibre.
+RGB woodAt(Point mm, unsigned seed, double ringMm, const RGB& early, const RGB& late) {
+    const double grain = mm.y + 6 * fractal({mm.x * 0.15, mm.y}, 6, 2, seed);
+    const double ring = 0.5 + 0.5 * std::sin(grain * 2 * M_PI / ringMm);
+    const double fibre = 1 + 0.12 * fractal({mm.x * 0.1, mm.y * 3}, 2, 2, seed + 5);
+    const double t = std::pow(ring, 3);
+    RGB out;
+    for (size_t c = 0; c < 3; ++c)
+        out[c] = (early[c] + (late[c] - early[c]) * t) * fibre;
+    return out;
+}
+
+RGB groundAt(Ground ground, Point mm, unsigned seed, const Colour& tone) {
     switch (ground) {
+    case Ground::whitePaper: {
+        const double v = 0.8 * (1 + 0.015 * fractal(mm, 20, 2, seed) + 0.01 * fractal(mm, 0.4, 1, seed + 3));
+        return {v, v * 0.99, v * 0.97};
+    }
+    case Ground::blueVelvet: {
+        const double v = 1 + 0.6 * fractal(mm, 0.6, 2, seed) + 0.2 * fractal(mm, 8, 1, seed + 9);
+        return {0.012 * v, 0.022 * v, 0.075 * v};
+    }
+    case Ground::darkWood:
+        return woodAt(mm, seed, 3.2, {0.085, 0.05, 0.03}, {0.035, 0.02, 0.012});
+    case Ground::paleWood:
+        return woodAt(mm, seed, 6, {0.55, 0.4, 0.24}, {0.4, 0.27, 0.14});
+    case Ground::sand: {
+        // Fine grains of a few tones, a third of a millimetre across.
+        const double grain = hash(int(std::floor(mm.x * 3)), int(std::floor(mm.y * 3)), seed + 41);
+        const double v = (1 + 0.25 * (grain - 0.5)) * (1 + 0.15 * fractal(mm, 12, 2, seed));
+        const double dark = grain > 0.93 ? 0.45 : 1;
+        return {0.42 * v * dark, 0.33 * v * dark, 0.2 * v * dark};
+    }
+    case Ground::cloth: {
+        // Plain weave of one yarn, a thread every 0.7 mm, over and under.
+        const double over = std::sin(mm.x * 2 * M_PI / 0.7) * std::sin(mm.y * 2 * M_PI / 0.7);
+        const double v = (1 + 0.18 * over) * (1 + 0.06 * fractal(mm, 10, 2, seed));
+        return {tone[0] * v, tone[1] * v, tone[2] * v};
+    }
+    case Ground::plainCard: {
+        const double v = 1 + 0.04 * fractal(mm, 25, 2, seed);
+        return {tone[0] * v, tone[1] * v, tone[2] * v};
+    }
     case Ground::greyCard: {
         const double v = 0.18 * (1 + 0.04 * fractal(mm, 25, 2, seed));
         return {v, v, v};
@@ -436,13 +477,17 @@ void castShadow(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot&
 
 // The object in its colour, with a fine surface texture and relief lit from the top left.
 void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, Kind kind, double breadthMm,
-                 const Shot& shot) {
+                 const Shot& shot, const std::optional<Colour>& colour, Finish finish) {
     const std::vector<float> cover = coverage(canvas, outlineMm);
     std::vector<float> relief = cover;
     const int radius = std::max(1, int(std::lround(std::min(breadthMm / 5, 3.0) * canvas.scale)));
     blur(relief, canvas.width, canvas.height, radius);
-    const RGB base = colourOf(kind);
+    const RGB base = colour.value_or(colourOf(kind));
     const double grain = kind == Kind::coin || kind == Kind::bead ? 1.2 : 0.8;
+    // Paint a shade apart from the clay: dark on a pale body, pale on a dark one.
+    const double bodyLight = 0.2126 * base[0] + 0.7152 * base[1] + 0.0722 * base[2];
+    const RGB paint = bodyLight > 0.15 ? RGB{0.03, 0.022, 0.016} : RGB{0.62, 0.56, 0.45};
+    const double textureDepth = finish == Finish::glazed ? 0.12 : 0.5;
     for (int y = 1; y + 1 < canvas.height; ++y)
         for (int x = 1; x + 1 < canvas.width; ++x) {
             const size_t i = size_t(y) * size_t(canvas.width) + size_t(x);
@@ -452,10 +497,17 @@ void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, Kind kind,
                          gy = (relief[i + size_t(canvas.width)] - relief[i - size_t(canvas.width)]) / 2;
             const double light = std::clamp(1 + 1.2 * radius * (gx + gy), 0.55, 1.45);
             const Point mm = canvas.toPlane(x, y);
-            const double texture = 1 + 0.5 * fractal(mm, grain, 3, shot.seed + 31);
+            const double texture = 1 + textureDepth * fractal(mm, grain, 3, shot.seed + 31);
+            RGB surface = base;
+            if (finish == Finish::painted && std::sin((0.6 * mm.x + 0.8 * mm.y) * 2 * M_PI / 9 +
+                                                      3 * fractal(mm, 6, 1, shot.seed + 7)) > 0.35)
+                surface = paint;
+            // A glaze gives back the light where the relief faces it.
+            const double sheen =
+                finish == Finish::glazed ? 0.5 * std::pow(std::max(0.0, (light - 1.1) / 0.35), 2) : 0;
             for (int c = 0; c < 3; ++c) {
                 float& p = canvas.rgb[3 * i + size_t(c)];
-                p = float(p * (1 - cover[i]) + base[size_t(c)] * light * texture * cover[i]);
+                p = float(p * (1 - cover[i]) + (surface[size_t(c)] * light * texture + sheen) * cover[i]);
             }
         }
 }
@@ -547,7 +599,7 @@ Photograph take(const Shot& shot) {
     canvas.rgb.resize(size_t(canvas.width) * size_t(canvas.height) * 3);
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < canvas.width; ++x) {
-            const RGB g = groundAt(shot.ground, canvas.toPlane(x, y), shot.seed);
+            const RGB g = groundAt(shot.ground, canvas.toPlane(x, y), shot.seed, shot.groundColour);
             for (int c = 0; c < 3; ++c)
                 canvas.rgb[3 * (size_t(y) * size_t(canvas.width) + size_t(x)) + size_t(c)] =
                     float(g[size_t(c)]);
@@ -561,13 +613,14 @@ Photograph take(const Shot& shot) {
         photo.lengthMm = size ? size->length : 0;
         photo.breadthMm = size ? size->width : 0;
         castShadow(canvas, photo.outlineMm, shot);
-        paintObject(canvas, photo.outlineMm, shot.kind, shot.breadthMm, shot);
+        paintObject(canvas, photo.outlineMm, shot.kind, shot.breadthMm, shot, shot.colour, shot.finish);
     }
     for (size_t k = 0; k < shot.others.size(); ++k) {
         const Piece& piece = shot.others[k];
         photo.othersMm.push_back(placed(piece, shot.seed + 100 + unsigned(k)));
         castShadow(canvas, photo.othersMm.back(), shot);
-        paintObject(canvas, photo.othersMm.back(), piece.kind, piece.breadthMm, shot);
+        paintObject(canvas, photo.othersMm.back(), piece.kind, piece.breadthMm, shot, piece.colour,
+                    piece.finish);
     }
     photo.image = expose(canvas, photo.toPlane, shot, shot.keepLinear ? &photo.linear : nullptr);
 

@@ -19,14 +19,36 @@
 
 namespace tessarin::test::Synthetic {
 
-enum class Ground { greyCard, blackVelvet, wood, soil, gravel };
+enum class Ground {
+    greyCard,
+    blackVelvet,
+    wood,
+    soil,
+    gravel,
+    // Grounds of the generated scenes: white paper, blue velvet, a dark and a pale wood, sand, woven
+    // cloth, and a plain card of any tone (`Shot::groundColour`).
+    whitePaper,
+    blueVelvet,
+    darkWood,
+    paleWood,
+    sand,
+    cloth,
+    plainCard
+};
 enum class Kind { blade, nail, coin, sherd, bone, ironFragment, bead };
+// An object's surface: its plain colour, bands of paint over it, or a glaze with a highlight.
+enum class Finish { plain, painted, glazed };
+// A colour in linear light, 0 … 1.
+using Colour = std::array<double, 3>;
 
 // Another object lying in the same photograph.
 struct Piece {
     Kind kind = Kind::bead;
     double lengthMm = 10, breadthMm = 10, angleDeg = 0;
     Point centreMm;
+    // Its own colour and surface instead of its kind's.
+    std::optional<Colour> colour;
+    Finish finish = Finish::plain;
 };
 
 struct Shot {
@@ -37,6 +59,11 @@ struct Shot {
     double lengthMm = 60, breadthMm = 30, angleDeg = 0;
     Point centreMm;
     bool withObject = true;
+    // The object's own colour and surface instead of its kind's.
+    std::optional<Colour> colour;
+    Finish finish = Finish::plain;
+    // The tone of a plain card ground, or of a cloth's yarn.
+    Colour groundColour{0.18, 0.18, 0.18};
     std::vector<Piece> others;
     // A board whose top-left corner lies at boardAtMm, square to the plane.
     std::optional<SheetModel> board;

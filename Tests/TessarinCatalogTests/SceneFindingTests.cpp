@@ -1,0 +1,342 @@
+#include "Pictures/SceneVerdict.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <ostream>
+
+namespace tessarin {
+namespace {
+
+using namespace test;
+using Scenes::References;
+using Synthetic::Finish;
+using Synthetic::Ground;
+using Synthetic::Kind;
+
+// What a scene must give: a board read by its printed layout or by its tiles (then its scale within
+// `scalePct` at the object), or no board at all; the box on the objects' outline either way.
+enum class Board { byLayout, byTiles, refused, none };
+
+struct Case {
+    const char* name;
+    unsigned seed;
+    Scenes::Wish wish;
+    Board board;
+    double scalePct = 0;
+    bool fromRaw = false;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr Synthetic::Colour greyFlint{0.13, 0.13, 0.125}, bronze{0.42, 0.26, 0.11},
+    boneWhite{0.62, 0.55, 0.42};
+
+// Generated scenes of every kind the finder must read, from seeds no tuning used.
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"GreyFlintBladeOnBlackVelvetWithTilesAndChart",
+         9001,
+         {.ground = Ground::blackVelvet,
+          .kind = Kind::blade,
+          .colour = greyFlint,
+          .lengthMm = 72,
+          .breadthMm = 31,
+          .references = References::looseTiles,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byTiles,
+         0.2},
+        {"BronzeCoinOnOakWithTilesAndChart",
+         9002,
+         {.ground = Ground::wood,
+          .kind = Kind::coin,
+          .colour = bronze,
+          .lengthMm = 31.5,
+          .references = References::looseTiles,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 1.5},
+         Board::byTiles,
+         0.2},
+        {"BonePinOnSoilWithItsBoardRefused",
+         9003,
+         {.ground = Ground::soil,
+          .kind = Kind::bone,
+          .colour = boneWhite,
+          .lengthMm = 96,
+          .breadthMm = 8,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 9},
+         Board::refused},
+        {"SherdAndBladeInSituOnSoil",
+         9004,
+         {.ground = Ground::soil,
+          .kind = Kind::sherd,
+          .references = References::none,
+          .chart = false,
+          .others = 1},
+         Board::none},
+        {"BladeOnOakAsDng",
+         9005,
+         {.ground = Ground::wood,
+          .kind = Kind::blade,
+          .references = References::looseTiles,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 2,
+          .raw = true},
+         Board::byTiles,
+         0.2,
+         true},
+        {"PaintedSherdOnVelvet",
+         9006,
+         {.ground = Ground::blackVelvet,
+          .kind = Kind::sherd,
+          .finish = Finish::painted,
+          .references = References::board,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byLayout,
+         0.03},
+        {"BonePinOnTheUncutTileSheet",
+         9007,
+         {.ground = Ground::wood,
+          .kind = Kind::bone,
+          .colour = boneWhite,
+          .lengthMm = 118,
+          .breadthMm = 8,
+          .references = References::tileSheet,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byTiles,
+         0.2},
+        {"SherdBetweenLooseTilesInLinearLight",
+         9008,
+         {.ground = Ground::greyCard,
+          .kind = Kind::sherd,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 2.5,
+          .blurPx = 1.1},
+         Board::byTiles,
+         0.2},
+        {"BladeBetweenSmallTilesTilted",
+         9009,
+         {.ground = Ground::soil,
+          .kind = Kind::blade,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 2.8,
+          .blurPx = 1.4},
+         Board::byTiles,
+         0.2},
+        {"BlurredNoisyPanel60",
+         9010,
+         {.kind = Kind::sherd,
+          .lengthMm = 160,
+          .references = References::board,
+          .board = SheetModel::P60,
+          .others = 0,
+          .tiltPct = 1.5,
+          .blurPx = 1.8,
+          .noise = 6},
+         Board::byLayout,
+         0.03},
+        {"BlurredNoisierPanel60",
+         9011,
+         {.kind = Kind::bone,
+          .lengthMm = 200,
+          .references = References::board,
+          .board = SheetModel::P60,
+          .others = 0,
+          .tiltPct = 2.5,
+          .blurPx = 2,
+          .noise = 6},
+         Board::byLayout,
+         0.03},
+        {"SixBeadsOnBlackVelvetInOneBox",
+         9012,
+         {.ground = Ground::blackVelvet,
+          .kind = Kind::bead,
+          .references = References::none,
+          .chart = false,
+          .others = 5},
+         Board::none},
+        {"TwoSherdsOnSandInOneBox",
+         9013,
+         {.ground = Ground::sand,
+          .kind = Kind::sherd,
+          .lengthMm = 60,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 1,
+          .tiltPct = 1},
+         Board::byTiles,
+         0.2},
+        {"SherdOnPanel40OverGravel",
+         9014,
+         {.ground = Ground::gravel,
+          .kind = Kind::sherd,
+          .references = References::board,
+          .board = SheetModel::P40,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byLayout,
+         0.03},
+        {"CoinOnPanelMiniOverWhitePaper",
+         9015,
+         {.ground = Ground::whitePaper,
+          .kind = Kind::coin,
+          .references = References::board,
+          .board = SheetModel::PMINI,
+          .others = 0,
+          .tiltPct = 1},
+         Board::byLayout,
+         0.03},
+        {"GlazedSherdOnClothWithChart",
+         9016,
+         {.ground = Ground::cloth,
+          .kind = Kind::sherd,
+          .finish = Finish::glazed,
+          .references = References::none,
+          .chart = true,
+          .others = 0},
+         Board::none},
+        {"DarkIronOnACardAsDarkAndGreyAsIt",
+         9017,
+         {.kind = Kind::ironFragment,
+          .colour = Synthetic::Colour{0.075, 0.075, 0.075},
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 1,
+          .groundToObject = 1},
+         Board::byTiles,
+         0.2},
+        {"BoneOnADarkerCard",
+         9018,
+         {.kind = Kind::bone,
+          .references = References::none,
+          .chart = false,
+          .others = 0,
+          .groundToObject = 0.3},
+         Board::none},
+        {"BladeOnALighterCardWithTiles",
+         9019,
+         {.kind = Kind::blade,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 2,
+          .groundToObject = 3},
+         Board::byTiles,
+         0.2},
+        {"NailOnWalnutWithTiles",
+         9020,
+         {.ground = Ground::darkWood,
+          .kind = Kind::nail,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 1},
+         Board::byTiles,
+         0.2},
+        {"BeadOnBlueVelvetWithTiles",
+         9021,
+         {.ground = Ground::blueVelvet,
+          .kind = Kind::bead,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 1},
+         Board::byTiles,
+         0.2},
+        {"SherdOnPanel40OverPineWithChart",
+         9022,
+         {.ground = Ground::paleWood,
+          .kind = Kind::sherd,
+          .references = References::board,
+          .board = SheetModel::P40,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byLayout,
+         0.03},
+        {"BladeInSituOnGravel",
+         9023,
+         {.ground = Ground::gravel,
+          .kind = Kind::blade,
+          .references = References::none,
+          .chart = false,
+          .others = 0},
+         Board::none},
+        {"CoinOnPanel40AsDng",
+         9024,
+         {.ground = Ground::greyCard,
+          .kind = Kind::coin,
+          .references = References::board,
+          .board = SheetModel::P40,
+          .others = 0,
+          .tiltPct = 2,
+          .raw = true},
+         Board::byLayout,
+         0.03,
+         true},
+    };
+    return all;
+}
+
+class SceneFinding : public testing::TestWithParam<Case> {};
+
+// Each scene read as the catalogue reads it: the box on the objects' outline (one box round all of
+// them), never the whole picture nor a reference; a board read by its printed layout, tiles by their
+// placement, each within its share of the true scale at the object.
+TEST_P(SceneFinding, BoxesTheObjectsAndReadsTheScale) {
+    const Case& c = GetParam();
+    const Scenes::Scene scene = Scenes::generate(c.seed, c.wish);
+    QTemporaryDir folder;
+    const Scenes::Written written = Scenes::write(scene, folder.path());
+    const Scenes::Verdict v = Scenes::judge(scene, written, c.fromRaw);
+    SCOPED_TRACE(scene.description.toStdString());
+
+    switch (c.board) {
+    case Board::byLayout:
+        ASSERT_TRUE(v.board) << v.refused.toStdString();
+        EXPECT_EQ(v.board->geometrySource, QStringLiteral("nominal"));
+        break;
+    case Board::byTiles:
+        ASSERT_TRUE(v.board) << v.refused.toStdString();
+        EXPECT_EQ(v.board->geometrySource, QStringLiteral("placed"));
+        break;
+    case Board::refused:
+        EXPECT_FALSE(v.board);
+        EXPECT_TRUE(v.refused.contains(QStringLiteral("residual perspective"))) << v.refused.toStdString();
+        break;
+    case Board::none:
+        EXPECT_FALSE(v.board);
+        break;
+    }
+    if (v.board && v.scaleErrorPct && c.scalePct > 0)
+        EXPECT_LE(std::abs(*v.scaleErrorPct), c.scalePct);
+    ASSERT_TRUE(v.found) << v.notFound.toStdString();
+    EXPECT_FALSE(v.wholePicture);
+    EXPECT_FALSE(v.onReference);
+    EXPECT_TRUE(v.boxHolds) << "length " << v.lengthErrorPct << " %, breadth " << v.breadthErrorPct << " %";
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, SceneFinding, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace tessarin

@@ -1,0 +1,156 @@
+// How often the object is found on photographs no one chose, and how true the scale is: scenes drawn
+// from seeds (grounds, objects, references, light, lens and keystone all drawn; see SceneGenerator),
+// written as a camera writes them and read as the catalogue reads them, through its board reading
+// and its object finding. Prints each rate with its worst case and the scenes that failed.
+//
+// The finder and the placed-marker scale were tuned on the scenes of seeds 1000 to 1239 ("tuning");
+// the figures that count are those of seeds 7000 to 7239 ("heldOut"), which no tuning and no test
+// used. The core and catalogue tests use seeds from 9000 on.
+#include "../Tests/Support/Pictures/SceneVerdict.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+using namespace tessarin;
+using namespace tessarin::test;
+
+namespace {
+
+constexpr unsigned tuningSeeds = 1000, heldOutSeeds = 7000, sceneCount = 240;
+constexpr int workers = 6;
+
+struct Result {
+    Scenes::Scene scene;
+    Scenes::Verdict verdict;
+    bool fromRaw = false;
+};
+
+std::vector<Result> readAll(unsigned first) {
+    QTemporaryDir folder;
+    std::vector<Result> results;
+    std::mutex guard;
+    std::atomic<unsigned> next{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (unsigned k = next++; k < sceneCount; k = next++) {
+                const Scenes::Scene scene = Scenes::generate(first + k);
+                const Scenes::Written written = Scenes::write(scene, folder.path());
+                std::vector<Result> here{{scene, Scenes::judge(scene, written), false}};
+                if (scene.raw)
+                    here.push_back({scene, Scenes::judge(scene, written, true), true});
+                const std::lock_guard<std::mutex> lock(guard);
+                results.insert(results.end(), here.begin(), here.end());
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) {
+        return std::pair(a.scene.seed, a.fromRaw) < std::pair(b.scene.seed, b.fromRaw);
+    });
+    return results;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double worstOf(const std::vector<double>& values) {
+    double worst = 0;
+    for (double v : values)
+        worst = std::max(worst, std::abs(v));
+    return worst;
+}
+
+void accuracy(benchmark::State& state, unsigned first) {
+    std::vector<Result> results;
+    for (auto _ : state)
+        results = readAll(first);
+    int withBoard = 0, heldWithBoard = 0, withoutBoard = 0, heldWithoutBoard = 0;
+    int whole = 0, onReference = 0, missed = 0, placedBoards = 0, boardsRead = 0;
+    double worstWithBoard = 0, worstWithoutBoard = 0;
+    std::vector<double> tileErrors, boardErrors;
+    std::printf("\nSeeds %u to %u, %zu readings (DNG scenes read twice):\n", first, first + sceneCount - 1,
+                results.size());
+    for (const Result& r : results) {
+        const Scenes::Verdict& v = r.verdict;
+        const bool read = v.board.has_value();
+        const double boxError =
+            v.found ? std::max(std::abs(v.lengthErrorPct), std::abs(v.breadthErrorPct)) : INFINITY;
+        (read ? withBoard : withoutBoard)++;
+        (read ? heldWithBoard : heldWithoutBoard) += v.boxHolds;
+        double& worst = read ? worstWithBoard : worstWithoutBoard;
+        worst = std::max(worst, boxError);
+        whole += v.wholePicture;
+        onReference += v.onReference;
+        missed += !v.found;
+        if (read && v.scaleErrorPct) {
+            if (r.scene.references == Scenes::References::board) {
+                ++boardsRead;
+                boardErrors.push_back(*v.scaleErrorPct);
+                placedBoards += v.board->geometrySource != QLatin1String("nominal");
+            } else if (r.scene.references == Scenes::References::looseTiles) {
+                tileErrors.push_back(*v.scaleErrorPct);
+            }
+        }
+        const bool scaleOff =
+            read && v.scaleErrorPct &&
+            ((r.scene.references == Scenes::References::looseTiles && std::abs(*v.scaleErrorPct) > 0.2) ||
+             (r.scene.references == Scenes::References::board &&
+              (std::abs(*v.scaleErrorPct) > 0.03 || v.board->geometrySource != QLatin1String("nominal"))));
+        if (!v.boxHolds || scaleOff)
+            std::printf(
+                "  %s%s\n    board %s%s; %s\n", qPrintable(r.scene.description), r.fromRaw ? " (DNG)" : "",
+                read ? qPrintable(v.board->geometrySource) : "refused: ",
+                read ? qPrintable(QStringLiteral(" %1 %").arg(*v.scaleErrorPct, 0, 'f', 3))
+                     : qPrintable(v.refused),
+                v.found
+                    ? qPrintable(QStringLiteral("box %1 % long, %2 % broad%3%4")
+                                     .arg(v.lengthErrorPct, 0, 'f', 2)
+                                     .arg(v.breadthErrorPct, 0, 'f', 2)
+                                     .arg(v.wholePicture ? QStringLiteral(", the whole picture") : QString())
+                                     .arg(v.onReference ? QStringLiteral(", on a reference") : QString()))
+                    : qPrintable(QStringLiteral("no object: ") + v.notFound));
+    }
+    const auto rate = [](int held, int of) { return of ? 100.0 * held / of : 100.0; };
+    std::printf("Box within 2 %%, board read:     %d of %d (%.1f %%), worst side %.1f %%\n", heldWithBoard,
+                withBoard, rate(heldWithBoard, withBoard), worstWithBoard);
+    std::printf("Box within 2 %%, no board read:  %d of %d (%.1f %%), worst side %.1f %%\n", heldWithoutBoard,
+                withoutBoard, rate(heldWithoutBoard, withoutBoard), worstWithoutBoard);
+    std::printf("The whole picture: %d; on a reference: %d; nothing found: %d\n", whole, onReference, missed);
+    std::printf("Loose tiles' scale at the object: %zu read, median |error| %.3f %%, worst %.3f %%\n",
+                tileErrors.size(), median([&] {
+                    std::vector<double> a;
+                    for (double e : tileErrors)
+                        a.push_back(std::abs(e));
+                    return a;
+                }()),
+                worstOf(tileErrors));
+    std::printf("Boards' scale at the object: %d read, worst %.3f %%; read as placed markers: %d\n",
+                boardsRead, worstOf(boardErrors), placedBoards);
+    state.counters["boxWithBoardPct"] = rate(heldWithBoard, withBoard);
+    state.counters["boxWithoutBoardPct"] = rate(heldWithoutBoard, withoutBoard);
+    state.counters["wholePicture"] = whole;
+    state.counters["onReference"] = onReference;
+    state.counters["tileScaleWorstPct"] = worstOf(tileErrors);
+    state.counters["boardScaleWorstPct"] = worstOf(boardErrors);
+    state.counters["boardsAsPlaced"] = placedBoards;
+}
+
+BENCHMARK_CAPTURE(accuracy, tuning, tuningSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(accuracy, heldOut, heldOutSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
