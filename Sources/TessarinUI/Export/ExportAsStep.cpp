@@ -13,6 +13,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Export/ExportWrites.h"
 #include "TessarinUI/Model/Subscription.h"
 
 #include <QDialog>
@@ -148,17 +149,6 @@ ExportTarget ExportAsStep::targetFor(ExportPurpose purpose,
 void ExportAsStep::choose(ExportTarget target) {
     view_.model().part<ExportModel>().setExportTarget(target);
     view_.changeState([target](ExportWindowState& s) { s.lastTarget[exportPurpose::of(target)] = target; });
-}
-
-bool ExportAsStep::writesPicture(ExportTarget target) {
-    return target == ExportTarget::package || target == ExportTarget::imageTiff ||
-           target == ExportTarget::imageJpeg || target == ExportTarget::imageSet ||
-           target == ExportTarget::lido;
-}
-
-bool ExportAsStep::writesTiff(ExportTarget target) {
-    return target == ExportTarget::imageTiff || target == ExportTarget::imageSet ||
-           target == ExportTarget::lido;
 }
 
 QString ExportAsStep::writesNote(ExportTarget target) {
@@ -409,7 +399,7 @@ void ExportAsStep::showChoices() {
     archiveCard_->setVisible(target == ExportTarget::archive);
 
     scaleBar_->setOn(choices.exportScaleBar);
-    scaleBar_->setEnabled(writesPicture(target));
+    scaleBar_->setEnabled(exportWritesPicture(target));
     scaleBarNote_->setText(scaleBarNote(target));
     showCredentials(target);
     archiveSealNote_->setVisible(target == ExportTarget::archive);
@@ -430,7 +420,7 @@ void ExportAsStep::showCredentials(ExportTarget target) {
     // The archive signs the seals: a computer not signed in to it gets none, and is told before.
     const ArchiveModel& archive = view_.model().part<ArchiveModel>();
     const bool sealing = archive.archiveAccount().has_value() || archive.archiveTokenKept();
-    const bool pictures = writesPicture(target);
+    const bool pictures = exportWritesPicture(target);
     seal_->setVisible(pictures);
     sealSymbol_->setPixmap(
         Symbols::pixmap("checkmark.seal", 12, sealing ? theme.ink : theme.stone, devicePixelRatioF()));
@@ -444,7 +434,7 @@ void ExportAsStep::showCredentials(ExportTarget target) {
                                            "Sign in under Export › TESSARIN archive first."));
     unsealedNote_->setVisible(pictures && !sealing);
     sealedNote_->setVisible(pictures && sealing);
-    tiffNote_->setVisible(pictures && sealing && writesTiff(target));
+    tiffNote_->setVisible(pictures && sealing && exportWritesTiff(target));
 }
 
 void ExportAsStep::fillPresetsMenu(QMenu* menu) {
