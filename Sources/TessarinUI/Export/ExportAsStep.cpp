@@ -246,7 +246,7 @@ void ExportAsStep::makeHead(QVBoxLayout* column) {
             if (target == ExportTarget::lido)
                 makeLidoFiles(column);
         }
-    writesNote_ = exportText::make(QString(), 11, theme.stone, this);
+    writesNote_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
     column->addWidget(writesNote_);
     // Said as the target is chosen rather than only when the run is refused.
     europeanaNote_ =
@@ -290,7 +290,7 @@ void ExportAsStep::makeLidoFiles(QVBoxLayout* column) {
                        "where each object is kept, internal notes, and every entry — intake, acquisition, "
                        "movements, checks, condition, conservation, loans, valuation, damage, use, "
                        "deaccession — as LIDO events. Leave it off for a file that goes to others."),
-        11, theme.stone, lidoFiles_));
+        11, theme, &Theme::stone, lidoFiles_));
     column->addWidget(lidoFiles_);
 }
 
@@ -302,7 +302,7 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
     sealRow->setSpacing(6);
     sealSymbol_ = new QLabel(seal_);
     sealRow->addWidget(sealSymbol_);
-    sealText_ = exportText::make(QString(), 12, theme.ink, seal_, QFont::Normal, true);
+    sealText_ = exportText::make(QString(), 12, theme, &Theme::ink, seal_, QFont::Normal, true);
     sealRow->addWidget(sealText_);
     sealRow->addStretch(1);
     seal_->setObjectName(QStringLiteral("credentialsRow"));
@@ -311,13 +311,13 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
     unsealedNote_ = exportText::make(
         QStringLiteral("Nothing in this export will be sealed: the pictures go out without Content "
                        "Credentials, and the result says so."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     column->addWidget(unsealedNote_);
     sealedNote_ = exportText::make(
         QStringLiteral(
             "Signed by the archive as each picture is written. No connection, no seal — the export "
             "still goes out, and says which files went unsealed."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     column->addWidget(sealedNote_);
     tiffNote_ = exportText::make(
         QStringLiteral(
@@ -341,12 +341,12 @@ void ExportAsStep::makeTail(QVBoxLayout* column) {
         },
         this);
     column->addWidget(scaleBar_, 0, Qt::AlignLeft);
-    scaleBarNote_ = exportText::make(QString(), 11, theme.stone, this);
+    scaleBarNote_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
     column->addWidget(scaleBarNote_);
     makeCredentialsLines(column);
     archiveSealNote_ = exportText::make(
         QStringLiteral("The archive seals the picture it publishes, so the app does not seal it first."), 11,
-        theme.stone, this);
+        theme, &Theme::stone, this);
     column->addWidget(archiveSealNote_);
 
     metadataTitle_ = exportText::section(QStringLiteral("Metadata"), theme, this);
@@ -370,7 +370,7 @@ void ExportAsStep::makeTail(QVBoxLayout* column) {
     column->addWidget(embedded_, 0, Qt::AlignLeft);
     QLabel* closing = exportText::make(
         QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     closing->setContentsMargins(0, 6, 0, 0);
     column->addWidget(closing);
 }
