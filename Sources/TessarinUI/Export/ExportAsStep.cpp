@@ -9,6 +9,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -203,7 +204,10 @@ void ExportAsStep::makeHead(QVBoxLayout* column) {
     titleRow->addStretch(1);
     presets_ = new QToolButton(this);
     presets_->setText(QStringLiteral("Saved exports"));
-    presets_->setIcon(QIcon(Symbols::pixmap("bookmark", 11, theme.ink, devicePixelRatioF())));
+    restyle(presets_, [this, &theme] {
+        presets_->setIcon(QIcon(Symbols::pixmap("bookmark", 11, theme.ink, devicePixelRatioF())));
+    });
+    restylePalette(presets_, QPalette::ButtonText, theme, &Theme::ink);
     presets_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     presets_->setFont(Fonts::system(12));
     presets_->setAutoRaise(true);
