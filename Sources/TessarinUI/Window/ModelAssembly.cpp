@@ -70,7 +70,8 @@ std::unique_ptr<AppModel> makeAppModel(std::shared_ptr<TessarinLibrary> library,
     window.setPanelView(WindowState::ModelPanel::canvasPDF, panel<CanvasPDFSheet>());
     window.setPanelView(WindowState::ModelPanel::retract,
                         [](AppModel& model, const ViewEnv& env, const LightboxClose& close) -> QWidget* {
-                            return new RetractBox(model, model.part<ArchiveModel>().askedToRetract(), env, close);
+                            return new RetractBox(model, model.part<ArchiveModel>().askedToRetract(), env,
+                                                  close);
                         });
     return model;
 }
