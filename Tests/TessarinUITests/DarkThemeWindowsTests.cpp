@@ -69,21 +69,27 @@ TEST_F(DarkThemeWindows, EveryKindOfWindowIsDarkAndFollowsASwitch) {
         EXPECT_GT(c.widget->palette().color(QPalette::WindowText).lightness(), 160);
     }
 
-    // A switch reaches every open window; the settings window is made again in the new theme,
-    // where it stood.
+    // A switch reaches every open window where it stands: the settings window is the same, on the
+    // same pane, and a user sees it in the new theme, its right side on the light sunken ground.
     const QPoint settingsAt = settings->pos();
-    const QPointer<QWidget> darkSettings(settings);
+    const QPointer<QWidget> shownSettings(settings);
+    const QPointer<QWidget> title(settings->findChild<QWidget*>("settingsTitle"));
+    ASSERT_FALSE(title.isNull());
     window->setThemeName("light");
     ASSERT_TRUE(test::waitUntil([&] {
-        return darkSettings.isNull() && window->settingsWindow() &&
-               plain.palette().color(QPalette::Window) == Theme::light().ground;
+        return plain.palette().color(QPalette::Window) == Theme::light().ground;
     })) << "the switch did not reach the open windows";
-    settings = window->settingsWindow();
+    ASSERT_FALSE(shownSettings.isNull()) << "the settings window was made again";
+    EXPECT_EQ(window->settingsWindow(), shownSettings.data());
+    EXPECT_FALSE(title.isNull()) << "the settings window's content was made again";
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(settings->pos(), settingsAt);
-    for (Case& c : cases) {
-        if (std::string(c.what) == "the settings window")
-            c.widget = settings;
+    settings->grab().save(screens + "/light-settings-after-switch.png");
+    QWidget* right = settings->findChild<QWidget*>("settingsRight");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->grab().toImage().pixelColor(right->width() - 2, right->height() - 2).rgb(),
+              Theme::light().sunken.rgb());
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_GT(mostOf(*c.widget).lightness(), 180) << "the switch reaches the open window";
         EXPECT_EQ(c.widget->palette().color(QPalette::Window), Theme::light().ground);

@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Export/ExportWrites.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -233,8 +234,8 @@ TEST(ExportAs, PurposeCardsBringBackTheLastTargetChosenUnderThem) {
     EXPECT_EQ(ExportAsStep::scaleBarNote(ExportTarget::csv), "This target writes no picture.");
     EXPECT_EQ(ExportAsStep::scaleBarNote(ExportTarget::archive),
               "The archive draws its own scale from the measurements.");
-    EXPECT_TRUE(ExportAsStep::writesTiff(ExportTarget::lido));
-    EXPECT_FALSE(ExportAsStep::writesPicture(ExportTarget::xmp));
+    EXPECT_TRUE(exportWritesTiff(ExportTarget::lido));
+    EXPECT_FALSE(exportWritesPicture(ExportTarget::xmp));
 }
 
 class ExportPresetsTest : public ModelTest {};

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinUI/Kit/LineLimit.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Settings/LibraryPane.h"
 #include "TessarinUI/Settings/SettingsView.h"
@@ -57,7 +58,7 @@ TEST_F(LibraryPaneTest, AnEmptyFolderIsAMoveAndALibraryIsOpened) {
 
 TEST_F(LibraryPaneTest, PaneShowsTheFolderAndOffersToMoveBack) {
     makeModel();
-    SettingsView view(*model, defaults, SettingsView::Actions{});
+    SettingsView view(*model, defaults, Theme::light(), SettingsView::Actions{});
     view.select(SettingsPane::library);
     view.show();
     QCoreApplication::processEvents();
@@ -73,7 +74,7 @@ TEST_F(LibraryPaneTest, PaneShowsTheFolderAndOffersToMoveBack) {
 TEST_F(LibraryPaneTest, HoldsFollowsObjectsThatArriveWhileThePaneIsOpen) {
     addObjects(2);
     makeModel();
-    SettingsView view(*model, defaults, SettingsView::Actions{});
+    SettingsView view(*model, defaults, Theme::light(), SettingsView::Actions{});
     view.select(SettingsPane::library);
     view.show();
     auto* holds = view.findChild<QLabel*>("libraryHolds");

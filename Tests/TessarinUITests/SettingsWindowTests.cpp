@@ -38,7 +38,7 @@ protected:
     void TearDown() override { ShortcutStore::shared().resetAll(); }
 
     std::unique_ptr<SettingsView> open() {
-        auto view = std::make_unique<SettingsView>(*model, defaults, SettingsView::Actions{});
+        auto view = std::make_unique<SettingsView>(*model, defaults, Theme::light(), SettingsView::Actions{});
         view->show();
         QCoreApplication::processEvents();
         return view;

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Settings/SettingsPane.h"
 #include "TessarinUI/Settings/SettingsView.h"
@@ -92,7 +93,8 @@ AdminPaneLayout::AdminPaneLayout(const TestLibrary& library, const QString& sock
     admin.refreshAIAdmin();
     eventually([&] { return admin.listening(); });
     qputenv("TESSARIN_AI_ADMIN_SOCKET", shared);
-    view_ = std::make_unique<SettingsView>(*session_->model(), *defaults_, SettingsView::Actions{});
+    view_ = std::make_unique<SettingsView>(*session_->model(), *defaults_, Theme::light(),
+                                           SettingsView::Actions{});
     view_->setAttribute(Qt::WA_DontShowOnScreen);
     view_->select(SettingsPane::aiAdmin);
     view_->show();

@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -321,8 +322,11 @@ QWidget* CloudView::card(const CloudPage::Item& item) {
     auto* picture = new QLabel(card);
     picture->setFixedSize(cardWidth, cloudPictureHeight);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
-                               .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
+    restyle(picture, [this, picture] {
+        picture->setStyleSheet(
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
+                .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
+    });
     const QString address = item.thumbUrl.value_or(QString());
     const QUrl url(address, QUrl::StrictMode);
     if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -40,7 +41,9 @@ CanvasOpacityPanel::CanvasOpacityPanel(AppModel& model, const ViewEnv& env, QWid
     top->addStretch(1);
     percentage_ = new QLabel(this);
     percentage_->setFont(Fonts::system(11));
-    percentage_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(percentage_, [this, &theme] {
+        percentage_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     top->addWidget(percentage_);
     auto* close = new QPushButton(this);
     close->setFlat(true);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -42,7 +43,9 @@ CanvasPDFSheet::CanvasPDFSheet(AppModel& model, const ViewEnv& env, LightboxClos
     auto* explanation =
         new QLabel(QStringLiteral("The objects at true scale; with these on the page too."), this);
     explanation->setFont(Fonts::system(11));
-    explanation->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(explanation, [explanation, &theme] {
+        explanation->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     column->addWidget(explanation);
 
     auto* boxes = new QVBoxLayout();

@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/PlainSymbolButton.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -48,9 +49,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     bar_ = new QWidget(this);
     bar_->setFixedHeight(44);
     bar_->setAutoFillBackground(true);
-    QPalette plate = bar_->palette();
-    plate.setColor(QPalette::Window, theme.plate);
-    bar_->setPalette(plate);
+    restylePalette(bar_, QPalette::Window, theme, &Theme::plate);
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
@@ -67,7 +66,8 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     row->addWidget(name_);
     skipped_ = new QLabel(bar_);
     skipped_->setFont(Fonts::system(11));
-    skipped_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    restyle(skipped_,
+            [this, &theme] { skipped_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name())); });
     row->addWidget(skipped_);
     row->addSpacing(8);
     row->addStretch(1);

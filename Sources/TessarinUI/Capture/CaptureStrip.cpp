@@ -4,6 +4,7 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
@@ -149,9 +150,7 @@ CaptureStrip::CaptureStrip(AppModel& model, const ViewEnv& env, QWidget* parent)
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("stripCaption"));
     caption_->setFont(Fonts::system(11));
-    QPalette palette = caption_->palette();
-    palette.setColor(QPalette::WindowText, env.colors().stone);
-    caption_->setPalette(palette);
+    restylePalette(caption_, QPalette::WindowText, env.colors(), &Theme::stone);
     row_->addWidget(caption_);
 }
 

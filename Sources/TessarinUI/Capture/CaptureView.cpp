@@ -5,6 +5,7 @@
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -73,9 +74,7 @@ CaptureView::CaptureView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), capture_(model.part<CaptureModel>()), env_(env) {
     setObjectName(QStringLiteral("captureView"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, env.colors().ground);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, env.colors(), &Theme::ground);
     setFocusPolicy(Qt::StrongFocus);
 
     auto* column = new QVBoxLayout(this);

@@ -8,11 +8,11 @@
 namespace tessarin {
 
 QLabel* makeColumnTitle(const QString& text, const Theme& theme, QWidget* parent) {
-    return coloredLabel(text, Fonts::system(15, QFont::DemiBold), theme.ink, parent);
+    return coloredLabel(text, Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, parent);
 }
 
 QLabel* makeColumnLabel(const QString& text, const Theme& theme, QWidget* parent) {
-    return coloredLabel(text, Fonts::system(11), theme.stone, parent);
+    return coloredLabel(text, Fonts::system(11), theme, &Theme::stone, parent);
 }
 
 } // namespace tessarin

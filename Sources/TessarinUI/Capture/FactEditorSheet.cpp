@@ -52,9 +52,9 @@ FactEditorSheet::FactEditorSheet(CaptureFactEdit edit, const ViewEnv& env, Light
     stack->setSpacing(12);
 
     auto* headingRow = new QHBoxLayout;
-    headingRow->addWidget(coloredLabel(edit_.label, Fonts::system(13), theme.ink, this));
+    headingRow->addWidget(coloredLabel(edit_.label, Fonts::system(13), theme, &Theme::ink, this));
     headingRow->addStretch(1);
-    heading_ = coloredLabel(QString(), Fonts::system(15, QFont::DemiBold), theme.ink, this);
+    heading_ = coloredLabel(QString(), Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this);
     heading_->setObjectName(QStringLiteral("factValue"));
     headingRow->addWidget(heading_);
     stack->addLayout(headingRow);
@@ -107,7 +107,7 @@ FactEditorSheet::FactEditorSheet(CaptureFactEdit edit, const ViewEnv& env, Light
     valueRow->addWidget(field_);
     // The field's focus ring reaches past its frame.
     valueRow->addSpacing(4);
-    valueRow->addWidget(coloredLabel(edit_.unit, Fonts::system(12), theme.muted, this));
+    valueRow->addWidget(coloredLabel(edit_.unit, Fonts::system(12), theme, &Theme::muted, this));
     valueRow->addStretch(1);
     reset_ = new SheetButton(
         QStringLiteral("Reset"), false, theme, [this] { reset(); }, this);

@@ -1,6 +1,7 @@
 #include "TessarinUI/Collections/CollectionMetaView.h"
 
 #include "TessarinUI/Kit/ColoredLabel.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include "TessarinCatalog/Collections/PresetFiles.h"
 #include "TessarinCore/Metadata/Metadata.h"
@@ -47,9 +48,11 @@ QWidget* fieldBox(const QString& text, bool multiline, std::function<void(const 
                   const Theme& theme, QWidget* parent) {
     if (multiline) {
         auto* box = new QPlainTextEdit(text, parent);
-        box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 3px; "
-                                          "background: transparent; color: %2; }")
-                               .arg(theme.line.name(QColor::HexArgb), theme.ink.name()));
+        restyle(box, [box, &theme] {
+            box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 3px; "
+                                              "background: transparent; color: %2; }")
+                                   .arg(theme.line.name(QColor::HexArgb), theme.ink.name()));
+        });
         box->setFont(Fonts::system(12));
         box->setMinimumHeight(54);
         box->setMaximumHeight(80);

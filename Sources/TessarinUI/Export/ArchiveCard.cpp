@@ -3,6 +3,7 @@
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
@@ -51,8 +52,10 @@ ArchiveCard::ArchiveCard(AppModel& model, const Theme& theme, QWidget* parent)
     lastPushed_->setFlat(true);
     lastPushed_->setFont(Fonts::system(11));
     lastPushed_->setCursor(Qt::PointingHandCursor);
-    lastPushed_->setStyleSheet(
-        QStringLiteral("color: %1; text-align: left; border: none;").arg(theme_.accent.name()));
+    restyle(lastPushed_, [this] {
+        lastPushed_->setStyleSheet(
+            QStringLiteral("color: %1; text-align: left; border: none;").arg(theme_.accent.name()));
+    });
     connect(lastPushed_, &QPushButton::clicked, this, [this] {
         if (const auto& pushed = model_.part<ArchiveModel>().archiveLastPushed())
             QDesktopServices::openUrl(pushed->url);

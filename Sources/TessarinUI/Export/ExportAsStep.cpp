@@ -9,10 +9,12 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Export/ExportWrites.h"
 #include "TessarinUI/Model/Subscription.h"
 
 #include <QDialog>
@@ -150,17 +152,6 @@ void ExportAsStep::choose(ExportTarget target) {
     view_.changeState([target](ExportWindowState& s) { s.lastTarget[exportPurpose::of(target)] = target; });
 }
 
-bool ExportAsStep::writesPicture(ExportTarget target) {
-    return target == ExportTarget::package || target == ExportTarget::imageTiff ||
-           target == ExportTarget::imageJpeg || target == ExportTarget::imageSet ||
-           target == ExportTarget::lido;
-}
-
-bool ExportAsStep::writesTiff(ExportTarget target) {
-    return target == ExportTarget::imageTiff || target == ExportTarget::imageSet ||
-           target == ExportTarget::lido;
-}
-
 QString ExportAsStep::writesNote(ExportTarget target) {
     switch (target) {
     case ExportTarget::imageTiff:
@@ -213,7 +204,10 @@ void ExportAsStep::makeHead(QVBoxLayout* column) {
     titleRow->addStretch(1);
     presets_ = new QToolButton(this);
     presets_->setText(QStringLiteral("Saved exports"));
-    presets_->setIcon(QIcon(Symbols::pixmap("bookmark", 11, theme.ink, devicePixelRatioF())));
+    restyle(presets_, [this, &theme] {
+        presets_->setIcon(QIcon(Symbols::pixmap("bookmark", 11, theme.ink, devicePixelRatioF())));
+    });
+    restylePalette(presets_, QPalette::ButtonText, theme, &Theme::ink);
     presets_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     presets_->setFont(Fonts::system(12));
     presets_->setAutoRaise(true);
@@ -256,7 +250,7 @@ void ExportAsStep::makeHead(QVBoxLayout* column) {
             if (target == ExportTarget::lido)
                 makeLidoFiles(column);
         }
-    writesNote_ = exportText::make(QString(), 11, theme.stone, this);
+    writesNote_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
     column->addWidget(writesNote_);
     // Said as the target is chosen rather than only when the run is refused.
     europeanaNote_ =
@@ -300,7 +294,7 @@ void ExportAsStep::makeLidoFiles(QVBoxLayout* column) {
                        "where each object is kept, internal notes, and every entry — intake, acquisition, "
                        "movements, checks, condition, conservation, loans, valuation, damage, use, "
                        "deaccession — as LIDO events. Leave it off for a file that goes to others."),
-        11, theme.stone, lidoFiles_));
+        11, theme, &Theme::stone, lidoFiles_));
     column->addWidget(lidoFiles_);
 }
 
@@ -312,7 +306,7 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
     sealRow->setSpacing(6);
     sealSymbol_ = new QLabel(seal_);
     sealRow->addWidget(sealSymbol_);
-    sealText_ = exportText::make(QString(), 12, theme.ink, seal_, QFont::Normal, true);
+    sealText_ = exportText::make(QString(), 12, theme, &Theme::ink, seal_, QFont::Normal, true);
     sealRow->addWidget(sealText_);
     sealRow->addStretch(1);
     seal_->setObjectName(QStringLiteral("credentialsRow"));
@@ -321,13 +315,13 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
     unsealedNote_ = exportText::make(
         QStringLiteral("Nothing in this export will be sealed: the pictures go out without Content "
                        "Credentials, and the result says so."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     column->addWidget(unsealedNote_);
     sealedNote_ = exportText::make(
         QStringLiteral(
             "Signed by the archive as each picture is written. No connection, no seal — the export "
             "still goes out, and says which files went unsealed."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     column->addWidget(sealedNote_);
     tiffNote_ = exportText::make(
         QStringLiteral(
@@ -351,12 +345,12 @@ void ExportAsStep::makeTail(QVBoxLayout* column) {
         },
         this);
     column->addWidget(scaleBar_, 0, Qt::AlignLeft);
-    scaleBarNote_ = exportText::make(QString(), 11, theme.stone, this);
+    scaleBarNote_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
     column->addWidget(scaleBarNote_);
     makeCredentialsLines(column);
     archiveSealNote_ = exportText::make(
         QStringLiteral("The archive seals the picture it publishes, so the app does not seal it first."), 11,
-        theme.stone, this);
+        theme, &Theme::stone, this);
     column->addWidget(archiveSealNote_);
 
     metadataTitle_ = exportText::section(QStringLiteral("Metadata"), theme, this);
@@ -380,7 +374,7 @@ void ExportAsStep::makeTail(QVBoxLayout* column) {
     column->addWidget(embedded_, 0, Qt::AlignLeft);
     QLabel* closing = exportText::make(
         QStringLiteral("One-way: your data leaves this machine only here, and nothing is ever read back."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     closing->setContentsMargins(0, 6, 0, 0);
     column->addWidget(closing);
 }
@@ -409,7 +403,7 @@ void ExportAsStep::showChoices() {
     archiveCard_->setVisible(target == ExportTarget::archive);
 
     scaleBar_->setOn(choices.exportScaleBar);
-    scaleBar_->setEnabled(writesPicture(target));
+    scaleBar_->setEnabled(exportWritesPicture(target));
     scaleBarNote_->setText(scaleBarNote(target));
     showCredentials(target);
     archiveSealNote_->setVisible(target == ExportTarget::archive);
@@ -430,7 +424,7 @@ void ExportAsStep::showCredentials(ExportTarget target) {
     // The archive signs the seals: a computer not signed in to it gets none, and is told before.
     const ArchiveModel& archive = view_.model().part<ArchiveModel>();
     const bool sealing = archive.archiveAccount().has_value() || archive.archiveTokenKept();
-    const bool pictures = writesPicture(target);
+    const bool pictures = exportWritesPicture(target);
     seal_->setVisible(pictures);
     sealSymbol_->setPixmap(
         Symbols::pixmap("checkmark.seal", 12, sealing ? theme.ink : theme.stone, devicePixelRatioF()));
@@ -444,7 +438,7 @@ void ExportAsStep::showCredentials(ExportTarget target) {
                                            "Sign in under Export › TESSARIN archive first."));
     unsealedNote_->setVisible(pictures && !sealing);
     sealedNote_->setVisible(pictures && sealing);
-    tiffNote_->setVisible(pictures && sealing && writesTiff(target));
+    tiffNote_->setVisible(pictures && sealing && exportWritesTiff(target));
 }
 
 void ExportAsStep::fillPresetsMenu(QMenu* menu) {

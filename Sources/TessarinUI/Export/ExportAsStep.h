@@ -34,8 +34,6 @@ public:
     // What the target writes, per object; empty for the targets that say nothing.
     static QString writesNote(ExportTarget target);
     static QString scaleBarNote(ExportTarget target);
-    static bool writesPicture(ExportTarget target);
-    static bool writesTiff(ExportTarget target);
 
     // The saved-exports menu, filled from the model each time it opens.
     QToolButton* presetsButton() const { return presets_; }

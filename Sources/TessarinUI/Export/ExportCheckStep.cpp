@@ -76,7 +76,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(10, 8, 10, 8);
         column->setSpacing(2);
-        column->addWidget(exportText::make(title, 11, theme.muted, this, QFont::Normal, true));
+        column->addWidget(exportText::make(title, 11, theme, &Theme::muted, this, QFont::Normal, true));
         count_ = exportText::make(QString(), 22, theme.stone, this, QFont::DemiBold, true);
         column->addWidget(count_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -147,9 +147,9 @@ public:
         line->setSpacing(8);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        title_ = exportText::make(QString(), 12, theme.ink, this, QFont::Medium);
+        title_ = exportText::make(QString(), 12, theme, &Theme::ink, this, QFont::Medium);
         texts->addWidget(title_);
-        detail_ = exportText::make(QString(), 11, theme.stone, this);
+        detail_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
         texts->addWidget(detail_);
         line->addLayout(texts, 1);
         button_ = new ExportReasonButton(theme, this);
@@ -202,10 +202,10 @@ ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(pa
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new ExportStepTitle(3, QStringLiteral("Check"), theme, this), 0, Qt::AlignBottom);
     titleRow->addStretch(1);
-    judged_ = exportText::make(QString(), 11, theme.stone, this, QFont::Normal, true);
+    judged_ = exportText::make(QString(), 11, theme, &Theme::stone, this, QFont::Normal, true);
     titleRow->addWidget(judged_, 0, Qt::AlignBottom);
     column_->addLayout(titleRow);
-    status_ = exportText::make(QString(), 11, theme.stone, this);
+    status_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
     column_->addWidget(status_);
     makeBody();
 
@@ -254,7 +254,7 @@ ExportCheckStep::ExportCheckStep(ExportView& view, QWidget* parent) : QWidget(pa
     pictureContentColumn->setContentsMargins(18, 0, 0, 0);
     pictureContentColumn->setSpacing(6);
     pickHint_ = exportText::make(QStringLiteral("Click a picture under What to see its own checks here."), 11,
-                                 theme.stone, pictureContent_);
+                                 theme, &Theme::stone, pictureContent_);
     pictureContentColumn->addWidget(pickHint_);
     pictureColumn->addWidget(pictureContent_);
     column_->addWidget(picture_);
@@ -303,7 +303,8 @@ void ExportCheckStep::makeBody() {
     reasonsColumn->setSpacing(8);
     reasons_ = std::make_unique<KeyedRows>(reasonsColumn);
     column->addWidget(reasons);
-    nothingInTheWay_ = exportText::make(QStringLiteral("Nothing stands in the way."), 11, theme.stone, body_);
+    nothingInTheWay_ =
+        exportText::make(QStringLiteral("Nothing stands in the way."), 11, theme, &Theme::stone, body_);
     column->addWidget(nothingInTheWay_);
 
     ExportModel& exporting = view_.model().part<ExportModel>();
@@ -315,7 +316,7 @@ void ExportCheckStep::makeBody() {
         },
         body_);
     column->addWidget(override_);
-    overrideNote_ = exportText::make(QString(), 11, theme.stone, body_);
+    overrideNote_ = exportText::make(QString(), 11, theme, &Theme::stone, body_);
     column->addWidget(overrideNote_);
 }
 

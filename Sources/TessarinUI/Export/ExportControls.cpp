@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -178,6 +179,13 @@ QLabel* make(const QString& text, int size, const QColor& color, QWidget* parent
     return label;
 }
 
+QLabel* make(const QString& text, int size, const Theme& theme, QColor Theme::*color, QWidget* parent,
+             QFont::Weight weight, bool oneLine) {
+    QLabel* label = make(text, size, theme.*color, parent, weight, oneLine);
+    restylePalette(label, QPalette::WindowText, theme, color);
+    return label;
+}
+
 void setColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -185,7 +193,7 @@ void setColor(QLabel* label, const QColor& color) {
 }
 
 QLabel* section(const QString& title, const Theme& theme, QWidget* parent) {
-    QLabel* label = make(title.toUpper(), 10, theme.stone, parent, QFont::DemiBold, true);
+    QLabel* label = make(title.toUpper(), 10, theme, &Theme::stone, parent, QFont::DemiBold, true);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     label->setFont(font);

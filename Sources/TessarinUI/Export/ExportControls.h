@@ -110,6 +110,9 @@ namespace exportText {
 // A text of the export window in the bundled family, wrapping unless `oneLine`.
 QLabel* make(const QString& text, int size, const QColor& color, QWidget* parent,
              QFont::Weight weight = QFont::Normal, bool oneLine = false);
+// The same in a colour of `theme`, set again when the theme switches.
+QLabel* make(const QString& text, int size, const Theme& theme, QColor Theme::*color, QWidget* parent,
+             QFont::Weight weight = QFont::Normal, bool oneLine = false);
 // A section label: capitals, spaced, in the stone colour, with room above it.
 QLabel* section(const QString& title, const Theme& theme, QWidget* parent);
 // Gives a text of the export window another colour, in place.

@@ -21,7 +21,7 @@ ExportExplanation::ExportExplanation(const QString& title, const QString& text,
     column->setSpacing(8);
     title_ = coloredLabel(title, Fonts::system(12, QFont::DemiBold), color.value_or(theme.ink), this);
     title_->setWordWrap(true);
-    text_ = coloredLabel(text, Fonts::system(12), theme.ink, this);
+    text_ = coloredLabel(text, Fonts::system(12), theme, &Theme::ink, this);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(title_);

@@ -108,8 +108,8 @@ QLabel* partsSection(const QString& title, const Theme& theme, QWidget* parent, 
     column->setSpacing(1);
     QFont font = Fonts::system(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-    column->addWidget(coloredLabel(title.toUpper(), font, theme.stone, section));
-    QLabel* note = coloredLabel(QString(), Fonts::system(10), theme.stone, section);
+    column->addWidget(coloredLabel(title.toUpper(), font, theme, &Theme::stone, section));
+    QLabel* note = coloredLabel(QString(), Fonts::system(10), theme, &Theme::stone, section);
     column->addWidget(note);
     into->addWidget(section);
     return note;
@@ -158,7 +158,7 @@ void ExportPartsList::makeRows() {
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    auto* name = coloredLabel(QString(), Fonts::system(12, QFont::DemiBold), theme.ink, body);
+    auto* name = coloredLabel(QString(), Fonts::system(12, QFont::DemiBold), theme, &Theme::ink, body);
     name->setText(QFontMetrics(name->font()).elidedText(filename_, Qt::ElideMiddle, width - 28 - 24));
     heading->addWidget(name);
     heading->addStretch(1);
@@ -173,7 +173,7 @@ void ExportPartsList::makeRows() {
     column->addLayout(heading);
     if (pulledIn_)
         column->addWidget(coloredLabel(QStringLiteral("Not chosen — comes with its fragment group."),
-                                       Fonts::system(11), theme.stone, body));
+                                       Fonts::system(11), theme, &Theme::stone, body));
 
     const auto add = [&](Kind kind, qint64 id, ExportPartsRow* row) {
         column->addWidget(row);

@@ -330,7 +330,7 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     auto* mainRow = new QHBoxLayout();
     auto* lines = new QVBoxLayout();
     lines->setSpacing(2);
-    first_ = exportText::make(QString(), 14, theme.ink, this, QFont::DemiBold);
+    first_ = exportText::make(QString(), 14, theme, &Theme::ink, this, QFont::DemiBold);
     lines->addWidget(first_);
     second_ = exportText::make(QString(), 11, theme.stone, this);
     lines->addWidget(second_);
@@ -356,10 +356,10 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     QLabel* lock = runBarSymbol(12, embargo_);
     lock->setPixmap(Symbols::pixmap("lock.fill", 12, kRunBarAmber, devicePixelRatioF()));
     row->addWidget(lock, 0, Qt::AlignTop);
-    embargoText_ = exportText::make(QString(), 12, theme.ink, embargo_);
+    embargoText_ = exportText::make(QString(), 12, theme, &Theme::ink, embargo_);
     row->addWidget(embargoText_, 1);
     column->addWidget(embargo_);
-    account_ = exportText::make(QString(), 11, theme.stone, this);
+    account_ = exportText::make(QString(), 11, theme, &Theme::stone, this);
     column->addWidget(account_);
 
     progress_ = new QWidget(this);
@@ -367,16 +367,16 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(8);
     auto* head = new QHBoxLayout();
-    progressHead_ = exportText::make(QString(), 12, theme.ink, progress_, QFont::DemiBold, true);
+    progressHead_ = exportText::make(QString(), 12, theme, &Theme::ink, progress_, QFont::DemiBold, true);
     head->addWidget(progressHead_);
     progressFile_ = new MiddleCutLine(QString(), 12, theme.muted, progress_);
     head->addWidget(progressFile_, 1);
-    progressShare_ = exportText::make(QString(), 12, theme.ink, progress_, QFont::DemiBold, true);
+    progressShare_ = exportText::make(QString(), 12, theme, &Theme::ink, progress_, QFont::DemiBold, true);
     head->addWidget(progressShare_);
     progress->addLayout(head);
     bar_ = new RunProgressBar(theme, progress_);
     progress->addWidget(bar_);
-    progressStep_ = exportText::make(QString(), 11, theme.stone, progress_);
+    progressStep_ = exportText::make(QString(), 11, theme, &Theme::stone, progress_);
     progress->addWidget(progressStep_);
     column->addWidget(progress_);
 
@@ -386,7 +386,7 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     outcome->setSpacing(8);
     outcomeMark_ = runBarSymbol(14, outcome_);
     outcome->addWidget(outcomeMark_);
-    outcomeText_ = exportText::make(QString(), 12, theme.ink, outcome_);
+    outcomeText_ = exportText::make(QString(), 12, theme, &Theme::ink, outcome_);
     outcome->addWidget(outcomeText_, 1);
     reveal_ = new QPushButton(QStringLiteral("Show in Files"), outcome_);
     reveal_->setFont(Fonts::system(12));

@@ -485,7 +485,7 @@ void ExportSelectionSummary::makeBody() {
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(6);
     column_->addWidget(body);
-    readingNote_ = coloredLabel(QString(), Fonts::system(11), theme_.stone, body);
+    readingNote_ = coloredLabel(QString(), Fonts::system(11), theme_, &Theme::stone, body);
     rowsColumn->addWidget(readingNote_);
     auto* rows = new QWidget(body);
     auto* rowsBox = new QVBoxLayout(rows);
@@ -510,7 +510,8 @@ void ExportSelectionSummary::makeBody() {
                                    "and keeps what it reads. The summary follows as they come in."));
     measure_ = button;
     layout->addWidget(button);
-    measuring_ = coloredLabel(QStringLiteral("measuring…"), Fonts::system(11), theme_.stone, measureRow_);
+    measuring_ =
+        coloredLabel(QStringLiteral("measuring…"), Fonts::system(11), theme_, &Theme::stone, measureRow_);
     layout->addWidget(measuring_);
     layout->addStretch(1);
     rowsColumn->addWidget(measureRow_);

@@ -8,6 +8,7 @@
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -30,9 +31,7 @@ ExportView::ExportView(AppModel& model, const ViewEnv& env, QWidget* parent)
     setObjectName(QStringLiteral("stepView"));
     const Theme& theme = env_.colors();
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.ground);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::ground);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

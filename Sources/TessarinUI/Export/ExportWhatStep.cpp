@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -75,7 +76,8 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     scopeRow->addStretch(1);
     column->addLayout(scopeRow);
 
-    nothing_ = exportText::make(QStringLiteral("Nothing to export in this view."), 11, theme.stone, this);
+    nothing_ =
+        exportText::make(QStringLiteral("Nothing to export in this view."), 11, theme, &Theme::stone, this);
     column->addWidget(nothing_);
     includeTitle_ = exportText::section(QStringLiteral("Include"), theme, this);
     column->addWidget(includeTitle_);
@@ -100,7 +102,7 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
             },
             line);
         row->addWidget(check);
-        QLabel* detail = exportText::make(QString(), 11, theme.stone, line, QFont::Normal, true);
+        QLabel* detail = exportText::make(QString(), 11, theme, &Theme::stone, line, QFont::Normal, true);
         row->addWidget(detail);
         row->addStretch(1);
         column->addWidget(line);
@@ -109,7 +111,7 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     pointHint_ = exportText::make(
         QStringLiteral("Point at an image below to leave out single angles, pieces or attachments. Each "
                        "object gets its own folder, with its angles and attachments inside."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     column->addWidget(pointHint_);
 
     review_ = new QWidget(this);
@@ -132,9 +134,11 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     disclose_->setFont(Fonts::system(12, QFont::Medium));
     disclose_->setFlat(true);
     disclose_->setCursor(Qt::PointingHandCursor);
-    disclose_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
-            .arg(theme.ink.name()));
+    restyle(disclose_, [this, &theme] {
+        disclose_->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
+                .arg(theme.ink.name()));
+    });
     connect(disclose_, &QPushButton::clicked, this,
             [this] { view_.changeState([](ExportWindowState& s) { s.fileListOpen = !s.fileListOpen; }); });
     files->addWidget(disclose_, 0, Qt::AlignLeft);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -23,8 +24,10 @@ ImportOverlay::ImportOverlay(AppModel& model, const ViewEnv& env, QWidget* windo
     setFocusPolicy(Qt::StrongFocus);
     card_->setObjectName(QStringLiteral("importCard"));
     card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral("#importCard { background: %1; border-radius: 6px; }")
-                             .arg(env.colors().plate.name(QColor::HexArgb)));
+    restyle(card_, [this, env] {
+        card_->setStyleSheet(QStringLiteral("#importCard { background: %1; border-radius: 6px; }")
+                                 .arg(env.colors().plate.name(QColor::HexArgb)));
+    });
     auto* shadow = new QGraphicsDropShadowEffect(card_);
     shadow->setColor(QColor(0, 0, 0, int(0.18 * 255)));
     shadow->setBlurRadius(24);

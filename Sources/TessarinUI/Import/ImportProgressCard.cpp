@@ -84,20 +84,20 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
     stack->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    title_ = coloredLabel(QString(), Fonts::system(14, QFont::DemiBold), theme_.ink, this);
+    title_ = coloredLabel(QString(), Fonts::system(14, QFont::DemiBold), theme_, &Theme::ink, this);
     header->addWidget(title_);
     header->addStretch(1);
     QFont digits = Fonts::system(12);
     digits.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    percent_ = coloredLabel(QString(), digits, theme_.muted, this);
+    percent_ = coloredLabel(QString(), digits, theme_, &Theme::muted, this);
     header->addWidget(percent_);
     stack->addLayout(header);
     bar_ = new ImportProgressBar(0, theme_, this);
     stack->addWidget(bar_);
 
-    files_ = coloredLabel(QString(), Fonts::system(12), theme_.ink, this);
+    files_ = coloredLabel(QString(), Fonts::system(12), theme_, &Theme::ink, this);
     stack->addWidget(files_);
-    current_ = coloredLabel(QString(), Fonts::system(11), theme_.ink, this);
+    current_ = coloredLabel(QString(), Fonts::system(11), theme_, &Theme::ink, this);
     current_->setTextFormat(Qt::RichText);
     stack->addWidget(current_);
     counts_ = new QWidget(this);
@@ -109,7 +109,7 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
     every.failed = 1;
     for (size_t i = 0; i < counts(every, theme_).size(); ++i) {
         countLabels_.push_back(
-            coloredLabel(QString(), Fonts::system(11, QFont::Medium), theme_.ink, counts_));
+            coloredLabel(QString(), Fonts::system(11, QFont::Medium), theme_, &Theme::ink, counts_));
         row->addWidget(countLabels_.back());
     }
     row->addStretch(1);
@@ -117,7 +117,7 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);
-    hint_ = coloredLabel(QString(), Fonts::system(11), theme_.stone, this);
+    hint_ = coloredLabel(QString(), Fonts::system(11), theme_, &Theme::stone, this);
     hint_->setWordWrap(true);
     footer->addWidget(hint_, 1);
     stop_ = new SheetButton(QString(), false, theme_, this);

@@ -132,10 +132,10 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     stack->setContentsMargins(importSheetPadding, importSheetPadding, importSheetPadding, importSheetPadding);
     stack->setSpacing(12);
     stack->addWidget(coloredLabel(QStringLiteral("Where should the photos land?"),
-                                  Fonts::system(15, QFont::DemiBold), theme.ink, this));
+                                  Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this));
     if (waiting) {
         const QString line = fileLineText(sheet.pending);
-        fileLine_ = coloredLabel(line, Fonts::system(12), theme.muted, this);
+        fileLine_ = coloredLabel(line, Fonts::system(12), theme, &Theme::muted, this);
         fileLine_->setText(fileLine_->fontMetrics().elidedText(line, Qt::ElideMiddle,
                                                                importSheetWidth - 2 * importSheetPadding));
         fileLine_->setToolTip(QString());
@@ -160,7 +160,7 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
             others.emplace_back(folder.name, folder.id);
     if (!others.empty()) {
         auto* label = coloredLabel(QStringLiteral("OR A COLLECTION"), Fonts::system(10, QFont::DemiBold),
-                                   theme.stone, this);
+                                   theme, &Theme::stone, this);
         QFont font = label->font();
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         label->setFont(font);
@@ -179,7 +179,7 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     const QString hint = waiting ? QStringLiteral("Click where they should go, then Import.")
                                  : QStringLiteral("Folders are opened and their images imported.");
     // The hint wraps beside the buttons rather than being cut where the card is narrow.
-    QLabel* hintLabel = coloredLabel(hint, Fonts::system(11), theme.stone, this);
+    QLabel* hintLabel = coloredLabel(hint, Fonts::system(11), theme, &Theme::stone, this);
     hintLabel->setObjectName(QStringLiteral("importHint"));
     hintLabel->setWordWrap(true);
     footer->addWidget(hintLabel, 1, Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Map/MapPinArt.h"
@@ -117,10 +118,8 @@ MapView::MapView(const QString& tileAddress, const QString& cacheFolder, const V
     for (QAbstractButton* button : {zoomIn_, zoomOut_}) {
         button->setCursor(Qt::ArrowCursor);
         button->setAutoFillBackground(true);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, theme.plate);
-        palette.setColor(QPalette::Window, theme.plate);
-        button->setPalette(palette);
+        restylePalette(button, QPalette::Button, theme, &Theme::plate);
+        restylePalette(button, QPalette::Window, theme, &Theme::plate);
     }
     Tooltip::attach(zoomIn_, QStringLiteral("Zoom in"), env_.isSnapshot);
     Tooltip::attach(zoomOut_, QStringLiteral("Zoom out"), env_.isSnapshot);

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -118,8 +119,10 @@ PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label
 
     preview_ = new QLabel(this);
     preview_->setAlignment(Qt::AlignCenter);
-    preview_->setStyleSheet(
-        QStringLiteral("background: white; border: 1px solid %1; border-radius: 4px").arg(theme.line.name()));
+    restyle(preview_, [this, &theme] {
+        preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1; border-radius: 4px")
+                                    .arg(theme.line.name()));
+    });
     column->addWidget(preview_, 0, Qt::AlignLeft);
 
     auto* contents = new QVBoxLayout();

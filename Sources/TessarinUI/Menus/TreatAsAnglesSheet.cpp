@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include "TessarinUI/Model/AppModel.h"
@@ -167,7 +168,9 @@ TreatAsAnglesSheet::TreatAsAnglesSheet(AppModel& model, std::vector<qint64> ids,
     font.setPixelSize(11);
     font.setWeight(QFont::Medium);
     hint->setFont(font);
-    hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
+    restyle(hint, [this, hint] {
+        hint->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
+    });
     Tooltip::attach(
         hint,
         QStringLiteral("The main angle stands for the object in Sort; the others become its views, "

@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -41,7 +42,8 @@ AddModelLinkSheet::AddModelLinkSheet(AppModel& model, qint64 id, const ViewEnv& 
     stack->setSpacing(12);
     auto* heading = new QLabel(QStringLiteral("Link a 3D model"), this);
     heading->setFont(Fonts::system(15, QFont::DemiBold));
-    heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(heading,
+            [heading, &theme] { heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     stack->addWidget(heading);
     viewer_ = new ChoiceBox(
         AttachmentsView::viewerLabel(platform_),

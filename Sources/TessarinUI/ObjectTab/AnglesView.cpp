@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -84,7 +85,8 @@ public:
         name_ = new MiddleElidedLabel(view.filename, this);
         name_->setObjectName(QStringLiteral("angleName"));
         name_->setFont(Fonts::system(11, own ? QFont::DemiBold : QFont::Normal));
-        name_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+        restyle(name_,
+                [this, &theme] { name_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
         texts->addWidget(name_);
         if (own) {
             ownSide_ = text(QString(), 10, QFont::Normal, theme.stone, this);

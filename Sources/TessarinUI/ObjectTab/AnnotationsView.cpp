@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -67,7 +68,9 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
     auto* name = new QLabel(label, line);
     name->setFont(Fonts::system(10));
     name->setFixedWidth(44);
-    name->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().stone.name()));
+    restyle(name, [this, name] {
+        name->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().stone.name()));
+    });
     layout->addWidget(name, 0, Qt::AlignVCenter);
     content->setParent(line);
     layout->addWidget(content, 1);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
@@ -171,7 +172,9 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     auto small = [&](const QString& content) {
         auto* label = new QLabel(content, text);
         label->setFont(Fonts::system(10));
-        label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        restyle(label, [label, &theme] {
+            label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        });
         return label;
     };
     if (attachment.isLink()) {
@@ -180,7 +183,9 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
         // Cut in the middle to the room the column has, so the viewer and the address's end both show.
         auto* address = new MiddleElidedLabel(full, text);
         address->setFont(Fonts::system(10));
-        address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        restyle(address, [address, &theme] {
+            address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        });
         address->setObjectName(QStringLiteral("linkLine"));
         line->address = address;
         Tooltip::attach(address, *attachment.externalURL, env_.isSnapshot);

@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
@@ -126,7 +127,7 @@ QWidget* FragmentView::pieceRow(const FragmentMember& member) {
     auto* name = new MiddleElidedLabel(member.filename, row);
     name->setObjectName(QStringLiteral("piece"));
     name->setFont(Fonts::system(11));
-    name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(name, [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     line->addWidget(name, 1);
     return row;
 }

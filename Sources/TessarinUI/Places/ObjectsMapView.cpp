@@ -11,6 +11,7 @@
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/LineLimit.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Map/MapView.h"
@@ -54,9 +55,7 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     setObjectName(QStringLiteral("stepView"));
     const Theme& theme = env.colors();
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -67,11 +66,13 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     titles->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Objects on the map"), this);
     title->setFont(Fonts::system(20, QFont::DemiBold));
-    title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(title,
+            [title, &theme] { title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     titles->addWidget(title);
     summary_ = new QLabel(this);
     summary_->setFont(Fonts::system(11));
-    summary_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(summary_,
+            [this, &theme] { summary_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name())); });
     titles->addWidget(summary_);
     header->addLayout(titles);
     header->addStretch(1);
@@ -113,14 +114,16 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
     note_->setFont(Fonts::system(13));
-    note_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                       " padding: 14px; }")
-            .arg(theme.ink.name(), theme.plate.name(), theme.line.name(QColor::HexArgb)));
+    restyle(note_, [this, &theme] {
+        note_->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
+                           " padding: 14px; }")
+                .arg(theme.ink.name(), theme.plate.name(), theme.line.name(QColor::HexArgb)));
+    });
     note_->hide();
     readingCover_ = new QWidget(map_);
     readingCover_->setAutoFillBackground(true);
-    readingCover_->setPalette(palette);
+    restylePalette(readingCover_, QPalette::Window, theme, &Theme::plate);
     auto* readingLayout = new QVBoxLayout(readingCover_);
     auto* turning = new QProgressBar(readingCover_);
     turning->setRange(0, 0);
@@ -270,9 +273,11 @@ QWidget* ObjectsMapView::makeKey() {
     key->setObjectName(QStringLiteral("epochKey"));
     key->setAttribute(Qt::WA_StyledBackground);
     key->setAttribute(Qt::WA_TransparentForMouseEvents);
-    key->setStyleSheet(
-        QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
+    restyle(key, [key, &theme] {
+        key->setStyleSheet(
+            QStringLiteral("QWidget#epochKey { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
+    });
     auto* row = new QHBoxLayout(key);
     row->setContentsMargins(12, 7, 12, 7);
     row->setSpacing(12);
@@ -397,9 +402,11 @@ QWidget* ObjectsMapView::makeCard() {
     const Theme& theme = env_.colors();
     auto* card = new QWidget(map_);
     card->setObjectName(QStringLiteral("placeCard"));
-    card->setStyleSheet(
-        QStringLiteral("QWidget#placeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
+    restyle(card, [card, &theme] {
+        card->setStyleSheet(
+            QStringLiteral("QWidget#placeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(theme.plate.name(), theme.line.name(QColor::HexArgb)));
+    });
     card->setAttribute(Qt::WA_StyledBackground);
     card->setFixedWidth(320);
     auto* lines = new QVBoxLayout(card);
@@ -411,11 +418,14 @@ QWidget* ObjectsMapView::makeCard() {
     names->setSpacing(2);
     cardTitle_ = new QLabel(card);
     cardTitle_->setFont(Fonts::system(14, QFont::DemiBold));
-    cardTitle_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(cardTitle_,
+            [this, &theme] { cardTitle_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     names->addWidget(cardTitle_);
     cardWhere_ = new QLabel(card);
     cardWhere_->setFont(Fonts::system(11));
-    cardWhere_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(cardWhere_, [this, &theme] {
+        cardWhere_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     names->addWidget(cardWhere_);
     head->addLayout(names, 1);
     auto* close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(20, 20), theme, card);
@@ -429,7 +439,9 @@ QWidget* ObjectsMapView::makeCard() {
     static_cast<QVBoxLayout*>(cardList_->layout())->addLayout(cardRows_);
     cardMore_ = new QLabel(cardList_);
     cardMore_->setFont(Fonts::system(11));
-    cardMore_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(cardMore_, [this, &theme] {
+        cardMore_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     cardList_->layout()->addWidget(cardMore_);
     cardScroll_ = new QScrollArea(card);
     cardScroll_->setFrameShape(QFrame::NoFrame);
@@ -501,7 +513,7 @@ QWidget* ObjectsMapView::objectRow(const ObjectCard& object) {
     auto* name = new QLabel(row);
     name->setObjectName(QStringLiteral("objectName"));
     name->setFont(Fonts::system(12, QFont::Medium));
-    name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(name, [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     Tooltip::attach(name, QString(), env_.isSnapshot);
     line->addWidget(name, 1);
     auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
@@ -36,9 +37,7 @@ PlaceSharingView::PlaceSharingView(AppModel& model, const ViewEnv& env, Lightbox
     setObjectName(QStringLiteral("placeSharing"));
     setFixedWidth(480);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -72,9 +73,7 @@ AddCustomFieldSheet::AddCustomFieldSheet(AppModel& model, const ViewEnv& env, Li
     setFixedWidth(420);
     setAutoFillBackground(true);
     const Theme& theme = env.colors();
-    QPalette plate = palette();
-    plate.setColor(QPalette::Window, theme.plate);
-    setPalette(plate);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
@@ -103,8 +102,10 @@ AddCustomFieldSheet::AddCustomFieldSheet(AppModel& model, const ViewEnv& env, Li
     choices_->setObjectName(QStringLiteral("choices"));
     choices_->setFont(Fonts::system(12));
     choices_->setFixedSize(380, 110);
-    choices_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 4px; }")
-                                .arg(theme.line.name()));
+    restyle(choices_, [this, &theme] {
+        choices_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 4px; }")
+                                    .arg(theme.line.name()));
+    });
     connect(choices_, &QPlainTextEdit::textChanged, this, [this] { refreshAdd(); });
     choicesBlock_ = captioned(QStringLiteral("Choices, one per line"), choices_, theme, this);
     choicesBlock_->setVisible(false);

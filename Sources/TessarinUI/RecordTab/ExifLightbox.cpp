@@ -4,6 +4,7 @@
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -93,7 +94,9 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
             auto* keyLabel = new QLabel(key, row);
             keyLabel->setTextFormat(Qt::PlainText);
             keyLabel->setFont(Fonts::system(12));
-            keyLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+            restyle(keyLabel, [keyLabel, &theme] {
+                keyLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+            });
             keyLabel->setFixedWidth(190);
             keyLabel->setWordWrap(true);
             line->addWidget(keyLabel, 0, Qt::AlignTop);
@@ -101,7 +104,9 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
             // Exactly as stored: a value that looks like markup is still just text.
             valueLabel->setTextFormat(Qt::PlainText);
             valueLabel->setFont(Fonts::system(12, QFont::Medium));
-            valueLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+            restyle(valueLabel, [valueLabel, &theme] {
+                valueLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+            });
             valueLabel->setWordWrap(true);
             valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
             line->addWidget(valueLabel, 1, Qt::AlignTop);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -71,12 +72,16 @@ public:
         sheet->setSpacing(1);
         auto* title = new QLabel(name, this);
         title->setFont(Fonts::system(12, QFont::Medium));
-        title->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().ink.name()));
+        restyle(title, [title, env] {
+            title->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().ink.name()));
+        });
         sheet->addWidget(title);
         if (detail) {
             auto* second = new QLabel(*detail, this);
             second->setFont(Fonts::system(11));
-            second->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().muted.name()));
+            restyle(second, [second, env] {
+                second->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().muted.name()));
+            });
             sheet->addWidget(second);
         }
         setCursor(Qt::PointingHandCursor);
@@ -143,9 +148,7 @@ FindSpotMap::FindSpotMap(AppModel& model, qint64 id, const std::optional<FindSpo
     setMinimumSize(920, 680);
     const Theme& theme = env.colors();
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
     geocoder_ = &Geocoder::shared(MapServices::geocoderAddress(model.defaults()));
     streets_ = MapServices::tileAddress(model.defaults());
     satellite_ = MapServices::satelliteAddress(model.defaults());
@@ -168,7 +171,9 @@ FindSpotMap::FindSpotMap(AppModel& model, qint64 id, const std::optional<FindSpo
     // The window's notice line lies under this sheet, so what a search found wanting shows here too.
     searchNote_ = new QLabel(this);
     searchNote_->setFont(Fonts::system(12));
-    searchNote_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(searchNote_, [this, &theme] {
+        searchNote_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     searchRow->addWidget(searchNote_);
     searchRow->addStretch(1);
     if (!satellite_.isEmpty()) {

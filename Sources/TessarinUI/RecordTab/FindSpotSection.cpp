@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -54,7 +55,8 @@ FindSpotSection::FindSpotSection(AppModel& model, qint64 id, const RecordFacts& 
     place_ = new QLabel(this);
     place_->setWordWrap(true);
     place_->setFont(Fonts::system(13, QFont::Medium));
-    place_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(place_,
+            [this, &theme] { place_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     box->addWidget(place_);
     coordinates_ = new QLabel(this);
     QFont mono = Fonts::system(11);
@@ -62,7 +64,9 @@ FindSpotSection::FindSpotSection(AppModel& model, qint64 id, const RecordFacts& 
     mono.setStyleHint(QFont::Monospace);
     coordinates_->setFont(mono);
     coordinates_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    coordinates_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(coordinates_, [this, &theme] {
+        coordinates_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     box->addWidget(coordinates_);
     notPlaced_ = new Hint(QStringLiteral("Not placed yet."), env_, std::nullopt, this);
     box->addWidget(notPlaced_);

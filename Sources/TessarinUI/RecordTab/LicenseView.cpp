@@ -9,6 +9,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Shared/RecordPanel.h"
@@ -319,9 +320,11 @@ QWidget* LicenseView::questionnaire() {
     const Theme& theme = env_.colors();
     questionnaire_ = new QWidget(this);
     questionnaire_->setObjectName(QStringLiteral("questionnaire"));
-    questionnaire_->setStyleSheet(
-        QStringLiteral("QWidget#questionnaire { border: 1px solid %1; border-radius: 4px; }")
-            .arg(theme.line.name()));
+    restyle(questionnaire_, [this, &theme] {
+        questionnaire_->setStyleSheet(
+            QStringLiteral("QWidget#questionnaire { border: 1px solid %1; border-radius: 4px; }")
+                .arg(theme.line.name()));
+    });
     auto* items = new QVBoxLayout(questionnaire_);
     items->setContentsMargins(10, 10, 10, 10);
     items->setSpacing(6);
@@ -345,7 +348,9 @@ QWidget* LicenseView::questionnaire() {
     conditions_->layout()->addWidget(commercial_);
     auto* question = new QLabel(QStringLiteral("May it be adapted?"), conditions_);
     question->setFont(Fonts::system(12));
-    question->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(question, [question, &theme] {
+        question->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    });
     conditions_->layout()->addWidget(question);
     adapt_ = new Segmented(
         {{int(Licenses::Adaptations::yes), QStringLiteral("Yes")},
@@ -399,7 +404,9 @@ QWidget* LicenseView::statements() {
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
         heading->setFont(font);
         heading->setContentsMargins(0, 6, 0, 0);
-        heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        restyle(heading, [heading, &theme] {
+            heading->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        });
         statements_->layout()->addWidget(heading);
         for (const RightsOption& option : Rights::all()) {
             if (option.family != family)

@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
@@ -126,7 +127,9 @@ RecordTheme MetadataForm::theme() const {
 QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
     auto* label = new QLabel(title, parent);
     label->setFont(Fonts::system(12, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().ink.name()));
+    restyle(label, [this, label] {
+        label->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().ink.name()));
+    });
     label->setContentsMargins(0, 8, 0, 0);
     return label;
 }
@@ -366,9 +369,11 @@ QWidget* MetadataForm::exifButton(QWidget* parent) {
     button->setIconSize(QSize(11, 11));
     button->setText(QStringLiteral("EXIF && file metadata…"));
     button->setFont(Fonts::system(12, QFont::Medium));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; text-align: left; padding: 2px 0; }")
-            .arg(env_.colors().ink.name()));
+    restyle(button, [this, button] {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; color: %1; text-align: left; padding: 2px 0; }")
+                .arg(env_.colors().ink.name()));
+    });
     Tooltip::attach(button, QStringLiteral("The camera, lens and capture settings the original file carries"),
                     env_.isSnapshot);
     connect(button, &QPushButton::clicked, this, [this] { showFileMetadata(model_, id_); });

@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -114,9 +115,11 @@ QWidget* MetadataForm::otherThemes(QWidget* parent) {
     toggle->setText(QStringLiteral("From other themes (") + QString::number(outside.size()) +
                     QStringLiteral(")"));
     toggle->setFont(Fonts::system(12, QFont::Medium));
-    toggle->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; text-align: left; margin-top: 8px; }")
-            .arg(theme.ink.name()));
+    restyle(toggle, [toggle, &theme] {
+        toggle->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; color: %1; text-align: left; margin-top: 8px; }")
+                .arg(theme.ink.name()));
+    });
     connect(toggle, &QPushButton::clicked, this, [this] { setShowOther(!showOther_); });
     block->layout()->addWidget(toggle);
     if (!showOther_)
@@ -128,14 +131,17 @@ QWidget* MetadataForm::otherThemes(QWidget* parent) {
         line->setSpacing(8);
         auto* label = new QLabel(value.label, row);
         label->setFont(Fonts::system(11));
-        label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        restyle(label, [label, &theme] {
+            label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        });
         line->addWidget(label, 0, Qt::AlignTop);
         line->addStretch(1);
         auto* text = new LineLimitedLabel(value.value, 2, row);
         text->setObjectName(QStringLiteral("outsideValue"));
         text->setFont(Fonts::system(11, QFont::Medium));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+        restyle(text,
+                [text, &theme] { text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
         line->addWidget(text, 0, Qt::AlignTop);
         block->layout()->addWidget(row);
     }

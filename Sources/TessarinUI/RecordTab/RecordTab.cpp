@@ -5,6 +5,7 @@
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Record/ObjectFactsReading.h"
@@ -43,7 +44,7 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     mono.setStyleHint(QFont::Monospace);
     ark_->setFont(mono);
     ark_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ark_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(ark_, [this, &theme] { ark_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     arkBlock_->layout()->addWidget(ark_);
     arkHint_ = new Hint(QStringLiteral("Resolves at ") + QUrl(Exporters::arkResolverBase()).host() +
                             QStringLiteral(" — quote this in publications, not the URL."),

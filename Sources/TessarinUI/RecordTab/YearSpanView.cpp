@@ -3,6 +3,7 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Shared/CommitField.h"
 
 #include <QHBoxLayout>
@@ -177,7 +178,9 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
     auto small = [&](const QString& text) {
         auto* label = new QLabel(text, this);
         label->setFont(Fonts::system(10));
-        label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        restyle(label, [label, &theme] {
+            label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+        });
         return label;
     };
     auto end = [&](const QString& label, const QString& stored, bool isFrom, QLabel*& era) {

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -123,7 +124,8 @@ QWidget* AccountSection::signedOut() {
     // Why the last sign-in did not end signed in.
     problem_ = settingsNote(QString(), theme_, out_);
     problem_->setObjectName(QStringLiteral("signInProblem"));
-    problem_->setStyleSheet(QStringLiteral("color: %1").arg(Theme::danger.name()));
+    restyle(problem_,
+            [this] { problem_->setStyleSheet(QStringLiteral("color: %1").arg(Theme::danger.name())); });
     column->addWidget(problem_);
     column->addWidget(
         settingsNote(QStringLiteral("Sign in with your TESSARIN account in the browser — Google "

@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -55,7 +56,9 @@ QWidget* procedureLabel(const Procedure& procedure, const Theme& theme, QLabel*&
     summary = new QLabel;
     summary->setFont(Fonts::system(11));
     summary->setWordWrap(true);
-    summary->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+    restyle(summary, [summary, &theme] {
+        summary->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+    });
     lines->addWidget(summary);
     return box;
 }
@@ -124,7 +127,7 @@ QWidget* CollectionManagementSettings::storeSection() {
     reads_ = new QLabel;
     reads_->setObjectName(QStringLiteral("storeReads"));
     reads_->setFont(Fonts::system(12, QFont::Medium));
-    reads_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    restyle(reads_, [this] { reads_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name())); });
     readsRow_ = store_->addRow(QStringLiteral("The store reads"), reads_);
     lockedNote_ = store_->addNote(
         QStringLiteral("Your organisation lays out its store, so the levels cannot be changed "
@@ -224,7 +227,8 @@ QWidget* CollectionManagementSettings::storeMapRow() {
     mapWords_->setObjectName(QStringLiteral("storeMapWords"));
     mapWords_->setWordWrap(true);
     mapWords_->setFont(Fonts::system(12));
-    mapWords_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    restyle(mapWords_,
+            [this] { mapWords_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name())); });
     line->addWidget(mapWords_, 1);
     whatIsShared_ = new SheetButton(QStringLiteral("What is shared"), false, theme_);
     whatIsShared_->setObjectName(QStringLiteral("whatIsShared"));

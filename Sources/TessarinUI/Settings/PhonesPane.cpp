@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -81,7 +82,7 @@ QWidget* PhonesSection::phoneRow(const QString& id) {
     auto* name = new QLabel(body);
     name->setObjectName(QStringLiteral("phoneName"));
     name->setFont(Fonts::system(13));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name()));
+    restyle(name, [this, name] { name->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name())); });
     line->addWidget(name);
     line->addStretch(1);
     auto* forget = new SheetButton(QStringLiteral("Forget"), false, theme_, body);

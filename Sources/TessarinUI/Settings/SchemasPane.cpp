@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -141,7 +142,9 @@ QWidget* SchemasSection::row(const QString& id, bool removable) {
     auto* detailLine = new QLabel;
     detailLine->setObjectName(QStringLiteral("schemaDetail"));
     detailLine->setFont(Fonts::system(11));
-    detailLine->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    restyle(detailLine, [this, detailLine] {
+        detailLine->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    });
     text->addWidget(detailLine);
     line->addLayout(text, 1);
 

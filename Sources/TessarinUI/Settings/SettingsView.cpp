@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Settings/SettingsPanes.h"
@@ -76,16 +77,14 @@ private:
 
 } // namespace
 
-SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions actions, QWidget* parent)
-    : QWidget(parent), model_(model), defaults_(defaults), actions_(std::move(actions)),
-      theme_(Theme::named(defaults.text(QStringLiteral("theme")).value_or(QString()))) {
+SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, const Theme& theme, Actions actions,
+                           QWidget* parent)
+    : QWidget(parent), model_(model), defaults_(defaults), actions_(std::move(actions)), theme_(theme) {
     setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("settings"));
     setFixedSize(860, 620);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme_.ground);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme_, &Theme::ground);
 
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -95,14 +94,16 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
     sidebarScroll->setFixedWidth(236);
     sidebarScroll->setFrameShape(QFrame::NoFrame);
     sidebarScroll->setWidgetResizable(true);
-    QColor under = theme_.sunken;
-    under.setAlphaF(0.35);
     auto* sidebar = new QWidget;
     sidebar->setObjectName(QStringLiteral("settingsSidebar"));
-    sidebar->setStyleSheet(
-        QStringLiteral("#settingsSidebar { background: %1; }").arg(under.name(QColor::HexArgb)));
-    sidebarScroll->setStyleSheet(
-        QStringLiteral("QScrollArea { background: %1; }").arg(under.name(QColor::HexArgb)));
+    restyle(sidebar, [this, sidebar, sidebarScroll] {
+        QColor under = theme_.sunken;
+        under.setAlphaF(0.35);
+        sidebar->setStyleSheet(
+            QStringLiteral("#settingsSidebar { background: %1; }").arg(under.name(QColor::HexArgb)));
+        sidebarScroll->setStyleSheet(
+            QStringLiteral("QScrollArea { background: %1; }").arg(under.name(QColor::HexArgb)));
+    });
     auto* list = new QVBoxLayout(sidebar);
     list->setContentsMargins(10, 10, 10, 10);
     list->setSpacing(2);
@@ -112,7 +113,9 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
         first = false;
         auto* heading = new QLabel(group.title, sidebar);
         heading->setFont(Fonts::system(11, QFont::DemiBold));
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+        restyle(heading, [this, heading] {
+            heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+        });
         list->addWidget(heading);
         for (SettingsPane pane : group.panes) {
             auto* row = new PaneRow(pane, theme_, sidebar);
@@ -133,12 +136,16 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
 
     auto* divider = new QFrame(this);
     divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme_.line.name(QColor::HexArgb)));
+    restyle(divider, [this, divider] {
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme_.line.name(QColor::HexArgb)));
+    });
     columns->addWidget(divider);
 
     auto* right = new QWidget(this);
     right->setObjectName(QStringLiteral("settingsRight"));
-    right->setStyleSheet(QStringLiteral("#settingsRight { background: %1; }").arg(theme_.sunken.name()));
+    restyle(right, [this, right] {
+        right->setStyleSheet(QStringLiteral("#settingsRight { background: %1; }").arg(theme_.sunken.name()));
+    });
     auto* stack = new QVBoxLayout(right);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -149,10 +156,11 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(10);
     symbol_ = new QLabel(header);
+    restyle(symbol_, [this] { showSymbol(); });
     title_ = new QLabel(header);
     title_->setObjectName(QStringLiteral("settingsTitle"));
     title_->setFont(Fonts::system(20, QFont::DemiBold));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name()));
+    restyle(title_, [this] { title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name())); });
     titleLine->addWidget(symbol_);
     titleLine->addWidget(title_);
     titleLine->addStretch(1);
@@ -160,7 +168,7 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
     blurb_ = new QLabel(header);
     blurb_->setWordWrap(true);
     blurb_->setFont(Fonts::system(12));
-    blurb_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name()));
+    restyle(blurb_, [this] { blurb_->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.muted.name())); });
     headerColumn->addWidget(blurb_);
     stack->addWidget(header);
 
@@ -179,6 +187,10 @@ SettingsView::SettingsView(AppModel& model, UserDefaults& defaults, Actions acti
             takeFocusRequest();
     });
     showSelected();
+}
+
+void SettingsView::showSymbol() {
+    symbol_->setPixmap(Symbols::pixmap(symbol(selectedPane()), 20, theme_.ink, devicePixelRatioF()));
 }
 
 SettingsPane SettingsView::selectedPane() const {
@@ -208,7 +220,7 @@ void SettingsView::showSelected() {
     const SettingsPane pane = selectedPane();
     for (const auto& [each, row] : rows_)
         static_cast<PaneRow*>(row)->setChosen(each == pane);
-    symbol_->setPixmap(Symbols::pixmap(symbol(pane), 20, theme_.ink, devicePixelRatioF()));
+    showSymbol();
     title_->setText(title(pane));
     blurb_->setText(blurb(pane));
     // Each pane's controls are made afresh when it is chosen, so that they read the state of now.

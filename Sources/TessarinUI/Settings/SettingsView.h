@@ -27,7 +27,9 @@ public:
         std::function<void(const QString&)> setTheme;
     };
 
-    SettingsView(AppModel& model, UserDefaults& defaults, Actions actions, QWidget* parent = nullptr);
+    // `theme` is the main window's, which a switch changes in place.
+    SettingsView(AppModel& model, UserDefaults& defaults, const Theme& theme, Actions actions,
+                 QWidget* parent = nullptr);
 
     // The pane named by "settings.pane"; Account when it names none.
     SettingsPane selectedPane() const;
@@ -40,6 +42,7 @@ protected:
 private:
     void takeFocusRequest();
     void showSelected();
+    void showSymbol();
     QWidget* makeContent(SettingsPane pane);
 
     AppModel& model_;

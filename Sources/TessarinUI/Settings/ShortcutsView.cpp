@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Shared/SettingsForm.h"
@@ -74,7 +75,9 @@ ShortcutsView::ShortcutsView(const Theme& theme, QWidget* parent) : QWidget(pare
     for (const auto& [name, actions] : groups()) {
         auto* heading = new QLabel(name, this);
         heading->setFont(Fonts::system(12, QFont::DemiBold));
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+        restyle(heading, [heading, &theme] {
+            heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+        });
         column->addWidget(heading);
         auto* section = new SettingsSection(theme);
         for (ShortcutAction action : actions) {

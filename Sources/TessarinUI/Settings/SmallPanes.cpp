@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/StoredPreferences.h"
@@ -40,7 +41,8 @@ QComboBox* picker(const QList<std::pair<QString, QVariant>>& choices, const QVar
 QLabel* value(const QString& text, const Theme& theme) {
     auto* label = new QLabel(text);
     label->setFont(Fonts::system(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+    restyle(label,
+            [label, &theme] { label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name())); });
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

@@ -1,6 +1,7 @@
 #include "TessarinUI/Shared/ColorSearch.h"
 
 #include "TessarinUI/Kit/ColoredLabel.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include "TessarinCore/Chart/Colors.h"
 #include "TessarinCore/Text/Format.h"
@@ -149,7 +150,7 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     auto addRow = [&](const QString& caption, QSlider* slider, QLabel* value) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        auto* label = coloredLabel(caption, Fonts::system(11), theme.muted, this);
+        auto* label = coloredLabel(caption, Fonts::system(11), theme, &Theme::muted, this);
         label->setFixedWidth(58);
         row->addWidget(label);
         row->addWidget(slider, 1);
@@ -163,7 +164,7 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     span_ = hundredthsSlider(0.05, 0.6, this);
     QFont digits = Fonts::system(11);
     digits.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    closeness_ = coloredLabel(QString(), digits, theme.ink, this);
+    closeness_ = coloredLabel(QString(), digits, theme, &Theme::ink, this);
     addRow(QStringLiteral("How close"), span_, closeness_);
     connect(span_, &QSlider::valueChanged, this, [&sort](int value) {
         CardQuery query = sort.grid().query;
@@ -196,7 +197,7 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     hex_->installEventFilter(this);
     hexRow->addWidget(hex_);
     hexRow->addStretch(1);
-    count_ = coloredLabel(QString(), Fonts::system(11), theme.stone, this);
+    count_ = coloredLabel(QString(), Fonts::system(11), theme, &Theme::stone, this);
     hexRow->addWidget(count_);
     column->addLayout(hexRow);
 
@@ -319,10 +320,8 @@ void ColorSearchButton::refresh() {
         popup_ = new QWidget(this, Qt::Popup);
         popup_->setAttribute(Qt::WA_DeleteOnClose);
         popup_->setAutoFillBackground(true);
-        QPalette palette = popup_->palette();
-        palette.setColor(QPalette::Window, env_.colors().plate);
-        palette.setColor(QPalette::WindowText, env_.colors().ink);
-        popup_->setPalette(palette);
+        restylePalette(popup_, QPalette::Window, env_.colors(), &Theme::plate);
+        restylePalette(popup_, QPalette::WindowText, env_.colors(), &Theme::ink);
         auto* layout = new QVBoxLayout(popup_);
         layout->setContentsMargins(0, 0, 0, 0);
         panel_ = new ColorSearchPanel(model_, env_, popup_);

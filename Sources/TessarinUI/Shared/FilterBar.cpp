@@ -1,6 +1,7 @@
 #include "TessarinUI/Shared/FilterBar.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -52,8 +53,10 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     clear_->setFont(Fonts::system(11, QFont::DemiBold));
     clear_->setFixedHeight(24);
     clear_->setCursor(Qt::PointingHandCursor);
-    clear_->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; }").arg(theme.accent.name()));
+    restyle(clear_, [this, &theme] {
+        clear_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; }")
+                                  .arg(theme.accent.name()));
+    });
     Tooltip::attach(clear_, QStringLiteral("Clear every filter and the search"), env_.isSnapshot);
     row->addWidget(clear_);
 

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include <QApplication>
@@ -55,7 +56,9 @@ QVBoxLayout* sectionRule(QWidget* owner, QWidget* heading, const Theme& theme) {
 RecordSection::RecordSection(const QString& text, const ViewEnv& env, QWidget* parent) : QWidget(parent) {
     label_ = new QLabel(text.toUpper(), this);
     label_->setFont(headingFont());
-    label_->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().stone.name()));
+    restyle(label_, [this, env] {
+        label_->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().stone.name()));
+    });
     sectionRule(this, label_, env.colors());
 }
 
@@ -215,7 +218,8 @@ QWidget* labelledField(const QString& label, bool required, QWidget* content, co
         html += QStringLiteral("<span style=\"color:%1\"> ★</span>").arg(theme.accent.name());
     title->setText(html);
     title->setFont(Fonts::system(11, QFont::Medium));
-    title->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(title,
+            [title, &theme] { title->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name())); });
     title->setObjectName(QStringLiteral("fieldLabel"));
     field->layout()->addWidget(title);
     content->setParent(field);

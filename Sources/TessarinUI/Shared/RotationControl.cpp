@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -43,10 +44,8 @@ RotationControl::RotationControl(AppModel& model, const ViewEnv& env, QWidget* p
     angle_->setFont(digits);
     angle_->setFixedWidth(44);
     angle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette muted = angle_->palette();
-    muted.setColor(QPalette::WindowText, theme.muted);
-    angle_->setPalette(muted);
-    working_->setPalette(muted);
+    restylePalette(angle_, QPalette::WindowText, theme, &Theme::muted);
+    restylePalette(working_, QPalette::WindowText, theme, &Theme::muted);
     row->addWidget(angle_);
     auto* clockwise = new SymbolButton(QStringLiteral("rotate.right"), 12, {22, 20}, theme, this);
     clockwise->setColor(theme.ink);

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,9 +11,11 @@ namespace tessarin {
 
 SettingsSection::SettingsSection(const Theme& theme, QWidget* parent) : QFrame(parent), theme_(theme) {
     setObjectName(QStringLiteral("settingsSection"));
-    setStyleSheet(
-        QStringLiteral("#settingsSection { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    restyle(this, [this, &theme] {
+        setStyleSheet(
+            QStringLiteral("#settingsSection { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
+    });
     rows_ = new QVBoxLayout(this);
     rows_->setContentsMargins(14, 6, 14, 6);
     rows_->setSpacing(0);
@@ -36,7 +39,8 @@ QWidget* SettingsSection::addRow(const QString& title, const QString& subtitle, 
     line->setContentsMargins(0, 4, 0, 4);
     auto* label = new QLabel(title, row);
     label->setFont(Fonts::system(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name()));
+    restyle(label,
+            [this, label] { label->setStyleSheet(QStringLiteral("color: %1;").arg(theme_.ink.name())); });
     if (subtitle.isEmpty()) {
         line->addWidget(label);
         line->addStretch(1);

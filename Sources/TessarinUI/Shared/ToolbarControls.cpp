@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include <QHBoxLayout>
@@ -155,11 +156,13 @@ TileSizeControl::TileSizeControl(const Theme& theme, bool isSnapshot, QWidget* p
         slider_ = new QSlider(Qt::Horizontal, this);
         slider_->setRange(120, 300);
         slider_->setGeometry(16, 4, 80, 20);
-        slider_->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; "
-                                              "border-radius: 2px; }"
-                                              "QSlider::handle:horizontal { width: 12px; margin: -4px 0; "
-                                              "background: %2; border-radius: 6px; }")
-                                   .arg(theme_.line.name(), theme_.accent.name()));
+        restyle(slider_, [this] {
+            slider_->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; "
+                                                  "border-radius: 2px; }"
+                                                  "QSlider::handle:horizontal { width: 12px; margin: -4px 0; "
+                                                  "background: %2; border-radius: 6px; }")
+                                       .arg(theme_.line.name(), theme_.accent.name()));
+        });
         connect(slider_, &QSlider::valueChanged, this, [this](int value) {
             size_ = value;
             if (changed)

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 
@@ -28,9 +29,7 @@ AngleProposalBar::AngleProposalBar(AppModel& model, const ViewEnv& env, QWidget*
     sentence_->setFont(Fonts::system(12));
     sentence_->setTextFormat(Qt::RichText);
     sentence_->setWordWrap(true);
-    QPalette palette = sentence_->palette();
-    palette.setColor(QPalette::WindowText, theme.ink);
-    sentence_->setPalette(palette);
+    restylePalette(sentence_, QPalette::WindowText, theme, &Theme::ink);
     row->addWidget(sentence_, 1);
     row->addSpacing(8);
     accept_ = new SheetButton(QStringLiteral("Yes, one object"), true, theme, this);

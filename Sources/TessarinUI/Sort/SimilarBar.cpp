@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
@@ -36,12 +37,15 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     thumb_ = new QLabel(this);
     thumb_->setFixedSize(32, 32);
     thumb_->setAlignment(Qt::AlignCenter);
-    thumb_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px").arg(theme.sunken.name()));
+    restyle(thumb_, [this, &theme] {
+        thumb_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px").arg(theme.sunken.name()));
+    });
     row->addWidget(thumb_);
     heading_ = new QLabel(this);
     heading_->setFont(Fonts::system(12));
     heading_->setTextFormat(Qt::RichText);
-    heading_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(heading_,
+            [this, &theme] { heading_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     row->addWidget(heading_, 1);
     using T = Similarity::Tightness;
     tightness_ = new Segmented({{int(T::closest), QStringLiteral("Only the closest")},
@@ -56,7 +60,9 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(tightness_);
     describing_ = new QLabel(this);
     describing_->setFont(Fonts::system(11));
-    describing_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    restyle(describing_, [this, &theme] {
+        describing_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    });
     row->addWidget(describing_);
     SortModel& describer = model_.part<SortModel>();
     describe_ = new SheetButton(
@@ -69,7 +75,8 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     caveat_ = new QLabel(this);
     caveat_->setFont(Fonts::system(11));
     caveat_->setWordWrap(true);
-    caveat_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    restyle(caveat_,
+            [this, &theme] { caveat_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name())); });
     column->addWidget(caveat_);
 
     SortModel& sort = model_.part<SortModel>();

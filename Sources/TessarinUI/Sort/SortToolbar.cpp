@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
@@ -47,11 +48,13 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     // Shortened with a mark, its whole name in the tooltip, when the row has no room for it.
     title_ = new MiddleElidedLabel(QString(), this);
     title_->setFont(Fonts::system(15, QFont::DemiBold));
-    title_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(title_,
+            [this, &theme] { title_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     // The title block gives way first when the row is too narrow.
     count_ = new QLabel(this);
     count_->setFont(Fonts::system(11));
-    count_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    restyle(count_,
+            [this, &theme] { count_->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name())); });
     count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleBlock->addStretch(1);
     titleBlock->addWidget(title_);

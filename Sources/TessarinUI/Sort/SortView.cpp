@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Hairline.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Measure/AtScaleView.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
@@ -54,9 +55,7 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     empty_ = new QWidget(this);
     empty_->setAutoFillBackground(true);
-    QPalette ground = empty_->palette();
-    ground.setColor(QPalette::Window, env_.colors().plate);
-    empty_->setPalette(ground);
+    restylePalette(empty_, QPalette::Window, env_.colors(), &Theme::plate);
     auto* lines = new QVBoxLayout(empty_);
     lines->setSpacing(6);
     lines->addStretch(1);
@@ -71,7 +70,9 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     font.setWeight(QFont::Normal);
     emptyLine_->setFont(font);
     emptyLine_->setAlignment(Qt::AlignCenter);
-    emptyLine_->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
+    restyle(emptyLine_, [this] {
+        emptyLine_->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().muted.name()));
+    });
     lines->addWidget(emptyTitle_);
     lines->addWidget(emptyLine_);
     lines->addStretch(1);

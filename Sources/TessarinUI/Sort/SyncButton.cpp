@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -35,7 +36,8 @@ SyncButton::SyncButton(AppModel& model, const ViewEnv& env, QWidget* parent)
     runningRow->addWidget(spinner_, 0, Qt::AlignVCenter);
     syncing_ = new QLabel(running_);
     syncing_->setFont(Fonts::system(12));
-    syncing_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(syncing_,
+            [this, &theme] { syncing_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name())); });
     runningRow->addWidget(syncing_, 0, Qt::AlignVCenter);
     row->addWidget(running_);
 

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
@@ -24,13 +25,16 @@ TrashNotice::TrashNotice(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->setSpacing(12);
     text_ = new QLabel(this);
     text_->setFont(Fonts::system(12));
-    text_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+    restyle(text_,
+            [this, &theme] { text_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
     row->addWidget(text_);
     undo_ = new QPushButton(QStringLiteral("Undo"), this);
     undo_->setFlat(true);
     undo_->setCursor(Qt::PointingHandCursor);
     undo_->setFont(Fonts::system(12, QFont::DemiBold));
-    undo_->setStyleSheet(QStringLiteral("color: %1; border: none; padding: 0").arg(theme.accent.name()));
+    restyle(undo_, [this, &theme] {
+        undo_->setStyleSheet(QStringLiteral("color: %1; border: none; padding: 0").arg(theme.accent.name()));
+    });
     row->addWidget(undo_);
     row->addStretch(1);
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, QSize(20, 20), theme, this);

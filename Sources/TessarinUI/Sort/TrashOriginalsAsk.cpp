@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 
@@ -45,10 +46,12 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& 
     move_->setAutoDefault(false);
     move_->setFixedHeight(28);
     move_->setFont(Fonts::system(12, QFont::DemiBold));
-    move_->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px; "
-                       "padding: 0 12px; }")
-            .arg(Theme::danger.name()));
+    restyle(move_, [this] {
+        move_->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px; "
+                           "padding: 0 12px; }")
+                .arg(Theme::danger.name()));
+    });
     buttons->addWidget(keepButton);
     buttons->addWidget(move_);
     column->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ValueSlider.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -86,7 +87,9 @@ ViewControls::ViewControls(AppModel& model, const ViewEnv& env, QWidget* parent)
     scale->addWidget(airGroup);
     unmeasured_ = new QLabel(QStringLiteral("No measured objects"), scaleGroup_);
     unmeasured_->setFont(Fonts::system(12));
-    unmeasured_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    restyle(unmeasured_, [this, &theme] {
+        unmeasured_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
+    });
     Tooltip::attach(unmeasured_, QStringLiteral("No object in this view has a scale yet"), env_.isSnapshot);
     scale->addWidget(unmeasured_);
     bar_ = new ScaleBarView(env_, scaleGroup_);

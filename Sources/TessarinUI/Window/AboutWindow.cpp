@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/AppIcon.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Settings/AppVersion.h"
 
 #include <QGridLayout>
@@ -14,12 +15,11 @@ namespace tessarin {
 
 namespace {
 
-QLabel* text(const QString& words, int pixelSize, const QColor& color, QFont::Weight weight = QFont::Normal) {
+QLabel* text(const QString& words, int pixelSize, const Theme& theme, QColor Theme::*color,
+             QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(words);
     label->setFont(Fonts::system(pixelSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, color);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -53,9 +53,7 @@ AboutWindow::AboutWindow(const Theme& theme, QWidget* parent) : QWidget(parent) 
     setObjectName(windowID);
     setWindowTitle(QStringLiteral("About TESSARIN"));
     setAutoFillBackground(true);
-    QPalette ground = palette();
-    ground.setColor(QPalette::Window, theme.plate);
-    setPalette(ground);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 24);
@@ -67,24 +65,25 @@ AboutWindow::AboutWindow(const Theme& theme, QWidget* parent) : QWidget(parent) 
     picture.setDevicePixelRatio(scale);
     icon->setPixmap(picture);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(text(QStringLiteral("TESSARIN"), 22, theme.ink, QFont::DemiBold), 0, Qt::AlignHCenter);
-    auto* version = text(versionLine(), 12, theme.muted);
+    column->addWidget(text(QStringLiteral("TESSARIN"), 22, theme, &Theme::ink, QFont::DemiBold), 0,
+                      Qt::AlignHCenter);
+    auto* version = text(versionLine(), 12, theme, &Theme::muted);
     version->setObjectName(QStringLiteral("aboutVersion"));
     column->addWidget(version, 0, Qt::AlignHCenter);
     column->addWidget(text(QStringLiteral("Photographic documentation of archaeological and museum objects"),
-                           12, theme.ink),
+                           12, theme, &Theme::ink),
                       0, Qt::AlignHCenter);
     column->addSpacing(14);
 
-    column->addWidget(text(QStringLiteral("Built on"), 11, theme.muted, QFont::DemiBold));
+    column->addWidget(text(QStringLiteral("Built on"), 11, theme, &Theme::muted, QFont::DemiBold));
     auto* grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("aboutLibraries"));
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(3);
     int row = 0;
     for (const BuiltOn::Component& each : libraries()) {
-        grid->addWidget(text(each.name, 12, theme.ink), row, 0);
-        grid->addWidget(text(each.version, 12, theme.muted), row, 1);
+        grid->addWidget(text(each.name, 12, theme, &Theme::ink), row, 0);
+        grid->addWidget(text(each.version, 12, theme, &Theme::muted), row, 1);
         ++row;
     }
     grid->setColumnStretch(1, 1);
@@ -92,7 +91,7 @@ AboutWindow::AboutWindow(const Theme& theme, QWidget* parent) : QWidget(parent) 
     column->addSpacing(14);
 
     for (const QString& words : {licence(), mapCredit()}) {
-        auto* paragraph = text(words, 11, theme.muted);
+        auto* paragraph = text(words, 11, theme, &Theme::muted);
         paragraph->setWordWrap(true);
         column->addWidget(paragraph);
     }

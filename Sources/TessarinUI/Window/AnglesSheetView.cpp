@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -36,9 +37,7 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
     setObjectName(QStringLiteral("angles"));
     setFixedWidth(anglesSheetWidth);
     const Theme& theme = env.colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
     setAutoFillBackground(true);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(anglesSheetMargin, anglesSheetMargin, anglesSheetMargin, anglesSheetMargin);
@@ -47,19 +46,19 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
     const std::optional<ObjectAngles>& angles = model.part<SortModel>().sortView().openAngles;
     if (!angles || angles->views.empty()) {
         stack->addWidget(coloredLabel(QStringLiteral("This object has no other views."), Fonts::system(13),
-                                      theme.ink, this));
+                                      theme, &Theme::ink, this));
         return;
     }
     SortModel* sort = &model.part<SortModel>();
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* title =
-        coloredLabel(angles->views.front().filename, Fonts::system(15, QFont::DemiBold), theme.ink, this);
+    auto* title = coloredLabel(angles->views.front().filename, Fonts::system(15, QFont::DemiBold), theme,
+                               &Theme::ink, this);
     title->setTextFormat(Qt::PlainText);
     header->addWidget(title, 0, Qt::AlignBaseline);
     header->addWidget(coloredLabel(QString::number(angles->views.size()) + QStringLiteral(" views"),
-                                   Fonts::system(12), theme.stone, this),
+                                   Fonts::system(12), theme, &Theme::stone, this),
                       0, Qt::AlignBaseline);
     header->addStretch(1);
     stack->addLayout(header);
@@ -110,7 +109,7 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
             right -= 3;
         }
         column->addWidget(square, 0, Qt::AlignHCenter);
-        auto* caption = coloredLabel(viewCaption(view, hero), Fonts::system(10), theme.stone, cell);
+        auto* caption = coloredLabel(viewCaption(view, hero), Fonts::system(10), theme, &Theme::stone, cell);
         caption->setObjectName(QStringLiteral("caption-%1").arg(id));
         caption->setTextFormat(Qt::PlainText);
         caption->setAlignment(Qt::AlignHCenter);
@@ -124,7 +123,7 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
         QStringLiteral(
             "The green picture stands for the object in Sort — click another to hand it over. The arrow "
             "opens a view in Edit, where its scale, its adjustments and which side it shows live."),
-        Fonts::system(11), theme.stone, this);
+        Fonts::system(11), theme, &Theme::stone, this);
     help->setWordWrap(true);
     stack->addWidget(help);
 

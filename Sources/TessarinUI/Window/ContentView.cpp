@@ -52,10 +52,8 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, env.colors().ground);
-    palette.setColor(QPalette::WindowText, env.colors().ink);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, env.colors(), &Theme::ground);
+    restylePalette(this, QPalette::WindowText, env.colors(), &Theme::ink);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -106,17 +106,6 @@ void MainWindow::setThemeName(const QString& name) {
     theme_ = Theme::named(name);
     applyThemePalette(theme_);
     ThemeSwitch::instance().announce();
-    // Asked from the settings window too, which its own action must outlive.
-    QTimer::singleShot(0, this, [this] {
-        // The settings window is drawn in the theme it opened in: an open one is made again in the
-        // new theme where it stood, on the same pane (its choice is kept in the user defaults).
-        if (settings_ && settings_->isVisible()) {
-            const QPoint at = settings_->pos();
-            delete settings_;
-            openSettings();
-            settings_->move(at);
-        }
-    });
 }
 
 ContentView* MainWindow::content() const {
@@ -167,7 +156,7 @@ void MainWindow::openSettings() {
         QWidget* window = nullptr;
         if (AppModel* model = session_.model()) {
             window = new SettingsView(
-                *model, defaults_,
+                *model, defaults_, theme_,
                 {[this] { openProblemReport(); }, [this](const QString& name) { setThemeName(name); }});
         } else {
             window = new QWidget;
@@ -189,11 +178,11 @@ void MainWindow::openSettings() {
 }
 
 void MainWindow::openProblemReport() {
-    showOnce(problemReport_, [this] { return new ProblemReportView(Theme::named(themeName())); });
+    showOnce(problemReport_, [this] { return new ProblemReportView(theme_); });
 }
 
 void MainWindow::openAbout() {
-    showOnce(about_, [this] { return new AboutWindow(Theme::named(themeName())); });
+    showOnce(about_, [this] { return new AboutWindow(theme_); });
 }
 
 } // namespace tessarin

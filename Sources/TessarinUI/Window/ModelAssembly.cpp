@@ -2,6 +2,8 @@
 
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Archive/CloudView.h"
+#include "TessarinUI/Archive/RetractBox.h"
+#include "TessarinUI/Canvas/CanvasPDFSheet.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -65,6 +67,12 @@ std::unique_ptr<AppModel> makeAppModel(std::shared_ptr<TessarinLibrary> library,
     window.setPanelView(WindowState::ModelPanel::cloud, panel<CloudView>());
     window.setPanelView(WindowState::ModelPanel::placeSharing, panel<PlaceSharingView>());
     window.setPanelView(WindowState::ModelPanel::placeConflict, panel<PlaceConflictBox>());
+    window.setPanelView(WindowState::ModelPanel::canvasPDF, panel<CanvasPDFSheet>());
+    window.setPanelView(WindowState::ModelPanel::retract,
+                        [](AppModel& model, const ViewEnv& env, const LightboxClose& close) -> QWidget* {
+                            return new RetractBox(model, model.part<ArchiveModel>().askedToRetract(), env,
+                                                  close);
+                        });
     return model;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
@@ -26,7 +27,8 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(close_);
     connect(close_, &QAbstractButton::clicked, this,
             [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
-    refresh();
+    // The text's colour is the notice's kind in the theme's colours, again after a switch.
+    restyle(text_, [this] { refresh(); });
 }
 
 void NoticeBar::refresh() {

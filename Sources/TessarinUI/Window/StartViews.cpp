@@ -1,6 +1,7 @@
 #include "TessarinUI/Window/StartViews.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Settings/LibraryChooser.h"
 
@@ -27,9 +28,7 @@ QLabel* label(const QString& text, int size, const QColor& color, QWidget* paren
 
 void paintGround(QWidget* view, const Theme& theme) {
     view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, theme.ground);
-    view->setPalette(palette);
+    restylePalette(view, QPalette::Window, theme, &Theme::ground);
 }
 
 } // namespace

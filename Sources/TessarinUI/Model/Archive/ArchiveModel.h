@@ -117,6 +117,8 @@ public:
     std::vector<qint64> publishedInArchive(const std::vector<qint64>& ids) const;
     // Shows the withdrawal box for the published ones, when there are any.
     void askToRetract(const std::vector<qint64>& ids);
+    // The published ids the withdrawal box last asked about.
+    const std::vector<qint64>& askedToRetract() const { return askedToRetract_; }
     void retractFromArchive(const std::vector<qint64>& ids, std::function<void()> then = {});
 
     // Whether the signed-in account may write back to the archive.
@@ -158,6 +160,7 @@ private:
     bool publish_ = false;
     bool pinnedPublic_ = false;
     std::map<qint64, ArchiveSyncState> states_;
+    std::vector<qint64> askedToRetract_;
     std::optional<QString> syncing_;
     BackgroundJob statesWork_;
     std::optional<std::set<qint64>> statesCovering_;

@@ -37,9 +37,9 @@ public:
     Q_ENUM(Field)
 
     // The panels that model parts open on their own (a conflict reported by a phone, the web
-    // archive, place sharing). Their views live above the model, so the program's composition
-    // names them here.
-    enum class ModelPanel { cloud, placeSharing, placeConflict };
+    // archive, place sharing, a canvas's PDF sheet, a withdrawal from the archive). Their views live above
+    // the model, so the program's composition names them here.
+    enum class ModelPanel { cloud, placeSharing, placeConflict, canvasPDF, retract };
     using PanelView =
         std::function<QWidget*(AppModel& model, const ViewEnv& env, const LightboxClose& close)>;
 

@@ -7,11 +7,11 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
-#include "TessarinUI/Export/ExportAsStep.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Export/ExportWrites.h"
 #include "TessarinUI/Model/NoticeModel.h"
 
 #include <QDateTime>
@@ -139,7 +139,7 @@ void ExportModel::runChosenExport(const QString& folder) {
             }
             // Without a sign-in no seal was tried, so the log holds nothing to tell.
             const QString note =
-                !signedIn && ExportAsStep::writesPicture(target)
+                !signedIn && exportWritesPicture(target)
                     ? QStringLiteral(" Nothing was sealed: this computer is not signed in "
                                      "to the TESSARIN archive.")
                     : sealNote(outcome.sealed, outcome.unsealed, outcome.sealProblem, signedIn) +

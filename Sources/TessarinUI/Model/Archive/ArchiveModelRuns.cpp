@@ -13,7 +13,6 @@
 #include "TessarinCatalog/Themes/InstalledThemes.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
-#include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveCalls.h"
@@ -390,11 +389,8 @@ void ArchiveModel::askToRetract(const std::vector<qint64>& ids) {
     const std::vector<qint64> published = publishedInArchive(ids);
     if (published.empty())
         return;
-    AppModel* model = &model_;
-    model_.part<WindowState>().presentLightbox(
-        [model, published](const ViewEnv& env, const LightboxClose& close) -> QWidget* {
-            return new RetractBox(*model, published, env, close);
-        });
+    askedToRetract_ = published;
+    model_.part<WindowState>().presentPanel(WindowState::ModelPanel::retract);
 }
 
 void ArchiveModel::retractFromArchive(const std::vector<qint64>& ids, std::function<void()> then) {

@@ -1,6 +1,5 @@
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
-#include "TessarinUI/Canvas/CanvasPDFSheet.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -310,10 +309,7 @@ void CanvasModel::setCanvasCaption(qint64 objectID, const std::optional<QString>
 void CanvasModel::exportCanvasPDF() {
     if (state_.pieces.empty())
         return;
-    AppModel& model = model_;
-    model_.part<WindowState>().presentLightbox([&model](const ViewEnv& env, const LightboxClose& close) {
-        return new CanvasPDFSheet(model, env, close);
-    });
+    model_.part<WindowState>().presentPanel(WindowState::ModelPanel::canvasPDF);
 }
 
 void CanvasModel::saveCanvasPDF(const CanvasPDFOptions& options) {

@@ -1,0 +1,119 @@
+// A theme switch recolours the window where it stands: a colour being typed in the Sort colour search
+// and an export format row holding the keys keep their text, cursor and focus, on the same widgets.
+// Everything is driven through the shown window.
+#include "ShownWindowTestSupport.h"
+#include "TessarinUI/Export/ExportView.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/ColorSearch.h"
+#include "TessarinUI/Shared/FilterBar.h"
+#include "TessarinUI/Sort/SortView.h"
+#include "TestPaths.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+
+using namespace tessarin;
+
+namespace {
+
+class KeptWorkTheme : public test::ShownWindowTest {
+protected:
+    void SetUp() override {
+        test::ShownWindowTest::SetUp();
+        ASSERT_TRUE(test::closeGreeting(*window));
+        test::settle();
+    }
+
+    // The View menu's keys for the theme, sent to the widget with the focus.
+    void switchThemeWithTheKeys(const char* name) {
+        key(std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1, Qt::AltModifier | Qt::ControlModifier);
+        test::settle(80);
+        EXPECT_EQ(window->themeName(), name);
+        EXPECT_EQ(window->palette().color(QPalette::Window), Theme::named(name).ground);
+    }
+
+    QAbstractButton* shownButton(QWidget* in, const QString& start) {
+        for (QAbstractButton* button : in->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->accessibleName().startsWith(start))
+                return button;
+        return nullptr;
+    }
+    void clickOn(QWidget* pressed) {
+        ASSERT_NE(pressed, nullptr);
+        for (QWidget* up = pressed->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(pressed, 0, 40);
+                break;
+            }
+        test::settle();
+        QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+        test::settle();
+    }
+};
+
+TEST_F(KeptWorkTheme, AFormatRowKeepsTheKeysThroughASwitchWithTheKeys) {
+    model().part<WindowState>().setStep(Step::export_);
+    ASSERT_TRUE(test::waitUntil([&] { return dynamic_cast<ExportView*>(content().stepView()) != nullptr; }));
+    const QPointer<QWidget> view(content().stepView());
+    ASSERT_TRUE(test::waitUntil([&] { return shownButton(view, QStringLiteral("Pictures, ")) != nullptr; }));
+    clickOn(shownButton(view, QStringLiteral("Pictures, ")));
+    const QPointer<QAbstractButton> row(shownButton(view, QStringLiteral("TIFF image")));
+    ASSERT_FALSE(row.isNull());
+    clickOn(row);
+    ASSERT_EQ(focus(), row.data()) << "the click gives the row the keys";
+
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        switchThemeWithTheKeys(name);
+        ASSERT_FALSE(view.isNull()) << "the export step was made again";
+        EXPECT_EQ(content().stepView(), view.data());
+        ASSERT_FALSE(row.isNull()) << "the format row was made again";
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(focus(), row.data());
+        // The step's own ground, at its corner, is the new theme's.
+        EXPECT_EQ(view->grab().toImage().pixelColor(1, 1).rgb(), Theme::named(name).ground.rgb());
+        EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/export-switched-" + name + ".png"));
+    }
+}
+
+TEST_F(KeptWorkTheme, AColourBeingTypedInTheSortSearchStaysThroughASwitch) {
+    model().part<WindowState>().setStep(Step::sort);
+    ASSERT_TRUE(test::waitUntil([&] { return dynamic_cast<SortView*>(content().stepView()) != nullptr; }));
+    auto* sort = static_cast<SortView*>(content().stepView());
+    model().part<SortModel>().setFiltersOpen(true);
+    ASSERT_TRUE(test::waitUntil([&] { return sort->filterBar()->isVisible(); }));
+    const QPointer<FilterBar> bar(sort->filterBar());
+    ColorSearchButton* button = bar->colorSearch();
+    clickOn(button);
+    ASSERT_TRUE(test::waitUntil([&] { return button->panel() != nullptr && button->panel()->isVisible(); }));
+    const QPointer<ColorSearchPanel> panel(button->panel());
+    const QPointer<QLineEdit> hex(panel->hexField());
+    clickOn(hex);
+    ASSERT_EQ(focus(), hex.data());
+    hex->selectAll();
+    type(QStringLiteral("#a1b"));
+    key(Qt::Key_Left);
+    ASSERT_EQ(hex->cursorPosition(), 3);
+
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        // The open panel holds the keys, as a popup does: the switch comes from the View menu's own
+        // call.
+        window->setThemeName(name);
+        test::settle(80);
+        ASSERT_FALSE(bar.isNull()) << "the filter bar was made again";
+        EXPECT_EQ(sort->filterBar(), bar.data());
+        ASSERT_FALSE(panel.isNull()) << "the colour search was made again";
+        ASSERT_FALSE(hex.isNull());
+        EXPECT_TRUE(hex->isVisible());
+        EXPECT_EQ(hex->text(), "#a1b");
+        EXPECT_EQ(hex->cursorPosition(), 3);
+        EXPECT_EQ(focus(), hex.data());
+        EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/sort-switched-" + name + ".png"));
+    }
+}
+
+} // namespace
