@@ -163,6 +163,20 @@ TEST_F(AIAdminWriteTest, BulkChangesWaitForTheirCodeWhichServesOnceInItsSession)
     EXPECT_EQ(field(1, "site"), "(none)");
 }
 
+TEST_F(AIAdminWriteTest, AnUndoneBulkChangeIsNoLongerOfferedToBeTakenBack) {
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'material', 'bronze')");
+    const QString code =
+        answer("bulk_update", {{"material", "bronze"}, {"fields", R"({"period":"Viking Age"})"}})["confirm"]
+            .toString();
+    answer("bulk_update", {{"confirm", code}});
+    ASSERT_EQ(model->part<NoticeModel>().notice(),
+              "AI admin changed 1 object — Ctrl+Z or undo_session takes it back");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(field(1, "period"), "(none)");
+    EXPECT_EQ(admin->undoable(), 0);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), std::nullopt);
+}
+
 TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
     sql("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 4990) "
         "INSERT INTO objects (uid, sha256, original_path, filename) SELECT 'uid-' || i, 's', '/x', 'n' || i "
@@ -285,7 +299,8 @@ TEST_P(AIAdminTakeBackAfterUserMoveTest, LeavesAValueChangedSinceAndSaysWhich) {
     EXPECT_EQ(
         model->part<NoticeModel>().notice(),
         "AI admin's session taken back (1 change). Changed since and left as it is: place of sherd-02.jpg, "
-        "title of sherd-01.jpg");
+        "Title of sherd-01.jpg")
+        << "a person reads the field's label, the assistant its key";
     EXPECT_EQ(admin->undoable(), 0);
 }
 
