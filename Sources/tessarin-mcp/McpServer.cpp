@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -79,6 +80,34 @@ public:
     }
 
 private:
+    // The input schema's properties of a listed tool; none for a tool the list does not hold, whose
+    // call the application answers.
+    std::optional<QJsonObject> properties(const QString& tool) const {
+        for (const QJsonValue& listed : server_.tools_)
+            if (listed["name"] == tool)
+                return listed["inputSchema"]["properties"].toObject();
+        return std::nullopt;
+    }
+
+    // A misspelt argument would otherwise be dropped and the call run without it, a search for
+    // nothing in particular answering with every object.
+    std::optional<QString> unknownArgument(const QString& tool, const QJsonObject& arguments) const {
+        const std::optional<QJsonObject> known = properties(tool);
+        if (!known)
+            return std::nullopt;
+        // The relay's own names (_session, _client) are always overwritten by the relay.
+        for (auto each = arguments.begin(); each != arguments.end(); ++each)
+            if (!known->contains(each.key()) && each.key() != QLatin1String("_session") &&
+                each.key() != QLatin1String("_client"))
+                return each.key();
+        return std::nullopt;
+    }
+
+    QString argumentNames(const QString& tool) const {
+        const QStringList names = properties(tool).value_or(QJsonObject()).keys();
+        return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    }
+
     static bool isResponse(const QJsonObject& message) {
         return message.contains("result") || message.contains("error");
     }
@@ -115,6 +144,10 @@ private:
             return sendError(id, invalidParams, "Invalid params: the tool name is missing.");
         if (!arguments.isUndefined() && !arguments.isNull() && !arguments.isObject())
             return sendError(id, invalidParams, "Invalid params: the arguments must be an object.");
+        if (const std::optional<QString> unknown = unknownArgument(name.toString(), arguments.toObject()))
+            return sendError(id, invalidParams,
+                             "Invalid params: " + name.toString() + " has no argument " + *unknown +
+                                 ". Its arguments are: " + argumentNames(name.toString()) + ".");
         {
             // Holds up the input, not the calls already running, until there is room for one more.
             std::unique_lock lock(inFlightMutex_);

@@ -1,12 +1,14 @@
-// The MCP server's bounds: tool calls share a fixed pool of threads, and an over-long input line is
-// answered with an error while the server reads on.
+// The MCP server's bounds: tool calls share a fixed pool of threads, an over-long input line is
+// answered with an error while the server reads on, and a listed tool takes only its own arguments.
 #include "tessarin-mcp/McpServer.h"
+#include "tessarin-mcp/RelayToolCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -25,9 +27,9 @@ namespace {
 // A server running on a thread of its own, fed and read through pipes.
 class PipedServer {
 public:
-    explicit PipedServer(McpServer::ToolHandler callTool)
+    explicit PipedServer(McpServer::ToolHandler callTool, QJsonArray tools = {})
         : server_(
-              {"test", "1", "none"}, QJsonArray(), [](const QJsonObject&) {}, std::move(callTool)) {
+              {"test", "1", "none"}, std::move(tools), [](const QJsonObject&) {}, std::move(callTool)) {
         ::pipe2(input_, O_CLOEXEC);
         ::pipe2(output_, O_CLOEXEC);
         thread_ = std::thread([this] {
@@ -177,4 +179,39 @@ TEST(McpServerLimits, AnswersAnOverLongLineWithAnErrorAndReadsOn) {
     }
     feeder.join();
     EXPECT_EQ(server.nextMessage(5s), QJsonObject()); // nothing more: each long line answered once
+}
+
+TEST(McpServerLimits, AnArgumentAListedToolDoesNotTakeIsInvalidParams) {
+    std::atomic<int> calls = 0;
+    PipedServer server(
+        [&](const QString& name, const QJsonObject&) {
+            ++calls;
+            return McpServer::ToolResult{name};
+        },
+        RelayToolCatalogue::tools());
+    struct Case {
+        const char* tool;
+        QJsonObject arguments;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"search_objects", {{"query", "amphora"}}, true},
+        {"search_objects", {{"text", "amphora"}, {"limit", 5}}, false},
+        {"set_find_spot", {{"ids", QJsonArray{1}}, {"_session", "forged"}}, false}, // the relay overwrites it
+        {"get_object", {{"id", 1}, {"fields", QJsonObject()}}, true},
+        {"make_coffee", {{"sugar", 2}}, false}, // not listed: the application answers it
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        server.send(request(++id, "tools/call", {{"name", c.tool}, {"arguments", c.arguments}}));
+        const QJsonObject message = server.nextMessage();
+        EXPECT_EQ(message["id"], id);
+        EXPECT_EQ(message["error"]["code"],
+                  c.refused ? QJsonValue(-32602) : QJsonValue(QJsonValue::Undefined));
+        if (c.refused)
+            EXPECT_TRUE(message["error"]["message"].toString().contains(c.arguments.keys().back()))
+                << message["error"]["message"].toString().toStdString();
+    }
+    EXPECT_EQ(calls, 3) << "a refused call never reaches the application";
 }

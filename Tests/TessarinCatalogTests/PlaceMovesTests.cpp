@@ -1,12 +1,14 @@
 // Moves to places of the store and find spots as the catalogue writes them.
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Export/ExportRecordBuilder.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Places/FindSpot.h"
+#include "TessarinCore/Records/ExportRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,32 @@ TEST_F(PlaceMovesTest, APlaceMovesAnywhereButUnderItself) {
     }
     movePlace(*catalog, 3, std::nullopt);
     EXPECT_EQ(places(*catalog)[0].pathText(), "Room 2");
+}
+
+// Moving a shelf, or the box under it, or renaming it, carries its objects along: their location
+// values and the location every export gives follow the place.
+TEST_F(PlaceMovesTest, WhatAPlaceHoldsMovesAndIsRenamedWithIt) {
+    sql("INSERT INTO places (id, uid, number, parent_id, name) VALUES (4, 'd', 4, 2, '7')");
+    moveObjects(*catalog, {1}, 4, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    moveObjects(*catalog, {2}, 2, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    const auto where = [&](qint64 object) {
+        const auto values = metadataValues(*catalog, object);
+        const std::optional<ExportRecord> record = buildRecord(*catalog, object, false);
+        return std::vector<QString>{values.at("internal_location"), values.at("internal_shelf"),
+                                    record ? record->collectionStatus.at("current_location") : QString()};
+    };
+    ASSERT_EQ(where(1),
+              (std::vector<QString>{"Store 1 · Shelf B · Box 7", "B", "Store 1 · Shelf B · Box 7"}));
+
+    movePlace(*catalog, 2, 3);
+    EXPECT_EQ(where(1), (std::vector<QString>{"Room 2 · Shelf B · Box 7", "B", "Room 2 · Shelf B · Box 7"}));
+    EXPECT_EQ(where(2), (std::vector<QString>{"Room 2 · Shelf B", "B", "Room 2 · Shelf B"}));
+    renamePlace(*catalog, 2, "C4");
+    EXPECT_EQ(where(1),
+              (std::vector<QString>{"Room 2 · Shelf C4 · Box 7", "C4", "Room 2 · Shelf C4 · Box 7"}));
+    EXPECT_EQ(where(2), (std::vector<QString>{"Room 2 · Shelf C4", "C4", "Room 2 · Shelf C4"}));
+    EXPECT_FALSE(metadataValues(*catalog, 3).count("internal_location"))
+        << "an object elsewhere is left alone";
 }
 
 // A name is kept without white space and line breaks at its ends, and a name of nothing else is

@@ -95,6 +95,9 @@ TEST_F(AIAdminWriteTest, FieldsAreValidatedTrimmedAndTakenBackOneStepEach) {
          R"(fields must be an object of field names and values, e.g. {"material": "Bronze"}.)"},
         {R"({"Material":"x"})", "Material is not a field of the record. Use the keys get_object shows."},
         {R"({"condition":"good"})", "condition takes one of: Intact, Good, Fair, Poor, Fragmentary."},
+        {R"({"period_from":"not a year"})", "period_from: Dated from must be a year, e.g. -500 or 1650."},
+        {R"({"period_from":"0"})", "period_from: Dated from: there is no year 0 — use -1 or 1."},
+        {R"({"title":"Brooch","weight_g":"heavy"})", "weight_g: Weight (g) must be a number."},
         {R"({"dc:rights":"Mine"})", "Mine is not one of the fourteen statements the archive accepts (e.g. CC "
                                     "BY 4.0, CC0 1.0, In Copyright)."},
     };
@@ -102,6 +105,11 @@ TEST_F(AIAdminWriteTest, FieldsAreValidatedTrimmedAndTakenBackOneStepEach) {
         EXPECT_EQ(refusal("update_metadata", {{"id", "2"}, {"fields", fields}}), sentence)
             << fields.toStdString();
     EXPECT_EQ(refusal("update_metadata", {{"id", "2"}}), "Nothing to change.");
+    EXPECT_EQ(field(2, "title"), "(none)") << "a refused value stops the whole call";
+    EXPECT_EQ(field(2, "period_from"), "(none)");
+    EXPECT_TRUE(
+        write("update_metadata", {{"id", "2"}, {"fields", R"({"period_from":-500,"weight_g":"12.5"})"}}).ok);
+    EXPECT_EQ(field(2, "period_from"), "-500");
 
     EXPECT_TRUE(write("update_metadata", {{"id", "2"}, {"fields", R"({"condition":""})"}}).ok);
     EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"   "})"}}).ok);
@@ -153,6 +161,20 @@ TEST_F(AIAdminWriteTest, BulkChangesWaitForTheirCodeWhichServesOnceInItsSession)
     clock = clock.addSecs(600);
     EXPECT_EQ(refusal("bulk_update", {{"confirm", late}}), unknown);
     EXPECT_EQ(field(1, "site"), "(none)");
+}
+
+TEST_F(AIAdminWriteTest, AnUndoneBulkChangeIsNoLongerOfferedToBeTakenBack) {
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'material', 'bronze')");
+    const QString code =
+        answer("bulk_update", {{"material", "bronze"}, {"fields", R"({"period":"Viking Age"})"}})["confirm"]
+            .toString();
+    answer("bulk_update", {{"confirm", code}});
+    ASSERT_EQ(model->part<NoticeModel>().notice(),
+              "AI admin changed 1 object — Ctrl+Z or undo_session takes it back");
+    model->part<UndoModel>().undo();
+    EXPECT_EQ(field(1, "period"), "(none)");
+    EXPECT_EQ(admin->undoable(), 0);
+    EXPECT_EQ(model->part<NoticeModel>().notice(), std::nullopt);
 }
 
 TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
@@ -277,7 +299,8 @@ TEST_P(AIAdminTakeBackAfterUserMoveTest, LeavesAValueChangedSinceAndSaysWhich) {
     EXPECT_EQ(
         model->part<NoticeModel>().notice(),
         "AI admin's session taken back (1 change). Changed since and left as it is: place of sherd-02.jpg, "
-        "title of sherd-01.jpg");
+        "Title of sherd-01.jpg")
+        << "a person reads the field's label, the assistant its key";
     EXPECT_EQ(admin->undoable(), 0);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -145,6 +146,35 @@ protected:
 TEST(TrashOriginalsAsk, TheTitleCountsTheFiles) {
     EXPECT_EQ(TrashOriginalsAsk::title(1), "Move the original photograph to the Trash as well?");
     EXPECT_EQ(TrashOriginalsAsk::title(3), "Move the 3 original photographs to the Trash as well?");
+}
+
+// Nine objects trashed at once are spoken of as objects, and their files as files, in the shown card.
+TEST_F(TrashNoticeTest, TheOriginalsQuestionSpeaksOfAsManyObjectsAndFilesAsThereAre) {
+    struct Case {
+        int objects, files;
+        QString removed, untouched;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, "The object has been removed from the catalog, and that alone can be undone.",
+         "The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s reach "
+         "— "
+         "you can put it back from the Trash, but not with Ctrl+Z."},
+        {9, 9, "The objects have been removed from the catalog, and that alone can be undone.",
+         "The original files are untouched so far. Moving them to the Trash takes them out of the catalog’s "
+         "reach — you can put them back from the Trash, but not with Ctrl+Z."},
+        {2, 1, "The objects have been removed from the catalog, and that alone can be undone.",
+         "The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s reach "
+         "— "
+         "you can put it back from the Trash, but not with Ctrl+Z."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.objects);
+        TrashOriginalsAsk ask(*model, each.objects, each.files, ViewEnv(), LightboxClose{});
+        QStringList texts;
+        for (const QLabel* label : ask.findChildren<QLabel*>())
+            texts.append(label->text());
+        EXPECT_EQ(texts, (QStringList{TrashOriginalsAsk::title(each.files), each.removed, each.untouched}));
+    }
 }
 
 TEST_F(TrashNoticeTest, TheNoticeCountsTheMoveAndUndoBringsTheObjectsBack) {

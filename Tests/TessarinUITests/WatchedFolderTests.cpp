@@ -69,6 +69,25 @@ TEST_F(WatchedFolderTest, APictureDroppedIntoTheFolderIsImportedIntoTheChosenCol
     EXPECT_EQ(liveObjects(), 3);
 }
 
+// Files that arrive while a batch runs form the next batch; the message counts them all.
+TEST_F(WatchedFolderTest, TheMessageCountsEveryBatchOfOneRun) {
+    AppModel& app = makeModel();
+    auto& watch = app.part<WatchedFolder>();
+    for (int i = 1; i <= 19; ++i) {
+        const QString name = QStringLiteral("sherd-%1.png").arg(i, 2, 10, QChar(u'0'));
+        dropPicture(name, QColor::fromHsv(i * 18, 200, 160));
+        watch.importWatched(watched + "/" + name);
+    }
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 19 && !watch.importing(); }));
+    EXPECT_EQ(app.part<NoticeModel>().notice(), QString("Imported 19 from the watched folder"));
+
+    // The next run is counted afresh.
+    dropPicture("sherd-20.png", QColor("#8c5a3c"));
+    watch.importWatched(watched + "/sherd-20.png");
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 20 && !watch.importing(); }));
+    EXPECT_EQ(app.part<NoticeModel>().notice(), QString("Imported sherd-20.png from the watched folder"));
+}
+
 TEST_F(WatchedFolderTest, ACollectionDeletedSinceItWasChosenIsSaidAndLetGo) {
     AppModel& app = makeModel();
     auto& watch = app.part<WatchedFolder>();

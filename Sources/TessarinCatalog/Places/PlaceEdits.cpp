@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Places/PlaceEdits.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/LocationMetadata.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
@@ -18,6 +19,14 @@ QString checkedName(const QString& name) {
     if (trimmed.isEmpty())
         throw PlaceError::noName();
     return trimmed;
+}
+
+// What a place holds moves with it and is named anew with it: the location values of every object
+// in it or below it are written from its new path.
+void relocateHeldObjects(const Catalog& catalog, qint64 placeId) {
+    const std::vector<qint64> held = objects(catalog, placeId, true);
+    if (!held.empty())
+        refreshLocationMetadata(catalog, std::set<qint64>(held.begin(), held.end()));
 }
 
 } // namespace
@@ -62,6 +71,7 @@ void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name) {
     catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("UPDATE places SET name = ? WHERE id = ?"), {trimmed, placeId});
     });
+    relocateHeldObjects(catalog, placeId);
 }
 
 void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> under) {
@@ -81,6 +91,7 @@ void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> und
         db.execute(QStringLiteral("UPDATE places SET parent_id = ? WHERE id = ?"),
                    {SqlValue(under), placeId});
     });
+    relocateHeldObjects(catalog, placeId);
 }
 
 void removePlace(const Catalog& catalog, qint64 placeId) {

@@ -202,6 +202,9 @@ std::map<QString, QString> AIAdminModel::fieldsFrom(const std::optional<QString>
             std::find(field->options->begin(), field->options->end(), trimmed) == field->options->end())
             throw Refusal(key + " takes one of: " +
                           QStringList(field->options->begin(), field->options->end()).join(", ") + ".");
+        // A value the field's type cannot hold would be stored and shown as if it were one.
+        if (const auto complaint = Metadata::validate(*field, trimmed); complaint && !trimmed.isEmpty())
+            throw Refusal(key + ": " + *complaint + ".");
         fields[key] = trimmed;
     }
     return fields;

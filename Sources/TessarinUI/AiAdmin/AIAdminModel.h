@@ -161,8 +161,10 @@ private:
     void forgetOvertakenMove(const AIChange::MovedToPlace& moved, const AIChangeStanding& stands,
                              TakenBack& taken);
     void finishUndo(int count, const TakenBack& taken);
-    // "title of KM 12, material of IMG_0042.JPG".
-    QString leftWords(const std::vector<TakenBack::Left>& left) const;
+    // Clears the status line's offer to take a change back once less stands to be taken back.
+    void withdrawTakeBackOffer();
+    // "title of KM 12, material of IMG_0042.JPG"; by label ("Title of KM 12") for a person to read.
+    QString leftWords(const std::vector<TakenBack::Left>& left, bool byLabel = false) const;
     // Refuses naming the ids that have no object.
     void requireObjects(const std::vector<qint64>& ids) const;
 

@@ -11,6 +11,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
+#include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/AiAdmin/AIAdminArguments.h"
 #include "TessarinUI/AiAdmin/AIChangeStanding.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -116,10 +117,22 @@ void AIAdminModel::keep(AISession& current, AIChange change) {
             &model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
                 const bool kept = std::any_of(sessions_.begin(), sessions_.end(),
                                               [](const auto& each) { return !each.second.changes.empty(); });
-                if (kept && changes.what & (Change::record | Change::membership))
+                if (kept && changes.what & (Change::record | Change::membership)) {
+                    const int before = undoable_;
                     recountUndoable();
+                    if (undoable_ < before)
+                        withdrawTakeBackOffer();
+                }
             });
     }
+}
+
+void AIAdminModel::withdrawTakeBackOffer() {
+    // Once a change has been undone, or written over, the line no longer has it to offer.
+    NoticeModel& notices = model_.part<NoticeModel>();
+    if (notices.notice() &&
+        notices.notice()->endsWith(QStringLiteral(" — Ctrl+Z or undo_session takes it back")))
+        notices.setNotice(std::nullopt);
 }
 
 void AIAdminModel::forgetOvertakenMove(const AIChange::MovedToPlace& moved, const AIChangeStanding& stands,
@@ -196,7 +209,7 @@ bool AIAdminModel::takeBack(const AIChange& change, TakenBack& taken) {
     return true;
 }
 
-QString AIAdminModel::leftWords(const std::vector<TakenBack::Left>& left) const {
+QString AIAdminModel::leftWords(const std::vector<TakenBack::Left>& left, bool byLabel) const {
     std::vector<qint64> ids;
     for (const TakenBack::Left& each : left)
         ids.push_back(each.object);
@@ -210,7 +223,8 @@ QString AIAdminModel::leftWords(const std::vector<TakenBack::Left>& left) const 
     QStringList words;
     for (const TakenBack::Left& each : left) {
         const auto name = names.find(each.object);
-        words << each.field + QStringLiteral(" of ") +
+        const std::optional<MetadataField> field = byLabel ? Metadata::field(each.field) : std::nullopt;
+        words << (field ? field->label : each.field) + QStringLiteral(" of ") +
                      (name == names.end() ? QString::number(each.object) : name->second);
     }
     words.removeDuplicates();
@@ -228,7 +242,7 @@ void AIAdminModel::finishUndo(int count, const TakenBack& taken) {
                  (count == 1 ? "" : "s") + ")";
     if (!taken.left.empty())
         notice += (notice.isEmpty() ? QString() : QStringLiteral(". ")) +
-                  QStringLiteral("Changed since and left as it is: ") + leftWords(taken.left);
+                  QStringLiteral("Changed since and left as it is: ") + leftWords(taken.left, true);
     if (!notice.isEmpty())
         model_.part<NoticeModel>().setNotice(notice);
 }

@@ -13,8 +13,8 @@
 
 namespace tessarin {
 
-TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& env, LightboxClose close,
-                                     QWidget* parent)
+TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int objects, int files, const ViewEnv& env,
+                                     LightboxClose close, QWidget* parent)
     : QWidget(parent), model_(model), close_(std::move(close)) {
     const Theme& theme = env.colors();
     setFixedWidth(420);
@@ -30,12 +30,8 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& 
         column->addWidget(label);
     };
     line(title(files), 15, QFont::DemiBold, theme.ink);
-    line(QStringLiteral("The object has been removed from the catalog, and that alone can be undone."), 12,
-         QFont::Normal, theme.ink);
-    line(QStringLiteral(
-             "The original file is untouched so far. Moving it to the Trash takes it out of the catalog’s "
-             "reach — you can put it back from the Trash, but not with Ctrl+Z."),
-         12, QFont::Normal, theme.muted);
+    line(removed(objects), 12, QFont::Normal, theme.ink);
+    line(untouched(files), 12, QFont::Normal, theme.muted);
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->setSpacing(8);
@@ -62,6 +58,23 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& 
 QString TrashOriginalsAsk::title(int files) {
     return files == 1 ? QStringLiteral("Move the original photograph to the Trash as well?")
                       : QStringLiteral("Move the %1 original photographs to the Trash as well?").arg(files);
+}
+
+QString TrashOriginalsAsk::removed(int objects) {
+    return objects == 1
+               ? QStringLiteral("The object has been removed from the catalog, and that alone can be undone.")
+               : QStringLiteral(
+                     "The objects have been removed from the catalog, and that alone can be undone.");
+}
+
+QString TrashOriginalsAsk::untouched(int files) {
+    return files == 1
+               ? QStringLiteral("The original file is untouched so far. Moving it to the Trash takes it "
+                                "out of the catalog’s reach — you can put it back from the Trash, but "
+                                "not with Ctrl+Z.")
+               : QStringLiteral("The original files are untouched so far. Moving them to the Trash takes "
+                                "them out of the catalog’s reach — you can put them back from the Trash, "
+                                "but not with Ctrl+Z.");
 }
 
 void TrashOriginalsAsk::keep() {

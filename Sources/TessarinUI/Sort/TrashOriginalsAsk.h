@@ -15,9 +15,12 @@ class AppModel;
 // as well. Escape and a click beside the card keep them.
 class TrashOriginalsAsk : public QWidget {
 public:
-    TrashOriginalsAsk(AppModel& model, int files, const ViewEnv& env, LightboxClose close,
+    TrashOriginalsAsk(AppModel& model, int objects, int files, const ViewEnv& env, LightboxClose close,
                       QWidget* parent = nullptr);
     static QString title(int files);
+    // What has happened to the trashed objects, and what the question is about their files.
+    static QString removed(int objects);
+    static QString untouched(int files);
     void keep();
     void move();
     QPushButton* moveButton() const { return move_; }

@@ -196,10 +196,11 @@ void ContentView::askAboutOriginals() {
     const bool shown = window.lightbox() && window.lightbox()->id == askShown_;
     if (ask && !shown && askShown_.isNull()) {
         const int files = ask->files;
+        const int objects = int(ask->ids.size());
         AppModel& model = model_;
         LightboxItem item;
-        item.view = [&model, files](const ViewEnv& env, const LightboxClose& close) {
-            return new TrashOriginalsAsk(model, files, env, close);
+        item.view = [&model, objects, files](const ViewEnv& env, const LightboxClose& close) {
+            return new TrashOriginalsAsk(model, objects, files, env, close);
         };
         askShown_ = item.id;
         window.setLightbox(item);

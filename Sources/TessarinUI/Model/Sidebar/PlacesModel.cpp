@@ -108,6 +108,7 @@ void PlacesModel::addPlace(const QString& named, std::optional<qint64> under) {
 void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
     try {
         tessarin::renamePlace(model_.library().catalog(), placeId, to);
+        model_.part<SortModel>().reload();
         reload();
         model_.part<PlaceSharingModel>().schedulePlacePush();
     } catch (const std::exception& error) {
@@ -140,6 +141,8 @@ void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) 
             model_.part<NoticeModel>().setFailure(QString::fromUtf8(error.what()));
             return;
         }
+        // The objects it holds have new location values.
+        model_.part<SortModel>().reload();
         reload();
         model_.part<PlaceSharingModel>().schedulePlacePush();
         return;
