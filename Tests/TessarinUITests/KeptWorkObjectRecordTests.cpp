@@ -49,6 +49,8 @@
 
 using namespace tessarin;
 
+CommitField* formField(QWidget& tab, const QString& key);
+
 namespace {
 
 class KeptWorkObjectRecordTest : public ::testing::Test, protected test::WindowFixture {
@@ -115,6 +117,17 @@ protected:
         test::settle();
         QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
         test::settle();
+    }
+    // Opens the Record tab and clicks into its title field, as a user starts typing a title.
+    QPointer<QLineEdit> intoTitle() {
+        QWidget& shown = openOn(EditTab::record);
+        EXPECT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
+        CommitField* title = formField(shown, "title");
+        QPointer<QLineEdit> field(title ? title->editor() : nullptr);
+        if (field)
+            clickInto(field);
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        return field;
     }
     void type(const QString& text) {
         QTest::keyClicks(QApplication::focusWidget(), text);
@@ -316,12 +329,8 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
 }
 
 TEST_F(KeptWorkObjectRecordTest, LeavingAFieldWithNothingTypedShowsTheValueWrittenMeanwhileAndWritesNothing) {
-    QWidget& shown = openOn(EditTab::record);
-    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
-    const QPointer<CommitField> title = formField(shown, "title");
-    QPointer<QLineEdit> field(title->editor());
-    clickInto(field);
-    ASSERT_EQ(QApplication::focusWidget(), field.data());
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
 
     // Written elsewhere while the user is in the field: the field is left as the user has it.
     model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid"));
@@ -367,4 +376,31 @@ TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEnt
     EXPECT_FALSE(block.isNull()) << "the procedure's block stands";
     EXPECT_FALSE(row.isNull()) << "the entry shown before keeps its row";
     EXPECT_TRUE(row && row->isVisible()) << "the procedure stays unfolded";
+}
+
+// A space typed last stays under the cursor when another window takes the keys and the field's
+// value is written trimmed meanwhile: the user goes on typing after it.
+TEST_F(KeptWorkObjectRecordTest, ASpaceTypedLastSurvivesTheCommitOfAnotherWindowOpening) {
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
+    type(QStringLiteral("Roman "));
+
+    window->openAbout();
+    QWidget* about = window->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    about->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return about->isActiveWindow(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return metadataValues(catalog(), ids[0])["title"] == "Roman"; }))
+        << "leaving the window commits the field, trimmed";
+    test::settle(80);
+    EXPECT_EQ(field->text(), QStringLiteral("Roman ")) << "the space stays under the cursor";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    clickInto(field);
+    press(Qt::Key_End);
+    type(QStringLiteral("ware"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(metadataValues(catalog(), ids[0])["title"], QStringLiteral("Roman ware"));
 }
