@@ -278,6 +278,50 @@ TEST_F(ImportWindowTest, TheKeysComeBackToTheirFieldOnceAnImportIsDone) {
     EXPECT_EQ(search->text(), "amphora") << "no key typed after the import is lost";
 }
 
+// The import sheet is used from the keyboard: one of its places has the keys, Tab goes from place to
+// place inside the card, Escape closes it and the keys go back to the field that had them.
+TEST_F(ImportWindowTest, TheImportSheetIsUsedFromTheKeyboard) {
+    open();
+    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    createFolder(model().library().catalog(), "Trench 5", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    QLineEdit* search = searchField(content());
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), "lamp");
+    test::settle();
+
+    auto* sort = dynamic_cast<SortView*>(content().stepView());
+    ASSERT_TRUE(sort);
+    sort->toolbar()->importToggle()->click();
+    test::settle();
+    ImportOverlay* overlay = content().importOverlay();
+    ASSERT_TRUE(overlay && overlay->sheet());
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && overlay->sheet()->rows().contains(dynamic_cast<DestinationRow*>(keys)))
+        << "a place of the sheet has the keys";
+
+    QSet<QWidget*> visited{keys};
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test::settle();
+        keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys && overlay->sheet()->isAncestorOf(keys)) << "Tab stays inside the card";
+        visited.insert(keys);
+    }
+    EXPECT_EQ(visited.size(), qsizetype(overlay->sheet()->rows().size())) << "Tab reaches every place";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_FALSE(content().importOverlay()) << "Escape closes the sheet";
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    QTest::keyClicks(QApplication::focusWidget(), "s");
+    EXPECT_EQ(search->text(), "lamps");
+}
+
 } // namespace
 
 // The import card can come up over an open sheet (a watched folder, a drop): both show a Cancel,

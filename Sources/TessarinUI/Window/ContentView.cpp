@@ -260,7 +260,7 @@ void ContentView::refreshImportOverlay() {
         focusBeforeImport_ = QApplication::focusWidget();
         importOverlay_ = new ImportOverlay(model_, env_, this);
         importOverlay_->show();
-        importOverlay_->setFocus(Qt::PopupFocusReason);
+        importOverlay_->takeKeys();
     } else {
         importOverlay_->refresh();
     }
