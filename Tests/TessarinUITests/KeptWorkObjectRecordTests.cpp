@@ -46,6 +46,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 using namespace tessarin;
 
@@ -403,4 +404,43 @@ TEST_F(KeptWorkObjectRecordTest, ASpaceTypedLastSurvivesTheCommitOfAnotherWindow
     type(QStringLiteral("ware"));
     press(Qt::Key_Return);
     EXPECT_EQ(metadataValues(catalog(), ids[0])["title"], QStringLiteral("Roman ware"));
+}
+
+// Settings and About take the keys from a field with an unsaved edit; once they close with Escape
+// the field has the keys again with its text and cursor, and typing goes on in it.
+TEST_F(KeptWorkObjectRecordTest, TheFieldHasTheKeysAgainWhenAnotherWindowCloses) {
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> shown;
+    } windows[] = {
+        {"Settings", [&] { window->openSettings(); }, [&] { return window->settingsWindow(); }},
+        {"About", [&] { window->openAbout(); }, [&] { return window->aboutWindow(); }},
+    };
+    QString typed;
+    for (const auto& each : windows) {
+        type(QStringLiteral("ab"));
+        typed += QStringLiteral("ab");
+        press(Qt::Key_Left);
+        each.open();
+        QWidget* other = each.shown();
+        ASSERT_NE(other, nullptr) << each.name;
+        other->activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return other->isActiveWindow(); }, 2000)) << each.name;
+        test::settle(80);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : other, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !each.shown(); })) << each.name << " closes on Escape";
+        window->activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+        test::settle(80);
+        ASSERT_FALSE(field.isNull()) << each.name;
+        EXPECT_EQ(QApplication::focusWidget(), field.data()) << each.name << ": the field has the keys again";
+        EXPECT_EQ(field->text(), typed) << each.name;
+        EXPECT_EQ(field->cursorPosition(), typed.size() - 1) << each.name;
+        press(Qt::Key_End);
+    }
+    type(QStringLiteral("c"));
+    EXPECT_EQ(field->text(), typed + "c") << "no key typed after the windows closed is lost";
 }
