@@ -1,3 +1,5 @@
+#include "CommandLineAnswer.h"
+
 #include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <cstdio>
 
 namespace {
 
@@ -17,6 +20,14 @@ constexpr int handOverTimeoutMs = 20000;
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any window system is asked for, so that they work without a display too.
+    QStringList options;
+    for (int k = 1; k < argc; ++k)
+        options << QString::fromLocal8Bit(argv[k]);
+    if (const auto answer = tessarin::commandLineAnswer(options)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     tessarin::holdFreedPictureMemoryBriefly();
     QApplication app(argc, argv);
     tessarin::ApplicationIdentity::apply();

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 
 using namespace tessarin;
@@ -131,6 +132,10 @@ TEST_F(ApplicationIdentityTest, AboutNamesTheProgramItsVersionLibrariesLicenceAn
     EXPECT_EQ(shown->windowTitle(), "About TESSARIN");
     EXPECT_TRUE(shown->isWindow());
     EXPECT_FALSE(shown->windowFlags() & Qt::FramelessWindowHint) << "the window manager frames it";
+    EXPECT_TRUE(shown->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(shown->windowFlags() & Qt::WindowMaximizeButtonHint) << "a fixed page offers no maximise";
+    EXPECT_TRUE(shown->windowFlags() & Qt::CustomizeWindowHint) << "the buttons are the ones asked for";
+    EXPECT_EQ(shown->minimumSize(), shown->maximumSize());
 
     const QStringList texts = labelTexts(*shown);
     EXPECT_TRUE(texts.contains("TESSARIN"));
@@ -201,3 +206,36 @@ TEST_F(ApplicationIdentityTest, OtherWindowsOpenCentredOnTheMainWindow) {
 }
 
 } // namespace
+
+// Started from a terminal, the program answers --version with its name and version, as About shows
+// them, and --help with how it is started, its options and the environment it reads; it opens no
+// window and needs no display for either.
+TEST_F(ApplicationIdentityTest, TheProgramAnswersVersionAndHelpOnTheCommandLine) {
+    const struct {
+        QString option;
+        QStringList says;
+    } cases[] = {
+        {"--version", {"TESSARIN " + AppVersion::label()}},
+        {"-v", {"TESSARIN " + AppVersion::label()}},
+        {"--help",
+         {"Usage: tessarin-app", "--help", "--version", "TESSARIN_LIBRARY", "TESSARIN_CAPTURE_ADDRESS",
+          "TESSARIN_USBMUXD"}},
+        {"-h", {"Usage: tessarin-app"}},
+    };
+    for (const auto& each : cases) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TESSARIN_APP_PROGRAM), {each.option});
+        ASSERT_TRUE(program.waitForFinished(30000)) << each.option.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << each.option.toStdString();
+        const QString said = QString::fromLocal8Bit(program.readAllStandardOutput());
+        for (const QString& words : each.says)
+            EXPECT_TRUE(said.contains(words)) << each.option.toStdString() << ": " << said.toStdString();
+        EXPECT_TRUE(said.endsWith('\n'));
+    }
+}

@@ -1481,3 +1481,23 @@ TEST_F(CanvasStepScreen, TheToolbarHoldsItsItemsInOrderWithDividers) {
     test::settle(50);
     EXPECT_NE(gallery(), nullptr);
 }
+
+// The PDF sheet is used from the keyboard: Return presses Save PDF…, the button drawn as its default,
+// as a click on it does.
+TEST_F(CanvasStepScreen, ReturnInThePDFSheetSavesThePDF) {
+    showOneSelectedPiece("Trench 4, for the report");
+    int asked = 0;
+    canvases().choosePDF = [&](const QString&) {
+        ++asked;
+        return std::optional<QString>();
+    };
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    canvases().exportCanvasPDF();
+    test::settle(50);
+    ASSERT_TRUE(window->content()->isLightboxOpen());
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the sheet has the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    test::settle(50);
+    EXPECT_EQ(asked, 1) << "Return asked where the PDF goes";
+}

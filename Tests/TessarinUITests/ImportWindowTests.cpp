@@ -2,6 +2,7 @@
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/ImportSheetView.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -17,6 +18,7 @@
 #include "TessarinUI/Sort/SortToolbar.h"
 #include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/Session.h"
@@ -30,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -242,6 +245,81 @@ TEST_F(ImportWindowTest, TheSortToolbarMenuAndSidebarReachTheImport) {
             titles << shownText(action->text());
     EXPECT_TRUE(titles.contains(QString::fromUtf8("Import into “Trench 4”…")));
     EXPECT_TRUE(titles.contains(QString::fromUtf8("Organize on Disk…")));
+}
+
+// The header's search field, where a user types while Sort shows.
+QLineEdit* searchField(ContentView& content) {
+    return content.header()->searchBox()->field();
+}
+
+// An import the user started (the file panel accepted) covers the window while it runs; once it is
+// done the keys are where they were, with the text and the cursor, and typing goes on there.
+TEST_F(ImportWindowTest, TheKeysComeBackToTheirFieldOnceAnImportIsDone) {
+    open({"amphora.jpg"});
+    QLineEdit* search = searchField(content());
+    ASSERT_NE(search, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    QTest::keyClicks(QApplication::focusWidget(), "amph");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    test::settle();
+
+    imports().importURLs(drawFindPhotographs(folder.filePath("Camera"), 3), std::nullopt);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !imports().isImporting() && !content().importOverlay(); }, 60000));
+    test::settle(80);
+    ASSERT_EQ(QApplication::focusWidget(), search) << "the field that had the keys has them again";
+    EXPECT_EQ(search->text(), "amph");
+    EXPECT_EQ(search->cursorPosition(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "ora");
+    EXPECT_EQ(search->text(), "amphora") << "no key typed after the import is lost";
+}
+
+// The import sheet is used from the keyboard: one of its places has the keys, Tab goes from place to
+// place inside the card, Escape closes it and the keys go back to the field that had them.
+TEST_F(ImportWindowTest, TheImportSheetIsUsedFromTheKeyboard) {
+    open();
+    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    createFolder(model().library().catalog(), "Trench 5", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    QLineEdit* search = searchField(content());
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), "lamp");
+    test::settle();
+
+    auto* sort = dynamic_cast<SortView*>(content().stepView());
+    ASSERT_TRUE(sort);
+    sort->toolbar()->importToggle()->click();
+    test::settle();
+    ImportOverlay* overlay = content().importOverlay();
+    ASSERT_TRUE(overlay && overlay->sheet());
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && overlay->sheet()->rows().contains(dynamic_cast<DestinationRow*>(keys)))
+        << "a place of the sheet has the keys";
+
+    QSet<QWidget*> visited{keys};
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test::settle();
+        keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys && overlay->sheet()->isAncestorOf(keys)) << "Tab stays inside the card";
+        visited.insert(keys);
+    }
+    EXPECT_EQ(visited.size(), qsizetype(overlay->sheet()->rows().size())) << "Tab reaches every place";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_FALSE(content().importOverlay()) << "Escape closes the sheet";
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    QTest::keyClicks(QApplication::focusWidget(), "s");
+    EXPECT_EQ(search->text(), "lamps");
 }
 
 } // namespace

@@ -46,8 +46,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 using namespace tessarin;
+
+CommitField* formField(QWidget& tab, const QString& key);
 
 namespace {
 
@@ -115,6 +118,17 @@ protected:
         test::settle();
         QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
         test::settle();
+    }
+    // Opens the Record tab and clicks into its title field, as a user starts typing a title.
+    QPointer<QLineEdit> intoTitle() {
+        QWidget& shown = openOn(EditTab::record);
+        EXPECT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
+        CommitField* title = formField(shown, "title");
+        QPointer<QLineEdit> field(title ? title->editor() : nullptr);
+        if (field)
+            clickInto(field);
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        return field;
     }
     void type(const QString& text) {
         QTest::keyClicks(QApplication::focusWidget(), text);
@@ -316,12 +330,8 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
 }
 
 TEST_F(KeptWorkObjectRecordTest, LeavingAFieldWithNothingTypedShowsTheValueWrittenMeanwhileAndWritesNothing) {
-    QWidget& shown = openOn(EditTab::record);
-    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
-    const QPointer<CommitField> title = formField(shown, "title");
-    QPointer<QLineEdit> field(title->editor());
-    clickInto(field);
-    ASSERT_EQ(QApplication::focusWidget(), field.data());
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
 
     // Written elsewhere while the user is in the field: the field is left as the user has it.
     model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Lid"));
@@ -367,4 +377,70 @@ TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEnt
     EXPECT_FALSE(block.isNull()) << "the procedure's block stands";
     EXPECT_FALSE(row.isNull()) << "the entry shown before keeps its row";
     EXPECT_TRUE(row && row->isVisible()) << "the procedure stays unfolded";
+}
+
+// A space typed last stays under the cursor when another window takes the keys and the field's
+// value is written trimmed meanwhile: the user goes on typing after it.
+TEST_F(KeptWorkObjectRecordTest, ASpaceTypedLastSurvivesTheCommitOfAnotherWindowOpening) {
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
+    type(QStringLiteral("Roman "));
+
+    window->openAbout();
+    QWidget* about = window->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    about->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return about->isActiveWindow(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return metadataValues(catalog(), ids[0])["title"] == "Roman"; }))
+        << "leaving the window commits the field, trimmed";
+    test::settle(80);
+    EXPECT_EQ(field->text(), QStringLiteral("Roman ")) << "the space stays under the cursor";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    clickInto(field);
+    press(Qt::Key_End);
+    type(QStringLiteral("ware"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(metadataValues(catalog(), ids[0])["title"], QStringLiteral("Roman ware"));
+}
+
+// Settings and About take the keys from a field with an unsaved edit; once they close with Escape
+// the field has the keys again with its text and cursor, and typing goes on in it.
+TEST_F(KeptWorkObjectRecordTest, TheFieldHasTheKeysAgainWhenAnotherWindowCloses) {
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> shown;
+    } windows[] = {
+        {"Settings", [&] { window->openSettings(); }, [&] { return window->settingsWindow(); }},
+        {"About", [&] { window->openAbout(); }, [&] { return window->aboutWindow(); }},
+    };
+    QString typed;
+    for (const auto& each : windows) {
+        type(QStringLiteral("ab"));
+        typed += QStringLiteral("ab");
+        press(Qt::Key_Left);
+        each.open();
+        QWidget* other = each.shown();
+        ASSERT_NE(other, nullptr) << each.name;
+        other->activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return other->isActiveWindow(); }, 2000)) << each.name;
+        test::settle(80);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : other, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !each.shown(); })) << each.name << " closes on Escape";
+        window->activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+        test::settle(80);
+        ASSERT_FALSE(field.isNull()) << each.name;
+        EXPECT_EQ(QApplication::focusWidget(), field.data()) << each.name << ": the field has the keys again";
+        EXPECT_EQ(field->text(), typed) << each.name;
+        EXPECT_EQ(field->cursorPosition(), typed.size() - 1) << each.name;
+        press(Qt::Key_End);
+    }
+    type(QStringLiteral("c"));
+    EXPECT_EQ(field->text(), typed + "c") << "no key typed after the windows closed is lost";
 }

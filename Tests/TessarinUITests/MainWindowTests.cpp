@@ -57,6 +57,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QUrl>
+#include <functional>
 
 using namespace tessarin;
 
@@ -610,6 +611,35 @@ TEST_F(MainWindowTest, TheNoticeBarShowsAFailureBeforeANotice) {
     test::settle();
     EXPECT_FALSE(model().part<NoticeModel>().notice());
     EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
+}
+
+// The step view stands still while messages come and go: no short notice, long failure or empty
+// line moves or resizes it, and a long message keeps to one line.
+TEST_F(MainWindowTest, TheStepViewKeepsItsPlaceWhileMessagesComeAndGo) {
+    open({"a.jpg"});
+    test::settle();
+    QWidget* step = content().stepView();
+    ASSERT_NE(step, nullptr);
+    const QRect before = step->geometry();
+    const int barHeight = content().noticeBar()->height();
+    NoticeModel& notices = model().part<NoticeModel>();
+    const QString longFailure =
+        QStringLiteral("The field was not saved: ") + QString("disk full ").repeated(60);
+    const std::function<void()> messages[] = {
+        [&] { notices.setNotice(QStringLiteral("Metric via A4 board — 0.41 px RMS, 0.3% keystone")); },
+        [&] { notices.setFailure(longFailure); },
+        [&] { notices.setFailure(std::nullopt); },
+        [&] { notices.setNotice(std::nullopt); },
+    };
+    for (const auto& message : messages) {
+        message();
+        test::settle();
+        EXPECT_EQ(content().stepView()->geometry(), before) << content().noticeBar()->text().toStdString();
+        EXPECT_EQ(content().noticeBar()->height(), barHeight);
+    }
+    notices.setFailure(longFailure);
+    test::settle();
+    EXPECT_EQ(content().noticeBar()->text(), longFailure) << "the whole failure is kept";
 }
 
 TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {

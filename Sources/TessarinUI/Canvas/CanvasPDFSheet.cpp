@@ -77,6 +77,7 @@ CanvasPDFSheet::CanvasPDFSheet(AppModel& model, const ViewEnv& env, LightboxClos
     buttons->addStretch(1);
     auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
     auto* save = new SheetButton(QStringLiteral("Save PDF…"), true, theme, this);
+    save->setDefault(true);
     connect(cancel, &QAbstractButton::clicked, this, [this] { close_(); });
     connect(save, &QAbstractButton::clicked, this, [this] { this->save(); });
     buttons->addWidget(cancel);

@@ -11,6 +11,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,6 +84,10 @@ void ImportOverlay::refresh() {
         return;
     }
     shows_ = key;
+    // The sheet made anew keeps the keys on the place that had them.
+    const bool hadKeys = content_ && content_->isAncestorOf(QApplication::focusWidget());
+    const qsizetype keyed =
+        sheet() ? sheet()->rows().indexOf(dynamic_cast<DestinationRow*>(QApplication::focusWidget())) : -1;
     delete content_;
     content_ = nullptr;
     AppModel* app = &model_;
@@ -98,6 +103,26 @@ void ImportOverlay::refresh() {
         card_->layout()->addWidget(content_);
     card_->layout()->activate();
     place();
+    if (hadKeys) {
+        ImportSheetView* made = sheet();
+        if (made && keyed >= 0 && keyed < made->rows().size())
+            made->rows()[keyed]->setFocus(Qt::OtherFocusReason);
+        else
+            takeKeys();
+    }
+}
+
+void ImportOverlay::takeKeys() {
+    ImportSheetView* shown = sheet();
+    if (shown && !shown->rows().isEmpty()) {
+        DestinationRow* chosen = shown->rows().front();
+        for (DestinationRow* row : shown->rows())
+            if (row->look().selected)
+                chosen = row;
+        chosen->setFocus(Qt::PopupFocusReason);
+    } else {
+        setFocus(Qt::PopupFocusReason);
+    }
 }
 
 ImportSheetView* ImportOverlay::sheet() const {
@@ -159,7 +184,28 @@ void ImportOverlay::keyPressEvent(QKeyEvent* event) {
         progressCard()->stopButton()->click();
         return;
     }
+    // Escape closes the sheet as a click on the backdrop does.
+    auto& imports = model_.part<ImportModel>();
+    if (event->key() == Qt::Key_Escape && sheet() && !imports.isImporting() && imports.importSheet() &&
+        !imports.importSheet()->dragging) {
+        imports.setImportSheet(std::nullopt);
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab go from place to place of the sheet, round inside the card, never to the window
+// beneath it.
+bool ImportOverlay::focusNextPrevChild(bool next) {
+    ImportSheetView* shown = sheet();
+    if (!shown || shown->rows().isEmpty())
+        return true;
+    const QList<DestinationRow*>& rows = shown->rows();
+    const qsizetype at = rows.indexOf(dynamic_cast<DestinationRow*>(QApplication::focusWidget()));
+    const qsizetype count = rows.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    rows[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace tessarin

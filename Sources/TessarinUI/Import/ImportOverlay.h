@@ -25,6 +25,10 @@ public:
     // Shows what the model holds now; the content is made anew only when it changed.
     void refresh();
 
+    // Gives the keys to the card: to a place of the sheet, else to the overlay, which holds them
+    // while an import runs.
+    void takeKeys();
+
     ImportSheetView* sheet() const;
     ImportProgressCard* progressCard() const;
     QWidget* card() const { return card_; }
@@ -34,6 +38,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -74,11 +74,17 @@ void CommitField::setText(const QString& text) {
     }
     if (editing())
         return;
-    if (editor_->text() != text) {
+    if (!shows(text)) {
         editor_->setText(text);
         editor_->setCursorPosition(0);
     }
-    shown_ = text;
+    shown_ = editor_->text();
+}
+
+// The editor shows the owner's value when it holds it, or holds it with the spaces around it that the
+// owner trimmed on writing it: a space typed last stays where the user left the cursor.
+bool CommitField::shows(const QString& value) const {
+    return editor_->text() == value || editor_->text().trimmed() == value;
 }
 
 QString CommitField::draft() const {
@@ -96,7 +102,7 @@ void CommitField::commitDraft() {
     // Nothing typed since the owner's value was shown: a value that came meanwhile is shown now, and
     // the one the user left is not written back over it.
     if (draft == shown_) {
-        if (!editor_->hasFocus() && draft != text_) {
+        if (!editor_->hasFocus() && !shows(text_)) {
             editor_->setText(text_);
             editor_->setCursorPosition(0);
             shown_ = text_;

@@ -47,6 +47,7 @@ public:
 
 private:
     class Line;
+    bool shows(const QString& value) const;
     QString text_;
     // The owner's value the editor last showed: a draft that differs from it was typed.
     QString shown_;

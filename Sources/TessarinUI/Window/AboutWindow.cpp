@@ -52,6 +52,9 @@ QString AboutWindow::mapCredit() {
 AboutWindow::AboutWindow(const Theme& theme, QWidget* parent) : QWidget(parent) {
     setObjectName(windowID);
     setWindowTitle(QStringLiteral("About TESSARIN"));
+    // A fixed page: the window manager offers closing and minimising it, not a size it cannot take.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     setAutoFillBackground(true);
     restylePalette(this, QPalette::Window, theme, &Theme::plate);
 

@@ -250,15 +250,16 @@ void ContentView::refreshImportOverlay() {
                 importOverlay_->isAncestorOf(QApplication::focusWidget()) || importOverlay_->hasFocus();
             delete importOverlay_;
             importOverlay_ = nullptr;
-            if (hadFocus && stepView_ && !lightbox_)
-                stepView_->setFocus(Qt::OtherFocusReason);
+            if (hadFocus && !lightbox_)
+                giveKeysBack(focusBeforeImport_);
         }
         return;
     }
     if (!importOverlay_) {
+        focusBeforeImport_ = QApplication::focusWidget();
         importOverlay_ = new ImportOverlay(model_, env_, this);
         importOverlay_->show();
-        importOverlay_->setFocus(Qt::PopupFocusReason);
+        importOverlay_->takeKeys();
     } else {
         importOverlay_->refresh();
     }
@@ -268,17 +269,20 @@ void ContentView::refreshImportOverlay() {
         lightbox_->raise();
 }
 
+// The keys go back to where they were before a sheet or the import card opened, with the text and
+// cursor the widget holds; to the step view when that widget has gone.
+void ContentView::giveKeysBack(QWidget* before) {
+    QWidget* back = before && isAncestorOf(before) && before->isVisible() ? before : stepView_;
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
+}
+
 void ContentView::refreshLightbox() {
     if (!isLightboxOpen()) {
         if (lightbox_) {
             delete lightbox_;
             lightbox_ = nullptr;
-            // The keys go back to where they were before the sheet opened.
-            QWidget* back = focusBeforeLightbox_ && isAncestorOf(focusBeforeLightbox_)
-                                ? focusBeforeLightbox_.data()
-                                : stepView_;
-            if (back)
-                back->setFocus(Qt::OtherFocusReason);
+            giveKeysBack(focusBeforeLightbox_);
         }
         lightboxShows_.clear();
         return;

@@ -68,6 +68,7 @@ private:
     void scheduleRefresh();
     void refreshLightbox();
     void refreshImportOverlay();
+    void giveKeysBack(QWidget* before);
 
     AppModel& model_;
     ViewEnv env_;
@@ -85,6 +86,7 @@ private:
     QString lightboxShows_;
     OncePerTurn* refresh_ = nullptr;
     QPointer<QWidget> focusBeforeLightbox_;
+    QPointer<QWidget> focusBeforeImport_;
     QMessageBox* canvasQuestion_ = nullptr;
     QMessageBox* describeQuestion_ = nullptr;
     QUuid askShown_;

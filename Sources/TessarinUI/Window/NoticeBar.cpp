@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -17,9 +18,8 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     setObjectName(QStringLiteral("noticeBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
-    text_ = new QLabel(this);
+    text_ = new LineLimitedLabel(QString(), 1, this);
     text_->setFont(Fonts::system(12));
-    text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(text_, 1);
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colors(), this);
@@ -27,6 +27,13 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(close_);
     connect(close_, &QAbstractButton::clicked, this,
             [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
+    // One line, of one height whether a message shows or not, so that the step view above never
+    // moves or rescales when a message comes or goes.
+    setFixedHeight(row->contentsMargins().top() + std::max(text_->fontMetrics().lineSpacing(), 18) +
+                   row->contentsMargins().bottom());
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     // The text's colour is the notice's kind in the theme's colours, again after a switch.
     restyle(text_, [this] { refresh(); });
 }
@@ -37,7 +44,7 @@ void NoticeBar::refresh() {
     const auto& notice = model_.part<NoticeModel>().notice();
     showsFailure_ = failure.has_value();
     setVisible(failure || notice);
-    text_->setText(failure ? *failure : notice.value_or(QString()));
+    text_->setFullText(failure ? *failure : notice.value_or(QString()));
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, showsFailure_ ? theme.alert : theme.muted);
     text_->setPalette(palette);
@@ -45,7 +52,7 @@ void NoticeBar::refresh() {
 }
 
 QString NoticeBar::text() const {
-    return isVisible() || !isHidden() ? text_->text() : QString();
+    return isVisible() || !isHidden() ? text_->fullText() : QString();
 }
 
 void NoticeBar::paintEvent(QPaintEvent*) {

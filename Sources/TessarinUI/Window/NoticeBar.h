@@ -4,15 +4,14 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace tessarin {
 
 class AppModel;
+class LineLimitedLabel;
 class SymbolButton;
 
 // The bottom line of the main window: the model's failure in the alert colour, else its notice with
-// a close button. Hidden when there is neither.
+// a close button, on one line cut at its tail. Hidden when there is neither, its place kept.
 class NoticeBar : public QWidget {
 public:
     NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
@@ -27,7 +26,7 @@ protected:
 private:
     AppModel& model_;
     ViewEnv env_;
-    QLabel* text_;
+    LineLimitedLabel* text_;
     SymbolButton* close_;
     bool showsFailure_ = false;
 };
