@@ -33,6 +33,9 @@ TEST_F(CustomFieldsTest, KeysAreMadeFromLabels) {
     EXPECT_EQ(add(QString::fromUtf8("Fyndår")), QStringLiteral("custom:fyndar"));
     EXPECT_EQ(add("Fyndar"), QStringLiteral("custom:fyndar_2"));
     EXPECT_EQ(add("?!"), QStringLiteral("custom:field"));
+    EXPECT_EQ(add(QString::fromUtf8("𠀀")), QString::fromUtf8("custom:𠀀"));
+    EXPECT_EQ(add(QString::fromUtf8("𠀀 box")), QString::fromUtf8("custom:𠀀_box"));
+    EXPECT_EQ(add(QString::fromUtf8("Area m²")), QString::fromUtf8("custom:area_m²"));
     EXPECT_EQ(add("--"), QStringLiteral("custom:field_2"));
     EXPECT_EQ(add(QString::fromUtf8("Дата находки")), QString::fromUtf8("custom:дата_находки"));
 }

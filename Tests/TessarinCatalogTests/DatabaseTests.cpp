@@ -203,6 +203,15 @@ TEST(DatabasePool, aReadDuringAWriteSeesTheCommittedStateAndDoesNotWait) {
     EXPECT_EQ(db->read([](Connection& c) { return c.fetchValue("SELECT v FROM t").toInt(); }), 2);
 }
 
+// A memory map turns an I/O error on the catalogue's disk into a crash (SIGBUS) instead of an error.
+TEST(DatabasePool, readersDoNotMapTheCatalogueIntoMemory) {
+    QTemporaryDir dir;
+    auto db = Database::openPool(QDir(dir.path()).filePath("pool.sqlite"));
+    db->write([](Connection& c) { c.executeScript("CREATE TABLE t (v INTEGER)"); });
+    EXPECT_EQ(db->read([](Connection& c) { return c.fetchValue("PRAGMA mmap_size").toInt(); }), 0);
+    EXPECT_EQ(db->read([](Connection& c) { return c.fetchValue("PRAGMA foreign_keys").toInt(); }), 1);
+}
+
 TEST(DatabasePool, manyThreadsReadAtOnce) {
     QTemporaryDir dir;
     auto db = Database::openPool(QDir(dir.path()).filePath("pool.sqlite"));

@@ -66,6 +66,11 @@ TEST(ImportMatchingNames, NormalisedNamesAndColumnKeys) {
     EXPECT_EQ(ImportMatching::norm("dc:identifier"), QStringLiteral("dcidentifier"));
     EXPECT_EQ(ImportMatching::norm(QString::fromUtf8("Benämning")), QStringLiteral("benamning"));
     EXPECT_EQ(ImportMatching::norm("Width (mm)"), QStringLiteral("widthmm"));
+    // Letters beyond the Basic Multilingual Plane stay whole; compatibility forms are not folded.
+    EXPECT_EQ(ImportMatching::norm(QString::fromUtf8("𠀀名")), QString::fromUtf8("𠀀名"));
+    EXPECT_EQ(ImportMatching::norm(QString::fromUtf8("Area (m²)")), QString::fromUtf8("aream²"));
+    EXPECT_NE(ImportMatching::norm(QString::fromUtf8("Area (m²)")), ImportMatching::norm("Area (m2)"));
+    EXPECT_EQ(ImportMatching::norm(QString::fromUtf8("Øre, ﬁnd")), QString::fromUtf8("øreﬁnd"));
     EXPECT_TRUE(ImportMatching::skippedColumns().count("widthmm"));
     EXPECT_EQ(ImportMatching::aliases().size(), 14u);
 }

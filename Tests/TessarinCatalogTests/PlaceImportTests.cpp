@@ -52,47 +52,27 @@ TEST_F(PlaceImportTest, RefusedListsChangeNothing) {
     struct Case {
         const char* name;
         std::vector<PlaceImport> list;
-        PlaceImportError::Case refusal;
-        std::vector<QString> uids;
-        std::vector<qint64> numbers;
+        PlaceImportError refusal;
     };
     const Case cases[] = {
         {"blank name before repeats",
          {{"a", 7, "A", none}, {"b", 8, " ", none}, {"a", 9, "A", none}},
-         PlaceImportError::Case::noName,
-         {"b"},
-         {}},
-        {"uid twice",
-         {{"a", 7, "A", none}, {"a", 9, "A", none}},
-         PlaceImportError::Case::repeatedUID,
-         {"a"},
-         {}},
-        {"number twice",
-         {{"a", 7, "A", none}, {"b", 7, "B", none}},
-         PlaceImportError::Case::numberInUse,
-         {},
-         {7}},
+         PlaceImportError::noName("b")},
+        {"uid twice", {{"a", 7, "A", none}, {"a", 9, "A", none}}, PlaceImportError::repeatedUID({"a"})},
+        {"number twice", {{"a", 7, "A", none}, {"b", 7, "B", none}}, PlaceImportError::numberInUse({7})},
         {"parent nowhere",
          {{"a", 7, "A", QString("zz")}, {"b", 8, "B", QString("yy")}},
-         PlaceImportError::Case::parentMissing,
-         {"yy", "zz"},
-         {}},
-        {"itself", {{"a", 7, "A", QString("a")}}, PlaceImportError::Case::cycle, {"a"}, {}},
+         PlaceImportError::parentMissing({"yy", "zz"})},
+        {"itself", {{"a", 7, "A", QString("a")}}, PlaceImportError::cycle("a")},
         {"each other",
          {{"a", 7, "A", QString("b")}, {"b", 8, "B", QString("a")}},
-         PlaceImportError::Case::cycle,
-         {"a"},
-         {}},
+         PlaceImportError::cycle("a")},
         {"through a place here",
          {{"store", 1, "Store", QString("box")}, {"box", 9, "Box", QString("shelf")}},
-         PlaceImportError::Case::cycle,
-         {"store"},
-         {}},
+         PlaceImportError::cycle("store")},
         {"number held here",
          {{"new", 2, "New", none}, {"shelf", 20, "Shelf", QString("store")}},
-         PlaceImportError::Case::numberInUse,
-         {},
-         {2}},
+         PlaceImportError::numberInUse({2})},
     };
     const QStringList before = tree();
     for (const Case& c : cases) {
@@ -101,10 +81,10 @@ TEST_F(PlaceImportTest, RefusedListsChangeNothing) {
             importPlaces(*catalog, c.list);
             ADD_FAILURE() << "not refused";
         } catch (const PlaceImportError& error) {
-            EXPECT_EQ(error.kind(), c.refusal);
-            EXPECT_EQ(error.uids(), c.uids);
-            EXPECT_EQ(error.numbers(), c.numbers);
+            EXPECT_EQ(error, c.refusal) << error.what();
         }
         EXPECT_EQ(tree(), before);
     }
+    EXPECT_FALSE(PlaceImportError::cycle("a") == PlaceImportError::cycle("b"));
+    EXPECT_FALSE(PlaceImportError::noName("a") == PlaceImportError::cycle("a"));
 }

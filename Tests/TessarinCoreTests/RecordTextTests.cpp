@@ -107,9 +107,12 @@ TEST(RecordText, TemporalCoveragePadsYearsAndFallsBackToThePeriod) {
         {{{"period_from", "  "}, {"period_to", "1200"}}, QStringLiteral("../1200")},
         {{{"period_to", "12000"}}, QStringLiteral("../12000")},
         {{{"period_from", "about 1200"}, {"period_to", "-0.5"}}, QStringLiteral("0000/0000")},
-        // Years beyond 2^53 and non-finite years read as no number rather than as garbage digits.
+        // Years a 64-bit whole number cannot hold, and non-finite years, read as no number; larger
+        // years within it keep their digits, as near as a double holds them.
         {{{"period_from", "inf"}, {"period_to", "1e300"}}, QStringLiteral("0000/0000")},
-        {{{"period_from", "9007199254740993"}}, QStringLiteral("0000/..")},
+        {{{"period_from", "9.3e18"}}, QStringLiteral("0000/..")},
+        {{{"period_from", "1e16"}, {"period_to", "-12345678901234567"}},
+         QStringLiteral("10000000000000000/-12345678901234568")},
         {{{"period_from", "9007199254740991"}}, QStringLiteral("9007199254740991/..")},
         {{{"period", "Viking Age"}}, QStringLiteral("Viking Age")},
         {{{"period", ""}}, std::nullopt},

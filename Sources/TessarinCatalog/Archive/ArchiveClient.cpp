@@ -191,7 +191,8 @@ std::optional<FetchedObject> ArchiveClient::object(const QString& id) const {
 
 void downloadFromArchive(const ArchiveSession& session, const QUrl& url, const QString& to) {
     Archive::checkUploadAddress(url);
-    const ArchiveAnswer answer = exchange(session, {url, "GET", {}, {}, {}});
+    // A picture from the archive may be a full-size master.
+    const ArchiveAnswer answer = exchange(session, {url, "GET", {}, {}, {}, qint64(1) << 30});
     // An empty body is no picture, whatever the status says.
     if (answer.status < 200 || answer.status > 299 || answer.body.isEmpty())
         throw ArchiveError::server(answer.status, QStringLiteral("the picture could not be fetched"));

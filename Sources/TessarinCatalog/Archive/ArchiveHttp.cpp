@@ -1,5 +1,7 @@
 #include "TessarinCatalog/Archive/ArchiveHttp.h"
 
+#include "TessarinCatalog/Network/BoundedReading.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -61,10 +63,12 @@ ArchiveAnswer exchange(const ArchiveSession& session, const ArchiveRequest& requ
         networkRequest.setRawHeader(name, value);
 
     std::unique_ptr<QIODevice> body;
+    qint64 bodyBytes = request.body.size();
     if (!request.bodyFile.isEmpty()) {
         auto file = std::make_unique<QFile>(request.bodyFile);
         if (!file->open(QIODevice::ReadOnly))
             throw FileError(file->errorString(), request.bodyFile);
+        bodyBytes = file->size();
         body = std::move(file);
     } else if (!(request.body.isEmpty() && request.method == "GET")) {
         body = std::make_unique<OneShotBody>(request.body);
@@ -81,18 +85,27 @@ ArchiveAnswer exchange(const ArchiveSession& session, const ArchiveRequest& requ
     else
         reply.reset(manager.get(networkRequest));
 
+    const BoundedReading reading(reply.get(), request.answerCeiling, int(session.deadlineMs(bodyBytes)));
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (reading.outcome() == BoundedReading::Outcome::tooLarge)
+        throw ArchiveTransportError(ArchiveTransportError::Case::tooLarge,
+                                    QStringLiteral("The archive's answer was too large"));
 
     // Errors below 100 are the connection's own (refused, dropped, timed out, cancelled): an answer
     // cut off after its status line is no answer.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
+    if (reading.outcome() == BoundedReading::Outcome::pastDeadline ||
+        ((!status.isValid() || (error > QNetworkReply::NoError && error < 100)) &&
+         transportCase(error) == ArchiveTransportError::Case::timedOut))
+        throw ArchiveTransportError(ArchiveTransportError::Case::timedOut,
+                                    QStringLiteral("The archive stopped answering"));
     if (!status.isValid() || (error > QNetworkReply::NoError && error < 100))
         throw ArchiveTransportError(transportCase(error), reply->errorString());
-    return {status.toInt(), reply->readAll()};
+    return {status.toInt(), reading.body()};
 }
 
 } // namespace tessarin

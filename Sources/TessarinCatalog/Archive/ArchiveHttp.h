@@ -16,6 +16,10 @@ struct ArchiveSession {
     int idleTimeoutMs = 60'000;
     bool isShared = false;
 
+    // However the data trickles in, an exchange ends within five of its idle waits, and a file sent
+    // as the body has a second more for every 32 KiB it holds.
+    qint64 deadlineMs(qint64 bodyBytes) const { return 5 * qint64(idleTimeoutMs) + bodyBytes / 32; }
+
     static ArchiveSession shared() { return {60'000, true}; }
     static ArchiveSession patient() { return {300'000, false}; }
     // A session of the caller's own with the given wait (tests use short ones).
@@ -23,10 +27,12 @@ struct ArchiveSession {
     bool operator==(const ArchiveSession&) const = default;
 };
 
-// The exchange never got a whole HTTP answer: no connection, dropped, or too long without data.
+// The exchange never got a whole HTTP answer: no connection, dropped, too long without data or in
+// all ("The archive stopped answering"), or an answer past the request's ceiling ("The archive's
+// answer was too large").
 class ArchiveTransportError : public Error {
 public:
-    enum class Case { noConnection, timedOut };
+    enum class Case { noConnection, timedOut, tooLarge };
     ArchiveTransportError(Case c, const QString& message) : Error(message), case_(c) {}
     Case kind() const noexcept { return case_; }
 
@@ -42,6 +48,8 @@ struct ArchiveRequest {
     QByteArray body;
     // A file sent as the body, streamed from disk, in place of `body`.
     QString bodyFile;
+    // The most of an answer taken: the archive's JSON answers are small; a picture fetched is not.
+    qint64 answerCeiling = 64 << 20;
 };
 
 struct ArchiveAnswer {
@@ -52,7 +60,8 @@ struct ArchiveAnswer {
 
 // Sends the request and waits for the whole answer on the calling thread (which runs a local event
 // loop meanwhile), following no redirect and adding no header of its own beyond what HTTP needs.
-// Throws ArchiveTransportError, and FileError when the body file cannot be opened.
+// Throws ArchiveTransportError (also for an answer past the request's ceiling or the session's
+// deadline), and FileError when the body file cannot be opened.
 ArchiveAnswer exchange(const ArchiveSession& session, const ArchiveRequest& request);
 
 } // namespace tessarin

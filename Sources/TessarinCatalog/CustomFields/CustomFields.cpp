@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/Text/DiacriticFolding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,11 +39,12 @@ std::optional<std::vector<QString>> choices(const std::optional<QString>& json) 
 // none at either end; may be empty.
 QString keyName(const QString& label) {
     QString name;
-    for (const QChar c : label.toLower().normalized(QString::NormalizationForm_KD)) {
-        if (c.isMark())
-            continue;
-        name.append(c.isLetterOrNumber() ? c : u'_');
-    }
+    DiacriticFolding::forEachCodePoint(label, [&](char32_t codePoint) {
+        if (DiacriticFolding::isLetterOrNumber(codePoint))
+            name.append(QString::fromUcs4(&codePoint, 1));
+        else
+            name.append(u'_');
+    });
     return name.split(u'_', Qt::SkipEmptyParts).join(u'_');
 }
 

@@ -89,10 +89,9 @@ void rollbackIfOpen(sqlite3* db) {
 
 constexpr const char* writerPragmas =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
-// Readers map the catalogue up to SQLite's own limit (2 GB in Debian's build): the read indexes are made
-// last and so lie at the end of a large file, where a smaller map would leave them to copied page reads.
-constexpr const char* readerPragmas =
-    "PRAGMA foreign_keys = ON; PRAGMA query_only = ON; PRAGMA mmap_size = 2147418112;";
+// Readers read through SQLite's own page reads, not a memory map: an I/O error on a mapped page (a disk
+// pulled out, a share dropped) would end the program instead of failing the read.
+constexpr const char* readerPragmas = "PRAGMA foreign_keys = ON; PRAGMA query_only = ON;";
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Export/C2PASealer.h"
 
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Network/BoundedReading.h"
 #include "TessarinCatalog/Scale/ExportScale.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveWire.h"
@@ -61,6 +62,8 @@ HttpAnswer exchange(const QString& url, const QString& token, const std::optiona
     if (post)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(contentType));
     QNetworkReply* reply = post ? manager.post(request, *post) : manager.get(request);
+    // A time-stamp or a certificate answer is small; one that does not stop is cut off.
+    const BoundedReading reading(reply, qint64(16) << 20, int(std::max<qint64>(deadline.remainingTime(), 0)));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(int(std::max<qint64>(deadline.remainingTime(), 0)), reply, &QNetworkReply::abort);
@@ -70,9 +73,14 @@ HttpAnswer exchange(const QString& url, const QString& token, const std::optiona
     HttpAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     answer.status = status.isValid() ? status.toLongLong() : 0;
-    answer.body = reply->readAll();
-    answer.timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
+    answer.body = reading.body();
+    answer.timedOut = reading.outcome() == BoundedReading::Outcome::pastDeadline ||
+                      reply->error() == QNetworkReply::OperationCanceledError ||
                       reply->error() == QNetworkReply::TimeoutError;
+    if (reading.outcome() == BoundedReading::Outcome::tooLarge) {
+        answer.error = QStringLiteral("the answer was too large");
+        return answer;
+    }
     // The archive says in its own words why it refused; the network's words name only the status.
     if (reply->error() != QNetworkReply::NoError)
         answer.error = ArchiveWire::message(answer.body).value_or(networkWords(*reply));

@@ -1,5 +1,7 @@
 #include "TessarinCatalog/Export/EuropeanaExport.h"
 
+#include "TessarinCatalog/Network/BoundedReading.h"
+
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
@@ -8,6 +10,7 @@
 #include "TessarinCatalog/Export/ExportRecordBuilder.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
+#include "TessarinCatalog/Network/BoundedReading.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Records/EdmRecord.h"
@@ -90,16 +93,22 @@ std::pair<QByteArray, qint64> fetchPublic(const QString& url, std::optional<qint
     if (firstBytes)
         request.setRawHeader("Range", "bytes=0-" + QByteArray::number(*firstBytes - 1));
     QNetworkReply* reply = manager.get(request);
+    // A manifest or a picture's head is small; a server that sends without end is cut off.
+    const BoundedReading reading(reply, qint64(64) << 20, 120000);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
     reply->deleteLater();
+    if (reading.outcome() == BoundedReading::Outcome::tooLarge)
+        throw EuropeanaExportError::unreachable(QStringLiteral("the archive's answer was too large"));
+    if (reading.outcome() == BoundedReading::Outcome::pastDeadline)
+        throw EuropeanaExportError::unreachable(QStringLiteral("the archive stopped answering"));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An HTTP answer with an error status is still an answer; only a transport failure is not.
     if (reply->error() != QNetworkReply::NoError && !status.isValid())
         throw EuropeanaExportError::unreachable(reply->errorString());
-    return {reply->readAll(), status.isValid() ? status.toLongLong() : 0};
+    return {reading.body(), status.isValid() ? status.toLongLong() : 0};
 }
 
 std::optional<std::pair<qint64, qint64>> pictureSize(const QByteArray& bytes) {

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinCore/MetadataImport/ImportedRecord.h"
+#include "TessarinCore/Text/DiacriticFolding.h"
 #include "TessarinCore/Text/TextTrim.h"
 
 namespace tessarin {
@@ -66,9 +67,10 @@ void enter(std::map<QString, QString>& map, const QString& name, const QString& 
 
 QString ImportMatching::norm(const QString& text) {
     QString result;
-    for (const QChar c : text.toLower().normalized(QString::NormalizationForm_KD))
-        if (c.isLetterOrNumber())
-            result.append(c);
+    DiacriticFolding::forEachCodePoint(text, [&](char32_t codePoint) {
+        if (DiacriticFolding::isLetterOrNumber(codePoint))
+            result.append(QString::fromUcs4(&codePoint, 1));
+    });
     return result;
 }
 

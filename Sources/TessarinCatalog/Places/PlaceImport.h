@@ -38,6 +38,10 @@ public:
     Case kind() const noexcept { return kind_; }
     const std::vector<qint64>& numbers() const { return numbers_; }
     const std::vector<QString>& uids() const { return uids_; }
+    bool operator==(const PlaceImportError& other) const {
+        return kind_ == other.kind_ && numbers_ == other.numbers_ && uids_ == other.uids_ &&
+               message() == other.message();
+    }
 
 private:
     PlaceImportError(Case kind, QString text, std::vector<qint64> numbers, std::vector<QString> uids)

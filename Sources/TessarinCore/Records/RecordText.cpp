@@ -16,10 +16,11 @@ namespace tessarin::Exporters {
 
 namespace {
 
-// Years beyond 2^53 lose their units and non-finite ones have no digits: both count as no number.
+// Years a 64-bit whole number cannot hold, and non-finite ones, have no digits: both count as no
+// number. Larger years keep the digits of the nearest number a double holds.
 std::optional<double> yearNumber(const QString& text) {
     const std::optional<double> number = strictNumber(text);
-    if (!number || !std::isfinite(*number) || std::fabs(*number) >= 9007199254740992.0)
+    if (!number || !std::isfinite(*number) || std::fabs(*number) >= 9223372036854775808.0)
         return std::nullopt;
     return number;
 }

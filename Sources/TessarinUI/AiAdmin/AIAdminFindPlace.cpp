@@ -58,7 +58,7 @@ void AIAdminModel::aiFindPlace(const std::optional<QString>& query,
     geocoder->search(trimmed, [geocoder, trimmed, answer = std::move(answer)](Geocoder::Found found) {
         geocoder->deleteLater();
         if (!found.reached)
-            answer(Response::failure(QStringLiteral("The place search could not be reached.")));
+            answer(Response::failure(found.unreached()));
         else if (found.places.empty())
             answer(Response::failure("Nothing found on the map for " + trimmed + "."));
         else

@@ -1,5 +1,6 @@
 #include "TessarinUI/Archive/CloudView.h"
 
+#include "TessarinCatalog/Network/BoundedReading.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -386,10 +387,13 @@ void CloudView::fetchThumb(const QString& address) {
         return;
     }
     QNetworkReply* reply = network_->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+    // A thumbnail is small; an address that answers without end is cut off.
+    auto* reading = new BoundedReading(reply, qint64(16) << 20, 60000);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, reading, address] {
         reply->deleteLater();
         QPixmap picture;
-        if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll())) {
+        if (reply->error() == QNetworkReply::NoError && !reading->cutOff() &&
+            picture.loadFromData(reading->body())) {
             thumbs_[address] = picture;
             // Only the cards waiting for this picture change.
             const auto waiting = waitingThumbs_.find(address);

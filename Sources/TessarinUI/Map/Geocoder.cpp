@@ -1,5 +1,7 @@
 #include "TessarinUI/Map/Geocoder.h"
 
+#include "TessarinCatalog/Network/BoundedReading.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHostAddress>
@@ -41,7 +43,7 @@ QString Geocoder::userAgent() {
            QStringLiteral(" (museum object documentation)");
 }
 
-void Geocoder::paced(const QUrl& url, std::function<void(QNetworkReply*)> then) {
+void Geocoder::paced(const QUrl& url, std::function<void(const Answer&)> then) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QDateTime& last = lastRequest();
     // A service on this computer takes requests as they come.
@@ -50,18 +52,37 @@ void Geocoder::paced(const QUrl& url, std::function<void(QNetworkReply*)> then) 
     if (!local)
         last = at;
     QPointer<QNetworkAccessManager> network(network_);
-    QTimer::singleShot(now.msecsTo(at), this, [url, network, then = std::move(then)] {
+    QTimer::singleShot(now.msecsTo(at), this, [this, url, network, then = std::move(then)] {
         if (!network)
             return;
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-        request.setTransferTimeout(15000);
-        then(network->get(request));
+        request.setTransferTimeout(limits_.idleMs);
+        QNetworkReply* reply = network->get(request);
+        auto* reading = new BoundedReading(reply, limits_.ceiling, limits_.deadlineMs);
+        connect(reply, &QNetworkReply::finished, this, [reply, reading, then] {
+            reply->deleteLater();
+            Answer answer;
+            if (reading->outcome() == BoundedReading::Outcome::tooLarge)
+                answer.cutOff = QStringLiteral("The map service's answer was too large.");
+            else if (reading->outcome() == BoundedReading::Outcome::pastDeadline)
+                answer.cutOff = QStringLiteral("The map service stopped answering.");
+            answer.ok = !answer.cutOff && reply->error() == QNetworkReply::NoError;
+            if (answer.ok)
+                answer.body = reading->body();
+            then(answer);
+        });
     });
 }
 
-Geocoder::Geocoder(const QString& address, QObject* parent)
-    : QObject(parent), address_(address), network_(new QNetworkAccessManager(this)) {}
+QString Geocoder::Found::unreached() const {
+    return cutOff.value_or(QStringLiteral("The place search could not be reached."));
+}
+
+Geocoder::Geocoder(const QString& address, QObject* parent) : Geocoder(address, parent, Limits{}) {}
+
+Geocoder::Geocoder(const QString& address, QObject* parent, Limits limits)
+    : QObject(parent), address_(address), network_(new QNetworkAccessManager(this)), limits_(limits) {}
 
 Geocoder& Geocoder::shared(const QString& address) {
     static std::map<QString, QPointer<Geocoder>> geocoders;
@@ -109,17 +130,16 @@ void Geocoder::search(const QString& text, std::function<void(Found)> answer) {
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
     query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
     url.setQuery(query);
-    paced(url, [this, text, answer = std::move(answer)](QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::finished, this, [this, reply, text, answer] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError) {
-                answer({{}, false});
-                return;
-            }
-            std::vector<Place> places = readSearch(reply->readAll());
-            searched_[text] = places;
-            answer({std::move(places), true});
-        });
+    paced(url, [this, text, answer = std::move(answer)](const Answer& reply) {
+        if (!reply.ok) {
+            Found found{{}, false};
+            found.cutOff = reply.cutOff;
+            answer(found);
+            return;
+        }
+        std::vector<Place> places = readSearch(reply.body);
+        searched_[text] = places;
+        answer({std::move(places), true});
     });
 }
 
@@ -131,16 +151,13 @@ void Geocoder::reverse(double latitude, double longitude, std::function<void(std
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
     query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
     url.setQuery(query);
-    paced(url, [this, answer = std::move(answer)](QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::finished, this, [reply, answer] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError) {
-                answer(std::nullopt);
-                return;
-            }
-            const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-            answer(object.contains(QStringLiteral("error")) ? std::nullopt : readPlace(object));
-        });
+    paced(url, [answer = std::move(answer)](const Answer& reply) {
+        if (!reply.ok) {
+            answer(std::nullopt);
+            return;
+        }
+        const QJsonObject object = QJsonDocument::fromJson(reply.body).object();
+        answer(object.contains(QStringLiteral("error")) ? std::nullopt : readPlace(object));
     });
 }
 

@@ -36,9 +36,20 @@ public:
     struct Found {
         std::vector<Place> places;
         bool reached = true;
+        // Why the service's answer was not taken: its words for the user.
+        QString unreached() const;
+        // Set when the answer was cut off: too large, or still coming at the deadline.
+        std::optional<QString> cutOff;
     };
 
     Geocoder(const QString& address, QObject* parent = nullptr);
+    // How much of an answer is taken, and how long one may take: without data, and in all.
+    struct Limits {
+        qint64 ceiling = 4 << 20;
+        int idleMs = 15000;
+        int deadlineMs = 30000;
+    };
+    Geocoder(const QString& address, QObject* parent, Limits limits);
 
     // The program's geocoder for the address, living as long as the application: an answer still
     // arrives after the view that asked is gone, and the places searched are kept for the run.
@@ -56,11 +67,18 @@ public:
     static QString userAgent();
 
 private:
-    // Sends the request once a second has passed since the program's previous one.
-    void paced(const QUrl& url, std::function<void(QNetworkReply*)> then);
+    // Sends the request once a second has passed since the program's previous one, and hands on the
+    // answer once whole: its body, or why there is none (no answer, too large, too slow).
+    struct Answer {
+        bool ok = false;
+        QByteArray body;
+        std::optional<QString> cutOff;
+    };
+    void paced(const QUrl& url, std::function<void(const Answer&)> then);
 
     QString address_;
     QNetworkAccessManager* network_;
+    Limits limits_;
     std::map<QString, std::vector<Place>> searched_;
 };
 

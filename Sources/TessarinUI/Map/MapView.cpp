@@ -1,5 +1,6 @@
 #include "TessarinUI/Map/MapView.h"
 
+#include "TessarinCatalog/Network/BoundedReading.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
@@ -359,7 +360,9 @@ void MapView::request(int z, int x, int y, bool overlay) {
     request.setTransferTimeout(times_.timeoutMs);
     pending_.insert(key);
     QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, cached, source, overlay] {
+    // A tile is small; a server that sends without end, or drips, is cut off.
+    auto* reading = new BoundedReading(reply, qint64(8) << 20, 4 * times_.timeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, reading, key, cached, source, overlay] {
         reply->deleteLater();
         // A tile of the address the map showed before belongs to another map.
         if (source != (overlay ? overlay_ : address_))
@@ -367,8 +370,8 @@ void MapView::request(int z, int x, int y, bool overlay) {
         pending_.remove(key);
         QByteArray bytes;
         QImage image;
-        if (reply->error() == QNetworkReply::NoError) {
-            bytes = reply->readAll();
+        if (reply->error() == QNetworkReply::NoError && !reading->cutOff()) {
+            bytes = reading->body();
             image.loadFromData(bytes);
         }
         // The names over the imagery say nothing of whether the base map is reached.

@@ -294,7 +294,7 @@ void FindSpotMap::search() {
         std::vector<Geocoder::Place> places = std::move(found.places);
         // A service that did not answer found nothing out; saying the place does not exist would mislead.
         const QString wanting =
-            !found.reached   ? QStringLiteral("The place search could not be reached.")
+            !found.reached   ? found.unreached()
             : places.empty() ? QStringLiteral("No place called “") + text + QStringLiteral("” was found.")
                              : QString();
         if (!wanting.isEmpty())
