@@ -1,11 +1,13 @@
 #include "TessarinCatalog/Catalog.h"
 
 #include "TessarinCatalog/CatalogBackup.h"
+#include "TessarinCatalog/CatalogUpgradeLock.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Schema/Migrations.h"
 
 #include <QFileInfo>
 #include <mutex>
+#include <optional>
 
 namespace tessarin {
 
@@ -27,7 +29,21 @@ private:
     qint64 value_ = 0;
 };
 
+namespace {
+
+bool upgradeDue(const QString& at) {
+    if (!QFileInfo::exists(at))
+        return true;
+    return Database::openSingle(at)->read([](Connection& c) { return Migrations::pending(c); });
+}
+
+} // namespace
+
 std::unique_ptr<Catalog> Catalog::open(const QString& at) {
+    // Held until the migrations have run, so that no other program copies or migrates meanwhile.
+    std::optional<CatalogUpgradeLock> upgrading;
+    if (upgradeDue(at))
+        upgrading.emplace(CatalogUpgradeLock::take(at));
     CatalogBackup::backUpBeforeMigrating(at);
     auto pool = Database::openPool(at);
     return std::make_unique<Catalog>(std::move(pool), QFileInfo(at).absolutePath());

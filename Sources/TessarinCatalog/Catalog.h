@@ -17,7 +17,8 @@ public:
     // The catalogue file's name inside a library folder.
     static const QString fileName;
 
-    // Opens or creates the catalogue file, backs it up when a migration is due, migrates it.
+    // Opens or creates the catalogue file, backs it up when a migration is due, migrates it; the
+    // backup and migrations run under the upgrade lock in the catalogue's folder.
     // Throws CatalogError, SqliteError or FileError; nothing is opened then.
     static std::unique_ptr<Catalog> open(const QString& at);
     // A fresh catalogue in memory at the newest version, with no folder.
