@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tessarin {
 
 // Keeps a catalogue's upgrade (its backup and migrations) to one program at a time, wherever the
 // programs run: an exclusive lock on a file beside the catalogue, which another user or computer that
-// shares the library folder sees as well. The lock ends with the object, or with the process however
-// it ends; the lock file stays, empty.
+// shares the library folder sees as well. The lock ends with the object, which removes the file, or
+// with the process however it ends (the file then stays, empty, and is taken again).
 class CatalogUpgradeLock {
 public:
     // Takes the lock beside `catalogFile` without waiting. Throws FileError: a sentence that another
@@ -23,8 +24,9 @@ public:
     ~CatalogUpgradeLock();
 
 private:
-    explicit CatalogUpgradeLock(int fd) : fd_(fd) {}
+    CatalogUpgradeLock(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
+    QByteArray path_;
 };
 
 } // namespace tessarin
