@@ -17,7 +17,9 @@ public:
     // The catalogue file's name inside a library folder.
     static const QString fileName;
 
-    // Opens or creates the catalogue file, backs it up when a migration is due, migrates it.
+    // Opens or creates the catalogue file, backs it up when a migration is due, migrates it; the
+    // backup and migrations run under the upgrade lock in the catalogue's folder. A file whose folder
+    // (or itself) cannot be written to opens read-only, and only when nothing is due.
     // Throws CatalogError, SqliteError or FileError; nothing is opened then.
     static std::unique_ptr<Catalog> open(const QString& at);
     // A fresh catalogue in memory at the newest version, with no folder.
@@ -34,6 +36,8 @@ public:
     const std::optional<QString>& folder() const { return folder_; }
     // Write transactions committed since opening; migrations are not counted.
     qint64 changeCount() const;
+    // Opened from a folder that cannot be written to: every write is refused.
+    bool isReadOnly() const;
     // The highest recorded migration.
     int schemaVersion() const;
 

@@ -3,13 +3,13 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Schema/Migrations.h"
 #include "TessarinCore/Error.h"
+#include "TessarinCore/Files/FileRename.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace tessarin::CatalogBackup {
@@ -41,7 +41,8 @@ QDateTime createdAt(const QFileInfo& info) {
 const QString partialEnding = QStringLiteral(".partial");
 
 // Removes what a copy killed on its way left: partial copies with their journals, and (from before
-// copies were written beside) a backup whose journal still lies next to it.
+// copies were written beside) a backup whose journal still lies next to it. Run under the upgrade
+// lock, which every copy is written under, so no partial copy found belongs to a live program.
 void removeLeftovers(const QString& folder) {
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -67,13 +68,20 @@ void checkCopy(const QString& copy, int version) {
 
 // Gives the whole copy its name in one step; refuses to replace a file of that name.
 void moveIntoPlace(const QString& from, const QString& to) {
-    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
-    if (::link(src.constData(), dst.constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    QString reason;
+    if (!FileRename::renameNoReplace(from, to, &reason)) {
         QFile::remove(from);
         throw FileError(QStringLiteral("The catalogue backup could not be moved into place: ") + reason, to);
     }
-    ::unlink(src.constData());
+}
+
+// A name of this process's own beside the copy's, so that no two programs ever write one file.
+QString partialName(const QString& target) {
+    return QStringLiteral("%1.%2-%3%4")
+        .arg(target)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+        .arg(partialEnding);
 }
 
 void prune(const QString& folder, const QString& justMade) {
@@ -125,7 +133,7 @@ void backUpBeforeMigrating(const QString& catalogFile) {
     removeLeftovers(folder);
     const QString target =
         QDir(folder).filePath(fileName(catalogFile, newest, QDateTime::currentDateTimeUtc()));
-    const QString partial = target + partialEnding;
+    const QString partial = partialName(target);
     try {
         db->writeWithoutTransaction(
             [&](Connection& c) { c.execute(QStringLiteral("VACUUM INTO ?"), {partial}); });

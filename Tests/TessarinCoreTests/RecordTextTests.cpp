@@ -24,7 +24,7 @@ TEST(RecordText, CsvCellGuardsFormulasAndQuotesSeparators) {
         {"-x", "'-x"},
         {"@home", "'@home"},
         {"=SUM(A1)", "'=SUM(A1)"},
-        {"\tTab", "'\tTab"},
+        {"\tTab", "\"'\tTab\""},
         {"\rx", "\"'\rx\""},
         {"- 5", "'- 5"},
         {"a,b", "\"a,b\""},
@@ -32,6 +32,29 @@ TEST(RecordText, CsvCellGuardsFormulasAndQuotesSeparators) {
         {"two\nlines", "\"two\nlines\""},
         {"", ""},
         {"plain", "plain"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Exporters::csvCell(c.input), c.expected) << c.input.toStdString();
+}
+
+// Readers that split at a semicolon or a tab, or take each line of a quoted cell on its own, and
+// spreadsheets that fold fullwidth signs, all start a formula where one of these cells would.
+TEST(RecordText, CsvCellGuardsFormulasWhereverAReaderStartsACell) {
+    const std::vector<TextCase> cases = {
+        {"a;=1+1", "\"a;=1+1\""},
+        {"a\t=1+1", "\"a\t=1+1\""},
+        {"x\n=1+1", "\"x\n'=1+1\""},
+        {"x\r\n@cmd", "\"x\r\n'@cmd\""},
+        {"x\r+y", "\"x\r'+y\""},
+        {"x\n\n-y", "\"x\n\n'-y\""},
+        {"x\n-5", "\"x\n-5\""},
+        {"=a\n=b", "\"'=a\n'=b\""},
+        {QString::fromUtf8("＝1+1"), QString::fromUtf8("'＝1+1")},
+        {QString::fromUtf8("＋cmd"), QString::fromUtf8("'＋cmd")},
+        {QString::fromUtf8("－cmd"), QString::fromUtf8("'－cmd")},
+        {QString::fromUtf8("＠SUM(A1)"), QString::fromUtf8("'＠SUM(A1)")},
+        {QString::fromUtf8("x\n＝1"), QString::fromUtf8("\"x\n'＝1\"")},
+        {QString::fromUtf8("a＝b"), QString::fromUtf8("a＝b")},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(Exporters::csvCell(c.input), c.expected) << c.input.toStdString();

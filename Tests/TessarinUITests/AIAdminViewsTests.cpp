@@ -6,6 +6,7 @@
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TestPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -123,6 +124,41 @@ TEST_F(AIAdminViewsTest, OnTheSectionSwitchesTheServerOffersClaudeAndTakesEveryt
     EXPECT_TRUE(eventually([&] { return !texts(section).contains("Changed by AI admin"); }));
     section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
     EXPECT_FALSE(admin().listening());
+}
+
+// A socket folder that other users can open gets no socket; the pane says why, and once the folder
+// is the user's alone the next start listens.
+TEST_F(AIAdminViewsTest, ASocketFolderOpenToOthersMakesNoSocketAndThePaneSaysWhy) {
+    const QString shared = folder.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(shared, open));
+    qputenv("TESSARIN_AI_ADMIN_SOCKET", (shared + "/ai.sock").toUtf8());
+    AIAdminSection section(*model, Theme::light());
+    section.resize(560, 640);
+    section.show();
+    section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
+    const QString why = "Not listening. Other users can open the folder " + shared +
+                        "; AI admin listens only in a folder open to you alone.";
+    ASSERT_TRUE(eventually([&] { return texts(section).contains(why); }))
+        << texts(section).join(" | ").toStdString();
+    EXPECT_FALSE(admin().listening());
+    EXPECT_FALSE(QFile::exists(shared + "/ai.sock"));
+    const QLabel* status = section.findChild<QLabel*>(QStringLiteral("aiAdminStatus"));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->wordWrap());
+    EXPECT_LE(status->geometry().right(), section.width()) << "the reason is not cut off";
+    ASSERT_TRUE(section.grab().save(test::outputDir("screens") + "/ai-admin-not-listening.png"));
+
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner));
+    section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
+    section.findChild<QAbstractButton*>(QStringLiteral("aiAdminEnabled"))->click();
+    EXPECT_TRUE(eventually([&] { return texts(section).contains("Listening on this computer"); }));
+    EXPECT_FALSE(texts(section).contains(why));
+    EXPECT_FALSE(admin().notListening());
 }
 
 TEST_F(AIAdminViewsTest, TheExtensionGoesToClaudeItselfAndAFailedStartOffersTheEntry) {

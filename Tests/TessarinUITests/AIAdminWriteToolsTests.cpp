@@ -119,6 +119,38 @@ TEST_F(AIAdminWriteTest, FieldsAreValidatedTrimmedAndTakenBackOneStepEach) {
     EXPECT_EQ(field(1, "title"), "Brooch");
 }
 
+// An assistant's values are cleaned as an imported file's are, and only texts, numbers and true or
+// false are taken: nothing reaches the record (or a spreadsheet written from it) that no person typed.
+TEST_F(AIAdminWriteTest, ValuesAreCleanedAsImportedOnesAndOnlyTextsAndNumbersAreTaken) {
+    const std::pair<QString, QString> cleaned[] = {
+        {R"("a\ud800b\u0000c")", "abc"},
+        {R"("x\u202ey\u0007z\u0085\udc00")", "xyz"},
+        {R"("\ud83c\udffa vase")", QString::fromUtf8("🏺 vase")},
+        {R"(" \u0000 ")", "(none)"},
+        {"12", "12"},
+        {"true", "1"},
+    };
+    for (const auto& [value, stored] : cleaned) {
+        EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":)" + value + "}"}}).ok)
+            << value.toStdString();
+        EXPECT_EQ(field(1, "title"), stored) << value.toStdString();
+    }
+
+    const QString deep = QString("[").repeated(1000) + "\"Bronze\"" + QString("]").repeated(1000);
+    const std::pair<QString, QString> refused[] = {
+        {R"({"a":1})", "material takes a text (or a number), not an object."},
+        {R"(["Bronze"])", "material takes a text (or a number), not a list."},
+        {deep, "material takes a text (or a number), not a list."},
+        {"null", "material takes a text (or a number), not null."},
+    };
+    for (const auto& [value, sentence] : refused) {
+        EXPECT_EQ(refusal("update_metadata", {{"id", "2"}, {"fields", R"({"material":)" + value + "}"}}),
+                  sentence)
+            << value.left(40).toStdString();
+        EXPECT_EQ(field(2, "material"), "(none)");
+    }
+}
+
 TEST_F(AIAdminWriteTest, LicencesAreStoredAsTheStatementAndUnknownObjectsStopTheCall) {
     EXPECT_EQ(refusal("set_licence", {{"ids", "1, 999"}, {"licence", "CC0 1.0"}}), "No such object: 999.");
     EXPECT_EQ(field(1, "dc:rights"), "(none)");

@@ -4,6 +4,8 @@
 #include "TessarinCatalog/Database/StatementCache.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -49,10 +51,11 @@ private:
 // holds it, short enough that a stuck holder is reported.
 constexpr int busyWaitMs = 5000;
 
-sqlite3* openConnection(const QString& path, int flags) {
+// `name` is the file's path, or an SQLite URI of it; `path` names it in errors.
+sqlite3* openConnection(const QString& path, int flags, const QByteArray& name = {}) {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.isEmpty() ? QFile::encodeName(path).constData() : name.constData(),
+                                   &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         throwOpenError(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
@@ -93,13 +96,34 @@ constexpr const char* writerPragmas =
 // pulled out, a share dropped) would end the program instead of failing the read.
 constexpr const char* readerPragmas = "PRAGMA foreign_keys = ON; PRAGMA query_only = ON;";
 
+// The file as an SQLite URI with a query: "mode=ro" reads what another program commits meanwhile,
+// "immutable=1" also reads where no lock or shared-memory file can be made beside it.
+QByteArray uriOf(const QString& path, const char* query) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + '?' + query;
+}
+
+// Whether a read-only connection by this name reads the file here.
+bool readsHere(const QByteArray& name) {
+    sqlite3* db = nullptr;
+    bool reads =
+        sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    reads = reads &&
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return reads;
+}
+
 } // namespace
 
 struct Database::Impl {
     QString path;
     bool inMemory = false;
     bool pooled = false;
+    bool readOnly = false;
     int maxReaders = 0;
+    // How readers open the file: its path, read-write; or a read-only URI of it.
+    QByteArray readerName;
+    int readerFlags = SQLITE_OPEN_READWRITE;
 
     sqlite3* writer = nullptr;
     std::unique_ptr<StatementCache> writerStatements;
@@ -143,7 +167,7 @@ struct Database::Impl {
         lock.unlock();
         sqlite3* reader = nullptr;
         try {
-            reader = openConnection(path, SQLITE_OPEN_READWRITE);
+            reader = openConnection(path, readerFlags, readerName);
             configure(reader, path, readerPragmas);
         } catch (...) {
             lock.lock();
@@ -180,6 +204,21 @@ std::shared_ptr<Database> Database::openPool(const QString& path, int maxReaders
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
+std::shared_ptr<Database> Database::openReadOnly(const QString& path) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->pooled = true;
+    impl->readOnly = true;
+    impl->maxReaders = defaultMaxReaders;
+    impl->readerFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    impl->readerName = uriOf(path, "mode=ro");
+    if (!readsHere(impl->readerName))
+        impl->readerName = uriOf(path, "immutable=1");
+    // A file that cannot be read at all fails here, not at the first read.
+    impl->giveBackReader(impl->takeReader());
+    return std::shared_ptr<Database>(new Database(std::move(impl)));
+}
+
 std::shared_ptr<Database> Database::openInMemory() {
     auto impl = std::make_unique<Impl>();
     impl->inMemory = true;
@@ -206,6 +245,21 @@ QString Database::path() const {
 
 bool Database::isInMemory() const {
     return d->inMemory;
+}
+
+bool Database::isReadOnly() const {
+    return d->readOnly;
+}
+
+void Database::refuseWhenReadOnly() const {
+    if (d->readOnly)
+        throw SqliteError(SQLITE_READONLY, readOnlyRefusal(QFileInfo(d->path).absolutePath()));
+}
+
+QString Database::readOnlyRefusal(const QString& folder) {
+    return "The library folder " + folder +
+           " cannot be written to, so nothing in the library can be changed. It is open for browsing and "
+           "export.";
 }
 
 void Database::runRead(const Body& body) const {
@@ -241,6 +295,7 @@ void Database::runRead(const Body& body) const {
 }
 
 void Database::runWrite(const Body& body) const {
+    refuseWhenReadOnly();
     AccessGuard guard(this);
     std::lock_guard lock(d->writerMutex);
     exec(d->writer, "BEGIN IMMEDIATE");
@@ -258,6 +313,7 @@ void Database::runWrite(const Body& body) const {
 }
 
 void Database::runWriteWithoutTransaction(const Body& body) const {
+    refuseWhenReadOnly();
     AccessGuard guard(this);
     std::lock_guard lock(d->writerMutex);
     Connection connection(d->writer, d->writerStatements.get());

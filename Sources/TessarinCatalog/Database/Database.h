@@ -27,6 +27,10 @@ public:
     // keys on for every connection. Every file connection waits a bounded time for a lock another
     // process holds before it fails as busy.
     static std::shared_ptr<Database> openPool(const QString& path, int maxReaders = defaultMaxReaders);
+    // Opens an existing file for reading only, for a folder that cannot be written to: readers see
+    // what another program commits where SQLite can share the file here, else the file as it stands.
+    // Every write throws SqliteError (SQLITE_READONLY) with readOnlyRefusal before it starts.
+    static std::shared_ptr<Database> openReadOnly(const QString& path);
     // A single-connection in-memory database with foreign keys on.
     static std::shared_ptr<Database> openInMemory();
     // One connection on a file with SQLite's default settings, for short inspections and backups.
@@ -54,6 +58,9 @@ public:
     // The file path; empty in memory.
     QString path() const;
     bool isInMemory() const;
+    bool isReadOnly() const;
+    // The sentence a write to a library in a folder that cannot be written to is refused with.
+    static QString readOnlyRefusal(const QString& folder);
 
 private:
     using Body = std::function<void(Connection&)>;
@@ -71,6 +78,7 @@ private:
         }
     }
 
+    void refuseWhenReadOnly() const;
     void runRead(const Body& body) const;
     void runWrite(const Body& body) const;
     void runWriteWithoutTransaction(const Body& body) const;

@@ -6,12 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tessarin::LibraryFiles {
 
@@ -47,34 +42,6 @@ bool sameFile(const QString& a, const QString& b) {
         ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool renameNoReplace(const QString& from, const QString& to, QString* reason) {
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
-    int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // The file system cannot refuse atomically: for a file, a hard link does (it fails on an
-        // existing name); for a folder, check first.
-        struct stat st;
-        if (::lstat(src.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            rc = ::link(src.constData(), dst.constData());
-            if (rc == 0 && ::unlink(src.constData()) != 0) {
-                const int saved = errno;
-                ::unlink(dst.constData());
-                errno = saved;
-                rc = -1;
-            }
-        } else if (itemExists(to)) {
-            errno = EEXIST;
-            rc = -1;
-        } else {
-            rc = ::rename(src.constData(), dst.constData());
-        }
-    }
-    if (rc != 0 && reason)
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-    return rc == 0;
 }
 
 bool removeItem(const QString& path) {

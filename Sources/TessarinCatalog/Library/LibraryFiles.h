@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinCore/Files/FileRename.h"
+
 #include <QString>
 #include <optional>
 
@@ -14,9 +16,8 @@ QString resolved(const QString& path);
 bool itemExists(const QString& path);
 // Both paths name one existing file or folder (same device and inode), whatever their spelling.
 bool sameFile(const QString& a, const QString& b);
-// Renames a file or folder without ever replacing an item at `to`. On failure returns false and
-// puts the system's reason in `reason`.
-bool renameNoReplace(const QString& from, const QString& to, QString* reason = nullptr);
+// Renames a file or folder without ever replacing an item at `to`, on every file system.
+using FileRename::renameNoReplace;
 // Deletes a file, a symbolic link (not its target) or a folder with its contents, but only when
 // the item lies inside `root`: its standardised path must begin with the root's, and its real
 // parent folder (links resolved) must lie inside the real root, so that no link leads a deletion

@@ -73,8 +73,9 @@ std::shared_ptr<TessarinLibrary> TessarinLibrary::open(const QString& root, bool
     std::shared_ptr<Catalog> catalog = Catalog::open(catalogFile);
     // What an import killed on its way left behind; a file that cannot be put in place now is named
     // in the problem log, since a committed row points at it.
-    for (const QString& unplaced : ImportStaging::settle(*catalog, root))
-        Problems::shared().note(QStringLiteral("library"), "An imported file is missing: " + unplaced);
+    if (!catalog->isReadOnly())
+        for (const QString& unplaced : ImportStaging::settle(*catalog, root))
+            Problems::shared().note(QStringLiteral("library"), "An imported file is missing: " + unplaced);
     return std::make_shared<TessarinLibrary>(root, std::move(catalog));
 }
 

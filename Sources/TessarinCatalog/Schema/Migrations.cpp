@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Schema/ReadIndexes.h"
 #include "TessarinCatalog/Schema/SchemaSql.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tessarin::Migrations {
@@ -70,6 +71,19 @@ const std::vector<Migration>& all() {
 
 int newestVersion() {
     return all().back().version;
+}
+
+bool pending(Connection& db) {
+    const bool hasTable = db.fetchValue(QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                                       "WHERE type = 'table' AND name = 'schema_migrations'"))
+                              .toInt() > 0;
+    if (!hasTable)
+        return true;
+    std::set<qint64> recorded;
+    for (const SqlValue& version : db.fetchColumn(QStringLiteral("SELECT version FROM schema_migrations")))
+        recorded.insert(version.toInt());
+    return std::any_of(all().begin(), all().end(),
+                       [&](const Migration& migration) { return !recorded.count(migration.version); });
 }
 
 void migrate(Connection& db) {

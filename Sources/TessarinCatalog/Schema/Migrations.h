@@ -25,6 +25,9 @@ namespace Migrations {
 const std::vector<Migration>& all();
 int newestVersion();
 
+// Whether migrate() has anything to apply: a migration is not recorded, or nothing is.
+bool pending(Connection& db);
+
 // Applies every migration whose version is not recorded yet, each in its own transaction, in list
 // order. Throws CatalogError::newerThanApp before changing anything when the catalogue records a
 // version above the newest; otherwise the error of the first failing migration (rolled back).

@@ -54,6 +54,22 @@ bool ensurePrivateFolder(const QString& folder) {
     return isPrivateFolder(path);
 }
 
+QString whyNotPrivate(const QString& folder) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return "The folder " + folder + " could not be made: " + QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(info.st_mode))
+        return "The folder " + folder + " is a link to another place, not a folder of its own.";
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is not a folder.";
+    if (info.st_uid != ::geteuid())
+        return "The folder " + folder + " belongs to another user.";
+    if ((info.st_mode & 077) != 0)
+        return "Other users can open the folder " + folder +
+               "; AI admin listens only in a folder open to you alone.";
+    return {};
+}
+
 void removeStaleSocket(const QString& path) {
     const QByteArray bytes = QFile::encodeName(path);
     struct stat info {};

@@ -13,6 +13,9 @@ int maxPathBytes();
 // not a symbolic link, owned by this user and closed to everyone else.
 bool ensurePrivateFolder(const QString& folder);
 
+// Why the folder cannot hold a private socket, as a sentence that names it; empty when it can.
+QString whyNotPrivate(const QString& folder);
+
 // Removes the file at `path` when it is a socket owned by this user; anything else is left in place.
 void removeStaleSocket(const QString& path);
 

@@ -15,14 +15,27 @@ bool isHiddenMark(char16_t unit) {
            unit == 0x2060 || unit == 0xFEFF;
 }
 
+// A surrogate that is not half of a pair stands for no character at all.
+bool isLoneSurrogate(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
 } // namespace
 
 QString value(const QString& text) {
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : text)
-        if ((c.category() != QChar::Other_Control || isKeptControl(c)) && !isHiddenMark(c.unicode()))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((c.category() != QChar::Other_Control || isKeptControl(c)) && !isHiddenMark(c.unicode()) &&
+            !isLoneSurrogate(text, i))
             kept.append(c);
+    }
     return kept;
 }
 

@@ -87,16 +87,48 @@ QString xmlName(const QString& text) {
     return out;
 }
 
-QString csvCell(const QString& text) {
-    QString cell = text;
-    if (!text.isEmpty()) {
-        const char32_t first = text.front().unicode();
-        const bool formulaLike = first == U'=' || first == U'+' || first == U'-' || first == U'@' ||
-                                 first == U'\t' || first == U'\r';
-        if (formulaLike && !strictNumber(text))
-            cell.prepend(u'\'');
+namespace {
+
+// A spreadsheet runs a cell (or, in some readers, any line of it) that begins with one of these as a
+// formula; the fullwidth forms count, since some spreadsheets fold them to their ASCII twins. A line
+// that is a whole number stays as it is.
+bool startsFormula(QStringView rest) {
+    switch (rest.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+    case 0xFF1D: // ＝
+    case 0xFF0B: // ＋
+    case 0xFF0D: // －
+    case 0xFF20: // ＠
+        break;
+    default:
+        return false;
     }
-    if (cell.contains(u'"') || cell.contains(u',') || cell.contains(u'\n') || cell.contains(u'\r')) {
+    qsizetype end = 1;
+    while (end < rest.size() && rest[end] != u'\n' && rest[end] != u'\r')
+        ++end;
+    return !strictNumber(rest.left(end).toString());
+}
+
+} // namespace
+
+QString csvCell(const QString& text) {
+    QString cell;
+    cell.reserve(text.size() + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool lineStarts = i == 0 || text[i - 1] == u'\n' || (text[i - 1] == u'\r' && text[i] != u'\n');
+        if (lineStarts && startsFormula(QStringView(text).mid(i)))
+            cell += u'\'';
+        cell += text[i];
+    }
+    // Quoted for every separator a spreadsheet may read with: a comma, a semicolon (the list separator
+    // of many locales) or a tab.
+    static const QString needsQuotes = QStringLiteral("\",;\t\n\r");
+    if (std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return needsQuotes.contains(c); })) {
         cell.replace(QLatin1String("\""), QLatin1String("\"\""));
         cell = u'"' + cell + u'"';
     }

@@ -1,6 +1,7 @@
 #include "TessarinUI/AiAdmin/AIAdminArguments.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
+#include "TessarinCore/MetadataImport/ImportedText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +57,16 @@ QString plainText(const QJsonValue& value) {
     return QString::fromUtf8(value.isArray()
                                  ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                                  : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QString fieldText(const QString& key, const QJsonValue& value) {
+    const char* refused = value.isObject()  ? "an object"
+                          : value.isArray() ? "a list"
+                          : value.isNull()  ? "null"
+                                            : nullptr;
+    if (refused)
+        throw Refusal(key + " takes a text (or a number), not " + QLatin1String(refused) + ".");
+    return ImportedText::value(plainText(value));
 }
 
 std::optional<QJsonObject> jsonObject(const std::optional<QString>& text) {

@@ -31,6 +31,10 @@ std::vector<qint64> idList(const std::optional<QString>& text);
 QString joined(const std::vector<qint64>& ids);
 // A JSON value as a field's text: strings as they are, numbers in digits, true 1, false 0.
 QString plainText(const QJsonValue& value);
+// A JSON value as the text of the record field `key`: a text, a number or true/false as plainText
+// gives it, cleaned of control characters, hidden marks and lone surrogates as an import's values
+// are. Throws Refusal, naming the field and the kind it takes, for an object, a list or null.
+QString fieldText(const QString& key, const QJsonValue& value);
 // None unless the text is a JSON object.
 std::optional<QJsonObject> jsonObject(const std::optional<QString>& text);
 // Eight lower-case hexadecimal characters, new each time.

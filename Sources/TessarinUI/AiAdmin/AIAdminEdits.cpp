@@ -9,6 +9,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TessarinCore/MetadataImport/ImportedText.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/AiAdmin/AIAdminArguments.h"
 #include "TessarinUI/AiAdmin/AIChangeStanding.h"
@@ -171,10 +172,10 @@ std::map<QString, QString> AIAdminModel::fieldsFrom(const std::optional<QString>
             throw Refusal(QStringLiteral(
                 "fields must be an object of field names and values, e.g. {\"material\": \"Bronze\"}."));
         for (auto member = object->begin(); member != object->end(); ++member)
-            raw[member.key()] = plainText(member.value());
+            raw[member.key()] = fieldText(member.key(), member.value());
     }
     if (licence)
-        raw[QStringLiteral("dc:rights")] = *licence;
+        raw[QStringLiteral("dc:rights")] = ImportedText::value(*licence);
     if (raw.empty())
         throw Refusal(QStringLiteral("Nothing to change."));
     std::map<QString, QString> fields;

@@ -5,6 +5,7 @@
 #include "TessarinCore/AiAdmin/AIAdminBundle.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/AIAdminServer.h"
+#include "TessarinCore/AiAdmin/LocalSocket.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/OpenWith.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QJsonArray>
@@ -143,6 +145,14 @@ void AIAdminModel::setEnabled(bool on) {
 
 void AIAdminModel::setListening(bool on) {
     store(&AIAdminModel::changed, Field::listening, listening_, on);
+    std::optional<QString> why;
+    if (!on && server_) {
+        const QString socket = AIAdminChannel::socketURL();
+        why = LocalSocket::whyNotPrivate(QFileInfo(socket).absolutePath());
+        if (why->isEmpty())
+            why = "The connection could not be made at " + socket + ".";
+    }
+    store(&AIAdminModel::changed, Field::notListening, notListening_, why);
 }
 
 void AIAdminModel::refreshAIAdmin() {

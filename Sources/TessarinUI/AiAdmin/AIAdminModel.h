@@ -33,6 +33,7 @@ public:
     enum class Field {
         enabled,
         listening,
+        notListening,
         undoable,
         archiveRequest,
         lastContact,
@@ -50,6 +51,8 @@ public:
     // Stores the setting and starts or stops the server.
     void setEnabled(bool on);
     bool listening() const { return listening_; }
+    // Why the server could not start listening, while it is on; none while it starts or listens.
+    const std::optional<QString>& notListening() const { return notListening_; }
     int undoable() const { return undoable_; }
     const std::optional<AIArchiveRequest>& archiveRequest() const { return archiveRequest_; }
     const std::optional<QDateTime>& lastContact() const { return lastContact_; }
@@ -121,6 +124,7 @@ private:
     // The main-thread half of one request; answers none when a read-only tool answers it.
     void route(const AIAdminChannel::Request& request,
                std::function<void(std::optional<AIAdminChannel::Response>)> answer);
+    // The server's answer to its start: listening, or the reason it is not.
     void setListening(bool on);
     void recountUndoable();
     AISession& session(const QString& key);
@@ -170,6 +174,7 @@ private:
 
     bool enabled_ = false;
     bool listening_ = false;
+    std::optional<QString> notListening_;
     int undoable_ = 0;
     std::optional<AIArchiveRequest> archiveRequest_;
     std::optional<QDateTime> lastContact_;

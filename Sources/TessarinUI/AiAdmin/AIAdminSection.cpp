@@ -90,6 +90,9 @@ AIAdminSection::AIAdminSection(AppModel& model, const Theme& theme, QWidget* par
     section_->addRow(QStringLiteral("Let an AI tool work on this library"), toggle_);
     off_ = section_->addNote(QStringLiteral("Off. Nothing outside this app can read the library."));
     status_ = text(QString(), 13, theme_.muted, nullptr);
+    status_->setObjectName(QStringLiteral("aiAdminStatus"));
+    // The reason the server is not listening names a folder and can be long.
+    status_->setWordWrap(true);
     statusRow_ = section_->addRow(QStringLiteral("Status"), status_);
     claudeRow_ = section_->addRow(QStringLiteral("Claude Desktop"), claudeControls());
     addClaudeNotes(section_);
@@ -286,8 +289,9 @@ void AIAdminSection::update() {
     const bool on = admin.enabled();
     toggle_->setChecked(on);
     off_->setVisible(!on);
-    status_->setText(admin.listening() ? QStringLiteral("Listening on this computer")
-                                       : QString::fromUtf8("Starting…"));
+    status_->setText(admin.listening()      ? QStringLiteral("Listening on this computer")
+                     : admin.notListening() ? "Not listening. " + *admin.notListening()
+                                            : QString::fromUtf8("Starting…"));
     section_->setRowShown(statusRow_, on);
     section_->setRowShown(claudeRow_, on);
     showClaude();

@@ -1,6 +1,8 @@
 #include "TessarinUI/Window/Session.h"
 
 #include "TessarinCatalog/Archive/ArchiveLeftovers.h"
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/LibraryTrash.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectPictures/SilhouetteRenewal.h"
@@ -34,6 +36,22 @@ QString moveFailureReason(const LibraryLocation::MoveError& error) {
     return error.kind() == LibraryLocation::MoveError::Case::inside
                ? QStringLiteral("A library cannot be moved into a folder inside itself.")
                : error.description();
+}
+
+void tidyAtOpening(const TessarinLibrary& library, const QDateTime& now) {
+    try {
+        purgeTrash(library, now);
+    } catch (const std::exception& error) {
+        // An old trash that cannot be emptied now is emptied at a later start.
+        qCWarning(uiLog) << "The library's trash could not be emptied:" << error.what();
+    }
+    try {
+        repairStrayFrames(library.catalog());
+    } catch (const std::exception& error) {
+        // Boxes left with a stray frame are repaired at a later start.
+        qCWarning(uiLog) << "The object boxes' frames could not be repaired:" << error.what();
+    }
+    renewEarlierSilhouettes(library);
 }
 
 } // namespace
@@ -116,19 +134,11 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    try {
-        purgeTrash(*library, now);
-    } catch (const std::exception& error) {
-        // An old trash that cannot be emptied now is emptied at a later start.
-        qCWarning(uiLog) << "The library's trash could not be emptied:" << error.what();
-    }
-    try {
-        repairStrayFrames(library->catalog());
-    } catch (const std::exception& error) {
-        // Boxes left with a stray frame are repaired at a later start.
-        qCWarning(uiLog) << "The object boxes' frames could not be repaired:" << error.what();
-    }
-    renewEarlierSilhouettes(*library);
+    const bool readOnly = library->catalog().isReadOnly();
+    // A library that cannot be written to is only browsed and exported: the tidying at its opening,
+    // which writes, waits for an opening that can.
+    if (!readOnly)
+        tidyAtOpening(*library, now);
     Archive::sweepLeftovers(now);
 
     auto* model = makeAppModel(library, defaults_, this).release();
@@ -157,6 +167,12 @@ void Session::open(const std::optional<LibraryLocation::MoveResult>& moved) {
         if (!moveFailure.isEmpty())
             notice += u' ' + moveFailure;
         model->part<NoticeModel>().setNotice(notice);
+    }
+
+    if (readOnly) {
+        const QString notice = Database::readOnlyRefusal(root);
+        const std::optional<QString> earlier = model->part<NoticeModel>().notice();
+        model->part<NoticeModel>().setNotice(earlier ? notice + u' ' + *earlier : notice);
     }
 
     model_ = model;
