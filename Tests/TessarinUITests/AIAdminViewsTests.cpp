@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 using namespace tessarin;
 
@@ -51,7 +52,8 @@ protected:
 };
 
 TEST(AIAdminTexts, LastUsedNamesTheToolAndSaysWhen) {
-    const QDateTime now = QDateTime::currentDateTime();
+    // Across a new year's midnight: the words count time, not calendar days.
+    const QDateTime now(QDate(2027, 1, 1), QTime(0, 30), QTimeZone::utc());
     const struct {
         std::optional<qint64> secondsAgo;
         std::optional<QString> client;

@@ -1,5 +1,6 @@
 #include "TessarinUI/RecordTab/MetadataForm.h"
 
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -23,7 +24,6 @@
 #include "TessarinUI/RecordTab/AddCustomFieldSheet.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -104,8 +104,7 @@ QWidget* MetadataForm::loanReminder(const MetadataValues& values, QWidget* paren
         remind->setChecked(!on);
     });
     block->layout()->addWidget(remind);
-    const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
-    if (loanDue(values, today))
+    if (loanDue(values, DayDates::today()))
         block->layout()->addWidget(new Hint(QStringLiteral("This loan is due back — return date ") +
                                                 values.at(QStringLiteral("loan_end")) + QStringLiteral("."),
                                             env_, env_.colors().alert, block));
