@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install format-check sanitize clean
+.PHONY: all deps configure build run test any-day bench install format-check sanitize clean
 
 all: build
 
@@ -22,6 +22,19 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The tests of days, place moves, logs, embargoes, loans, the archive, the capture and the AI admin,
+# run again under faketime on other days: one in mid-year and the last of a February. Monotonic time
+# stays real, so that Qt's timers keep time. Fails after the last day when any failed.
+ANY_DAY_TESTS = ^(AIAdmin|Archive|Capture|CatalogOpen|CollectionManagement|CollectionStatus|CorrelationTree|DayDates|Embargo|EuropeanaExport|ExportCheck|ExportRunBarText|ExportRunEnd|ExportRuns|LibraryDate|LibraryMirror|LibraryObjectDetail|LibrarySnapshot|LibraryTrash|LidoEvents|LidoRecord|LoanReminder|MetadataFormatYear|MetadataModel|Pairing|PhonePlaceActions|PhysicalArchive|PlaceMoves|PlaceSharing|PlaceTree|PlacesTest|ProblemReport|Problems|ProcedureEntry|Procedures|RecordTabTest|SealLogCounts|SessionTest|SqliteDate|StoreMap|TrashNotice|UndoTakeBack|YearSpan)
+ANY_DAYS = "2027-07-01 12:00:00" "2031-02-28 12:00:00"
+any-day: build
+	failed=""; for day in $(ANY_DAYS); do \
+	    echo "On $$day:"; \
+	    (cd $(BUILD_DIR) && FAKETIME_NO_CACHE=1 DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=offscreen \
+	        faketime "$$day" ctest -R '$(ANY_DAY_TESTS)' --output-on-failure -j $(JOBS)) || failed="$$failed $$day"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Failed on:$$failed"; exit 1; fi
 
 # Installs the program, its desktop entry and its icon (under PREFIX, /usr/local unless given),
 # tells the desktop that it opens "tessarin:" addresses and lets the icon theme find the icon.

@@ -53,6 +53,8 @@ packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    # `make any-day` runs the tests that touch dates again on other days, under faketime
+    faketime
     # the marker benchmark's reference detector (bench/ only)
     libopencv-dev
     libopencv-contrib-dev

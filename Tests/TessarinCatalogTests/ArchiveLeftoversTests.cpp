@@ -100,12 +100,12 @@ TEST(ArchiveLeftovers, FoldersOfRunsThatEndedGoAtOnceAndThoseOfLiveRunsStay) {
 TEST(ArchiveLeftovers, AnOldLinkGoesButWhatItPointsToStays) {
     QTemporaryDir temp;
     QTemporaryDir elsewhere;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    touch(elsewhere.path() + "/keep.tif", now.addDays(-5));
+    touch(elsewhere.path() + "/keep.tif", QFileInfo(elsewhere.path()).lastModified().addDays(-5));
     ASSERT_TRUE(QFile::link(elsewhere.path(), temp.path() + "/tessarin-push-link"));
 
-    // A link's own date cannot be set portably; a sweep far in the future treats it as old.
-    Archive::sweepLeftovers(now.addDays(30), temp.path());
+    // A link's own date cannot be set portably; a sweep far later than the file system's times, which
+    // the link was made with, treats it as old.
+    Archive::sweepLeftovers(QFileInfo(temp.path()).lastModified().addDays(30), temp.path());
 
     EXPECT_FALSE(QFileInfo(temp.path() + "/tessarin-push-link").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/keep.tif"));

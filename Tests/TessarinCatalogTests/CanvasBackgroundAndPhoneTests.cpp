@@ -223,22 +223,22 @@ TEST_F(CanvasBackgroundAndPhoneTest, TheCutoutPairIsRemadeWhenTheMaskGoesOrThePi
     EXPECT_EQ(mask.format(), QImage::Format_Grayscale8);
     EXPECT_FALSE(mask.hasAlphaChannel());
 
+    // Two days older than the picture, by the file system's own times.
+    const QDateTime aged = QFileInfo(picture).lastModified().addDays(-2);
     const auto ageColour = [&] {
         QFile colour(first->colour);
         ASSERT_TRUE(colour.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            colour.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(colour.setFileTime(aged, QFileDevice::FileModificationTime));
     };
     ageColour();
     QFile(first->mask).remove();
     ASSERT_TRUE(cutoutFiles(*library, object));
     EXPECT_TRUE(QFileInfo::exists(first->mask));
-    EXPECT_GT(QFileInfo(first->colour).lastModified(), QDateTime::currentDateTime().addDays(-1))
-        << "both files are made again";
+    EXPECT_GT(QFileInfo(first->colour).lastModified(), aged) << "both files are made again";
 
     ageColour();
     ASSERT_TRUE(cutoutFiles(*library, object));
-    EXPECT_GT(QFileInfo(first->colour).lastModified(), QDateTime::currentDateTime().addDays(-1))
+    EXPECT_GT(QFileInfo(first->colour).lastModified(), aged)
         << "a picture newer than the colour file remakes the pair";
 }
 

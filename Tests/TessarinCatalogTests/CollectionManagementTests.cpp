@@ -1,4 +1,6 @@
+#include "LocalZone.h"
 #include "ObjectCatalogFixture.h"
+#include "TestClock.h"
 
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
@@ -44,7 +46,24 @@ TEST(DayDates, OnlyRealDaysOfTheExactForm) {
     for (const char* text : {"2023-02-29", "2024-02-30", "2024-13-01", "2024-1-01", "2024-01-1",
                              " 2024-01-01", "2024-01-01\n", "2024/01/01", "", "２０２４-01-01"})
         EXPECT_FALSE(DayDates::isDay(QString::fromUtf8(text))) << text;
-    EXPECT_TRUE(DayDates::isDay(DayDates::today()));
+}
+
+TEST(DayDates, TodayIsTheClocksDayInTheLocalZone) {
+    const struct {
+        const char* zone;
+        QDateTime at;
+        const char* today;
+    } cases[] = {
+        {"UTC", QDateTime(QDate(2028, 2, 29), QTime(12, 0), QTimeZone::utc()), "2028-02-29"},
+        {"Europe/Stockholm", QDateTime(QDate(2026, 12, 31), QTime(23, 30), QTimeZone::utc()), "2027-01-01"},
+        {"America/New_York", QDateTime(QDate(2027, 1, 1), QTime(3, 0), QTimeZone::utc()), "2026-12-31"},
+        {"Pacific/Kiritimati", QDateTime(QDate(2031, 2, 28), QTime(10, 30), QTimeZone::utc()), "2031-03-01"},
+    };
+    for (const auto& each : cases) {
+        const test::LocalZone zone(each.zone);
+        const test::TestClock clock(each.at);
+        EXPECT_EQ(DayDates::today(), each.today) << each.zone;
+    }
 }
 
 TEST_F(CollectionManagementTest, RefusalsComeInOrderBeforeAnythingIsWritten) {

@@ -6,6 +6,7 @@
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Json/JsonReader.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TestClock.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -110,7 +111,10 @@ TEST_F(EuropeanaExportTest, EachObjectGetsARowSayingWhatBecameOfIt) {
     const qint64 unpublished = published("c.png", 3, "K3");
     const qint64 broken = published("d.png", 4, "K4");
     const qint64 embargoed = published("e.png", 5, "K5");
-    execute("UPDATE objects SET embargo_until = date('now', 'localtime') WHERE id = ?", {embargoed});
+    // An embargo holds through its last day.
+    const test::TestClock clock(test::noonOn(2031, 3, 1));
+    execute("UPDATE objects SET embargo_until = '2031-03-01' WHERE id = ?", {embargoed});
+    execute("UPDATE objects SET embargo_until = '2031-02-28' WHERE id = ?", {written});
     archive.serve("/iiif/K1/manifest", 200, manifest("K1"));
     archive.serve("/pictures/K1.png", 200, png(4000, 3000));
     archive.serve("/iiif/K4/manifest", 500, "");
@@ -131,8 +135,7 @@ TEST_F(EuropeanaExportTest, EachObjectGetsARowSayingWhatBecameOfIt) {
               std::string(",Inv c.png,,,not written: not published in the archive yet"));
     EXPECT_EQ(rows[4],
               ",Inv d.png,,,not written: the archive could not be reached: the manifest answered 500");
-    EXPECT_TRUE(rows[5].startsWith(",Inv e.png,,,not written: under embargo until "))
-        << rows[5].toStdString();
+    EXPECT_EQ(rows[5], ",Inv e.png,,,not written: under embargo until 2031-03-01");
     EXPECT_EQ(rows[6], "");
     const QString edm = QDir(out).filePath(file);
     QFile record(edm);

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace tessarin;
 
@@ -17,11 +18,12 @@ protected:
         return importOne(
             photo(QStringLiteral("scene%1.png").arg(seed), test::drawScene(seed, width, height)));
     }
+    // Later than the file's own time, by the file system's clock.
     void touch(const QString& file, qint64 secondsLater) {
+        const QDateTime later = QFileInfo(file).lastModified().addSecs(secondsLater);
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater),
-                                  QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(later, QFileDevice::FileModificationTime));
     }
 };
 

@@ -171,11 +171,11 @@ TEST_F(SilhouetteTest, aCurrentSilhouetteIsKeptAndAnOutdatedOneMadeAgain) {
     EXPECT_EQ(ensureSilhouette(*library, id, SilhouetteSource::preview), first);
     EXPECT_EQ(QFileInfo(file).lastModified(), made);
 
-    // A source picture newer than the silhouette makes it again.
+    // A source picture newer than the silhouette, by the file system's clock, makes it again.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     QFile preview(derivative(id, "preview"));
     ASSERT_TRUE(preview.open(QIODevice::ReadWrite));
-    preview.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    preview.setFileTime(made.addSecs(5), QFileDevice::FileModificationTime);
     preview.close();
     EXPECT_EQ(ensureSilhouette(*library, id, SilhouetteSource::preview), first);
     EXPECT_NE(QFileInfo(file).lastModified(), made);

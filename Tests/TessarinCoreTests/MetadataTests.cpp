@@ -1,7 +1,7 @@
 #include "QStringPrinter.h"
 #include "TessarinCore/Metadata/Metadata.h"
+#include "TestClock.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,7 +90,8 @@ TEST(MetadataModel, FieldTypeRawValuesRoundTrip) {
 
 TEST(MetadataModel, YearBoundsAndCsvRules) {
     EXPECT_EQ(Metadata::yearMin, -10000);
-    EXPECT_EQ(Metadata::yearMax(), QDate::currentDate().year());
+    const test::TestClock clock(test::noonOn(2031, 12, 31));
+    EXPECT_EQ(Metadata::yearMax(), 2031) << "the clock's year";
     EXPECT_EQ(Metadata::csvFixedKeys().size(), 14u);
     EXPECT_EQ(Metadata::laterKeys().size(), 32u);
     EXPECT_EQ(Metadata::csvSource().at("holding"), "loan_status");

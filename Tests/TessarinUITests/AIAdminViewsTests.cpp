@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 using namespace tessarin;
 
@@ -57,7 +58,8 @@ protected:
 };
 
 TEST(AIAdminTexts, LastUsedNamesTheToolAndSaysWhen) {
-    const QDateTime now = QDateTime::currentDateTime();
+    // Across a new year's midnight: the words count time, not calendar days.
+    const QDateTime now(QDate(2027, 1, 1), QTime(0, 30), QTimeZone::utc());
     const struct {
         std::optional<qint64> secondsAgo;
         std::optional<QString> client;

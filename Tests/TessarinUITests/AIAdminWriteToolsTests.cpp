@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TestClock.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -25,13 +26,14 @@ namespace {
 
 class AIAdminWriteTest : public ModelTest {
 protected:
-    QDateTime clock = QDateTime::currentDateTime();
+    // The assistant's limits and the days its moves are recorded on.
+    test::TestClock clock{test::noonOn(2027, 7, 1)};
     AIAdminModel* admin = nullptr;
 
     void SetUp() override {
         addObjects(3);
         admin = &makeModel().part<AIAdminModel>();
-        admin->setClock([this] { return clock; });
+        admin->setClock([this] { return clock.now(); });
     }
 
     AIAdminChannel::Response write(const QString& tool, std::map<QString, QString> args,
@@ -69,7 +71,7 @@ TEST_F(AIAdminWriteTest, SixtyCallsAMinutePerSessionAndRefusedCallsCount) {
     EXPECT_EQ(field(1, "material"), "(none)");
     // Another relay has its own count.
     EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"material":"Bronze"})"}}, "s2").ok);
-    clock = clock.addSecs(60);
+    clock.advance(60);
     EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"material":"Iron"})"}}).ok);
     EXPECT_EQ(refusal("no_such_tool", {}), "no_such_tool is not one of AI admin's tools.");
 }
@@ -190,7 +192,7 @@ TEST_F(AIAdminWriteTest, BulkChangesWaitForTheirCodeWhichServesOnceInItsSession)
     const QString late =
         answer("bulk_update", {{"material", "bronze"}, {"fields", R"({"site":"Birka"})"}})["confirm"]
             .toString();
-    clock = clock.addSecs(600);
+    clock.advance(600);
     EXPECT_EQ(refusal("bulk_update", {{"confirm", late}}), unknown);
     EXPECT_EQ(field(1, "site"), "(none)");
 }
@@ -227,7 +229,7 @@ TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
               "That would pass today's limit of 5000 object changes for this session.");
     EXPECT_EQ(field(1, "title"), "(none)");
     // The first call of the next day starts the count again.
-    clock = QDateTime(clock.date().addDays(1), QTime(0, 0, 1));
+    clock.set(QDateTime(clock.now().date().addDays(1), QTime(0, 0, 1)));
     EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"x"})"}}).ok);
 }
 

@@ -38,6 +38,7 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -1381,7 +1382,8 @@ TEST_F(ExportRunEndTest, MarksCountsAndTheOutcomeLine) {
     QFile hidden(folder.filePath(".hidden"));
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     hidden.close();
-    const QDateTime started = QDateTime::currentDateTimeUtc();
+    // The run began as Bowl.tif was written, by the file system's clock, which stamps what is written.
+    const QDateTime started = QFileInfo(made).lastModified();
     exporting.endExport(ExportSummary(ExportTarget::imageTiff, 5, 1, folder.path(), 2),
                         " 3 sealed with Content Credentials.", started);
     EXPECT_EQ(model->part<NoticeModel>().failure(),

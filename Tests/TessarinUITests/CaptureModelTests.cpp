@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "TestClock.h"
 
 #include "TessarinCatalog/Capture/CaptureServer.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
@@ -372,10 +373,13 @@ TEST_F(CaptureModelTest, ThePhonesMoveCanBeGivenTheLastWord) {
     conflict.toPlace = 5;
     conflict.by = QString("Ana");
     conflict.date = "2026-12-17T10:00:00Z"; // not a day: recorded under today
+    const test::TestClock clock(test::noonOn(2031, 2, 28));
     model->part<PlacesModel>().setPlaceConflict(conflict);
     model->part<PlacesModel>().acceptPhoneMove(conflict);
     EXPECT_FALSE(model->part<PlacesModel>().placeConflict());
-    EXPECT_EQ(value("SELECT COUNT(*) FROM procedure_entries WHERE procedure = 'location'").toInt(), 1);
+    EXPECT_EQ(value("SELECT group_concat(happened_on) FROM procedure_entries WHERE procedure = 'location'")
+                  .toText(),
+              "2031-02-28");
     // A place that is gone: the failure line says why.
     conflict.toPlace = 99;
     model->part<PlacesModel>().acceptPhoneMove(conflict);

@@ -1,10 +1,9 @@
 #include "ModelFixture.h"
-#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
+#include "TestClock.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -27,13 +26,13 @@ protected:
 };
 
 TEST_F(EmbargoSectionTest, TickingSetsADayAYearAheadWhichCanBeMovedOrLifted) {
+    const test::TestClock clock(test::noonOn(2027, 7, 1));
     EmbargoSection section(*model, object, ViewEnv{});
     EXPECT_FALSE(section.box()->isChecked());
     EXPECT_TRUE(section.dayField()->isHidden() || !section.dayField()->isVisibleTo(&section));
 
     section.box()->click();
-    const QString ahead = QDate::currentDate().addYears(1).toString("yyyy-MM-dd");
-    EXPECT_EQ(EmbargoSection::inAYear(), ahead);
+    const QString ahead = "2028-07-01";
     EXPECT_EQ(stored(), ahead);
     EXPECT_TRUE(section.box()->isChecked());
     EXPECT_EQ(section.dayField()->text(), ahead);
@@ -49,7 +48,7 @@ TEST_F(EmbargoSectionTest, TickingSetsADayAYearAheadWhichCanBeMovedOrLifted) {
     EXPECT_EQ(section.remark()->text(), QString::fromUtf8("— ended"));
     EXPECT_TRUE(section.box()->isChecked()) << "an ended embargo stays ticked";
 
-    pressReturn(section, DayDates::today());
+    pressReturn(section, "2027-07-01");
     EXPECT_EQ(section.remark()->text(), QString::fromUtf8("— not published before then")) << "today included";
 
     pressReturn(section, "");
@@ -59,6 +58,22 @@ TEST_F(EmbargoSectionTest, TickingSetsADayAYearAheadWhichCanBeMovedOrLifted) {
     section.box()->click();
     section.box()->click();
     EXPECT_FALSE(stored()) << "unticking lifts it";
+}
+
+TEST(EmbargoDays, AYearAheadOfALeapDayIsTheLastDayOfFebruary) {
+    const struct {
+        QDateTime today;
+        const char* inAYear;
+    } cases[] = {
+        {test::noonOn(2028, 2, 29), "2029-02-28"},
+        {test::noonOn(2027, 2, 28), "2028-02-28"},
+        {test::noonOn(2031, 12, 31), "2032-12-31"},
+        {test::noonOn(2027, 3, 1), "2028-03-01"},
+    };
+    for (const auto& each : cases) {
+        const test::TestClock clock(each.today);
+        EXPECT_EQ(EmbargoSection::inAYear(), each.inAYear) << clock.today().toStdString();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TestClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@
 namespace tessarin::test {
 
 // A library of finds with real photographs, records, angle views, a fragment group, an attachment
-// and an embargo, as a museum's export would start from.
+// and an embargo, as a museum's export would start from, on a day the embargo has years to run.
 struct ExportLibraryFixture {
     struct Find {
         QString file;
@@ -27,6 +28,7 @@ struct ExportLibraryFixture {
         bool licensed;
     };
 
+    TestClock clock{noonOn(2027, 7, 1)};
     std::vector<qint64> ids;
     qint64 withAngles = 0;
     qint64 withAttachment = 0;

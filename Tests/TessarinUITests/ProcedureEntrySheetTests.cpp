@@ -1,5 +1,4 @@
 #include "ModelFixture.h"
-#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinCore/CollectionManagement/Procedures.h"
@@ -13,6 +12,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TestClock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,12 +38,13 @@ protected:
 };
 
 TEST_F(ProcedureEntrySheetTest, RecordsOneEntryForManyObjectsOnceItsFieldsAreSound) {
+    const test::TestClock clock(test::noonOn(2031, 2, 28));
     const ProcedureForm form{"intake", ids, std::nullopt};
     model->part<WindowState>().setProcedureForm(form);
     ProcedureEntrySheet sheet(*model, form, ViewEnv{}, closing());
     EXPECT_EQ(sheet.title(), "Intake");
     EXPECT_TRUE(sheet.subtitle().endsWith(" One entry for all 3 objects."));
-    EXPECT_EQ(sheet.values().at("date"), DayDates::today()) << "a new entry starts on today";
+    EXPECT_EQ(sheet.values().at("date"), "2031-02-28") << "a new entry starts on today";
     EXPECT_EQ(sheet.saveButton()->text(), "Record");
 
     const qint64 tick = model->part<EditModel>().edit().recordTick;

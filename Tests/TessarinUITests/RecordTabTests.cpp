@@ -1,5 +1,7 @@
 #include "GlyphCheck.h"
+#include "LocalZone.h"
 #include "ModelFixture.h"
+#include "TestClock.h"
 
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/Collections/PresetFiles.h"
@@ -45,6 +47,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 using namespace tessarin;
@@ -629,6 +632,29 @@ TEST_F(RecordTabTest, ALoanReminderThatWasNotStoredSwitchesBack) {
     settle();
     EXPECT_EQ(stored(a, "loan_reminder"), "1");
     EXPECT_TRUE(newest<CheckBox>(tab.form(), "loanReminder")->isChecked());
+}
+
+// The return date is a day where the user is: east of UTC the warning comes on while UTC is still on
+// the day before.
+TEST_F(RecordTabTest, TheLoanWarningComesOnOnTheReturnDayOfTheLocalZone) {
+    const test::LocalZone auckland("Pacific/Auckland"); // thirteen hours east of UTC in March
+    setMetadata(catalog(), a, "loan_status", "On loan");
+    setMetadata(catalog(), a, "loan_end", "2027-03-10");
+    const struct {
+        QDateTime at;
+        bool warned;
+    } cases[] = {
+        {QDateTime(QDate(2027, 3, 9), QTime(10, 30), QTimeZone::utc()), false}, // 23:30 on the 9th
+        {QDateTime(QDate(2027, 3, 9), QTime(11, 30), QTimeZone::utc()), true},  // 00:30 on the 10th
+    };
+    for (const auto& each : cases) {
+        const test::TestClock clock(each.at);
+        RecordTab tab(*model, a, ViewEnv{});
+        bool warned = false;
+        for (const QLabel* label : tab.form()->findChildren<QLabel*>())
+            warned = warned || label->text() == "This loan is due back — return date 2027-03-10.";
+        EXPECT_EQ(warned, each.warned) << each.at.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST_F(RecordTabTest, ValuesFromOtherThemesAreCountedAndListedWhenOpened) {

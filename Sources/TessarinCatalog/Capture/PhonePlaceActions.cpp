@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Capture/PhonePlaceActions.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
@@ -52,7 +53,7 @@ void rememberAnswer(const Catalog& catalog, const PlaceActionReceipt& receipt) {
 
 QString dayOf(const QString& date) {
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? date : QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() ? date : DayDates::today();
 }
 
 PlaceActionReceipt performOnce(const TessarinLibrary& library, const PlaceActionMessage& message) {

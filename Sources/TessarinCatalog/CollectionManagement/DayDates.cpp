@@ -1,5 +1,7 @@
 #include "TessarinCatalog/CollectionManagement/DayDates.h"
 
+#include "TessarinCore/Clock/Clock.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QString>
@@ -7,7 +9,7 @@
 namespace tessarin {
 
 QString DayDates::today() {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool DayDates::isDay(const QString& text) {

@@ -1,6 +1,7 @@
 #include "TessarinCore/Metadata/Metadata.h"
 
-#include <QDate>
+#include "TessarinCore/Clock/Clock.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -354,7 +355,7 @@ QString customPrefix() {
 }
 
 int yearMax() {
-    return QDate::currentDate().year();
+    return Clock::today().year();
 }
 
 std::optional<MetadataField> field(const QString& key) {

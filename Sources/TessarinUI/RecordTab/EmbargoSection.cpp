@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/FactReading.h"
 #include "TessarinCatalog/ObjectFacts/RecordFacts.h"
+#include "TessarinCore/Clock/Clock.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
@@ -47,7 +48,7 @@ std::optional<QString> setEmbargo(AppModel& model, qint64 objectId, const std::o
 }
 
 QString EmbargoSection::inAYear() {
-    return QLocale::c().toString(QDate::currentDate().addYears(1), QStringLiteral("yyyy-MM-dd"));
+    return QLocale::c().toString(Clock::today().addYears(1), QStringLiteral("yyyy-MM-dd"));
 }
 
 EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)

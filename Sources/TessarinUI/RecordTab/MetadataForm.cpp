@@ -1,5 +1,6 @@
 #include "TessarinUI/RecordTab/MetadataForm.h"
 
+#include "TessarinCatalog/CollectionManagement/DayDates.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Themes/RecordForm.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
@@ -288,8 +289,7 @@ void MetadataForm::setEntry(Entry& entry) {
     if (entry.remind) {
         const QSignalBlocker quiet(entry.remind);
         entry.remind->setChecked(stored(Metadata::loanReminderKey()) == QLatin1String("1"));
-        const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
-        const bool due = loanDue(facts_.values, today);
+        const bool due = loanDue(facts_.values, DayDates::today());
         entry.due->setVisible(due);
         if (due)
             entry.due->setText(QStringLiteral("This loan is due back — return date ") + value +

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCore/Capture/CaptureMirror/LibrarySnapshot.h"
 #include "TessarinCore/Capture/CaptureProtocol/PlaceActions.h"
+#include "TestClock.h"
 
 namespace tessarin::test {
 
@@ -114,9 +115,10 @@ TEST_F(PhonePlaceActionsTests, CollectionsNeedANameAndObjects) {
 }
 
 TEST_F(PhonePlaceActionsTests, AMoveWithoutAPlaceOrWithABadDateStillAnswers) {
+    const test::TestClock clock(test::noonOn(2031, 2, 28));
     EXPECT_EQ(answer(move("m1", {objects[0]}, std::nullopt)).reason, QStringLiteral("No place to move to."));
     EXPECT_TRUE(answer(move("m2", {objects[0]}, 1, std::nullopt, "2026-13-01")).ok);
-    EXPECT_EQ(text("SELECT happened_on FROM procedure_entries"), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(text("SELECT happened_on FROM procedure_entries"), "2031-02-28") << "recorded under today";
 }
 
 TEST_F(PhonePlaceActionsTests, TheRevisionStaysWhileNothingTheLibraryShowsChanges) {
