@@ -185,11 +185,6 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
                 best = reading;
         return *best;
     };
-    // A whole board whose printed layout fits its markers is read by that layout, passed or refused:
-    // a placed reading of the same four markers sees the same perspective over a smaller span, and
-    // would pass what the board's gate refuses at a tenfold worse scale.
-    if (nominalFirst && candidates.front().recipe.reprojectionRmsPx <= 2)
-        return candidates.front();
     std::vector<const Reading*> passing;
     std::vector<const Reading*> all;
     for (const Reading& reading : candidates) {
