@@ -293,6 +293,10 @@ void JourneyDocumentation::keepTheChart() {
     ASSERT_EQ(app->visibleWindows(), alone);
     layout.model().part<WindowState>().setReferenceCardForm(std::nullopt);
     edit.cancelChartReading();
+    // The real program fits the card's colour profile after keeping it; the unseen window shows the
+    // card as it stands once that is written, or its panel is shorter than the real one.
+    ASSERT_TRUE(eventually([&] { return referenceCard(catalog(), *card)->profile.has_value(); }, patience))
+        << "the card's colour profile was never fitted";
     // The unseen window hears of the card the real one wrote.
     layout.model().part<CatalogChanges>().announce({{id}, Change::pictures});
     app->saveScreen("documentation-17-card-kept");
