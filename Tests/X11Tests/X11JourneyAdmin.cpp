@@ -219,15 +219,14 @@ TEST_F(JourneyAdmin, TheAssistantRetitlesWhileTheUserImportsAndNothingIsLost) {
         patience * 2))
         << "objects after the import: " << library.value("SELECT COUNT(*) FROM objects").toInt();
     // The catalogue holds every object a moment before the window has shown the last of them: the
-    // window is seen once its import sheet has gone and it rests.
-    const QImage counted = app->screenshot();
+    // window is seen once it rests. On a slow machine it may have shown them all already.
     EXPECT_TRUE(eventually(
         [&] {
             const QImage now = app->screenshot();
-            return now != counted && throughout([&] { return app->screenshot() == now; }, 2500);
+            return throughout([&] { return app->screenshot() == now; }, 2500);
         },
         patience))
-        << "the window did not move on from the import";
+        << "the window did not come to rest after the import";
     app->saveScreen("together-4-imported");
     EXPECT_LT(atFirstWrite, before + names.size()) << "the import ended before the assistant wrote";
     for (const QString& name : names)
