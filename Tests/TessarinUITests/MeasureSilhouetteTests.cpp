@@ -41,10 +41,13 @@ protected:
         model->part<WindowState>().setStep(step);
         model->part<SortModel>().setOpenObject(id);
     }
-    // Lets every silhouette run end and hand its result back.
+    // Lets every silhouette run and the display pictures' upkeep, whose new pictures make the
+    // silhouette again, end and hand their results back.
     void finishBackgroundWork() {
         for (int i = 0; i < 5; ++i) {
             QThreadPool::globalInstance()->waitForDone();
+            if (model)
+                model->upkeep().waitForDone();
             QCoreApplication::processEvents();
         }
     }
@@ -107,6 +110,7 @@ TEST_F(MeasureSilhouetteTest, theStageHoldsItsOwnCopyOfTheSilhouetteAndThePictur
 
 TEST_F(MeasureSilhouetteTest, theMillimetreGridKeepsOffTheObjectOnlyWithASilhouette) {
     show(Step::edit, EditTab::measure);
+    finishBackgroundWork();
     ASSERT_TRUE(
         eventually([&] { return measure().measure().measureSilhouette.has_value(); }, objectFindingWaitMs));
     const std::optional<QString> silhouette = measure().measure().measureSilhouette;

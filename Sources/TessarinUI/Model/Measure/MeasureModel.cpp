@@ -156,6 +156,10 @@ void MeasureModel::openPicturesChanged(const std::vector<qint64>& ids) {
     if (!open || std::find(ids.begin(), ids.end(), *open) == ids.end())
         return;
     readCrop(*open);
+    remakeShownSilhouette();
+}
+
+void MeasureModel::remakeShownSilhouette() {
     set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
     measureShownChanged();
 }

@@ -181,6 +181,9 @@ private:
     void editTabChanged();
     // The measure tab came into view: the open object's silhouette is made when it has none yet.
     void measureShownChanged();
+    // The silhouette shown no longer fits the open object (a new box, a new preview): it goes, and
+    // one is made anew while the measure tab shows.
+    void remakeShownSilhouette();
     void openPicturesChanged(const std::vector<qint64>& ids);
     std::optional<qint64> openObject() const;
     void requeueDisplayPicturesOnline();

@@ -148,7 +148,7 @@ void MeasureModel::detectObject(qint64 objectId, bool remember, std::optional<Ob
             if (found) {
                 set(Field::liveBox, state_.liveBox, found);
                 // Finding the object again lets go of its cut-outs: the silhouette shown is made anew.
-                set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
+                remakeShownSilhouette();
                 boxChanged();
                 if (remember)
                     model_.part<UndoModel>().remember({UndoStep::Box{objectId, before}});
@@ -333,7 +333,7 @@ void MeasureModel::deleteMeasurement(const MeasurementRow& row, qint64 objectId)
 void MeasureModel::letGoOfCutouts(qint64 objectId) {
     forgetCutouts(model_.library(), objectId);
     if (openObject() == objectId)
-        set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
+        remakeShownSilhouette();
 }
 
 void MeasureModel::storeBox(qint64 objectId, const PixelBox& box,

@@ -406,7 +406,7 @@ void MeasureModel::resetEverything(qint64 objectId) {
             set(Field::liveBox, state_.liveBox, box);
             set(Field::measureCrop, state_.measureCrop, std::optional<CropSquare>());
             set(Field::cropDraft, state_.cropDraft, std::optional<CropSquare>());
-            set(Field::measureSilhouette, state_.measureSilhouette, std::optional<QString>());
+            remakeShownSilhouette();
             set(Field::measureZoom, state_.measureZoom, MeasureZoom{});
             measureChanged(objectId);
             notices.setNotice(
