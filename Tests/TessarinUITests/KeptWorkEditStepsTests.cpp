@@ -285,3 +285,20 @@ TEST_F(KeptWorkEditSteps, TheInfoTabSetsItsChecklistAndPrintSizeInPlaceOnAWriteT
     EXPECT_EQ(focus(), toggle.data());
     EXPECT_EQ(scroll->value(), scrolled);
 }
+
+TEST_F(KeptWorkEditSteps, TheMeasureTabsWordsTakeTheNewThemesColoursOnTheSameWidgets) {
+    QWidget* tab = openTab(ids[0], EditTab::measure, "measureTab");
+    ASSERT_NE(tab, nullptr);
+    QPointer<QLabel> title;
+    for (QLabel* label : tab->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("SET THE SCALE"))
+            title = label;
+    ASSERT_FALSE(title.isNull());
+    ASSERT_EQ(ink(title), Theme::named("light").stone);
+
+    switchTheme("dark");
+    ASSERT_FALSE(title.isNull()) << "recoloured where it stands";
+    EXPECT_EQ(ink(title), Theme::named("dark").stone);
+    switchTheme("light");
+    EXPECT_EQ(ink(title), Theme::named("light").stone);
+}
