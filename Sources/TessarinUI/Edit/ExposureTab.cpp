@@ -229,8 +229,8 @@ void ExposureTab::makeCard(QVBoxLayout* into) {
     cardRow->addStretch(1);
     into->addLayout(cardRow);
     makeSittingRow(into);
+    // Until the card is read the part stands as for a photograph without one, as most are.
     cardBox_->hide();
-    noCard_->hide();
 }
 
 void ExposureTab::showCard() {
