@@ -53,9 +53,10 @@ QImage drawnChartPhotograph() {
     return toImage(image.toPicture());
 }
 
+// What the area shows: its states' widgets are made once and hidden while another state shows.
 template <typename T> T* chartChild(const QWidget* parent, const QString& name) {
     for (QWidget* child : parent->findChildren<QWidget*>(name))
-        if (auto* found = dynamic_cast<T*>(child))
+        if (auto* found = dynamic_cast<T*>(child); found && child->isVisibleTo(parent))
             return found;
     return nullptr;
 }

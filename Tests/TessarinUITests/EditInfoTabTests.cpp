@@ -25,9 +25,10 @@ using namespace tessarin;
 namespace {
 
 // These views carry no meta-object of their own, so findChild cannot tell them from other widgets.
+// Only what the tab shows counts: its parts are made once and hidden while they do not apply.
 template <typename T> T* infoChild(const QWidget& parent, const QString& name) {
     for (QWidget* child : parent.findChildren<QWidget*>(name))
-        if (auto* found = dynamic_cast<T*>(child))
+        if (auto* found = dynamic_cast<T*>(child); found && child->isVisibleTo(&parent))
             return found;
     return nullptr;
 }
@@ -138,6 +139,7 @@ TEST_F(EditInfo, TheAssessmentSpeaksOfTheOriginalWithTheStandardsWhenFlatOrigina
     const auto tab = tabFor(id);
     auto* rows = tab->findChild<ValidationRows*>();
     ASSERT_NE(rows, nullptr) << "the export's checks of the original, without a target";
+    ASSERT_TRUE(eventually([&] { return !rows->isReading(); })) << "read away from the window";
     QStringList texts;
     for (const QLabel* label : rows->findChildren<QLabel*>())
         texts << label->text();
@@ -152,15 +154,17 @@ TEST_F(EditInfo, ThePrintResolutionIsOneChoiceOfThreeAndStaysChosen) {
     const qint64 id = importDrawn("print.jpg");
     makeModel();
     auto tab = tabFor(id);
+    // The printable size is read off the window's thread; the choice shows with it.
+    ASSERT_TRUE(eventually([&] { return infoChild<Segmented>(*tab, "printDpi") != nullptr; }));
     auto* choices = infoChild<Segmented>(*tab, "printDpi");
-    ASSERT_NE(choices, nullptr);
     ASSERT_EQ(choices->options().size(), 3u);
     EXPECT_EQ(choices->options()[0].second, "72 dpi");
     EXPECT_EQ(choices->options()[2].second, "300 dpi");
     EXPECT_EQ(choices->selection(), 300);
     choices->chosen(150);
     QCoreApplication::processEvents();
-    EXPECT_EQ(infoChild<Segmented>(*tab, "printDpi")->selection(), 150) << "the rows are drawn again";
+    EXPECT_EQ(infoChild<Segmented>(*tab, "printDpi")->selection(), 150) << "the rows are set again";
     tab = tabFor(id);
+    ASSERT_TRUE(eventually([&] { return infoChild<Segmented>(*tab, "printDpi") != nullptr; }));
     EXPECT_EQ(infoChild<Segmented>(*tab, "printDpi")->selection(), 150);
 }

@@ -52,6 +52,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QTest>
+#include <QThreadPool>
 #include <functional>
 
 using namespace tessarin;
@@ -1061,9 +1062,13 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     auto* edit = view.panel()->findChild<QAbstractButton*>("editCard");
     ASSERT_NE(edit, nullptr);
     QStringList texts;
-    for (const QLabel* label : view.panel()->findChildren<QLabel*>())
-        texts << label->text();
-    EXPECT_TRUE(texts.contains("Strip · 2024-05-03"));
+    // The card part is read off the window's thread.
+    ASSERT_TRUE(eventually([&] {
+        texts.clear();
+        for (const QLabel* label : view.panel()->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.contains("Strip · 2024-05-03");
+    }));
     EXPECT_TRUE(texts.contains("Found by looking · enhancement side, white balance only — exposure from the "
                                "board · used by 1 photograph"));
     const QPointer<QAbstractButton> before(edit);
@@ -1076,9 +1081,13 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
         auto* calibrated = view.panel()->findChild<QAbstractButton*>("calibrated");
         return calibrated && !static_cast<SheetButton*>(calibrated)->isProminent();
     }));
-    EXPECT_TRUE(before.isNull()) << "the card part is read again after the change";
+    EXPECT_FALSE(before.isNull()) << "the card part is set in place after the change";
     // The sitting is read in the background, once per record tick.
-    ASSERT_TRUE(eventually([&] { return view.panel()->findChild<QLabel*>("sittingWithout") != nullptr; }));
+    const auto shownLink = [&](const char* name) {
+        auto* link = view.panel()->findChild<QLabel*>(name);
+        return link && link->isVisibleTo(view.panel()) ? link : nullptr;
+    };
+    ASSERT_TRUE(eventually([&] { return shownLink("sittingWithout") != nullptr; }));
     auto* sitting = view.panel()->findChild<QLabel*>("sittingWithout");
     const auto* tab = childOf<ExposureTab>(view.panel());
     ASSERT_TRUE(tab->sitting().has_value());
@@ -1096,13 +1105,15 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     // The card part is read again while the question of its link is open; the answer still counts.
     setReferenceCard(catalog(), std::nullopt, {sameDay});
     model->part<CatalogChanges>().announce({{sameDay}, Change::pictures});
-    ASSERT_TRUE(eventually([&] { return view.panel()->findChild<QLabel*>("sittingReplace") != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return shownLink("sittingReplace") != nullptr; }));
     const QPointer<QLabel> replace(view.panel()->findChild<QLabel*>("sittingReplace"));
     emit replace->linkActivated("#");
     QMessageBox* ask = view.panel()->findChild<QMessageBox*>("replaceOnSittingAsk");
     ASSERT_NE(ask, nullptr) << "asked, and the link's signal has returned";
     model->part<CatalogChanges>().announce({{photo}, Change::record});
-    ASSERT_TRUE(eventually([&] { return replace.isNull(); })) << "the card part was read again";
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(replace.isNull()) << "the link stays while the card part is read again";
     for (QAbstractButton* button : ask->buttons())
         if (button->text() == "Replace on all 2")
             button->click();

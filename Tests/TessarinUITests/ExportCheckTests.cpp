@@ -158,6 +158,8 @@ TEST_F(ExportCheckTest, NoOverrideRowWhileNothingHeldBackMayBeSentAnyway) {
 TEST_F(ExportCheckTest, ValidationRowsOpenOneExplanationPerList) {
     ValidationRows rows(*model, finds.ids[0], ExportTarget::package, ViewEnv{});
     rows.show();
+    // Even the first facts are read away from the window.
+    ASSERT_TRUE(eventually([&] { return !rows.isReading(); }));
     QStringList texts = labelTexts(&rows);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.front().endsWith(" px")) << texts.front().toStdString();
@@ -193,6 +195,7 @@ TEST_F(ExportCheckTest, ValidationRowsOpenOneExplanationPerList) {
     EXPECT_EQ(rows.openCheck(), CheckResult::Key::format);
 
     ValidationRows unknown(*model, 987654, std::nullopt, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return !unknown.isReading(); }));
     EXPECT_EQ(labelTexts(&unknown).value(0), "dimensions unknown");
     EXPECT_TRUE(labelTexts(&unknown).contains(QStringLiteral("WHAT THE FILE CARRIES\u2009— THE ORIGINAL")));
 }

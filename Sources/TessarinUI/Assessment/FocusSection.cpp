@@ -5,28 +5,30 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace tessarin {
 
 namespace {
 
-QLabel* focusLabel(const QString& text, int pixels, const QColor& color, QWidget* parent,
+// A wrapping label in the bundled font, whose colour follows the window's theme.
+QLabel* focusLabel(const QString& text, int pixels, const Theme& theme, QColor Theme::*color, QWidget* parent,
                    QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text, parent);
     // The bundled font's digits are all of one width.
     label->setFont(Fonts::system(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, color);
     label->setWordWrap(true);
     return label;
 }
@@ -51,35 +53,31 @@ private:
     QColor color_;
 };
 
-QHBoxLayout* figureLine(const QString& name, const QString& figure, const QColor& ink,
-                        const QColor& figureColor, QWidget* parent) {
-    auto* line = new QHBoxLayout;
-    line->addWidget(focusLabel(name, 12, ink, parent), 0, Qt::AlignBaseline);
+// A name at the left and its figure at the right; the figure is set in place.
+QWidget* figureLine(const QString& name, QLabel*& figure, const Theme& theme, QColor Theme::*figureColor,
+                    QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(focusLabel(name, 12, theme, &Theme::ink, box), 0, Qt::AlignBaseline);
     line->addStretch(1);
-    line->addWidget(focusLabel(figure, 12, figureColor, parent, QFont::Medium), 0, Qt::AlignBaseline);
-    return line;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Hidden now: until it is deleted it would stand over the lines built in its place.
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
+    figure = focusLabel(QString(), 12, theme, figureColor, box, QFont::Medium);
+    line->addWidget(figure, 0, Qt::AlignBaseline);
+    return box;
 }
 
 void collectTexts(const QLayout* layout, QStringList& texts) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (auto* label = qobject_cast<QLabel*>(item->widget()))
+        QWidget* widget = item->widget();
+        if (widget && widget->isHidden())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
             texts << label->text();
-        else if (auto* box = qobject_cast<QAbstractButton*>(item->widget()))
+        else if (auto* box = qobject_cast<QAbstractButton*>(widget))
             texts << box->text();
+        else if (widget && widget->layout())
+            collectTexts(widget->layout(), texts);
         else if (item->layout())
             collectTexts(item->layout(), texts);
     }
@@ -92,12 +90,56 @@ FocusSection::FocusSection(AppModel& model, qint64 objectId, const ViewEnv& env,
     setObjectName(QStringLiteral("focusSection"));
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(6);
-    auto* again = new OncePerTurn(this, [this] { rebuild(); });
-    connect(&model.part<EditModel>(), &EditModel::changed, this, [again](EditModel::Field field) {
-        if (field == EditModel::Field::assessmentTick || field == EditModel::Field::showFocusMap)
-            again->schedule();
+    const Theme& theme = env_.colors();
+    standing_ = focusLabel(QString(), 12, theme, &Theme::muted, this);
+    column_->addWidget(standing_);
+    inFocus_ = figureLine(QStringLiteral("In focus"), inFocusFigure_, theme, &Theme::ink, this);
+    column_->addWidget(inFocus_);
+    tooSmooth_ = focusLabel(QStringLiteral("Not judgeable: the object has too little texture to read its "
+                                           "focus by."),
+                            12, theme, &Theme::muted, this);
+    column_->addWidget(tooSmooth_);
+    notJudgeable_ =
+        figureLine(QStringLiteral("Not judgeable"), notJudgeableFigure_, theme, &Theme::muted, this);
+    column_->addWidget(notJudgeable_);
+    // The switch stands 2 pixels further down than the lines' spacing, as below a spacer.
+    switchRow_ = new QWidget(this);
+    auto* switchLine = new QVBoxLayout(switchRow_);
+    switchLine->setContentsMargins(0, 2 + column_->spacing(), 0, 0);
+    EditModel& edit = model_.part<EditModel>();
+    showMap_ = new CheckBox(QStringLiteral("Show the parts out of focus on the picture"), theme, switchRow_);
+    connect(showMap_, &QAbstractButton::toggled, &edit, [this, &edit](bool on) {
+        if (!updating_)
+            edit.setShowFocusMap(on);
     });
-    rebuild();
+    switchLine->addWidget(showMap_);
+    column_->addWidget(switchRow_);
+    legend_ = new QWidget(this);
+    auto* legend = new QHBoxLayout(legend_);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(12);
+    for (const auto& [color, name] :
+         {std::pair{FocusMapOverlay::soft(), QStringLiteral("out of focus")},
+          std::pair{FocusMapOverlay::unjudged(), QStringLiteral("not judgeable")}}) {
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(5);
+        entry->addWidget(new FocusSwatch(color, legend_), 0, Qt::AlignVCenter);
+        entry->addWidget(focusLabel(name, 11, theme, &Theme::muted, legend_), 0, Qt::AlignVCenter);
+        legend->addLayout(entry);
+    }
+    legend->addStretch(1);
+    column_->addWidget(legend_);
+    column_->addWidget(focusLabel(
+        QStringLiteral(
+            "Read tile by tile on the developed picture at full size: in focus where the edges spread "
+            "no more than ") +
+            Format::trim(Sharpness::inFocusMaxBlurPx) +
+            QStringLiteral(" px. Smooth parts with nothing to read are counted apart, never as sharp. "
+                           "Provisional — to be tested against real pictures."),
+        11, theme, &Theme::stone, this));
+    auto* again = new OncePerTurn(this, [this] { showReadings(); });
+    scheduleOnFields(again, edit, {EditModel::Field::assessmentTick, EditModel::Field::showFocusMap});
+    showReadings();
 }
 
 QStringList FocusSection::texts() const {
@@ -106,63 +148,32 @@ QStringList FocusSection::texts() const {
     return texts;
 }
 
-void FocusSection::rebuild() {
-    clearLayout(column_);
-    const Theme& theme = env_.colors();
-    EditModel& edit = model_.part<EditModel>();
+void FocusSection::showReadings() {
+    const EditModel& edit = model_.part<EditModel>();
     const Assessment::Reading<Assessment::Focus> focus =
         assessmentReadings(model_.sharedLibrary(), objectId_, true).focus;
     using Kind = Assessment::Reading<Assessment::Focus>::Kind;
-    if (focus.kind == Kind::unavailable) {
-        column_->addWidget(focusLabel("Not measured: " + focus.reason + ".", 12, theme.muted, this));
-    } else if (focus.kind == Kind::pending) {
-        column_->addWidget(focusLabel(QStringLiteral("Measuring the developed picture at full size…"), 12,
-                                      theme.muted, this));
-    } else {
-        if (const std::optional<double> inFocus = focus.value.inFocus) {
-            const double limit = *inFocus < Assessment::studyInFocus ? Assessment::studyInFocus
-                                                                     : Assessment::reproductionInFocus;
-            column_->addLayout(figureLine(QStringLiteral("In focus"),
-                                          Assessment::wholePercent(*inFocus, limit) + " of the object",
-                                          theme.ink, theme.ink, this));
-        } else {
-            column_->addWidget(
-                focusLabel(QStringLiteral("Not judgeable: the object has too little texture to "
-                                          "read its focus by."),
-                           12, theme.muted, this));
-        }
-        column_->addLayout(figureLine(QStringLiteral("Not judgeable"),
-                                      QString::number(std::round(focus.value.notJudgeable * 100)) + " %",
-                                      theme.ink, theme.muted, this));
-        auto* box = new CheckBox(QStringLiteral("Show the parts out of focus on the picture"), theme, this);
-        box->setChecked(edit.edit().showFocusMap);
-        connect(box, &QAbstractButton::toggled, &edit, [&edit](bool on) { edit.setShowFocusMap(on); });
-        column_->addSpacing(2);
-        column_->addWidget(box);
-        if (edit.edit().showFocusMap) {
-            auto* legend = new QHBoxLayout;
-            legend->setSpacing(12);
-            for (const auto& [color, name] :
-                 {std::pair{FocusMapOverlay::soft(), QStringLiteral("out of focus")},
-                  std::pair{FocusMapOverlay::unjudged(), QStringLiteral("not judgeable")}}) {
-                auto* entry = new QHBoxLayout;
-                entry->setSpacing(5);
-                entry->addWidget(new FocusSwatch(color, this), 0, Qt::AlignVCenter);
-                entry->addWidget(focusLabel(name, 11, theme.muted, this), 0, Qt::AlignVCenter);
-                legend->addLayout(entry);
-            }
-            legend->addStretch(1);
-            column_->addLayout(legend);
-        }
+    const bool measured = focus.kind != Kind::unavailable && focus.kind != Kind::pending;
+    standing_->setVisible(!measured);
+    if (focus.kind == Kind::unavailable)
+        standing_->setText("Not measured: " + focus.reason + ".");
+    else if (focus.kind == Kind::pending)
+        standing_->setText(QStringLiteral("Measuring the developed picture at full size…"));
+    const std::optional<double> inFocus = measured ? focus.value.inFocus : std::nullopt;
+    inFocus_->setVisible(inFocus.has_value());
+    if (inFocus) {
+        const double limit =
+            *inFocus < Assessment::studyInFocus ? Assessment::studyInFocus : Assessment::reproductionInFocus;
+        inFocusFigure_->setText(Assessment::wholePercent(*inFocus, limit) + " of the object");
     }
-    column_->addWidget(focusLabel(
-        QStringLiteral(
-            "Read tile by tile on the developed picture at full size: in focus where the edges spread "
-            "no more than ") +
-            Format::trim(Sharpness::inFocusMaxBlurPx) +
-            QStringLiteral(" px. Smooth parts with nothing to read are counted apart, never as sharp. "
-                           "Provisional — to be tested against real pictures."),
-        11, theme.stone, this));
+    tooSmooth_->setVisible(measured && !inFocus);
+    notJudgeable_->setVisible(measured);
+    notJudgeableFigure_->setText(QString::number(std::round(focus.value.notJudgeable * 100)) + " %");
+    switchRow_->setVisible(measured);
+    const bool updating = std::exchange(updating_, true);
+    showMap_->setChecked(edit.edit().showFocusMap);
+    updating_ = updating;
+    legend_->setVisible(measured && edit.edit().showFocusMap);
 }
 
 const QColor& FocusMapOverlay::soft() {

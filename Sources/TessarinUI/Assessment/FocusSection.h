@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -12,7 +14,7 @@ namespace tessarin {
 class AppModel;
 
 // How much of the object is in focus and how much cannot be judged, with the switch that lays the
-// parts out of focus over the photograph. Read again whenever new readings arrive.
+// parts out of focus over the photograph. Made once; set in place whenever new readings arrive.
 class FocusSection : public QWidget {
 public:
     FocusSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
@@ -20,12 +22,24 @@ public:
     QStringList texts() const;
 
 private:
-    void rebuild();
+    void showReadings();
 
     AppModel& model_;
     qint64 objectId_;
     ViewEnv env_;
     QVBoxLayout* column_;
+    // Why there is nothing to show yet: not measured, or being measured.
+    QLabel* standing_;
+    QWidget* inFocus_;
+    QLabel* inFocusFigure_ = nullptr;
+    QLabel* tooSmooth_;
+    QWidget* notJudgeable_;
+    QLabel* notJudgeableFigure_ = nullptr;
+    QWidget* switchRow_;
+    QAbstractButton* showMap_;
+    QWidget* legend_;
+    // Set while the widgets are set from the model, so that the switch does not write back.
+    bool updating_ = false;
 };
 
 // The focus map as tinted tiles over the photograph drawn in `frame`; takes no clicks.

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -75,6 +76,7 @@ QLabel* validationHeader(const QString& text, const Theme& theme, QWidget* paren
     QFont font = Fonts::system(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     QLabel* label = coloredLabel(text, font, theme.stone, parent);
+    restylePalette(label, QPalette::WindowText, theme, &Theme::stone);
     label->setContentsMargins(0, 10, 0, 0);
     return label;
 }
@@ -153,31 +155,41 @@ ValidationRows::ValidationRows(AppModel& model, qint64 id, std::optional<ExportT
                                const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), target_(target), env_(env) {
     const Theme& theme = env_.colors();
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Unshown until the first facts come back from the background, so that no light shows unread.
+    body_ = new QWidget(this);
+    body_->setVisible(env_.isSnapshot);
+    outer->addWidget(body_);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(8);
-    size_ = coloredLabel({}, Fonts::system(12, QFont::Medium), theme.ink, this);
+    size_ = coloredLabel({}, Fonts::system(12, QFont::Medium), theme.ink, body_);
+    restylePalette(size_, QPalette::WindowText, theme, &Theme::ink);
     column->addWidget(size_);
-    transport_ = coloredLabel({}, Fonts::system(11), theme.muted, this);
+    transport_ = coloredLabel({}, Fonts::system(11), theme.muted, body_);
+    restylePalette(transport_, QPalette::WindowText, theme, &Theme::muted);
     column->addWidget(transport_);
     assessmentBox_ = new QVBoxLayout;
     assessmentBox_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(assessmentBox_);
     // The file checks, without the resolution check: the assessment speaks of resolution.
-    column->addWidget(validationHeader(QStringLiteral("THE FILE"), theme, this));
+    column->addWidget(validationHeader(QStringLiteral("THE FILE"), theme, body_));
     checks_ = std::make_unique<KeyedRows>(rowBox(column));
     carriedHeader_ =
         validationHeader(QStringLiteral("WHAT THE FILE CARRIES\u2009— ") +
                              (target_ ? QStringLiteral("AS WRITTEN") : QStringLiteral("THE ORIGINAL")),
-                         theme, this);
+                         theme, body_);
     column->addWidget(carriedHeader_);
     carried_ = std::make_unique<KeyedRows>(rowBox(column));
-    standardsHeader_ = validationHeader(standardsHeader(target_), theme, this);
+    standardsHeader_ = validationHeader(standardsHeader(target_), theme, body_);
     column->addWidget(standardsHeader_);
-    standardsIntro_ = wrapped({}, 11, theme.stone, this);
+    standardsIntro_ = wrapped({}, 11, theme.stone, body_);
+    restylePalette(standardsIntro_, QPalette::WindowText, theme, &Theme::stone);
     column->addWidget(standardsIntro_);
     grades_ = std::make_unique<KeyedRows>(rowBox(column));
-    note_ = wrapped({}, 11, theme.stone, this);
+    note_ = wrapped({}, 11, theme.stone, body_);
+    restylePalette(note_, QPalette::WindowText, theme, &Theme::stone);
     note_->setContentsMargins(0, 8, 0, 0);
     column->addWidget(note_);
 
@@ -190,10 +202,9 @@ ValidationRows::ValidationRows(AppModel& model, qint64 id, std::optional<ExportT
     scheduleOnObject(
         read_, model_.part<CatalogChanges>(), [this] { return std::optional(id_); },
         Change::record | Change::measure | Change::pictures | Change::availability);
-    // The first facts are read as the rows are made, so that they never show empty.
-    facts_ = readValidationFacts(model_.sharedLibrary(), model_.defaults(), id_, target_,
-                                 model_.part<EditModel>().edit().flatOriginals);
-    refresh();
+    // The rows set their colours as they are set: a theme switch sets them again.
+    connect(&ThemeSwitch::instance(), &ThemeSwitch::switched, this, [this] { refresh(); });
+    readFacts();
 }
 
 ValidationRows::~ValidationRows() = default;
@@ -203,6 +214,7 @@ void ValidationRows::readFacts() {
     const auto take = [this](ValidationFacts facts) {
         reading_.reset();
         facts_ = std::move(facts);
+        body_->show();
         refresh();
     };
     // A still picture cannot wait for the background.

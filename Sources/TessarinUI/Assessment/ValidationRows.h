@@ -60,6 +60,8 @@ private:
     std::optional<CarriedRow::Key> openCarried_;
     ValidationFacts facts_;
     BackgroundJob reading_;
+    // Everything the rows show, unshown until the first facts are read.
+    QWidget* body_;
     QLabel* size_;
     QLabel* transport_;
     QVBoxLayout* assessmentBox_;

@@ -11,9 +11,13 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace tessarin {
 
@@ -35,18 +40,46 @@ QLayout* readingButtons(std::initializer_list<QWidget*> buttons) {
     return row;
 }
 
-QWidget* levelRow(const QString& name, const QString& value, const Theme& theme) {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(name, box);
-    title->setFont(Fonts::system(11));
-    row->addWidget(title);
-    row->addStretch(1);
-    QLabel* level = PanelParts::text(value, theme.muted);
-    level->setWordWrap(false);
-    row->addWidget(level);
-    return box;
+// A level read off the chart: its name at the left, the level at the right; set in place.
+class LevelRow : public QWidget {
+public:
+    using Values = std::pair<QString, QString>;
+    LevelRow(const Values& values, const Theme& theme) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        title_ = new QLabel(this);
+        title_->setFont(Fonts::system(11));
+        row->addWidget(title_);
+        row->addStretch(1);
+        level_ = PanelParts::text(QString(), theme, &Theme::muted);
+        level_->setWordWrap(false);
+        row->addWidget(level_);
+        set(values);
+    }
+    Values shown() const { return {title_->text(), level_->text()}; }
+    void set(const Values& values) {
+        title_->setText(values.first);
+        level_->setText(values.second);
+    }
+
+private:
+    QLabel* title_;
+    QLabel* level_;
+};
+
+// A page of the area: one of its states, shown alone.
+QWidget* areaPage(QVBoxLayout*& column, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    return page;
+}
+
+void setInk(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 long wholeLevel(const ChartReading::RGB& rgb) {
@@ -69,45 +102,15 @@ ChartReadingArea::ChartReadingArea(AppModel& model, qint64 objectId, const ViewE
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
-    connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
-        if (field != EditModel::Field::exposureReading && field != EditModel::Field::exposurePointing)
-            return;
-        // Built again in the next turn: the change may come from one of this area's own buttons.
-        refreshSoon_.request();
-    });
-    refresh();
-}
-
-void ChartReadingArea::refresh() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QLayout* inner = item->layout())
-            while (QLayoutItem* each = inner->takeAt(0)) {
-                delete each->widget();
-                delete each;
-            }
-        delete item->widget();
-        delete item;
-    }
     const Theme& theme = env_.colors();
-    const EditStepState& state = model_.part<EditModel>().edit();
-    column_->addWidget(PanelParts::section(QStringLiteral("Read a card"), theme));
-    if (state.exposureReading) {
-        addReading(*state.exposureReading);
-        return;
-    }
     EditModel& edit = model_.part<EditModel>();
-    if (state.exposurePointing) {
-        column_->addWidget(PanelParts::text(
-            QStringLiteral("Pointing: click the four corner squares on the photograph."), theme.muted));
-        auto* cancel =
-            new SheetButton(QStringLiteral("Cancel"), false, theme, [&edit] { edit.cancelChartReading(); });
-        cancel->setObjectName(QStringLiteral("cancelPointing"));
-        column_->addLayout(readingButtons({cancel}));
-        return;
-    }
-    column_->addWidget(PanelParts::text(
+    column_->addWidget(PanelParts::section(QStringLiteral("Read a card"), theme));
+
+    QVBoxLayout* page = nullptr;
+    idle_ = areaPage(page, this);
+    page->addWidget(PanelParts::text(
         QStringLiteral("Read the ColorChecker in this photograph and keep it as a card for its sitting."),
-        theme.muted));
+        theme, &Theme::muted));
     auto* find = new SheetButton(QStringLiteral("Find the chart"), false, theme,
                                  [&edit, id = id_] { edit.readChart(id); });
     find->setObjectName(QStringLiteral("findChart"));
@@ -121,45 +124,35 @@ void ChartReadingArea::refresh() {
                     [&edit, id = id_] { edit.pointAtChart(id, true); });
     giveMnemonics(menu);
     point->setMenu(menu);
-    column_->addLayout(readingButtons({find, point}));
-}
+    page->addLayout(readingButtons({find, point}));
+    column_->addWidget(idle_);
 
-void ChartReadingArea::addReading(const ChartReading& reading) {
-    const Theme& theme = env_.colors();
-    QLabel* heading = PanelParts::text(readingHeading(reading), Theme::ok);
-    heading->setFont(Fonts::system(11, QFont::Medium));
-    heading->setObjectName(QStringLiteral("readingHeading"));
-    column_->addWidget(heading);
-    if (reading.target == ChartReading::Target::enhancement) {
-        for (std::size_t i = 0; i < reading.squares.size(); ++i)
-            column_->addWidget(levelRow(QStringLiteral("Grey step %1").arg(i + 1),
-                                        QString::number(wholeLevel(reading.squares[i])), theme));
-        column_->addWidget(PanelParts::text(
-            QStringLiteral(
-                "These steps give the sitting's white balance. Their values are not published, so they "
-                "calibrate no tone: the exposure is set from the board, with Auto."),
-            theme.muted));
-    } else {
-        const std::vector<ChartReading::RGB> row = reading.neutralRow();
-        for (std::size_t i = 0; i < row.size() && i < 6; ++i)
-            column_->addWidget(levelRow(ColorChecker::neutralNames()[i],
-                                        QStringLiteral("%1  →  chart %2")
-                                            .arg(wholeLevel(row[i]))
-                                            .arg(std::lround(ColorChecker::neutralRow()[i])),
-                                        theme));
-        if (const std::optional<ToneCalibration> tone = reading.tone()) {
-            std::vector<double> measured, nominal;
-            for (std::size_t i = 0; i < row.size() && i < 6; ++i) {
-                measured.push_back(row[i].level());
-                nominal.push_back(ColorChecker::neutralRow()[i]);
-            }
-            const double residual = tone->residualRMS(measured, nominal);
-            column_->addWidget(
-                PanelParts::text(QString::asprintf("Once calibrated, %.1f levels from the chart.", residual),
-                                 residual < 4 ? Theme::ok : Theme::danger));
-        }
-    }
-    EditModel& edit = model_.part<EditModel>();
+    pointing_ = areaPage(page, this);
+    page->addWidget(PanelParts::text(
+        QStringLiteral("Pointing: click the four corner squares on the photograph."), theme, &Theme::muted));
+    auto* cancelPointing =
+        new SheetButton(QStringLiteral("Cancel"), false, theme, [&edit] { edit.cancelChartReading(); });
+    cancelPointing->setObjectName(QStringLiteral("cancelPointing"));
+    page->addLayout(readingButtons({cancelPointing}));
+    column_->addWidget(pointing_);
+
+    reading_ = areaPage(page, this);
+    heading_ = PanelParts::text(QString(), Theme::ok);
+    heading_->setFont(Fonts::system(11, QFont::Medium));
+    heading_->setObjectName(QStringLiteral("readingHeading"));
+    page->addWidget(heading_);
+    auto* levels = new QVBoxLayout;
+    levels->setSpacing(4);
+    page->addLayout(levels);
+    levels_ = std::make_unique<KeyedRows>(levels);
+    stepsNote_ = PanelParts::text(
+        QStringLiteral(
+            "These steps give the sitting's white balance. Their values are not published, so they "
+            "calibrate no tone: the exposure is set from the board, with Auto."),
+        theme, &Theme::muted);
+    page->addWidget(stepsNote_);
+    residual_ = PanelParts::text(QString(), Theme::ok);
+    page->addWidget(residual_);
     auto* keep = new SheetButton(QStringLiteral("Keep as a card…"), true, theme, [this] {
         model_.part<WindowState>().setReferenceCardForm(
             ReferenceCardForm{ReferenceCardForm::Mode::keep, id_});
@@ -170,7 +163,60 @@ void ChartReadingArea::addReading(const ChartReading& reading) {
     auto* cancel =
         new SheetButton(QStringLiteral("Cancel"), false, theme, [&edit] { edit.cancelChartReading(); });
     cancel->setObjectName(QStringLiteral("cancelReading"));
-    column_->addLayout(readingButtons({keep, again, cancel}));
+    page->addLayout(readingButtons({keep, again, cancel}));
+    column_->addWidget(reading_);
+
+    // Set in the next turn: the change may come from one of this area's own buttons.
+    auto* changed = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(changed, edit, {EditModel::Field::exposureReading, EditModel::Field::exposurePointing});
+    refresh();
+}
+
+ChartReadingArea::~ChartReadingArea() = default;
+
+void ChartReadingArea::refresh() {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    idle_->setVisible(!state.exposureReading && !state.exposurePointing);
+    pointing_->setVisible(!state.exposureReading && state.exposurePointing);
+    reading_->setVisible(state.exposureReading.has_value());
+    if (state.exposureReading)
+        showReading(*state.exposureReading);
+}
+
+void ChartReadingArea::showReading(const ChartReading& reading) {
+    heading_->setText(readingHeading(reading));
+    std::vector<LevelRow::Values> levels;
+    std::optional<double> residual;
+    if (reading.target == ChartReading::Target::enhancement) {
+        for (std::size_t i = 0; i < reading.squares.size(); ++i)
+            levels.emplace_back(QStringLiteral("Grey step %1").arg(i + 1),
+                                QString::number(wholeLevel(reading.squares[i])));
+    } else {
+        const std::vector<ChartReading::RGB> row = reading.neutralRow();
+        for (std::size_t i = 0; i < row.size() && i < 6; ++i)
+            levels.emplace_back(ColorChecker::neutralNames()[i],
+                                QStringLiteral("%1  →  chart %2")
+                                    .arg(wholeLevel(row[i]))
+                                    .arg(std::lround(ColorChecker::neutralRow()[i])));
+        if (const std::optional<ToneCalibration> tone = reading.tone()) {
+            std::vector<double> measured, nominal;
+            for (std::size_t i = 0; i < row.size() && i < 6; ++i) {
+                measured.push_back(row[i].level());
+                nominal.push_back(ColorChecker::neutralRow()[i]);
+            }
+            residual = tone->residualRMS(measured, nominal);
+        }
+    }
+    const Theme& theme = env_.colors();
+    levels_->showValues<LevelRow>(
+        levels, [](const LevelRow::Values& level) { return level.first; },
+        [&theme](const LevelRow::Values& level) { return new LevelRow(level, theme); });
+    stepsNote_->setVisible(reading.target == ChartReading::Target::enhancement);
+    residual_->setVisible(residual.has_value());
+    if (residual) {
+        residual_->setText(QString::asprintf("Once calibrated, %.1f levels from the chart.", *residual));
+        setInk(residual_, *residual < 4 ? Theme::ok : Theme::danger);
+    }
 }
 
 std::optional<QString> fittedLine(const ReferenceCard& card) {
@@ -190,52 +236,58 @@ std::optional<QString> fittedLine(const ReferenceCard& card) {
              Format::fixed(plain->toneDeltaL, 1), Format::fixed(fitted->toneDeltaL, 1));
 }
 
-QWidget* profileControl(AppModel& model, const ReferenceCard& card, const ViewEnv& env) {
+ProfileControl::ProfileControl(AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QWidget(parent), model_(model) {
     const Theme& theme = env.colors();
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("profileControl"));
-    auto* column = new QVBoxLayout(box);
+    setObjectName(QStringLiteral("profileControl"));
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(3);
-    if (card.target == ChartReading::Target::enhancement) {
-        column->addWidget(PanelParts::text(
-            QStringLiteral(
-                "The enhancement target has grey steps only, so no colour profile is made from it."),
-            theme.stone));
-        return box;
-    }
-    auto* heading = new QLabel(QStringLiteral("Colour profile (ICC)"), box);
-    heading->setFont(Fonts::system(12, QFont::Medium));
-    column->addWidget(heading);
-    const EditStepState& state = model.part<EditModel>().edit();
-    QLabel* line = nullptr;
-    if (state.profileBuilding == card.id) {
-        line = PanelParts::text(QStringLiteral("Fitting the profile to the chart…"), theme.stone);
-    } else if (const std::optional<QString> fitted = fittedLine(card)) {
-        line = PanelParts::text(*fitted, theme.stone);
-        column->addWidget(line);
-        auto* reveal = new QPushButton(QStringLiteral("Show the .icc in the file manager"), box);
-        reveal->setObjectName(QStringLiteral("revealProfile"));
-        reveal->setFlat(true);
-        reveal->setCursor(Qt::PointingHandCursor);
-        reveal->setFont(Fonts::system(11));
-        reveal->setStyleSheet(
+    greySteps_ = PanelParts::text(
+        QStringLiteral("The enhancement target has grey steps only, so no colour profile is made from it."),
+        theme, &Theme::stone);
+    column->addWidget(greySteps_);
+    heading_ = new QLabel(QStringLiteral("Colour profile (ICC)"), this);
+    heading_->setFont(Fonts::system(12, QFont::Medium));
+    column->addWidget(heading_);
+    line_ = PanelParts::text(QString(), theme, &Theme::stone);
+    line_->setObjectName(QStringLiteral("profileLine"));
+    column->addWidget(line_);
+    reveal_ = new QPushButton(QStringLiteral("Show the .icc in the file manager"), this);
+    reveal_->setObjectName(QStringLiteral("revealProfile"));
+    reveal_->setFlat(true);
+    reveal_->setCursor(Qt::PointingHandCursor);
+    reveal_->setFont(Fonts::system(11));
+    restyle(reveal_, [this, &theme] {
+        reveal_->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 0; }")
                 .arg(theme.accent.name()));
-        QObject::connect(reveal, &QPushButton::clicked, box,
-                         [&model, id = card.id] { model.part<EditModel>().revealProfile(id); });
-        column->addWidget(reveal, 0, Qt::AlignLeft);
-        line->setObjectName(QStringLiteral("profileLine"));
-        return box;
+    });
+    connect(reveal_, &QPushButton::clicked, this,
+            [this] { model_.part<EditModel>().revealProfile(cardId_); });
+    column->addWidget(reveal_, 0, Qt::AlignLeft);
+}
+
+void ProfileControl::set(const ReferenceCard& card) {
+    cardId_ = card.id;
+    const bool greySteps = card.target == ChartReading::Target::enhancement;
+    greySteps_->setVisible(greySteps);
+    heading_->setVisible(!greySteps);
+    line_->setVisible(!greySteps);
+    reveal_->setVisible(false);
+    if (greySteps)
+        return;
+    const EditStepState& state = model_.part<EditModel>().edit();
+    if (state.profileBuilding == card.id) {
+        line_->setText(QStringLiteral("Fitting the profile to the chart…"));
+    } else if (const std::optional<QString> fitted = fittedLine(card)) {
+        line_->setText(*fitted);
+        reveal_->setVisible(true);
     } else {
         const auto problem = state.profileProblems.find(card.id);
-        line = PanelParts::text(problem != state.profileProblems.end() ? problem->second
-                                                                       : QStringLiteral("Not fitted yet."),
-                                theme.stone);
+        line_->setText(problem != state.profileProblems.end() ? problem->second
+                                                              : QStringLiteral("Not fitted yet."));
     }
-    line->setObjectName(QStringLiteral("profileLine"));
-    column->addWidget(line);
-    return box;
 }
 
 } // namespace tessarin

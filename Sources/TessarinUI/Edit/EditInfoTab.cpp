@@ -17,6 +17,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -30,6 +31,7 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QFontMetrics>
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessarin {
 
@@ -48,61 +51,121 @@ namespace {
 
 const QString printDpiKey = QStringLiteral("printDpi");
 
-// A coloured dot before a line of text.
+// How a check stands: the dot's colour.
+enum class InfoDot { ok, warn, danger, stone };
+
+// A coloured dot before a line of text, with a short note at the right; the dot and the note are set in
+// place.
 class InfoCheckRow : public QWidget {
 public:
-    InfoCheckRow(const QColor& dot, const QString& text, const std::optional<QString>& note,
-                 const Theme& theme)
-        : dot_(dot) {
+    struct Values {
+        InfoDot dot = InfoDot::danger;
+        QString text;
+        std::optional<QString> note;
+        bool operator==(const Values&) const = default;
+    };
+
+    InfoCheckRow(const Values& values, const Theme& theme) : theme_(theme) {
         setObjectName(QStringLiteral("check"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 0, 0);
         row->setSpacing(8);
-        label_ = new QLabel(text, this);
+        label_ = new QLabel(this);
         label_->setFont(Fonts::system(12));
         label_->setWordWrap(true);
         row->addWidget(label_, 1);
-        if (note) {
-            QLabel* aside = PanelParts::text(*note, theme.muted);
-            aside->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            // A short value stays on one line; a longer one wraps within 160 pixels.
-            const int asideWidth = std::min(160, QFontMetrics(aside->font()).horizontalAdvance(*note) + 1);
-            aside->setMinimumWidth(asideWidth);
-            aside->setMaximumWidth(160);
-            row->addWidget(aside);
-        }
+        aside_ = PanelParts::text(QString(), theme, &Theme::muted);
+        aside_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        aside_->setMaximumWidth(160);
+        row->addWidget(aside_);
+        set(values);
     }
     QString text() const { return label_->text(); }
+    const Values& shown() const { return values_; }
+    void set(const Values& values) {
+        values_ = values;
+        label_->setText(values.text);
+        aside_->setVisible(values.note.has_value());
+        if (values.note) {
+            aside_->setText(*values.note);
+            // A short value stays on one line; a longer one wraps within 160 pixels.
+            aside_->setMinimumWidth(
+                std::min(160, QFontMetrics(aside_->font()).horizontalAdvance(*values.note) + 1));
+        }
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(dot_);
+        painter.setBrush(colorOf(values_.dot));
         painter.drawEllipse(QRectF(2, height() / 2.0 - 4, 8, 8));
     }
 
 private:
-    QColor dot_;
+    QColor colorOf(InfoDot dot) const {
+        switch (dot) {
+        case InfoDot::ok:
+            return Theme::ok;
+        case InfoDot::warn:
+            return Theme::warn;
+        case InfoDot::stone:
+            return theme_.stone;
+        case InfoDot::danger:
+            break;
+        }
+        return Theme::danger;
+    }
+
+    const Theme& theme_;
+    Values values_;
     QLabel* label_;
+    QLabel* aside_;
 };
 
-QWidget* infoRow(const QString& label, const QString& value, const Theme& theme) {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* left = new QLabel(label, box);
-    left->setFont(Fonts::system(12));
-    row->addWidget(left);
-    row->addStretch(1);
-    QLabel* right = PanelParts::text(value, label.isEmpty() ? theme.muted : theme.ink, 12);
-    right->setWordWrap(false);
-    QFont digits = Fonts::system(12, QFont::Medium);
-    right->setFont(digits);
-    row->addWidget(right);
-    return box;
-}
+// A line of the printable size: a label and its value at the right, or a muted sentence alone.
+class PrintRow : public QWidget {
+public:
+    using Values = std::pair<QString, QString>;
+
+    PrintRow(const Values& values, const Theme& theme) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        if (values.second.isEmpty()) {
+            left_ = PanelParts::text(QString(), theme, &Theme::muted);
+            row->addWidget(left_, 1);
+        } else {
+            left_ = new QLabel(this);
+            left_->setFont(Fonts::system(12));
+            row->addWidget(left_);
+            row->addStretch(1);
+            right_ =
+                PanelParts::text(QString(), theme, values.first.isEmpty() ? &Theme::muted : &Theme::ink, 12);
+            right_->setWordWrap(false);
+            right_->setFont(Fonts::system(12, QFont::Medium));
+            row->addWidget(right_);
+        }
+        set(values);
+    }
+    const Values& shown() const { return values_; }
+    void set(const Values& values) {
+        values_ = values;
+        left_->setText(values.first);
+        if (right_)
+            right_->setText(values.second);
+    }
+    // A sentence alone and a label with its value are laid out apart.
+    static QString key(const Values& values) {
+        return (values.second.isEmpty() ? QStringLiteral("words:") : QStringLiteral("value:")) + values.first;
+    }
+
+private:
+    Values values_;
+    QLabel* left_;
+    QLabel* right_ = nullptr;
+};
 
 // The description of an object, or none when it cannot be described; safe off the main thread.
 std::optional<ObjectDescription> infoDescription(const TessarinLibrary& library, qint64 id) {
@@ -113,6 +176,36 @@ std::optional<ObjectDescription> infoDescription(const TessarinLibrary& library,
         qCWarning(uiLog) << "Describing the object failed:" << error.what();
     }
     return std::nullopt;
+}
+
+// What the tab reads of the object, in one call; safe off the main thread. A failed read leaves its
+// part unset.
+EditInfoTab::Facts readInfoFacts(const TessarinLibrary& library, qint64 id) {
+    EditInfoTab::Facts facts;
+    const Catalog& catalog = library.catalog();
+    try {
+        facts.scale = pxPerMm(catalog, id);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the scale failed:" << error.what();
+    }
+    try {
+        facts.standardWhite = presentation(catalog, id).standardWhite;
+        facts.white = whiteCheck(catalog, id);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the white ground failed:" << error.what();
+    }
+    try {
+        facts.pinsPublic = archivePinsPublic(library, id);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading whether the pinned notes are public failed:" << error.what();
+    }
+    try {
+        for (const int dpi : printResolutions)
+            facts.prints[dpi] = printSize(catalog, id, dpi);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the printable size failed:" << error.what();
+    }
+    return facts;
 }
 
 CaptureStandardInput captureInput(const ObjectDetails& details, bool hasScale) {
@@ -160,21 +253,20 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(6);
         column_->addWidget(box);
-        return box;
+        return inner;
     };
-    checklist_ = block();
-    archive_ = block();
-    printable_ = block();
+    makeChecklist(block());
+    makeArchive(block());
+    makePrintable(block());
     const Theme& theme = env_.colors();
     column_->addWidget(PanelParts::section(QStringLiteral("Sharpness"), theme));
     column_->addWidget(new FocusSection(model_, id_, env_));
     column_->addWidget(PanelParts::section(QStringLiteral("Assessment"), theme));
     column_->addWidget(new ValidationRows(model_, id_, std::nullopt, env_));
-    connect(&model.part<ArchiveModel>(), &ArchiveModel::changed, this, [this](ArchiveModel::Field field) {
-        if (field == ArchiveModel::Field::archiveStates || field == ArchiveModel::Field::archiveSyncing ||
-            field == ArchiveModel::Field::archivePinnedPublic)
-            archiveSoon_.request();
-    });
+    auto* archive = new OncePerTurn(this, [this] { showArchive(); });
+    scheduleOnFields(archive, model.part<ArchiveModel>(),
+                     {ArchiveModel::Field::archiveStates, ArchiveModel::Field::archiveSyncing,
+                      ArchiveModel::Field::archivePinnedPublic});
     // Writes to other objects leave the tab as it is.
     auto* written = new OncePerTurn(this, [this] {
         ++writes_;
@@ -183,12 +275,12 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     scheduleOnObject(
         written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
         Change::record | Change::measure | Change::pictures);
-    connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
-        if (field == MeasureModel::Field::measureSilhouette)
-            refreshSoon_.request();
-    });
+    auto* outline = new OncePerTurn(this, [this] { describe(); });
+    scheduleOnFields(outline, model.part<MeasureModel>(), {MeasureModel::Field::measureSilhouette});
     refresh();
 }
+
+EditInfoTab::~EditInfoTab() = default;
 
 EditInfoTab::SpokenKey EditInfoTab::currentKey() const {
     const MeasureStepState& measure = model_.part<MeasureModel>().measure();
@@ -201,6 +293,7 @@ void EditInfoTab::describe() {
         // A still picture cannot wait for the background.
         spokenKey_ = key;
         spoken_ = infoDescription(model_.library(), id_);
+        showWords();
         return;
     }
     if (spokenKey_ == key)
@@ -213,66 +306,53 @@ void EditInfoTab::describe() {
         [this, key](std::optional<ObjectDescription> words) {
             spokenKey_ = key;
             spoken_ = std::move(words);
-            refresh();
+            showWords();
         });
 }
 
-// Each block is made again only on what it shows; the words, the sharpness and the assessment keep
-// their widgets, so speech, opened explanations and pressed buttons survive whatever publishes.
+// The words, the facts and the archive's standing are each set in place on what they show; the
+// sharpness and the assessment follow their own triggers, so speech, opened explanations, pressed
+// buttons and the focus survive whatever publishes.
 void EditInfoTab::refresh() {
     describe();
     showWords();
-    rebuild(checklist_, [this](QVBoxLayout* into) { addChecklist(into); });
-    refreshArchive();
-    rebuild(printable_, [this](QVBoxLayout* into) { addPrintable(into); });
+    readFacts();
+    showArchive();
 }
 
-void EditInfoTab::refreshArchive() {
-    rebuild(archive_, [this](QVBoxLayout* into) { addArchive(into); });
-}
-
-void EditInfoTab::rebuild(QWidget* block, const std::function<void(QVBoxLayout*)>& fill) {
-    auto* into = static_cast<QVBoxLayout*>(block->layout());
-    while (QLayoutItem* item = into->takeAt(0)) {
-        delete item->widget();
-        delete item;
+void EditInfoTab::readFacts() {
+    if (env_.isSnapshot) {
+        // A still picture cannot wait for the background.
+        showFacts(readInfoFacts(model_.library(), id_));
+        return;
     }
-    fill(into);
+    std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, factsRead_, [library, id = id_] { return readInfoFacts(*library, id); },
+        [this](Facts facts) { showFacts(std::move(facts)); });
 }
 
-void EditInfoTab::addChecklist(QVBoxLayout* into) {
+void EditInfoTab::showFacts(Facts facts) {
+    facts_ = std::move(facts);
+    // Until the first read comes back the blocks wait unshown rather than show dots not yet known.
+    checklist_->setVisible(true);
+    printable_->setVisible(true);
+    showChecklist();
+    showArchive();
+    showPrintable();
+}
+
+void EditInfoTab::makeChecklist(QVBoxLayout* into) {
+    checklist_ = into->parentWidget();
+    checklist_->setVisible(env_.isSnapshot);
     const Theme& theme = env_.colors();
-    const Catalog& catalog = model_.library().catalog();
-    std::optional<double> scale;
-    try {
-        scale = pxPerMm(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading the scale failed:" << error.what();
-    }
     into->addWidget(PanelParts::section(QStringLiteral("Checklist"), theme));
-    into->addWidget(new InfoCheckRow(scale ? Theme::ok : Theme::danger,
-                                     QStringLiteral("Metric calibration set"), std::nullopt, theme));
-    into->addWidget(new InfoCheckRow(details_.croppedSide ? Theme::ok : Theme::danger,
-                                     QStringLiteral("Cropped 1:1"), std::nullopt, theme));
-    bool standardWhite = false;
-    std::optional<WhiteCheck> white;
-    try {
-        standardWhite = presentation(catalog, id_).standardWhite;
-        white = whiteCheck(catalog, id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading the white ground failed:" << error.what();
-    }
-    QColor whiteDot = Theme::danger;
-    std::optional<QString> whiteNote;
-    if (standardWhite && !white) {
-        whiteDot = theme.stone;
-        whiteNote = QStringLiteral("not checked yet");
-    } else if (standardWhite) {
-        whiteDot = white->clean ? Theme::ok : Theme::warn;
-        if (!white->clean)
-            whiteNote = QStringLiteral("review edges");
-    }
-    into->addWidget(new InfoCheckRow(whiteDot, QStringLiteral("Background 100 % white"), whiteNote, theme));
+    calibration_ = new InfoCheckRow({InfoDot::danger, QStringLiteral("Metric calibration set"), {}}, theme);
+    into->addWidget(calibration_);
+    into->addWidget(new InfoCheckRow(
+        {details_.croppedSide ? InfoDot::ok : InfoDot::danger, QStringLiteral("Cropped 1:1"), {}}, theme));
+    white_ = new InfoCheckRow({InfoDot::danger, QStringLiteral("Background 100 % white"), {}}, theme);
+    into->addWidget(white_);
     if (!ImportFormats::isRaw(details_.filename)) {
         static const QRegularExpression adobe(QStringLiteral("adobe\\s*rgb"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -280,7 +360,7 @@ void EditInfoTab::addChecklist(QVBoxLayout* into) {
             QLabel* notice = PanelParts::text(QStringLiteral("Colour profile: ") +
                                                   details_.profile.value_or(QStringLiteral("unknown")) +
                                                   QStringLiteral(" — a master is asked to be Adobe RGB."),
-                                              theme.muted);
+                                              theme, &Theme::muted);
             notice->setContentsMargins(16, 0, 0, 0);
             into->addWidget(notice);
         }
@@ -290,7 +370,7 @@ void EditInfoTab::addChecklist(QVBoxLayout* into) {
                                                        ? QStringLiteral("8-bit")
                                                        : QStringLiteral("bit depth unknown")) +
                                                   QStringLiteral(" — a master is asked to be 16-bit."),
-                                              theme.muted);
+                                              theme, &Theme::muted);
             notice->setContentsMargins(16, 0, 0, 0);
             into->addWidget(notice);
         }
@@ -300,23 +380,49 @@ void EditInfoTab::addChecklist(QVBoxLayout* into) {
             QStringLiteral(
                 "This object is not calibrated. Length and area are withheld until you set a scale "
                 "reference. Angles are available without calibration."),
-            theme.muted));
+            theme, &Theme::muted));
     if (details_.note) {
-        QLabel* note = PanelParts::text(QStringLiteral("<span style=\"color:%1\">✎ Private note: </span>%2")
-                                            .arg(Theme::fragment.name(), details_.note->toHtmlEscaped()),
-                                        theme.ink);
+        QLabel* note = PanelParts::text(QString(), theme, &Theme::ink);
         note->setTextFormat(Qt::RichText);
+        note->setText(QStringLiteral("<span style=\"color:%1\">✎ Private note: </span>%2")
+                          .arg(Theme::fragment.name(), details_.note->toHtmlEscaped()));
         into->addWidget(note);
     }
     into->addWidget(PanelParts::section(QStringLiteral("Capture principles"), theme));
+    auto* principles = new QVBoxLayout;
+    principles->setSpacing(6);
+    into->addLayout(principles);
+    principles_ = std::make_unique<KeyedRows>(principles);
+}
+
+void EditInfoTab::showChecklist() {
+    const std::optional<double> scale = facts_ ? facts_->scale : std::nullopt;
+    auto* calibration = static_cast<InfoCheckRow*>(calibration_);
+    calibration->set({scale ? InfoDot::ok : InfoDot::danger, calibration->text(), {}});
+    auto* whiteRow = static_cast<InfoCheckRow*>(white_);
+    InfoCheckRow::Values white{InfoDot::danger, whiteRow->text(), {}};
+    if (facts_ && facts_->standardWhite && !facts_->white) {
+        white.dot = InfoDot::stone;
+        white.note = QStringLiteral("not checked yet");
+    } else if (facts_ && facts_->standardWhite) {
+        white.dot = facts_->white->clean ? InfoDot::ok : InfoDot::warn;
+        if (!facts_->white->clean)
+            white.note = QStringLiteral("review edges");
+    }
+    whiteRow->set(white);
+    std::vector<InfoCheckRow::Values> checks;
     for (const CaptureCheck& check : CaptureStandard::evaluate(captureInput(details_, scale.has_value()))) {
         if (check.status == CheckStatus::manual)
             continue;
-        const QColor dot = check.status == CheckStatus::pass   ? Theme::ok
-                           : check.status == CheckStatus::warn ? theme.stone
-                                                               : Theme::danger;
-        into->addWidget(new InfoCheckRow(dot, check.label, check.detail, theme));
+        const InfoDot dot = check.status == CheckStatus::pass   ? InfoDot::ok
+                            : check.status == CheckStatus::warn ? InfoDot::stone
+                                                                : InfoDot::danger;
+        checks.push_back({dot, check.label, check.detail});
     }
+    const Theme& theme = env_.colors();
+    principles_->showValues<InfoCheckRow>(
+        checks, [](const InfoCheckRow::Values& check) { return check.text; },
+        [&theme](const InfoCheckRow::Values& check) { return new InfoCheckRow(check, theme); });
 }
 
 void EditInfoTab::showWords() {
@@ -337,112 +443,137 @@ void EditInfoTab::showWords() {
     column_->insertWidget(0, words_);
 }
 
-void EditInfoTab::addArchive(QVBoxLayout* into) {
+void EditInfoTab::makeArchive(QVBoxLayout* into) {
     const Theme& theme = env_.colors();
     into->addWidget(PanelParts::section(QStringLiteral("Archive"), theme));
-    const ArchiveModel& archive = model_.part<ArchiveModel>();
-    const auto found = archive.archiveStates().find(id_);
-    if (found == archive.archiveStates().end()) {
-        auto* box = new QWidget;
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(new ArchiveCloud(std::nullopt, 18, theme), 0, Qt::AlignVCenter);
-        QLabel* words = PanelParts::text(QStringLiteral("Not in the archive. Push it from Export › TESSARIN "
-                                                        "archive; after that, Sync keeps it in step."),
-                                         theme.muted);
-        words->setObjectName(QStringLiteral("archiveWords"));
-        row->addWidget(words, 1);
-        into->addWidget(box);
-        return;
-    }
-    const ArchiveSyncState& state = found->second;
     auto* standing = new QWidget;
     auto* row = new QHBoxLayout(standing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new ArchiveCloud(state, 18, theme), 0, Qt::AlignVCenter);
-    QString said = state.changed.empty() ? QStringLiteral("In step with the archive") : state.words();
-    if (!said.isEmpty())
-        said[0] = said[0].toUpper();
-    QLabel* words = PanelParts::text(said, theme.ink, 12);
-    words->setObjectName(QStringLiteral("archiveWords"));
-    row->addWidget(words, 1);
-    if (state.syncedAt) {
-        QLabel* sent = PanelParts::text(QStringLiteral("sent ") + state.syncedAt->left(16), theme.muted);
-        sent->setWordWrap(false);
-        row->addWidget(sent, 0, Qt::AlignVCenter);
-    }
+    cloud_ = new ArchiveCloud(std::nullopt, 18, theme);
+    row->addWidget(cloud_, 0, Qt::AlignVCenter);
+    archiveWords_ = PanelParts::text(QString(), theme.muted);
+    archiveWords_->setObjectName(QStringLiteral("archiveWords"));
+    // Muted while the object is not in the archive, in ink once it is.
+    restyle(archiveWords_, [this] {
+        QPalette palette = archiveWords_->palette();
+        palette.setColor(QPalette::WindowText, env_.colors().*archiveInk_);
+        archiveWords_->setPalette(palette);
+    });
+    row->addWidget(archiveWords_, 1);
+    sent_ = PanelParts::text(QString(), theme, &Theme::muted);
+    sent_->setWordWrap(false);
+    row->addWidget(sent_, 0, Qt::AlignVCenter);
     into->addWidget(standing);
 
-    auto* actions = new QWidget;
-    auto* buttons = new QHBoxLayout(actions);
+    archiveActions_ = new QWidget;
+    auto* buttons = new QHBoxLayout(archiveActions_);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
-    const bool syncing = archive.archiveSyncing().has_value();
-    auto* sync =
-        new SheetButton(syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync"), !state.changed.empty(),
-                        theme, [this] { model_.part<ArchiveModel>().syncWithArchive({id_}); });
-    sync->setObjectName(QStringLiteral("archiveSync"));
-    sync->setEnabled(!state.changed.empty() && !syncing);
-    buttons->addWidget(sync);
-    auto* pinsPublic = new CheckBox(QStringLiteral("Pinned notes public"), theme);
-    pinsPublic->setObjectName(QStringLiteral("pinsPublic"));
-    bool isPublic = false;
-    try {
-        isPublic = archivePinsPublic(model_.library(), id_);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "Reading whether the pinned notes are public failed:" << error.what();
-    }
-    pinsPublic->setChecked(isPublic);
+    sync_ = new SheetButton(QStringLiteral("Sync"), false, theme,
+                            [this] { model_.part<ArchiveModel>().syncWithArchive({id_}); });
+    sync_->setObjectName(QStringLiteral("archiveSync"));
+    buttons->addWidget(sync_);
+    pinsPublic_ = new CheckBox(QStringLiteral("Pinned notes public"), theme);
+    pinsPublic_->setObjectName(QStringLiteral("pinsPublic"));
     Tooltip::attach(
-        pinsPublic,
+        pinsPublic_,
         QStringLiteral("On, everyone sees this object’s pinned notes in the archive; off, only your "
                        "organisation. Takes effect at the next Sync."),
         env_.isSnapshot);
-    connect(pinsPublic, &QAbstractButton::toggled, this, [this](bool on) {
+    connect(pinsPublic_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (updating_)
+            return;
+        if (facts_)
+            facts_->pinsPublic = on;
         model_.part<ArchiveModel>().setArchivePinsPublic(id_, on);
-        archiveSoon_.request();
+        // A read begun before the choice would bring back the old one; this newer read overtakes it.
+        readFacts();
+        showArchive();
     });
-    buttons->addWidget(pinsPublic);
+    buttons->addWidget(pinsPublic_);
     buttons->addStretch(1);
-    into->addWidget(actions);
+    into->addWidget(archiveActions_);
 }
 
-void EditInfoTab::addPrintable(QVBoxLayout* into) {
+void EditInfoTab::showArchive() {
+    const ArchiveModel& archive = model_.part<ArchiveModel>();
+    const auto found = archive.archiveStates().find(id_);
+    const bool inArchive = found != archive.archiveStates().end();
+    cloud_->setState(inArchive ? std::optional(found->second) : std::nullopt);
+    archiveActions_->setVisible(inArchive);
+    if (!inArchive) {
+        archiveWords_->setText(
+            QStringLiteral("Not in the archive. Push it from Export › TESSARIN archive; after "
+                           "that, Sync keeps it in step."));
+        archiveWords_->setFont(Fonts::system(11));
+        archiveInk_ = &Theme::muted;
+        sent_->hide();
+    } else {
+        const ArchiveSyncState& state = found->second;
+        QString said = state.changed.empty() ? QStringLiteral("In step with the archive") : state.words();
+        if (!said.isEmpty())
+            said[0] = said[0].toUpper();
+        archiveWords_->setText(said);
+        archiveWords_->setFont(Fonts::system(12));
+        archiveInk_ = &Theme::ink;
+        sent_->setVisible(state.syncedAt.has_value());
+        if (state.syncedAt)
+            sent_->setText(QStringLiteral("sent ") + state.syncedAt->left(16));
+        const bool syncing = archive.archiveSyncing().has_value();
+        sync_->setText(syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync"));
+        sync_->setProminent(!state.changed.empty());
+        sync_->setEnabled(!state.changed.empty() && !syncing);
+        // Until the facts are read the switch stands as it is, also as the user just set it.
+        if (facts_) {
+            const bool updating = std::exchange(updating_, true);
+            pinsPublic_->setChecked(facts_->pinsPublic);
+            updating_ = updating;
+        }
+    }
+    QPalette palette = archiveWords_->palette();
+    palette.setColor(QPalette::WindowText, env_.colors().*archiveInk_);
+    archiveWords_->setPalette(palette);
+}
+
+void EditInfoTab::makePrintable(QVBoxLayout* into) {
+    printable_ = into->parentWidget();
+    printable_->setVisible(env_.isSnapshot);
     const Theme& theme = env_.colors();
     into->addWidget(PanelParts::section(QStringLiteral("Printable size at"), theme));
-    const QVariant stored = model_.defaults().value(printDpiKey);
-    const int dpi = stored.isValid() ? stored.toInt() : 300;
     Segmented::Options options;
     for (int each : printResolutions)
         options.emplace_back(each, QString::number(each) + QStringLiteral(" dpi"));
-    auto* choices = new Segmented(std::move(options), {}, theme);
-    choices->setObjectName(QStringLiteral("printDpi"));
-    choices->setSelection(dpi);
-    choices->chosen = [this](int each) {
+    dpi_ = new Segmented(std::move(options), {}, theme);
+    dpi_->setObjectName(QStringLiteral("printDpi"));
+    dpi_->chosen = [this](int each) {
         model_.defaults().setValue(printDpiKey, each);
-        // Built again after this click has been delivered.
-        QMetaObject::invokeMethod(
-            this, [this] { rebuild(printable_, [this](QVBoxLayout* into) { addPrintable(into); }); },
-            Qt::QueuedConnection);
+        showPrintable();
     };
-    into->addWidget(choices, 0, Qt::AlignLeft);
-    const std::optional<PrintSize> size = printSize(model_.library().catalog(), id_, dpi);
-    if (!size)
-        return;
-    for (const auto& [label, value] : printRows(*size)) {
-        if (value.isEmpty())
-            into->addWidget(PanelParts::text(label, theme.muted));
-        else
-            into->addWidget(infoRow(label, value, theme));
-    }
+    into->addWidget(dpi_, 0, Qt::AlignLeft);
+    auto* sizes = new QVBoxLayout;
+    sizes->setSpacing(6);
+    into->addLayout(sizes);
+    printRows_ = std::make_unique<KeyedRows>(sizes);
+}
+
+void EditInfoTab::showPrintable() {
+    const QVariant stored = model_.defaults().value(printDpiKey);
+    const int dpi = stored.isValid() ? stored.toInt() : 300;
+    dpi_->setSelection(dpi);
+    std::vector<PrintRow::Values> rows;
+    if (facts_)
+        if (const auto found = facts_->prints.find(dpi); found != facts_->prints.end() && found->second)
+            rows = printRows(*found->second);
+    const Theme& theme = env_.colors();
+    printRows_->showValues<PrintRow>(
+        rows, &PrintRow::key, [&theme](const PrintRow::Values& row) { return new PrintRow(row, theme); });
 }
 
 QStringList EditInfoTab::checkTexts() const {
     QStringList texts;
     for (const QWidget* row : findChildren<QWidget*>(QStringLiteral("check")))
-        if (const auto* check = dynamic_cast<const InfoCheckRow*>(row))
+        if (const auto* check = dynamic_cast<const InfoCheckRow*>(row); check && !check->isHidden())
             texts << check->text();
     return texts;
 }

@@ -1,29 +1,39 @@
 #pragma once
 
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCatalog/Scale/PrintSize.h"
 #include "TessarinCore/Text/Describe.h"
-#include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
-#include <functional>
+#include <map>
+#include <memory>
 
+class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class ArchiveCloud;
 class InWordsPanel;
-struct PrintSize;
+class KeyedRows;
+class Segmented;
+class SheetButton;
 
 // The Info tab of the edit panel: the object in plain words, what a master photograph should be and
 // how this one stands, the capture principles, its standing in the web archive, its size on paper at
-// a chosen resolution, its sharpness and its assessment.
+// a chosen resolution, its sharpness and its assessment. Made once; each block is set in place from
+// the facts read off the window's thread.
 class EditInfoTab : public QWidget {
 public:
     EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& details, bool isMetric,
                 const ViewEnv& env, QWidget* parent = nullptr);
+    ~EditInfoTab() override;
+    // Reads the object again and sets what changed.
     void refresh();
     // The checklist and capture-principle rows as "label" texts, in order.
     QStringList checkTexts() const;
@@ -45,15 +55,28 @@ public:
     // What the shown description was worked out for.
     const std::optional<SpokenKey>& spokenKey() const { return spokenKey_; }
 
+    // What the tab reads of the object's catalogue, in one read.
+    struct Facts {
+        std::optional<double> scale;
+        bool standardWhite = false;
+        std::optional<WhiteCheck> white;
+        bool pinsPublic = false;
+        // The printable size at each offered resolution.
+        std::map<int, std::optional<PrintSize>> prints;
+    };
+
 private:
     SpokenKey currentKey() const;
     void describe();
     void showWords();
-    void refreshArchive();
-    void rebuild(QWidget* block, const std::function<void(QVBoxLayout*)>& fill);
-    void addChecklist(QVBoxLayout* into);
-    void addArchive(QVBoxLayout* into);
-    void addPrintable(QVBoxLayout* into);
+    void readFacts();
+    void showFacts(Facts facts);
+    void makeChecklist(QVBoxLayout* into);
+    void showChecklist();
+    void makeArchive(QVBoxLayout* into);
+    void showArchive();
+    void makePrintable(QVBoxLayout* into);
+    void showPrintable();
     AppModel& model_;
     qint64 id_;
     ObjectDetails details_;
@@ -61,16 +84,30 @@ private:
     ViewEnv env_;
     QVBoxLayout* column_;
     InWordsPanel* words_ = nullptr;
-    QWidget* checklist_;
-    QWidget* archive_;
-    QWidget* printable_;
+    QWidget* checklist_ = nullptr;
+    QWidget* calibration_ = nullptr;
+    QWidget* white_ = nullptr;
+    std::unique_ptr<KeyedRows> principles_;
+    ArchiveCloud* cloud_ = nullptr;
+    QLabel* archiveWords_ = nullptr;
+    // The theme's colour of the archive's words as they stand.
+    QColor Theme::*archiveInk_ = &Theme::muted;
+    QLabel* sent_ = nullptr;
+    QWidget* archiveActions_ = nullptr;
+    SheetButton* sync_ = nullptr;
+    QAbstractButton* pinsPublic_ = nullptr;
+    QWidget* printable_ = nullptr;
+    Segmented* dpi_ = nullptr;
+    std::unique_ptr<KeyedRows> printRows_;
+    // Set while the widgets are set from the facts, so that their own signals do not write back.
+    bool updating_ = false;
     // The writes to this object's record, measurements and pictures seen so far.
     qint64 writes_ = 0;
     std::optional<SpokenKey> spokenKey_;
     std::optional<ObjectDescription> spoken_;
     BackgroundJob describing_;
-    NextTurn refreshSoon_{this, [this] { refresh(); }};
-    NextTurn archiveSoon_{this, [this] { refreshArchive(); }};
+    std::optional<Facts> facts_;
+    BackgroundJob factsRead_;
 };
 
 } // namespace tessarin

@@ -10,8 +10,11 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/RotationControl.h"
@@ -413,13 +416,17 @@ PreviewStage::PreviewStage(AppModel& model, qint64 objectId, const QImage& previ
     setPicture(preview);
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
-        if (field == F::recordTick || field == F::editTab)
+        if (field == F::editTab)
             refresh();
         else if (field == F::detailTile)
             update();
         if (field == F::showFocusMap || field == F::assessmentTick || field == F::editTab)
             placeFocusMap();
     });
+    // The notes are read again when this object's record is written, not another's.
+    scheduleOnObject(
+        new OncePerTurn(this, [this] { refresh(); }), model.part<CatalogChanges>(),
+        [this] { return std::optional(id_); }, Change::record);
     // A moved note raises the measure tick.
     connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
         if (field == MeasureModel::Field::measureTick)

@@ -18,6 +18,7 @@
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -52,13 +53,12 @@ QImage readStagePicture(const QString& path) {
     return reader.read();
 }
 
-QLabel* centredText(const QString& text, int size, QFont::Weight weight, const QColor& color) {
+QLabel* centredText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                    QColor Theme::*color) {
     auto* label = new QLabel(text);
     label->setFont(Fonts::system(size, weight));
     label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, color);
     return label;
 }
 
@@ -142,9 +142,7 @@ EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("editView"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, env.colors().ground);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, env_.colors(), &Theme::ground);
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
@@ -169,7 +167,7 @@ EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
         if (field == MeasureModel::Field::measureImageSize && shownTab_ == EditTab::measure &&
             !dynamic_cast<MeasureStage*>(stage_) && model_.part<MeasureModel>().measure().measureImageSize)
             QMetaObject::invokeMethod(
-                this, [this] { rebuild(); }, Qt::QueuedConnection);
+                this, [this] { replaceStage(); }, Qt::QueuedConnection);
     });
     refresh();
 }
@@ -207,16 +205,26 @@ void EditView::rebuild() {
         auto* column = new QVBoxLayout(empty_);
         column->setSpacing(6);
         column->addStretch(1);
-        column->addWidget(centredText(QStringLiteral("Edit"), 20, QFont::DemiBold, theme.ink));
+        column->addWidget(centredText(QStringLiteral("Edit"), 20, QFont::DemiBold, theme, &Theme::ink));
         column->addWidget(
             centredText(QStringLiteral("Open an object from Sort to measure it and write its record."), 13,
-                        QFont::Normal, theme.muted));
+                        QFont::Normal, theme, &Theme::muted));
         column->addStretch(1);
         stageColumn_->insertWidget(0, empty_, 1);
         filmstrip_->hide();
         return;
     }
     const qint64 id = *shownObject_;
+    makeStage(id);
+    filmstrip_->show();
+    hairline_ = new Hairline(true, theme, this);
+    row_->addWidget(hairline_);
+    panel_ = new EditPanel(model_, id, *details, env_, this);
+    row_->addWidget(panel_);
+}
+
+void EditView::makeStage(qint64 id) {
+    const Theme& theme = env_.colors();
     if (*shownTab_ == EditTab::exposure) {
         stage_ = new ExposureStage(model_, id, env_, this);
     } else if (*shownTab_ == EditTab::measure && model_.part<MeasureModel>().measure().measureImageSize) {
@@ -228,22 +236,24 @@ void EditView::rebuild() {
         if (!preview.isNull()) {
             stage_ = new PreviewStage(model_, id, preview, env_, this);
         } else {
-            auto* none =
-                centredText(QStringLiteral("No preview for this object yet"), 13, QFont::Normal, theme.muted);
+            auto* none = centredText(QStringLiteral("No preview for this object yet"), 13, QFont::Normal,
+                                     theme, &Theme::muted);
             none->setObjectName(QStringLiteral("noPreview"));
             none->setAutoFillBackground(true);
-            QPalette palette = none->palette();
-            palette.setColor(QPalette::Window, theme.ground);
-            none->setPalette(palette);
+            restylePalette(none, QPalette::Window, theme, &Theme::ground);
             stage_ = none;
         }
     }
     stageColumn_->insertWidget(0, stage_, 1);
-    filmstrip_->show();
-    hairline_ = new Hairline(true, theme, this);
-    row_->addWidget(hairline_);
-    panel_ = new EditPanel(model_, id, *details, env_, this);
-    row_->addWidget(panel_);
+}
+
+// The Measure stage takes the preview's place; the panel, and what the user does in it, stays.
+void EditView::replaceStage() {
+    if (!stage_ || !shownObject_)
+        return;
+    delete stage_;
+    stage_ = nullptr;
+    makeStage(*shownObject_);
 }
 
 std::vector<EditTab> EditPanel::offeredTabs() {
@@ -293,9 +303,7 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
     setFixedWidth(editPanelWidth);
     setAutoFillBackground(true);
     const Theme& theme = env.colors();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.plate);
-    setPalette(palette);
+    restylePalette(this, QPalette::Window, theme, &Theme::plate);
     EditTab tab = model.part<EditModel>().edit().editTab;
     if (!maker(tab))
         tab = EditTab::exposure;

@@ -36,6 +36,8 @@ public:
 
 private:
     void rebuild();
+    void makeStage(qint64 id);
+    void replaceStage();
     AppModel& model_;
     ViewEnv env_;
     QHBoxLayout* row_;

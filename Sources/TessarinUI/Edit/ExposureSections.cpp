@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,32 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
     row->addStretch(1);
     return row;
 }
+
+// One step of the adjustment history, with the button that takes it back; its label is set in place.
+class HistoryRow : public QWidget {
+public:
+    HistoryRow(const EditModel::HistoryEntry& entry, const ViewEnv& env, std::function<void()> stepBack)
+        : entry_(entry) {
+        setObjectName(QStringLiteral("historyRow"));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        label_ = new QLabel(entry.label, this);
+        label_->setFont(Fonts::system(11));
+        line->addWidget(label_, 1);
+        auto* back = new SheetButton(QStringLiteral("Undo"), false, env.colors(), std::move(stepBack), this);
+        Tooltip::attach(back, QStringLiteral("Take this back, and everything after it"), env.isSnapshot);
+        line->addWidget(back);
+    }
+    const EditModel::HistoryEntry& shown() const { return entry_; }
+    void set(const EditModel::HistoryEntry& entry) {
+        entry_ = entry;
+        label_->setText(entry.label);
+    }
+
+private:
+    EditModel::HistoryEntry entry_;
+    QLabel* label_;
+};
 
 } // namespace
 
@@ -144,7 +171,7 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
         auto* titleRow = new QHBoxLayout;
         auto* title = new QLabel(each.title, box);
         title->setFont(Fonts::system(11));
-        auto* value = PanelParts::text({}, theme.muted);
+        auto* value = PanelParts::text({}, theme, &Theme::muted);
         value->setWordWrap(false);
         value->setAlignment(Qt::AlignRight);
         titleRow->addWidget(title);
@@ -196,10 +223,10 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
     connect(safetyZone_, &QAbstractButton::clicked, this,
             [this](bool on) { model_.part<EditModel>().setShowSafetyZone(on); });
     column->addWidget(safetyZone_);
-    status_ = PanelParts::text({}, theme.muted, 11);
+    status_ = PanelParts::text({}, theme, &Theme::muted, 11);
     status_->setObjectName(QStringLiteral("safetyStatus"));
     column->addWidget(status_);
-    standing_ = PanelParts::text({}, theme.stone, 11);
+    standing_ = PanelParts::text({}, theme, &Theme::stone, 11);
     standing_->setObjectName(QStringLiteral("standing"));
     column->addWidget(standing_);
 
@@ -238,7 +265,7 @@ void PresentationSection::addWhiteRows(QVBoxLayout* column, bool snapshot) {
     auto* whiteRow = new QHBoxLayout;
     whiteRow->setSpacing(8);
     whiteRow->addWidget(pickWhite_);
-    white_ = PanelParts::text({}, theme.muted, 11);
+    white_ = PanelParts::text({}, theme, &Theme::muted, 11);
     white_->setWordWrap(false);
     whiteRow->addWidget(white_);
     resetWhite_ = new SheetButton(QStringLiteral("Reset"), false, theme,
@@ -386,7 +413,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     sizeTitle->setFont(Fonts::system(11));
     sizeRow->addWidget(sizeTitle);
     sizeRow->addStretch(1);
-    dustSizeText_ = PanelParts::text({}, theme.muted);
+    dustSizeText_ = PanelParts::text({}, theme, &Theme::muted);
     dustSizeText_->setWordWrap(false);
     sizeRow->addWidget(dustSizeText_);
     dustColumn->addLayout(sizeRow);
@@ -399,7 +426,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     dustColumn->addWidget(PanelParts::text(
         QStringLiteral("A crumb that stands out from what is round it is outlined by itself. On a textured "
                        "surface a disc of this size is taken."),
-        theme.muted));
+        theme, &Theme::muted));
     clearDust_ = new SheetButton(QStringLiteral("Clear"), false, theme,
                                  [this] { model_.part<EditModel>().keepDust({}, id_, true); });
     clearDust_->setObjectName(QStringLiteral("clearDust"));
@@ -447,7 +474,7 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     brushTitle->setFont(Fonts::system(11));
     brushRow->addWidget(brushTitle);
     brushRow->addStretch(1);
-    brushText_ = PanelParts::text({}, theme.muted);
+    brushText_ = PanelParts::text({}, theme, &Theme::muted);
     brushText_->setWordWrap(false);
     brushRow->addWidget(brushText_);
     options->addLayout(brushRow);
@@ -461,12 +488,17 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
         QStringLiteral(
             "The object is tinted blue. Paint what it should include, or switch to Remove and paint "
             "what it should not — the cast shadow belongs outside it."),
-        theme.muted));
+        theme, &Theme::muted));
     column->addWidget(maskOptions_);
 
     column->addWidget(PanelParts::section(QStringLiteral("History"), theme));
     history_ = new QVBoxLayout;
     history_->setSpacing(4);
+    historyRows_ = std::make_unique<KeyedRows>(history_);
+    // After the rows, which stand first; shown only while there are none.
+    historyEmpty_ =
+        PanelParts::text(QStringLiteral("Nothing changed yet in this session."), theme, &Theme::muted);
+    history_->addWidget(historyEmpty_);
     column->addLayout(history_);
     auto* reset = new SheetButton(QStringLiteral("Reset to original"), false, theme,
                                   [this] { model_.part<EditModel>().resetToOriginal(id_); });
@@ -493,6 +525,8 @@ CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const V
     refresh();
     refreshHistory();
 }
+
+CorrectionSections::~CorrectionSections() = default;
 
 void CorrectionSections::refresh() {
     const EditStepState& state = model_.part<EditModel>().edit();
@@ -521,42 +555,25 @@ void CorrectionSections::refresh() {
 }
 
 void CorrectionSections::refreshHistory() {
-    while (QLayoutItem* item = history_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     std::vector<EditModel::HistoryEntry> entries = model_.part<EditModel>().history(id_);
     undo_->setEnabled(!entries.empty());
     // The newest twelve; older ones are reached by undoing.
     if (entries.size() > 12)
         entries.resize(12);
-    if (entries.empty()) {
-        history_->addWidget(
-            PanelParts::text(QStringLiteral("Nothing changed yet in this session."), env_.colors().muted));
-        return;
-    }
-    for (const EditModel::HistoryEntry& entry : entries) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("historyRow"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(entry.label, row);
-        label->setFont(Fonts::system(11));
-        line->addWidget(label, 1);
-        const std::size_t id = entry.id;
-        auto* back = new SheetButton(
-            QStringLiteral("Undo"), false, env_.colors(),
-            [this, id] { model_.part<EditModel>().stepBack(id, id_); }, row);
-        Tooltip::attach(back, QStringLiteral("Take this back, and everything after it"), env_.isSnapshot);
-        line->addWidget(back);
-        history_->addWidget(row);
-    }
+    historyEmpty_->setVisible(entries.empty());
+    historyRows_->showValues<HistoryRow>(
+        entries, [](const EditModel::HistoryEntry& entry) { return QString::number(entry.id); },
+        [this](const EditModel::HistoryEntry& entry) {
+            return new HistoryRow(entry, env_,
+                                  [this, id = entry.id] { model_.part<EditModel>().stepBack(id, id_); });
+        });
 }
 
 QStringList CorrectionSections::historyLabels() const {
     QStringList labels;
-    for (const QWidget* row : findChildren<QWidget*>(QStringLiteral("historyRow")))
-        labels << row->findChild<QLabel*>()->text();
+    for (int i = 0; i < history_->count(); ++i)
+        if (const auto* row = dynamic_cast<const HistoryRow*>(history_->itemAt(i)->widget()))
+            labels << row->shown().label;
     return labels;
 }
 

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@ class AppModel;
 class CheckBox;
 struct Theme;
 class InkSlider;
+class KeyedRows;
 
 // "Shown": the look's sliders, Auto and Chart-true, the white balance picker, TESSARIN white with its
 // safety zone and the display of blown highlights. Every slider drafts the look through the model,
@@ -90,6 +92,7 @@ private:
 class CorrectionSections : public QWidget {
 public:
     CorrectionSections(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
+    ~CorrectionSections() override;
     void refresh();
     // The history rows' texts, newest first.
     QStringList historyLabels() const;
@@ -114,6 +117,9 @@ private:
     QLabel* brushText_;
     QAbstractButton* clearMask_;
     QVBoxLayout* history_;
+    // The history's rows, kept by step and set in place.
+    std::unique_ptr<KeyedRows> historyRows_;
+    QLabel* historyEmpty_;
     QAbstractButton* undo_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCore/Chart/ReferenceCard.h"
 #include "TessarinUI/Kit/NextTurn.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
@@ -8,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -15,8 +20,9 @@ namespace tessarin {
 class AppModel;
 class CorrectionSections;
 class PresentationSection;
+class ProfileControl;
 class RotationControl;
-struct ReferenceCard;
+class SheetButton;
 
 // The Exposure tab of the edit panel for the open object: the turn, the histogram of the developed
 // photograph, its reference card and the choice of another, how it is shown, dust, mask and history.
@@ -32,8 +38,16 @@ public:
     static QString facts(const ReferenceCard& card, int uses);
     // How the photograph's exposure stands against the chart photograph's.
     static QString exposureNote(const ReferenceCard& card, std::optional<double> photographEV);
-    // Builds the card part again from the catalogue.
-    void refreshCard();
+    // What the card part shows, read in one call: the photograph's card, how many photographs use it,
+    // the library's cards to choose from and the photograph's exposure.
+    struct CardFacts {
+        std::optional<ReferenceCard> card;
+        int uses = 0;
+        std::vector<ReferenceCard> cards;
+        std::optional<double> photographEV;
+    };
+    // Reads the card part again off the window's thread and sets it in place.
+    void readCard();
     // "Use this card for the photographs taken 2024-05-03 without one".
     static QString sittingOffer(const QString& day);
 
@@ -49,7 +63,10 @@ public:
     const std::optional<Sitting>& sitting() const { return sitting_; }
 
 private:
-    void addSittingRow(const ReferenceCard& card);
+    void makeCard(QVBoxLayout* into);
+    void showCard();
+    void makeSittingRow(QVBoxLayout* into);
+    void showSittingRow();
     // The sitting read for the object as the record stands now; none until the background read for
     // it has come back. A snapshot reads it at once.
     std::optional<Sitting> currentSitting();
@@ -57,9 +74,26 @@ private:
     qint64 id_;
     ViewEnv env_;
     RotationControl* rotation_;
-    QVBoxLayout* card_;
+    QFrame* cardBox_;
+    QLabel* cardTitle_;
+    QLabel* cardDescription_;
+    QLabel* cardFactsLine_;
+    QLabel* exposureLine_;
+    ProfileControl* profile_;
+    QLabel* noCard_;
+    SheetButton* choice_;
+    QMenu* choiceMenu_;
+    QAction* none_;
+    // The cards the menu lists, as it was filled.
+    QStringList menuEntries_;
+    SheetButton* asTaken_ = nullptr;
+    SheetButton* calibrated_ = nullptr;
+    QLabel* sittingWithout_;
+    QLabel* sittingReplace_;
     PresentationSection* presentation_ = nullptr;
-    NextTurn cardSoon_{this, [this] { refreshCard(); }};
+    std::optional<CardFacts> cardFacts_;
+    BackgroundJob cardRead_;
+    NextTurn sittingSoon_{this, [this] { showSittingRow(); }};
     CorrectionSections* corrections_;
     std::optional<Sitting> sitting_;
     BackgroundJob sittingRead_;

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,9 +38,7 @@ QLabel* heading(const QString& title, const Theme& theme) {
     QFont font = Fonts::system(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme.stone);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, &Theme::stone);
     return label;
 }
 
@@ -70,6 +69,12 @@ QLabel* text(const QString& words, const QColor& color, int size) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    return label;
+}
+
+QLabel* text(const QString& words, const Theme& theme, QColor Theme::*color, int size) {
+    QLabel* label = text(words, theme.*color, size);
+    restylePalette(label, QPalette::WindowText, theme, color);
     return label;
 }
 

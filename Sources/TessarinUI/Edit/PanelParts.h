@@ -24,6 +24,8 @@ QWidget* section(const QString& title, const Theme& theme, const QList<QWidget*>
 QLabel* heading(const QString& title, const Theme& theme);
 // Wrapping text in the system font at `size` pixels.
 QLabel* text(const QString& words, const QColor& color, int size = 11);
+// The same in one of the theme's colours, which it keeps through a theme switch.
+QLabel* text(const QString& words, const Theme& theme, QColor Theme::*color, int size = 11);
 
 } // namespace PanelParts
 } // namespace tessarin

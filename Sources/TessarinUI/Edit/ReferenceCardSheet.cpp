@@ -31,7 +31,7 @@ QWidget* cardSheetField(const QString& label, QWidget* field, const Theme& theme
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    QLabel* title = PanelParts::text(label, theme.muted);
+    QLabel* title = PanelParts::text(label, theme, &Theme::muted);
     title->setFont(Fonts::system(11, QFont::Medium));
     column->addWidget(title);
     column->addWidget(field);
@@ -91,8 +91,9 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm&
     description_->setMinimumHeight(3 * line + 12);
     description_->setMaximumHeight(6 * line + 12);
     column->addWidget(cardSheetField(QStringLiteral("Description"), description_, theme));
-    column->addWidget(PanelParts::text(
-        QStringLiteral("So that later it is plain which sitting this card belongs to."), theme.stone));
+    column->addWidget(
+        PanelParts::text(QStringLiteral("So that later it is plain which sitting this card belongs to."),
+                         theme, &Theme::stone));
     if (keepFor) {
         // Most charts are photographed beside the object, which stays a find unless this is ticked.
         // Two lines: the sentence is wider than the sheet.

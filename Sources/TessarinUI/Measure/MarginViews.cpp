@@ -120,10 +120,10 @@ SizeMarginView::SizeMarginView(AppModel& model, qint64 objectId, const ViewEnv& 
     auto* lines = new QVBoxLayout(figures_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    figure_ = MeasureTabText::text({}, 13, env.colors().ink);
+    figure_ = MeasureTabText::text({}, 13, env.colors(), &Theme::ink);
     figure_->setFont(Fonts::system(13, QFont::Medium));
     lines->addWidget(figure_);
-    state_ = MeasureTabText::text({}, 10, env.colors().stone);
+    state_ = MeasureTabText::text({}, 10, env.colors(), &Theme::stone);
     lines->addWidget(state_);
     Tooltip::attach(figures_, {}, env.isSnapshot);
     column->addWidget(figures_);

@@ -14,6 +14,7 @@
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/BoardAdvice.h"
@@ -143,12 +144,12 @@ ResultRow resultRow(const QString& label, const ViewEnv& env) {
     column->setSpacing(1);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(MeasureTabText::text(label, 12, env.colors().muted));
+    top->addWidget(MeasureTabText::text(label, 12, env.colors(), &Theme::muted));
     top->addStretch(1);
-    QLabel* value = MeasureTabText::text({}, 12, env.colors().ink, true);
+    QLabel* value = MeasureTabText::text({}, 12, env.colors(), &Theme::ink, true);
     top->addWidget(value);
     column->addLayout(top);
-    QLabel* note = MeasureTabText::text({}, 10, env.colors().stone);
+    QLabel* note = MeasureTabText::text({}, 10, env.colors(), &Theme::stone);
     note->hide();
     column->addWidget(note);
     return {line, value, note};
@@ -165,16 +166,16 @@ public:
         left->setSpacing(1);
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
-        type_ = text({}, 12, env.colors().muted);
+        type_ = text({}, 12, env.colors(), &Theme::muted);
         top->addWidget(type_);
         top->addStretch(1);
-        value_ = text({}, 12, env.colors().ink, true);
+        value_ = text({}, 12, env.colors(), &Theme::ink, true);
         top->addWidget(value_);
-        margin_ = text({}, 11, env.colors().muted);
+        margin_ = text({}, 11, env.colors(), &Theme::muted);
         tooltipped(margin_, {}, env);
         top->addWidget(margin_);
         left->addLayout(top);
-        extent_ = text({}, 10, env.colors().stone);
+        extent_ = text({}, 10, env.colors(), &Theme::stone);
         left->addWidget(extent_);
         outer->addLayout(left, 1);
         QPushButton* edit = plain(QStringLiteral("✎"), QStringLiteral("Edit points"));
@@ -229,9 +230,11 @@ private:
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedSize(22, 20);
         button->setFont(Fonts::system(12));
-        button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;background:transparent;}"
-                                             "QPushButton:hover{color:%2;}")
-                                  .arg(env_.colors().muted.name(), env_.colors().ink.name()));
+        restyle(button, [button, &theme = env_.colors()] {
+            button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;background:transparent;}"
+                                                 "QPushButton:hover{color:%2;}")
+                                      .arg(theme.muted.name(), theme.ink.name()));
+        });
         Tooltip::attach(button, help, env_.isSnapshot);
         return button;
     }
@@ -257,9 +260,9 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     whole_->setObjectName(QStringLiteral("measureTabWhole"));
     whole_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     whole_->setAutoFillBackground(true);
-    QPalette palette = whole_->palette();
-    palette.setColor(QPalette::Window, env_.colors().plate);
-    whole_->setPalette(palette);
+    restylePalette(whole_, QPalette::Window, env_.colors(), &Theme::plate);
+    // The reference line carries its colour in its text.
+    connect(&ThemeSwitch::instance(), &ThemeSwitch::switched, this, [this] { setScaleCard(); });
     auto* column = new QVBoxLayout(whole_);
     column->setContentsMargins(0, Theme::panelInset, 0, 0);
     column->setSpacing(0);
@@ -415,15 +418,15 @@ QWidget* MeasureTab::makeSize() {
     auto* lines = new QVBoxLayout(sizeBlock_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    sizeFigure_ = text({}, 17, env_.colors().ink, true);
+    sizeFigure_ = text({}, 17, env_.colors(), &Theme::ink, true);
     lines->addWidget(sizeFigure_);
-    sizeCaption_ = text({}, 11, env_.colors().muted);
+    sizeCaption_ = text({}, 11, env_.colors(), &Theme::muted);
     lines->addWidget(sizeCaption_);
     Tooltip::attach(sizeBlock_, {}, env_.isSnapshot);
     column->addWidget(sizeBlock_);
     sizeMargin_ = new SizeMarginView(model_, id_, env_);
     column->addWidget(sizeMargin_);
-    noSize_ = text({}, 13, env_.colors().muted);
+    noSize_ = text({}, 13, env_.colors(), &Theme::muted);
     column->addWidget(noSize_);
 
     auto* shapes = new QHBoxLayout;
@@ -650,8 +653,8 @@ QWidget* MeasureTab::makeScaleCard() {
     panelField(refMm_, env_.colors());
     connect(refMm_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
-    card->add(row({text(QStringLiteral("Length"), 12, env_.colors().ink), refMm_,
-                   text(QStringLiteral("mm"), 12, env_.colors().muted)}));
+    card->add(row({text(QStringLiteral("Length"), 12, env_.colors(), &Theme::ink), refMm_,
+                   text(QStringLiteral("mm"), 12, env_.colors(), &Theme::muted)}));
     auto* set = new CardButton(QStringLiteral("Set scale"), true, env_);
     set->setObjectName(QStringLiteral("setScale"));
     tooltipped(set,
@@ -740,7 +743,7 @@ QWidget* MeasureTab::makeCropCard() {
         m.setCropDraft(m.autoCropSquare());
         m.saveCropDraft(id_);
     };
-    QLabel* fills = text(QStringLiteral("Object fills"), 12, env_.colors().ink);
+    QLabel* fills = text(QStringLiteral("Object fills"), 12, env_.colors(), &Theme::ink);
     tooltipped(fills, QStringLiteral("How much of the crop the object fills; the rest is air around it."),
                env_);
     column->addLayout(row({fills, cropFill_}));

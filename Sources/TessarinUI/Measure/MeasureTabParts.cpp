@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include <QHBoxLayout>
@@ -129,8 +130,14 @@ QLabel* text(const QString& text, int pixelSize, const QColor& color, bool bold)
     return label;
 }
 
+QLabel* text(const QString& caption, int pixelSize, const Theme& theme, QColor Theme::*color, bool bold) {
+    QLabel* label = text(caption, pixelSize, theme.*color, bold);
+    restylePalette(label, QPalette::WindowText, theme, color);
+    return label;
+}
+
 QLabel* title(const QString& caption, const QString& help, const ViewEnv& env) {
-    QLabel* label = text(caption, 10, env.colors().stone, true);
+    QLabel* label = text(caption, 10, env.colors(), &Theme::stone, true);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     label->setFont(font);
@@ -139,7 +146,7 @@ QLabel* title(const QString& caption, const QString& help, const ViewEnv& env) {
 }
 
 QLabel* heading(const QString& caption, const ViewEnv& env) {
-    QLabel* label = text(caption.toUpper(), 11, env.colors().muted, true);
+    QLabel* label = text(caption.toUpper(), 11, env.colors(), &Theme::muted, true);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     label->setFont(font);
@@ -147,7 +154,8 @@ QLabel* heading(const QString& caption, const ViewEnv& env) {
 }
 
 QLabel* hint(const QString& caption, const ViewEnv& env, const QColor& color) {
-    QLabel* label = text(caption, 11, color.isValid() ? color : env.colors().muted);
+    QLabel* label =
+        color.isValid() ? text(caption, 11, color) : text(caption, 11, env.colors(), &Theme::muted);
     label->setWordWrap(true);
     return label;
 }

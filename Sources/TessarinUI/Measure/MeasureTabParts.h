@@ -70,6 +70,8 @@ QLabel* heading(const QString& text, const ViewEnv& env);
 // A wrapping hint line in the muted colour, or in `color` when it is valid.
 QLabel* hint(const QString& text, const ViewEnv& env, const QColor& color = {});
 QLabel* text(const QString& text, int pixelSize, const QColor& color, bool bold = false);
+// The same in one of the theme's colours, which it keeps through a theme switch.
+QLabel* text(const QString& text, int pixelSize, const Theme& theme, QColor Theme::*color, bool bold = false);
 // A row of widgets, centred vertically, `gap` apart, ending in stretch.
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int gap = 6);
 } // namespace MeasureTabText

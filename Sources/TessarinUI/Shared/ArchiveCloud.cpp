@@ -43,6 +43,14 @@ ArchiveCloud::ArchiveCloud(const std::optional<ArchiveSyncState>& state, double 
     setFixedSize(int(std::ceil(size * 1.5)), int(std::ceil(size * 1.1)));
 }
 
+void ArchiveCloud::setState(const std::optional<ArchiveSyncState>& state) {
+    const Look look = lookOf(state);
+    if (look == look_)
+        return;
+    look_ = look;
+    update();
+}
+
 void ArchiveCloud::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

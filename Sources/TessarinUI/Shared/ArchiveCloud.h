@@ -18,6 +18,8 @@ public:
                  QWidget* parent = nullptr);
     enum class Look { absent, changed, inStep };
     Look look() const { return look_; }
+    // Shows how the object stands now.
+    void setState(const std::optional<ArchiveSyncState>& state);
     static Look lookOf(const std::optional<ArchiveSyncState>& state);
     // The cloud of `size` points centred in `frame`, for views that paint their cells themselves.
     static void paint(QPainter& painter, const QRectF& frame, Look look, double size, const Theme& theme);

@@ -1,0 +1,304 @@
+// The Exposure and Info tabs of Edit keep their widgets, the focus and the panel's scroll while other
+// objects are written, other parts of the model publish and the theme switches, and set what they
+// show in place when it changes. Driven through the shown window, keys to the focused widget.
+#include "MeasureTestSupport.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Window/ContentView.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QThreadPool>
+
+using namespace tessarin;
+
+namespace {
+
+class KeptWorkEditSteps : public ::testing::Test, protected test::WindowFixture {
+protected:
+    void SetUp() override {
+        const QString root = pinnedLibrary();
+        {
+            auto library = TessarinLibrary::open(root, false);
+            for (int i = 0; i < 2; ++i)
+                ids.push_back(
+                    test::importPicture(*library, folder.path(), QStringLiteral("bowl-%1.png").arg(i),
+                                        test::objectOnGround(600, 400, QRect(180 + 12 * i, 120, 190, 120))));
+        }
+        defaults->setValue("theme", "light");
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults);
+        window->resize(1280, 860);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
+        ASSERT_TRUE(test::closeGreeting(*window));
+        test::settle();
+    }
+
+    AppModel& model() { return *session->model(); }
+    EditModel& edit() { return model().part<EditModel>(); }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+
+    // The edit panel's part named `name`, once the tab shows it and the object's reads have settled.
+    QWidget* openTab(qint64 id, EditTab tab, const char* name) {
+        model().part<SortState>().openOn(id, tab);
+        QWidget* part = nullptr;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                const auto* view = dynamic_cast<EditView*>(window->content()->stepView());
+                part = view && view->panel() ? view->panel()->findChild<QWidget*>(QString::fromLatin1(name))
+                                             : nullptr;
+                return part && part->isVisible() && !model().part<MeasureModel>().measure().detecting &&
+                       model().library().assessmentReadings().waiting() == 0;
+            },
+            20000));
+        settleReads();
+        return part;
+    }
+    static void settleReads() {
+        test::settle(80);
+        QThreadPool::globalInstance()->waitForDone();
+        test::settle(80);
+    }
+    // The scroll area around the edit panel's tab.
+    static QScrollBar* panelScroll(QWidget* inside) {
+        for (QWidget* up = inside->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                return scroll->verticalScrollBar();
+        return nullptr;
+    }
+    // Tab through the window's focus chain to `target`, as a user reaches it with the keys.
+    void tabTo(QWidget* target) {
+        for (int i = 0; i < 400 && focus() != target; ++i) {
+            QTest::keyClick(focus() ? focus() : window.get(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(focus(), target) << "reached with Tab";
+    }
+    // The View menu's keys for the theme, sent to the widget with the focus.
+    void switchTheme(const char* name) {
+        QTest::keyClick(focus() ? focus() : window.get(), std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,
+                        Qt::AltModifier | Qt::ControlModifier);
+        test::settle(80);
+        ASSERT_EQ(window->themeName(), name);
+    }
+    // Writes and publishes the open object did not ask for: another object's record, dust and
+    // assessment, another part's fields, and both theme switches.
+    void publishElsewhere() {
+        model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
+        edit().keepDust({DustSpot{0.3, 0.3, 0.01}}, ids[1], true);
+        model().library().assessmentReadings().onMeasured()(ids[1]);
+        model().part<MeasureModel>().measureChanged(ids[1]);
+        edit().setDustSize(edit().edit().dustSize * 1.5);
+        settleReads();
+        switchTheme("dark");
+        switchTheme("light");
+        settleReads();
+    }
+    static QColor ink(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+    std::vector<qint64> ids;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+std::vector<QPointer<QWidget>> shownRows(QWidget* in, const char* name) {
+    std::vector<QPointer<QWidget>> rows;
+    for (QWidget* row : in->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (row->isVisible())
+            rows.emplace_back(row);
+    return rows;
+}
+
+QStringList shownTexts(QWidget* in) {
+    QStringList texts;
+    for (const QLabel* label : in->findChildren<QLabel*>())
+        if (label->isVisibleTo(in))
+            texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(KeptWorkEditSteps, TheHistoryKeepsItsRowsTheFocusAndTheScrollAndAddsANewStepInPlace) {
+    QWidget* corrections = openTab(ids[0], EditTab::exposure, "correctionSections");
+    ASSERT_NE(corrections, nullptr);
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, ids[0], true);
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, ids[0], true);
+    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 2; }));
+    const std::vector<QPointer<QWidget>> rows = shownRows(corrections, "historyRow");
+    QPointer<QAbstractButton> back = rows.back()->findChild<QAbstractButton*>();
+    // The dust switch above the history holds the keys.
+    QPointer<QWidget> dustTool = corrections->findChild<QWidget*>(QStringLiteral("dustTool"));
+    ASSERT_FALSE(dustTool.isNull());
+    tabTo(dustTool);
+    QScrollBar* scroll = panelScroll(corrections);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+
+    publishElsewhere();
+
+    for (const QPointer<QWidget>& row : rows)
+        EXPECT_FALSE(row.isNull()) << "a history row was made again";
+    EXPECT_EQ(shownRows(corrections, "historyRow"), rows);
+    EXPECT_FALSE(back.isNull()) << "the step's Undo was made again";
+    EXPECT_EQ(focus(), dustTool.data()) << "the focus stays where it was";
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    edit().keepDust({DustSpot{0.6, 0.6, 0.01}}, ids[0], true);
+    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 3; }));
+    const std::vector<QPointer<QWidget>> after = shownRows(corrections, "historyRow");
+    for (const QPointer<QWidget>& row : rows)
+        EXPECT_TRUE(std::find(after.begin(), after.end(), row) != after.end())
+            << "an older step was made again";
+    EXPECT_EQ(focus(), dustTool.data());
+    EXPECT_EQ(scroll->value(), scrolled);
+}
+
+TEST_F(KeptWorkEditSteps, TheChartAreaKeepsItsButtonsThroughPointingAndAThemeSwitchRecoloursItsWords) {
+    QWidget* area = openTab(ids[0], EditTab::exposure, "chartReading");
+    ASSERT_NE(area, nullptr);
+    QPointer<QWidget> find = area->findChild<QWidget*>(QStringLiteral("findChart"));
+    ASSERT_FALSE(find.isNull());
+    QPointer<QWidget> dustTool = window->findChild<QWidget*>(QStringLiteral("dustTool"));
+    ASSERT_FALSE(dustTool.isNull());
+    tabTo(dustTool);
+    const QString invitation =
+        QStringLiteral("Read the ColorChecker in this photograph and keep it as a card for its sitting.");
+    QPointer<QLabel> words;
+    for (QLabel* label : area->findChildren<QLabel*>())
+        if (label->text() == invitation)
+            words = label;
+    ASSERT_FALSE(words.isNull());
+
+    publishElsewhere();
+    switchTheme("dark");
+    EXPECT_EQ(ink(words), Theme::named("dark").muted) << "the words follow the theme";
+    ASSERT_FALSE(find.isNull()) << "the area was made again";
+    EXPECT_EQ(focus(), dustTool.data());
+
+    edit().pointAtChart(ids[0], false);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shownTexts(area).contains(
+            QStringLiteral("Pointing: click the four corner squares on the photograph."));
+    }));
+    EXPECT_FALSE(find->isVisible());
+    edit().cancelChartReading();
+    ASSERT_TRUE(test::waitUntil([&] { return !find.isNull() && find->isVisible(); }))
+        << "the same button shows again once pointing is cancelled";
+    EXPECT_FALSE(words.isNull());
+    EXPECT_EQ(ink(words), Theme::named("dark").muted);
+    EXPECT_EQ(focus(), dustTool.data());
+}
+
+TEST_F(KeptWorkEditSteps, TheSharpnessKeepsItsSwitchAndFocusAndShowsTheLegendInPlace) {
+    QWidget* section = openTab(ids[0], EditTab::info, "focusSection");
+    ASSERT_NE(section, nullptr);
+    QPointer<QAbstractButton> toggle;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            toggle = section->findChild<QAbstractButton*>();
+            return toggle && toggle->isVisible();
+        },
+        20000))
+        << "the object's sharpness is read";
+    tabTo(toggle);
+    const QStringList before = shownTexts(section);
+
+    publishElsewhere();
+
+    ASSERT_FALSE(toggle.isNull()) << "the sharpness was made again";
+    EXPECT_EQ(focus(), toggle.data());
+    EXPECT_EQ(shownTexts(section), before);
+    QPointer<QLabel> legend;
+    for (QLabel* label : section->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("out of focus"))
+            legend = label;
+    ASSERT_FALSE(legend.isNull());
+    EXPECT_FALSE(legend->isVisible());
+
+    // The switch is pressed with the space bar, where the focus is.
+    QTest::keyClick(focus(), Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return !legend.isNull() && legend->isVisible(); }));
+    EXPECT_TRUE(edit().edit().showFocusMap);
+    EXPECT_FALSE(toggle.isNull());
+    EXPECT_EQ(focus(), toggle.data());
+    switchTheme("dark");
+    EXPECT_EQ(ink(legend), Theme::named("dark").muted);
+    edit().setShowFocusMap(false);
+}
+
+TEST_F(KeptWorkEditSteps, TheInfoTabSetsItsChecklistAndPrintSizeInPlaceOnAWriteToTheObject) {
+    QWidget* info = openTab(ids[0], EditTab::info, "infoTab");
+    ASSERT_NE(info, nullptr);
+    QPointer<QWidget> dpi = info->findChild<QWidget*>(QStringLiteral("printDpi"));
+    ASSERT_TRUE(test::waitUntil([&] { return dpi && dpi->isVisible(); })) << "the facts are read";
+    std::vector<QPointer<QWidget>> checks = shownRows(info, "check");
+    ASSERT_GE(checks.size(), 3u);
+    QPointer<QLabel> heading;
+    for (QLabel* label : info->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("CHECKLIST"))
+            heading = label;
+    ASSERT_FALSE(heading.isNull());
+    QPointer<QWidget> toggle =
+        info->findChild<QWidget*>(QStringLiteral("focusSection"))->findChild<QAbstractButton*>();
+    ASSERT_TRUE(test::waitUntil([&] { return toggle && toggle->isVisible(); }, 20000));
+    tabTo(toggle);
+    QScrollBar* scroll = panelScroll(info);
+    ASSERT_NE(scroll, nullptr);
+    scroll->setValue(scroll->maximum() / 3);
+    const int scrolled = scroll->value();
+
+    publishElsewhere();
+    // A write to the object itself reads the tab's facts again.
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("material"), QStringLiteral("bronze"));
+    settleReads();
+    switchTheme("dark");
+
+    EXPECT_EQ(shownRows(info, "check"), checks) << "the checks are set in place";
+    EXPECT_FALSE(dpi.isNull());
+    ASSERT_FALSE(heading.isNull());
+    EXPECT_EQ(ink(heading), Theme::named("dark").stone) << "the headings follow the theme";
+    EXPECT_EQ(focus(), toggle.data());
+    EXPECT_EQ(scroll->value(), scrolled);
+}
+
+TEST_F(KeptWorkEditSteps, TheMeasureTabsWordsTakeTheNewThemesColoursOnTheSameWidgets) {
+    QWidget* tab = openTab(ids[0], EditTab::measure, "measureTab");
+    ASSERT_NE(tab, nullptr);
+    QPointer<QLabel> title;
+    for (QLabel* label : tab->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("SET THE SCALE"))
+            title = label;
+    ASSERT_FALSE(title.isNull());
+    ASSERT_EQ(ink(title), Theme::named("light").stone);
+
+    switchTheme("dark");
+    ASSERT_FALSE(title.isNull()) << "recoloured where it stands";
+    EXPECT_EQ(ink(title), Theme::named("dark").stone);
+    switchTheme("light");
+    EXPECT_EQ(ink(title), Theme::named("light").stone);
+}
