@@ -1,13 +1,16 @@
 #include "ModelFixture.h"
+#include "SilentVoice.h"
 
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -19,6 +22,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 
 using namespace tessarin;
 
@@ -81,6 +86,31 @@ TEST_F(EditInfo, TheObjectInWordsArrivesFromTheBackgroundAndNeverShowsAnotherObj
     // A snapshot cannot wait: the words are there at once.
     const auto still = tabFor(cup, true);
     EXPECT_NE(infoChild<InWordsPanel>(*still, "inWords"), nullptr);
+}
+
+// Words worked out again after a write to the object reach the same panel; a voice reading the
+// earlier words goes on.
+TEST_F(EditInfo, AWriteToTheObjectDuringSpeechSetsTheNewWordsInTheSamePanel) {
+    test::SilentVoice voice;
+    const qint64 bowl = importDrawn("bowl.jpg");
+    makeModel();
+    EditInfoTab tab(*model, bowl, *objectDetails(catalog(), bowl), false, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return infoChild<InWordsPanel>(tab, "inWords") != nullptr; }));
+    const QPointer<InWordsPanel> panel(infoChild<InWordsPanel>(tab, "inWords"));
+    panel->speakButton()->click();
+    ASSERT_TRUE(panel->speaking());
+    const QString first = panel->description().text;
+
+    setMetadata(catalog(), bowl, QStringLiteral("object_type"), QStringLiteral("bowl"));
+    model->part<CatalogChanges>().announce({{bowl}, Change::record});
+    ASSERT_TRUE(eventually([&] { return panel && panel->description().sentences.value(0) == "Bowl."; }))
+        << "the words worked out again reach the panel";
+    ASSERT_FALSE(panel.isNull()) << "the panel was made again";
+    EXPECT_EQ(infoChild<InWordsPanel>(tab, "inWords"), panel.data());
+    EXPECT_EQ(panel->findChild<QLabel*>("inWordsSentence")->text(), "Bowl.");
+    EXPECT_TRUE(panel->speaking());
+    EXPECT_EQ(voice.stopped, 0) << "the speech goes on";
+    EXPECT_EQ(voice.spoken, QStringList{first});
 }
 
 TEST_F(EditInfo, ANewOutlineDescribesTheObjectAgain) {

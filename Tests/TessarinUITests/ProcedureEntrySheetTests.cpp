@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Menus/CardMenu.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -100,6 +101,34 @@ TEST_F(ProcedureEntrySheetTest, RecordsOneEntryForManyObjectsOnceItsFieldsAreSou
     QApplication::sendEvent(escaped.findChild<QLineEdit*>(), &escape);
     EXPECT_FALSE(model->part<WindowState>().procedureForm()) << "Escape cancels";
     EXPECT_EQ(procedureEntries(catalog(), ids[2], QString("intake")).front().values.at("receipt"), "2026:14");
+}
+
+// A saved entry is announced like every record write, with the objects whose records it reaches:
+// the objects recorded, or every object an edited entry covers, though the sheet was opened from one.
+TEST_F(ProcedureEntrySheetTest, ASavedEntryAnnouncesTheObjectsItReaches) {
+    std::vector<ChangeSet> written;
+    QObject::connect(&model->part<CatalogChanges>(), &CatalogChanges::written, model.get(),
+                     [&](const ChangeSet& changes) { written.push_back(changes); });
+    const std::map<QString, QString> values{{"from", "Lund University"}, {"date", "2026-02-03"}};
+    ASSERT_FALSE(
+        saveProcedureEntry(*model, ProcedureForm{"intake", {ids[0], ids[1]}, std::nullopt}, values, {}));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].ids, (std::vector<qint64>{ids[0], ids[1]}));
+    EXPECT_EQ(written[0].what, Changes(Change::record));
+
+    const qint64 entry = procedureEntries(catalog(), ids[0]).front().id;
+    std::map<QString, QString> edited = values;
+    edited["receipt"] = "2026:14";
+    ASSERT_FALSE(saveProcedureEntry(*model, ProcedureForm{"intake", {ids[1]}, entry}, edited, {}));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].ids, (std::vector<qint64>{ids[0], ids[1]})) << "the entry covers both objects";
+    EXPECT_EQ(written[1].what, Changes(Change::record));
+
+    // A refused save writes nothing and announces nothing.
+    std::map<QString, QString> refused = values;
+    refused["from"] = "   ";
+    EXPECT_TRUE(saveProcedureEntry(*model, ProcedureForm{"intake", {ids[2]}, std::nullopt}, refused, {}));
+    EXPECT_EQ(written.size(), 2u);
 }
 
 TEST_F(ProcedureEntrySheetTest, StoragePlacesKeepOneItemPerLevel) {

@@ -2,6 +2,7 @@
 #include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -103,6 +104,38 @@ TEST_F(WatchedFolderTest, ACollectionDeletedSinceItWasChosenIsSaidAndLetGo) {
     WatchSettingsView sheet(app, ViewEnv{}, LightboxClose{});
     EXPECT_EQ(sheet.targetPicker()->currentIndex(), 0);
     EXPECT_EQ(watch.watch().targetFolderID, std::nullopt) << "the settings say what the picker shows";
+}
+
+// The sheet opened before a read has brought the chosen collection shows no choice for it and
+// leaves the setting alone; it shows the collection once the read brings it. A collection deleted
+// later is let go by the watch itself, on the read that no longer finds it.
+TEST_F(WatchedFolderTest, TheSheetFollowsTheCollectionsAsTheyArriveAndNeverWritesTheChoiceItself) {
+    AppModel& app = makeModel();
+    app.part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return app.part<SortModel>().reloaded(); }));
+    // Made since the grid was read, as another window or the assistant makes one.
+    sql("INSERT INTO folders (name) VALUES ('Field photos')");
+    auto& watch = app.part<WatchedFolder>();
+    watch.setWatch({false, watched, 1});
+    WatchSettingsView sheet(app, ViewEnv{}, LightboxClose{});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.watch().targetFolderID, 1) << "a collection not read yet is not a deleted one";
+    EXPECT_EQ(WatchSettings::fromJson(defaults.value("tessarin.watch").toByteArray())->targetFolderID, 1);
+    EXPECT_EQ(sheet.targetPicker()->currentIndex(), -1) << "no choice is shown for what is not known yet";
+
+    app.part<SortModel>().reload();
+    ASSERT_TRUE(eventually([&] { return app.part<SortModel>().reloaded(); }));
+    ASSERT_TRUE(eventually([&] { return sheet.targetPicker()->count() == 2; })) << "the collections arrive";
+    EXPECT_EQ(sheet.targetPicker()->currentText(), "Field photos");
+    EXPECT_EQ(watch.watch().targetFolderID, 1);
+
+    deleteCollection(app, 1);
+    ASSERT_TRUE(eventually([&] { return !watch.watch().targetFolderID.has_value(); }))
+        << "the read without the collection lets it go";
+    EXPECT_EQ(WatchSettings::fromJson(defaults.value("tessarin.watch").toByteArray())->targetFolderID,
+              std::nullopt);
+    ASSERT_TRUE(eventually([&] { return sheet.targetPicker()->count() == 1; }));
+    EXPECT_EQ(sheet.targetPicker()->currentIndex(), 0) << "new files go into all objects, as the picker says";
 }
 
 TEST_F(WatchedFolderTest, TheSettingsAreStoredAndReadBackAtStartUp) {

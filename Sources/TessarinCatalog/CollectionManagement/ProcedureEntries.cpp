@@ -197,7 +197,7 @@ qint64 addProcedureEntry(const Catalog& catalog, const QString& procedureID,
     });
 }
 
-void updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryFields& fields) {
+std::vector<qint64> updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryFields& fields) {
     const std::optional<QString> procedureID = catalog.writer().read([&](Connection& db) {
         return db.fetchValue(QStringLiteral("SELECT procedure FROM procedure_entries WHERE id = ?"), {entry})
             .optText();
@@ -210,11 +210,17 @@ void updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryField
     const EntryFields kept = checked(*procedure, fields);
     const QString json = fieldsJSON(kept);
     const std::optional<QString> day = dayOf(*procedure, kept);
-    catalog.writer().write([&](Connection& db) {
+    return catalog.writer().write([&](Connection& db) {
         db.execute(
             QStringLiteral("UPDATE procedure_entries SET fields_json = ?, modified_at = datetime('now'), "
                            "happened_on = COALESCE(?, happened_on) WHERE id = ?"),
             {json, day, entry});
+        std::vector<qint64> objects;
+        for (const Row& row : db.fetchAll(QStringLiteral("SELECT object_id FROM procedure_entry_objects "
+                                                         "WHERE entry_id = ? ORDER BY object_id"),
+                                          {entry}))
+            objects.push_back(row[0].toInt());
+        return objects;
     });
 }
 

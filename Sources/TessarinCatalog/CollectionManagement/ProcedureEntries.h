@@ -33,7 +33,8 @@ EntryFields checked(const Procedure& procedure, const EntryFields& given);
 qint64 addProcedureEntry(const Catalog& catalog, const QString& procedure, const std::vector<qint64>& objects,
                          const EntryFields& fields, const QString& today);
 // Replaces an entry's fields (and its day, when the date field is filled); the objects stay.
-void updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryFields& fields);
+// Returns the objects the entry covers (ascending), whose records the change reaches.
+std::vector<qint64> updateProcedureEntry(const Catalog& catalog, qint64 entry, const EntryFields& fields);
 // Without an object the entry goes; with one only that object leaves it, and the entry goes when it
 // covers nothing any more.
 void removeProcedureEntry(const Catalog& catalog, qint64 entry,

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Shared/SettingsForm.h"
@@ -53,6 +54,15 @@ QLabel* text(const QString& words, int pixels, const QColor& color, QWidget* par
     return label;
 }
 
+// The same in a colour of the window's theme, set again when the theme switches.
+QLabel* text(const QString& words, int pixels, const Theme& theme, QColor Theme::*color, QWidget* parent) {
+    QLabel* label = text(words, pixels, theme.*color, parent);
+    restyle(label, [label, &theme, color] {
+        label->setStyleSheet(QStringLiteral("color: %1;").arg((theme.*color).name()));
+    });
+    return label;
+}
+
 } // namespace
 
 QString AIAdminSection::lastUsed(const std::optional<QDateTime>& contact,
@@ -89,14 +99,14 @@ AIAdminSection::AIAdminSection(AppModel& model, const Theme& theme, QWidget* par
     connect(toggle_, &QAbstractButton::clicked, this, [&admin](bool on) { admin.setEnabled(on); });
     section_->addRow(QStringLiteral("Let an AI tool work on this library"), toggle_);
     off_ = section_->addNote(QStringLiteral("Off. Nothing outside this app can read the library."));
-    status_ = text(QString(), 13, theme_.muted, nullptr);
+    status_ = text(QString(), 13, theme_, &Theme::muted, nullptr);
     status_->setObjectName(QStringLiteral("aiAdminStatus"));
     // The reason the server is not listening names a folder and can be long.
     status_->setWordWrap(true);
     statusRow_ = section_->addRow(QStringLiteral("Status"), status_);
     claudeRow_ = section_->addRow(QStringLiteral("Claude Desktop"), claudeControls());
     addClaudeNotes(section_);
-    lastUsed_ = text(QString(), 13, theme_.muted, nullptr);
+    lastUsed_ = text(QString(), 13, theme_, &Theme::muted, nullptr);
     lastUsed_->setObjectName(QStringLiteral("lastUsed"));
     lastUsedRow_ = section_->addRow(QStringLiteral("Last used"), lastUsed_);
     takeBack_ = new SheetButton(QString(), false, theme_, [&admin] { admin.aiUndoEverySession(); });
@@ -230,11 +240,11 @@ QWidget* AIAdminSection::examples() {
     auto* lines = new QVBoxLayout(examples_);
     lines->setContentsMargins(0, 6, 0, 6);
     lines->setSpacing(6);
-    lines->addWidget(text(QStringLiteral("Try asking"), 11, theme_.muted, examples_));
+    lines->addWidget(text(QStringLiteral("Try asking"), 11, theme_, &Theme::muted, examples_));
     for (const QString& example : AIAdminModel::examples()) {
         auto* line = new QHBoxLayout;
-        QLabel* words =
-            text(QString::fromUtf8("“") + example + QString::fromUtf8("”"), 12, theme_.ink, examples_);
+        QLabel* words = text(QString::fromUtf8("“") + example + QString::fromUtf8("”"), 12, theme_,
+                             &Theme::ink, examples_);
         words->setWordWrap(true);
         words->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->addWidget(words, 1, Qt::AlignTop);

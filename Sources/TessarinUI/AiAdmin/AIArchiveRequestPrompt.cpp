@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,7 +12,8 @@ namespace tessarin {
 
 AIArchiveRequestPrompt::AIArchiveRequestPrompt(AppModel& model, QWidget* window)
     : QObject(window), model_(model), window_(window) {
-    connect(&model, &AppModel::published, this, &AIArchiveRequestPrompt::refresh);
+    auto* once = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(once, model.part<AIAdminModel>(), {AIAdminModel::Field::archiveRequest});
     refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "TessarinUI/Kit/Hint.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
@@ -27,13 +28,12 @@ namespace tessarin {
 
 namespace {
 
-QLabel* cameraText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* cameraText(const QString& text, const QFont& font, const Theme& theme, QColor Theme::*color,
+                   QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, color);
     // Inside a button a label would take the button's text role.
     label->setForegroundRole(QPalette::WindowText);
     return label;
@@ -134,12 +134,12 @@ QWidget* connectStep(int number, const QString& text, const Theme& theme, QWidge
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* figure =
-        cameraText(QString::number(number) + '.', Fonts::system(12, QFont::DemiBold), theme.ink, row);
+    auto* figure = cameraText(QString::number(number) + '.', Fonts::system(12, QFont::DemiBold), theme,
+                              &Theme::ink, row);
     figure->setWordWrap(false);
     figure->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     layout->addWidget(figure, 0, Qt::AlignTop);
-    layout->addWidget(cameraText(text, Fonts::system(12), theme.muted, row), 1);
+    layout->addWidget(cameraText(text, Fonts::system(12), theme, &Theme::muted, row), 1);
     return row;
 }
 
@@ -253,13 +253,13 @@ QWidget* CaptureCameraColumn::connectCard(QWidget* parent) {
     auto [failed, failedRows] = form();
     failed_ = failed;
     failedRows->addWidget(
-        cameraText(QStringLiteral("The listener could not start."), heading, theme.ink, failed));
+        cameraText(QStringLiteral("The listener could not start."), heading, theme, &Theme::ink, failed));
     failure_ = makeHint(QString(), theme, Theme::danger, failed);
     failedRows->addWidget(failure_);
 
     auto [asking, askingRows] = form();
     asking_ = asking;
-    asker_ = cameraText(QString(), heading, theme.ink, asking);
+    asker_ = cameraText(QString(), heading, theme, &Theme::ink, asking);
     askingRows->addWidget(asker_);
     askingRows->addWidget(
         makeHint(QStringLiteral("Allow it only if that is the phone in your hand: any device "
@@ -276,7 +276,8 @@ QWidget* CaptureCameraColumn::connectCard(QWidget* parent) {
 
     auto [steps, stepRows] = form();
     steps_ = steps;
-    stepRows->addWidget(cameraText(QStringLiteral("Connect your iPhone"), heading, theme.ink, steps));
+    stepRows->addWidget(
+        cameraText(QStringLiteral("Connect your iPhone"), heading, theme, &Theme::ink, steps));
     stepRows->addWidget(
         connectStep(1, QStringLiteral("Open TESSARIN for iPhone on the phone"), theme, steps));
     QWidget* second = connectStep(2, QString(), theme, steps);
@@ -292,7 +293,7 @@ QWidget* CaptureCameraColumn::connectCard(QWidget* parent) {
     codeRows->addWidget(connectStep(3, QStringLiteral("Type this code on the phone:"), theme, codeStep_));
     QFont digits = Fonts::system(26, QFont::DemiBold);
     digits.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    code_ = cameraText(QString(), digits, theme.ink, codeStep_);
+    code_ = cameraText(QString(), digits, theme, &Theme::ink, codeStep_);
     code_->setObjectName(QStringLiteral("pairingCode"));
     code_->setAlignment(Qt::AlignCenter);
     codeRows->addWidget(code_);
@@ -345,7 +346,7 @@ QWidget* CaptureCameraColumn::phoneBlock(QWidget* parent) {
     }
     dot->setPixmap(disc);
     nameRow->addWidget(dot);
-    phoneName_ = cameraText(QString(), Fonts::system(13, QFont::DemiBold), theme.ink, phone_);
+    phoneName_ = cameraText(QString(), Fonts::system(13, QFont::DemiBold), theme, &Theme::ink, phone_);
     phoneName_->setWordWrap(false);
     nameRow->addWidget(phoneName_, 1);
     rows->addLayout(nameRow);
@@ -432,9 +433,10 @@ QWidget* CaptureCameraColumn::details(QWidget* parent) {
     disclosureRow->setContentsMargins(0, 0, 0, 0);
     disclosureRow->setSpacing(6);
     chevron_ = new QLabel(disclosure);
+    restyle(chevron_, [this] { drawDetailsChevron(); });
     disclosureRow->addWidget(chevron_);
     disclosureRow->addWidget(
-        cameraText(QStringLiteral("Camera details"), Fonts::system(12), theme.ink, disclosure), 1);
+        cameraText(QStringLiteral("Camera details"), Fonts::system(12), theme, &Theme::ink, disclosure), 1);
     disclosure->setFixedHeight(26);
     disclosure->setCursor(Qt::PointingHandCursor);
     disclosure->setFocusPolicy(Qt::NoFocus);
@@ -454,8 +456,16 @@ QWidget* CaptureCameraColumn::details(QWidget* parent) {
     return details_;
 }
 
+// Turned down while the details are open.
+void CaptureCameraColumn::drawDetailsChevron() {
+    QPixmap turned =
+        Symbols::pixmap(QStringLiteral("chevron.right"), 9, env_.colors().ink, devicePixelRatioF());
+    if (storedBool(model_.defaults(), detailsKey, false) && !turned.isNull())
+        turned = turned.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
+    chevron_->setPixmap(turned);
+}
+
 void CaptureCameraColumn::showFacts(bool paired) {
-    const Theme& theme = env_.colors();
     const std::vector<CaptureFacts::Fact> facts = CaptureFacts::facts(capture_);
     const auto factOf = [&](const QString& label) -> const CaptureFacts::Fact* {
         for (const CaptureFacts::Fact& fact : facts)
@@ -481,10 +491,7 @@ void CaptureCameraColumn::showFacts(bool paired) {
     dim(locks_, paired);
 
     const bool open = storedBool(model_.defaults(), detailsKey, false);
-    QPixmap turned = Symbols::pixmap(QStringLiteral("chevron.right"), 9, theme.ink, devicePixelRatioF());
-    if (open && !turned.isNull())
-        turned = turned.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-    chevron_->setPixmap(turned);
+    drawDetailsChevron();
     for (QAbstractButton* each : detailRows_) {
         auto* row = static_cast<FactRow*>(each);
         const CaptureFacts::Fact* fact = factOf(row->fact().label);

@@ -38,6 +38,7 @@ private:
     void showConnectCard();
     void showPhone();
     void showFacts(bool paired);
+    void drawDetailsChevron();
     void checkStall();
 
     AppModel& model_;

@@ -16,6 +16,7 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QHBoxLayout>
@@ -50,6 +51,47 @@ QString placeholderFor(const MetadataField& field) {
     }
 }
 
+// What a row of the sheet shows besides its field, which a row keeps for its life.
+struct RowShown {
+    QString value;
+    std::optional<QString> error;
+    bool removable = false;
+    bool operator==(const RowShown&) const = default;
+};
+
+// One row: the field's chooser, the minus, the value (a choice box or a text field), and the
+// field's error or help. Set in place, so the value being typed keeps its text, cursor and focus.
+class FieldRow : public QWidget {
+public:
+    explicit FieldRow(QWidget* parent) : QWidget(parent) {}
+    const RowShown& shown() const { return shown_; }
+    void set(const RowShown& shown) {
+        shown_ = shown;
+        if (minus)
+            minus->setVisible(shown.removable);
+        if (choice)
+            choice->setText(shown.value.isEmpty() ? QString::fromUtf8("— (clears it)") : shown.value);
+        // A field being typed holds the user's text; only a value set from elsewhere is shown.
+        if (text && !text->hasFocus() && text->text() != shown.value)
+            text->setText(shown.value);
+        if (error) {
+            error->setText(shown.error.value_or(QString()));
+            error->setVisible(shown.error.has_value());
+        }
+        if (help)
+            help->setVisible(!shown.error);
+    }
+
+    QWidget* minus = nullptr;
+    QAbstractButton* choice = nullptr;
+    QLineEdit* text = nullptr;
+    QLabel* error = nullptr;
+    QLabel* help = nullptr;
+
+private:
+    RowShown shown_;
+};
+
 } // namespace
 
 BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids, const ViewEnv& env,
@@ -71,9 +113,11 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
     scroll->setMaximumHeight(360);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_ = new QWidget(scroll);
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(12);
+    auto* listLayout = new QVBoxLayout(list_);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(12);
+    listLayout->addStretch(1);
+    listRows_ = std::make_unique<KeyedRows>(listLayout);
     scroll->setWidget(list_);
     column->addWidget(scroll);
 
@@ -97,7 +141,16 @@ BatchMetadataSheet::BatchMetadataSheet(AppModel& model, std::vector<qint64> ids,
 
     const auto fields = allFields();
     rows_.push_back(Row{QUuid::createUuid(), fields.empty() ? QString() : fields.front().key, {}, {}});
-    rebuild();
+    showRows();
+}
+
+BatchMetadataSheet::~BatchMetadataSheet() = default;
+
+int BatchMetadataSheet::indexOf(const QUuid& id) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == id)
+            return int(i);
+    return -1;
 }
 
 QString BatchMetadataSheet::title() const {
@@ -155,7 +208,7 @@ void BatchMetadataSheet::chooseField(int row, const QString& key) {
     rows_.at(size_t(row)).key = key;
     rows_.at(size_t(row)).value.clear();
     rows_.at(size_t(row)).error.reset();
-    rebuild();
+    showRows();
 }
 
 void BatchMetadataSheet::setValue(int row, const QString& value) {
@@ -177,12 +230,12 @@ void BatchMetadataSheet::addRow() {
         }
     }
     rows_.push_back(Row{QUuid::createUuid(), key, {}, {}});
-    rebuild();
+    showRows();
 }
 
 void BatchMetadataSheet::removeRow(int row) {
     rows_.erase(rows_.begin() + row);
-    rebuild();
+    showRows();
 }
 
 void BatchMetadataSheet::keyPressEvent(QKeyEvent* event) {
@@ -216,7 +269,7 @@ void BatchMetadataSheet::apply() {
         refused = refused || row.error.has_value();
     }
     if (refused) {
-        rebuild();
+        showRows();
         return;
     }
     for (const Row& row : rows_)
@@ -232,25 +285,25 @@ void BatchMetadataSheet::apply() {
     model_.part<WindowState>().setBatchMetadataIDs(std::nullopt);
 }
 
-void BatchMetadataSheet::rebuild() {
-    // A menu of the old rows may be the one whose choice asked for this: they go once it is done.
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
+void BatchMetadataSheet::showRows() {
+    // A row keeps its widgets while its field stays; another field is another row.
+    std::vector<KeyedRows::Row> shown;
+    for (const Row& row : rows_) {
+        const RowShown values{row.value, row.error, rows_.size() >= 2};
+        const QString key = row.id.toString() + ' ' + row.key;
+        const auto* view = static_cast<const FieldRow*>(listRows_->widget(key));
+        const QUuid id = row.id;
+        shown.push_back({key, view && !(view->shown() == values), [this, id] { return rowView(id); },
+                         [values](QWidget* view) { static_cast<FieldRow*>(view)->set(values); }});
     }
-    for (int i = 0; i < int(rows_.size()); ++i)
-        listLayout_->addWidget(rowView(i));
-    listLayout_->addStretch(1);
+    listRows_->show(shown);
 }
 
-QWidget* BatchMetadataSheet::rowView(int index) {
+QWidget* BatchMetadataSheet::rowView(const QUuid& id) {
     const Theme& theme = env_.colors();
-    const Row& row = rows_[size_t(index)];
+    const Row& row = rows_[size_t(indexOf(id))];
     const auto field = fieldOf(row);
-    auto* view = new QWidget(list_);
+    auto* view = new FieldRow(list_);
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -258,67 +311,77 @@ QWidget* BatchMetadataSheet::rowView(int index) {
     line->setSpacing(6);
     auto* chooser = new ChoiceBox(
         field ? fieldTitle(*field) : QString::fromUtf8("—"),
-        [this, index](QMenu& menu) {
+        [this, id](QMenu& menu) {
             for (const Group& group : groups()) {
                 addMenuHeading(&menu, group.title);
                 for (const MetadataField& each : group.fields) {
                     const QString key = each.key;
-                    menu.addAction(menuText(fieldTitle(each)), this,
-                                   [this, index, key] { chooseField(index, key); });
+                    menu.addAction(menuText(fieldTitle(each)), this, [this, id, key] {
+                        if (const int at = indexOf(id); at >= 0)
+                            chooseField(at, key);
+                    });
                 }
             }
         },
         env_, view);
     line->addWidget(chooser, 1);
-    if (rows_.size() >= 2) {
-        auto* minus = new SheetButton(QString::fromUtf8("−"), false, theme, view);
-        Tooltip::attach(minus, QStringLiteral("Leave this field as it is"), env_.isSnapshot);
-        connect(minus, &QPushButton::clicked, this, [this, index] { removeRow(index); });
-        line->addWidget(minus);
-    }
+    auto* minus = new SheetButton(QString::fromUtf8("−"), false, theme, view);
+    Tooltip::attach(minus, QStringLiteral("Leave this field as it is"), env_.isSnapshot);
+    connect(minus, &QPushButton::clicked, this, [this, id] {
+        if (const int at = indexOf(id); at >= 0)
+            removeRow(at);
+    });
+    line->addWidget(minus);
+    view->minus = minus;
     column->addLayout(line);
-    if (!field)
-        return view;
-
-    if (field->type == FieldType::vocab || field->type == FieldType::select) {
-        std::vector<QString> choices;
-        if (field->type == FieldType::select) {
-            choices = field->options.value_or(std::vector<QString>{});
-        } else {
-            try {
-                choices = vocabTerms(model_.library().catalog(), field->vocab.value_or(QString()));
-            } catch (const std::exception& error) {
-                qCWarning(uiLog) << "The vocabulary could not be read for the batch metadata sheet:"
-                                 << error.what();
+    if (field) {
+        const auto setTo = [this, id](const QString& value) {
+            if (const int at = indexOf(id); at >= 0) {
+                setValue(at, value);
+                showRows();
             }
+        };
+        if (field->type == FieldType::vocab || field->type == FieldType::select) {
+            std::vector<QString> choices;
+            if (field->type == FieldType::select) {
+                choices = field->options.value_or(std::vector<QString>{});
+            } else {
+                try {
+                    choices = vocabTerms(model_.library().catalog(), field->vocab.value_or(QString()));
+                } catch (const std::exception& error) {
+                    qCWarning(uiLog) << "The vocabulary could not be read for the batch metadata sheet:"
+                                     << error.what();
+                }
+            }
+            auto* value = new ChoiceBox(
+                QString(),
+                [this, setTo, choices](QMenu& menu) {
+                    menu.addAction(QString::fromUtf8("—"), this, [setTo] { setTo(QString()); });
+                    for (const QString& choice : choices)
+                        menu.addAction(menuText(choice), this, [setTo, choice] { setTo(choice); });
+                },
+                env_, view);
+            column->addWidget(value);
+            view->choice = value;
+        } else {
+            auto* box = new QLineEdit(view);
+            panelField(box, theme);
+            box->setPlaceholderText(placeholderFor(*field));
+            connect(box, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                if (const int at = indexOf(id); at >= 0)
+                    setValue(at, text);
+            });
+            column->addWidget(box);
+            view->text = box;
         }
-        auto* value = new ChoiceBox(
-            row.value.isEmpty() ? QString::fromUtf8("— (clears it)") : row.value,
-            [this, index, choices](QMenu& menu) {
-                menu.addAction(QString::fromUtf8("—"), this, [this, index] {
-                    setValue(index, QString());
-                    rebuild();
-                });
-                for (const QString& choice : choices)
-                    menu.addAction(menuText(choice), this, [this, index, choice] {
-                        setValue(index, choice);
-                        rebuild();
-                    });
-            },
-            env_, view);
-        column->addWidget(value);
-    } else {
-        auto* box = new QLineEdit(row.value, view);
-        panelField(box, theme);
-        box->setPlaceholderText(placeholderFor(*field));
-        connect(box, &QLineEdit::textEdited, this,
-                [this, index](const QString& text) { setValue(index, text); });
-        column->addWidget(box);
+        view->error = new Hint(QString(), env_, Theme::danger, view);
+        column->addWidget(view->error);
+        if (field->help) {
+            view->help = new Hint(*field->help, env_, std::nullopt, view);
+            column->addWidget(view->help);
+        }
     }
-    if (row.error)
-        column->addWidget(new Hint(*row.error, env_, Theme::danger, view));
-    else if (field->help)
-        column->addWidget(new Hint(*field->help, env_, std::nullopt, view));
+    view->set(RowShown{row.value, row.error, rows_.size() >= 2});
     return view;
 }
 

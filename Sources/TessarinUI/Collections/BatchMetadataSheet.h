@@ -6,14 +6,14 @@
 
 #include <QUuid>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
-
-class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
+class KeyedRows;
 class SheetButton;
 
 // Writes record fields on many objects at once: each row picks a field and a value, and "Apply"
@@ -33,6 +33,7 @@ public:
 
     BatchMetadataSheet(AppModel& model, std::vector<qint64> ids, const ViewEnv& env, LightboxClose close,
                        QWidget* parent = nullptr);
+    ~BatchMetadataSheet() override;
 
     // The fields on offer: the first object's theme, then the other themes' fields not seen yet,
     // then the library's custom fields.
@@ -56,8 +57,10 @@ protected:
 
 private:
     void cancel();
-    void rebuild();
-    QWidget* rowView(int index);
+    // Sets each row's widgets from the rows, in place; a new row or another field makes its row.
+    void showRows();
+    QWidget* rowView(const QUuid& id);
+    int indexOf(const QUuid& id) const;
 
     AppModel& model_;
     std::vector<qint64> ids_;
@@ -65,7 +68,7 @@ private:
     LightboxClose close_;
     std::vector<Row> rows_;
     QWidget* list_;
-    QVBoxLayout* listLayout_;
+    std::unique_ptr<KeyedRows> listRows_;
 };
 
 } // namespace tessarin

@@ -133,9 +133,7 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
     picker_->setMenu(new QMenu(picker_));
     stack->addWidget(picker_, 0, Qt::AlignLeft);
     draftBox_ = new QWidget(form);
-    draftLayout_ = new QVBoxLayout(draftBox_);
-    draftLayout_->setContentsMargins(0, 0, 0, 0);
-    draftLayout_->setSpacing(10);
+    buildDraft();
     stack->addWidget(draftBox_);
     stack->addStretch(1);
     scroll->setWidget(form);
@@ -153,7 +151,7 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
     footer->addWidget(saveButton);
     column->addLayout(footer);
     refillPicker();
-    rebuildDraft();
+    showDraft();
 }
 
 void CollectionMetaView::setMeta(const QString& key, const QString& text) {
@@ -163,7 +161,7 @@ void CollectionMetaView::setMeta(const QString& key, const QString& text) {
 void CollectionMetaView::setDraft(std::optional<PresetDraft> draft) {
     draft_ = std::move(draft);
     refillPicker();
-    rebuildDraft();
+    showDraft();
 }
 
 void CollectionMetaView::setDraftName(const QString& name) {
@@ -212,50 +210,50 @@ void CollectionMetaView::refillPicker() {
     giveMnemonics(menu);
 }
 
-void CollectionMetaView::rebuildDraft() {
-    // The old boxes may hold the keyboard or a pending signal: they go once this turn is over.
-    while (QLayoutItem* item = draftLayout_->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item->layout();
-        delete item;
-    }
-    draftBox_->setVisible(draft_.has_value());
-    if (!draft_)
-        return;
+// The draft's boxes are made once; choosing another preset sets their texts in place.
+void CollectionMetaView::buildDraft() {
     const Theme& theme = env_.colors();
-    auto* holder = new QWidget(draftBox_);
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
-    stack->addWidget(fieldLabel(QStringLiteral("Preset name"), theme, holder));
-    stack->addWidget(fieldBox(
-        draft_->name, false, [this](const QString& text) { setDraftName(text); }, theme, holder));
+    auto* draftLayout = new QVBoxLayout(draftBox_);
+    draftLayout->setContentsMargins(0, 0, 0, 0);
+    draftLayout->setSpacing(10);
+    draftLayout->addWidget(fieldLabel(QStringLiteral("Preset name"), theme, draftBox_));
+    draftName_ = static_cast<QLineEdit*>(fieldBox(
+        QString(), false, [this](const QString& text) { setDraftName(text); }, theme, draftBox_));
+    draftLayout->addWidget(draftName_);
     for (const MetadataField& field : Metadata::schema()) {
-        stack->addWidget(fieldLabel(field.label, theme, holder));
+        draftLayout->addWidget(fieldLabel(field.label, theme, draftBox_));
         const QString key = field.key;
-        stack->addWidget(fieldBox(
-            valueIn(draft_->fields, key), false,
-            [this, key](const QString& text) { setDraftField(key, text); }, theme, holder));
+        auto* box = static_cast<QLineEdit*>(fieldBox(
+            QString(), false, [this, key](const QString& text) { setDraftField(key, text); }, theme,
+            draftBox_));
+        draftFields_.emplace_back(key, box);
+        draftLayout->addWidget(box);
     }
-    stack->addWidget(metaText(
+    draftLayout->addWidget(metaText(
         QString::fromUtf8(
             "Editing a preset does not reach back into what has already been imported — those values "
             "belong to the objects now, and somebody may have corrected them by hand. Putting it right "
             "is the button below, and it is deliberately a decision."),
-        Fonts::system(11), theme.stone, holder));
+        Fonts::system(11), theme.stone, draftBox_));
     auto* row = new QHBoxLayout;
-    auto* apply = new SheetButton(QStringLiteral("Apply to the objects already here"), false, theme, holder);
+    auto* apply =
+        new SheetButton(QStringLiteral("Apply to the objects already here"), false, theme, draftBox_);
     connect(apply, &QPushButton::clicked, this, [this] { applyToObjects(); });
     row->addWidget(apply);
-    auto* file = new SheetButton(QString::fromUtf8("Save to a File…"), false, theme, holder);
+    auto* file = new SheetButton(QString::fromUtf8("Save to a File…"), false, theme, draftBox_);
     connect(file, &QPushButton::clicked, this, [this] { saveToFile(); });
     row->addWidget(file);
     row->addStretch(1);
-    stack->addLayout(row);
-    draftLayout_->addWidget(holder);
+    draftLayout->addLayout(row);
+}
+
+void CollectionMetaView::showDraft() {
+    draftBox_->setVisible(draft_.has_value());
+    if (!draft_)
+        return;
+    draftName_->setText(draft_->name);
+    for (const auto& [key, box] : draftFields_)
+        box->setText(valueIn(draft_->fields, key));
 }
 
 void CollectionMetaView::newPreset() {

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPushButton;
-class QVBoxLayout;
+class QLineEdit;
 
 namespace tessarin {
 
@@ -45,7 +47,9 @@ public:
     void cancel();
 
 private:
-    void rebuildDraft();
+    void buildDraft();
+    // Sets the draft's boxes from the draft; none is made again.
+    void showDraft();
     void refillPicker();
 
     AppModel& model_;
@@ -57,7 +61,8 @@ private:
     std::optional<PresetDraft> draft_;
     QPushButton* picker_;
     QWidget* draftBox_;
-    QVBoxLayout* draftLayout_;
+    QLineEdit* draftName_;
+    std::vector<std::pair<QString, QLineEdit*>> draftFields_;
 };
 
 } // namespace tessarin

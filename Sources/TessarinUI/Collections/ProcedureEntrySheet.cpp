@@ -13,7 +13,7 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
@@ -41,16 +41,17 @@ std::optional<QString> saveProcedureEntry(AppModel& model, const ProcedureForm& 
                                           const std::map<QString, QString>& values,
                                           const std::map<QString, std::vector<QString>>& places) {
     const Catalog& catalog = model.library().catalog();
+    std::vector<qint64> written = form.objectIDs;
     try {
         if (form.entryID)
-            updateProcedureEntry(catalog, *form.entryID, EntryFields{values, places});
+            written = updateProcedureEntry(catalog, *form.entryID, EntryFields{values, places});
         else
             addProcedureEntry(catalog, form.procedureID, form.objectIDs, EntryFields{values, places},
                               DayDates::today());
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
-    model.part<EditModel>().bumpRecordTick();
+    model.part<CatalogChanges>().announce({written, Change::record});
     if (form.objectIDs.size() > 1)
         if (const auto procedure = Procedures::procedure(form.procedureID))
             model.part<NoticeModel>().setNotice(procedure->name + ": recorded for " +

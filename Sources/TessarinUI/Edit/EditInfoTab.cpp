@@ -426,11 +426,14 @@ void EditInfoTab::showChecklist() {
 }
 
 void EditInfoTab::showWords() {
-    // The words last worked out for this object stay while newer ones are on their way; the same
-    // words keep their panel, and with it a voice reading them.
+    // The words last worked out for this object stay while newer ones are on their way; newer words
+    // are set in the panel, so a voice reading them goes on.
     const bool shown = spokenKey_ && spokenKey_->id == id_ && spoken_ && !spoken_->sentences.isEmpty();
-    if (words_ && shown && words_->description() == *spoken_)
+    if (words_ && shown) {
+        if (!(words_->description() == *spoken_))
+            words_->setDescription(*spoken_);
         return;
+    }
     delete words_;
     words_ = nullptr;
     if (!shown)

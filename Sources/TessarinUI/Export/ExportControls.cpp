@@ -139,6 +139,13 @@ MiddleCutLine::MiddleCutLine(const QString& text, int size, const QColor& color,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void MiddleCutLine::setColor(const QColor& color) {
+    if (color_ == color)
+        return;
+    color_ = color;
+    update();
+}
+
 void MiddleCutLine::setText(const QString& text) {
     if (text_ == text)
         return;

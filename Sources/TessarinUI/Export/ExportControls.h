@@ -94,6 +94,7 @@ public:
     MiddleCutLine(const QString& text, int size, const QColor& color, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
     void setText(const QString& text);
+    void setColor(const QColor& color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
@@ -333,6 +334,7 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     first_ = exportText::make(QString(), 14, theme, &Theme::ink, this, QFont::DemiBold);
     lines->addWidget(first_);
     second_ = exportText::make(QString(), 11, theme.stone, this);
+    restyle(second_, [this] { showSecondColor(); });
     lines->addWidget(second_);
     mainRow->addLayout(lines, 1);
     run_ = new RunButton(theme, this);
@@ -370,6 +372,7 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     progressHead_ = exportText::make(QString(), 12, theme, &Theme::ink, progress_, QFont::DemiBold, true);
     head->addWidget(progressHead_);
     progressFile_ = new MiddleCutLine(QString(), 12, theme.muted, progress_);
+    restyle(progressFile_, [line = progressFile_, &theme] { line->setColor(theme.muted); });
     head->addWidget(progressFile_, 1);
     progressShare_ = exportText::make(QString(), 12, theme, &Theme::ink, progress_, QFont::DemiBold, true);
     head->addWidget(progressShare_);
@@ -399,8 +402,12 @@ void ExportRunBar::makeContent(QVBoxLayout* column) {
     column->addWidget(outcome_);
 }
 
+// A warning in red, else in the theme's stone.
+void ExportRunBar::showSecondColor() {
+    exportText::setColor(second_, secondWarns_ ? kRunBarRed : env_.colors().stone);
+}
+
 void ExportRunBar::showRun() {
-    const Theme& theme = env_.colors();
     const ExportModel& exporting = model_.part<ExportModel>();
     const ExportStepState& state = exporting.exportStep();
     const ArchiveModel& archive = model_.part<ArchiveModel>();
@@ -412,7 +419,8 @@ void ExportRunBar::showRun() {
 
     first_->setText(summary.first);
     second_->setText(summary.second);
-    exportText::setColor(second_, summary.warning ? kRunBarRed : theme.stone);
+    secondWarns_ = summary.warning;
+    showSecondColor();
     static_cast<RunButton*>(run_)->show(target == ExportTarget::archive ? "icloud.and.arrow.up"
                                                                         : "square.and.arrow.up",
                                         runTitle(target, state.exportBusy, archive.archivePublish()));

@@ -69,6 +69,7 @@ private:
     void makeContent(QVBoxLayout* column);
     // Sets every line, the button, the progress and the outcome to the model and the facts, in place.
     void showRun();
+    void showSecondColor();
     void run();
 
     AppModel& model_;
@@ -82,6 +83,7 @@ private:
     OncePerTurn* updateSoon_ = nullptr;
     QLabel* first_ = nullptr;
     QLabel* second_ = nullptr;
+    bool secondWarns_ = false;
     QPushButton* run_ = nullptr;
     QWidget* embargo_ = nullptr;
     QLabel* embargoText_ = nullptr;

@@ -55,61 +55,45 @@ bool ImportOverlay::isWanted(const AppModel& model) {
     return !model.part<TrashModel>().trash().trashAsk && (imports.isImporting() || imports.importSheet());
 }
 
-QString ImportOverlay::contentKey() const {
-    const auto& imports = model_.part<ImportModel>();
-    // The progress card follows the run in place, file by file.
-    if (imports.importProgress())
-        return QStringLiteral("progress");
-    const auto& sheet = imports.importSheet();
-    if (!sheet)
-        return {};
-    const auto& grid = model_.part<SortModel>().grid();
-    QString key = QStringLiteral("sheet %1 %2 %3 %4 ")
-                      .arg(sheet->dragging)
-                      .arg(sheet->destination ? QString::number(*sheet->destination) : QStringLiteral("-"))
-                      .arg(grid.query.folderID ? QString::number(*grid.query.folderID) : QStringLiteral("-"))
-                      .arg(model_.part<SortModel>().folderName());
-    key += sheet->pending.join('\n');
-    for (const FolderSummary& folder : grid.folders)
-        key += '\n' + QString::number(folder.id) + ' ' + folder.name;
-    return key;
-}
-
+// The progress card while an import runs, else the sheet; each is made once and set in place, so
+// the keys stay on the place of the sheet that has them.
 void ImportOverlay::refresh() {
     auto& imports = model_.part<ImportModel>();
-    const QString key = contentKey();
-    if (key == shows_) {
-        if (ImportProgressCard* card = progressCard(); card && imports.importProgress())
-            card->setProgress(*imports.importProgress(), imports.importStopping());
-        return;
-    }
-    shows_ = key;
-    // The sheet made anew keeps the keys on the place that had them.
-    const bool hadKeys = content_ && content_->isAncestorOf(QApplication::focusWidget());
-    const qsizetype keyed =
-        sheet() ? sheet()->rows().indexOf(dynamic_cast<DestinationRow*>(QApplication::focusWidget())) : -1;
-    delete content_;
-    content_ = nullptr;
+    const auto& progress = imports.importProgress();
+    const bool sheetShown = !progress && imports.importSheet();
+    QWidget* before = shown();
+    const bool hadKeys = before && before->isAncestorOf(QApplication::focusWidget());
     AppModel* app = &model_;
-    if (const auto& progress = imports.importProgress())
-        content_ = new ImportProgressCard(
+    if (progress && !progress_) {
+        progress_ = new ImportProgressCard(
             *progress, imports.importStopping(), [app] { app->part<ImportModel>().cancelImport(); }, env_,
             card_);
-    else if (imports.importSheet())
-        content_ = new ImportSheetView(model_, env_, card_);
+        card_->layout()->addWidget(progress_);
+    } else if (progress) {
+        progress_->setProgress(*progress, imports.importStopping());
+    }
+    if (sheetShown && !sheet_) {
+        sheet_ = new ImportSheetView(model_, env_, card_);
+        card_->layout()->addWidget(sheet_);
+    } else if (sheetShown) {
+        sheet_->refresh();
+    }
+    if (progress_)
+        progress_->setVisible(progress.has_value());
+    if (sheet_)
+        sheet_->setVisible(sheetShown);
     // The progress card is no drop target: files dropped while an import runs are not taken.
     backdrop_->setAcceptDrops(!imports.isImporting() && !env_.isSnapshot);
-    if (content_)
-        card_->layout()->addWidget(content_);
     card_->layout()->activate();
     place();
-    if (hadKeys) {
-        ImportSheetView* made = sheet();
-        if (made && keyed >= 0 && keyed < made->rows().size())
-            made->rows()[keyed]->setFocus(Qt::OtherFocusReason);
-        else
-            takeKeys();
-    }
+    if (hadKeys && shown() != before)
+        takeKeys();
+}
+
+QWidget* ImportOverlay::shown() const {
+    if (progressCard())
+        return progressCard();
+    return sheet();
 }
 
 void ImportOverlay::takeKeys() {
@@ -126,11 +110,11 @@ void ImportOverlay::takeKeys() {
 }
 
 ImportSheetView* ImportOverlay::sheet() const {
-    return dynamic_cast<ImportSheetView*>(content_);
+    return sheet_ && sheet_->isVisibleTo(card_) ? sheet_ : nullptr;
 }
 
 ImportProgressCard* ImportOverlay::progressCard() const {
-    return dynamic_cast<ImportProgressCard*>(content_);
+    return progress_ && progress_->isVisibleTo(card_) ? progress_ : nullptr;
 }
 
 void ImportOverlay::place() {

@@ -2,7 +2,6 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
-#include <QString>
 #include <QWidget>
 
 namespace tessarin {
@@ -22,7 +21,7 @@ public:
 
     // Whether the model asks for the overlay at all.
     static bool isWanted(const AppModel& model);
-    // Shows what the model holds now; the content is made anew only when it changed.
+    // Shows what the model holds now, in place.
     void refresh();
 
     // Gives the keys to the card: to a place of the sheet, else to the overlay, which holds them
@@ -43,7 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString contentKey() const;
+    // The card's content that shows, if any.
+    QWidget* shown() const;
     void place();
     bool onBackdrop(const QPoint& point) const;
 
@@ -51,8 +51,8 @@ private:
     ViewEnv env_;
     WindowBlur* backdrop_;
     QWidget* card_;
-    QWidget* content_ = nullptr;
-    QString shows_;
+    ImportProgressCard* progress_ = nullptr;
+    ImportSheetView* sheet_ = nullptr;
     bool pressedOnBackdrop_ = false;
 };
 

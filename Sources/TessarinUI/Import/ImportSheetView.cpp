@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,17 +36,41 @@ int rowVerticalPadding(bool main) {
 
 } // namespace
 
-DestinationRow::DestinationRow(const Look& look, const ViewEnv& env, QWidget* parent)
-    : QAbstractButton(parent), look_(look), env_(env) {
-    setText(look.name);
+DestinationRow::DestinationRow(const Place& place, AppModel& model, const ViewEnv& env, QWidget* parent)
+    : QAbstractButton(parent), env_(env) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(look.name);
+    set(place);
+    AppModel* app = &model;
+    // The row's place is read when it is used: a row set to another place takes its clicks and drops.
+    connect(this, &QAbstractButton::clicked, this, [this, app] {
+        auto& imports = app->part<ImportModel>();
+        const auto& now = imports.importSheet();
+        if (now && !now->pending.isEmpty())
+            imports.setDestination(place_.folder);
+        else
+            imports.pickAndImport(place_.folder);
+    });
+    new FileDrop(
+        this, [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
+        [this, app](const QList<QUrl>& urls) { app->part<ImportModel>().drop(urls, place_.folder); });
+}
+
+void DestinationRow::set(const Place& place) {
+    const bool resized =
+        place.look.main != place_.look.main || place.look.note.has_value() != place_.look.note.has_value();
+    place_ = place;
+    setText(place_.look.name);
+    setAccessibleName(place_.look.name);
+    if (resized)
+        updateGeometry();
+    update();
 }
 
 QSize DestinationRow::sizeHint() const {
-    int height = QFontMetrics(rowNameFont(look_.main)).height() + 2 * rowVerticalPadding(look_.main);
-    if (look_.note)
+    int height =
+        QFontMetrics(rowNameFont(place_.look.main)).height() + 2 * rowVerticalPadding(place_.look.main);
+    if (place_.look.note)
         height += 3 + QFontMetrics(Fonts::system(11)).height();
     return {importSheetWidth - 2 * importSheetPadding, height};
 }
@@ -55,13 +80,13 @@ void DestinationRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    if (look_.selected) {
+    if (place_.look.selected) {
         QColor fill = Theme::selection;
         fill.setAlphaF(0.10);
         painter.setBrush(fill);
         painter.setPen(QPen(Theme::selection, 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
-    } else if (look_.dropZone) {
+    } else if (place_.look.dropZone) {
         QColor edge = theme.accent;
         edge.setAlphaF(0.5);
         QPen pen(edge, 1);
@@ -74,7 +99,7 @@ void DestinationRow::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(theme.line, 1));
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
-    if (underMouse() && !look_.selected) {
+    if (underMouse() && !place_.look.selected) {
         QColor hover = theme.ink;
         hover.setAlphaF(0.04);
         painter.setPen(Qt::NoPen);
@@ -82,25 +107,25 @@ void DestinationRow::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
     }
 
-    const int top = rowVerticalPadding(look_.main);
-    const QFont nameFont = rowNameFont(look_.main);
+    const int top = rowVerticalPadding(place_.look.main);
+    const QFont nameFont = rowNameFont(place_.look.main);
     const QFontMetrics nameMetrics(nameFont);
-    const int textWidth = width() - 2 * rowSideInset - (look_.selected ? 24 : 0);
+    const int textWidth = width() - 2 * rowSideInset - (place_.look.selected ? 24 : 0);
     painter.setFont(nameFont);
     painter.setPen(theme.ink);
     painter.drawText(QRect(rowSideInset, top, textWidth, nameMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(look_.name, Qt::ElideRight, textWidth));
-    if (look_.note) {
+                     nameMetrics.elidedText(place_.look.name, Qt::ElideRight, textWidth));
+    if (place_.look.note) {
         const QFont noteFont = Fonts::system(11);
         painter.setFont(noteFont);
         painter.setPen(theme.muted);
         painter.drawText(
             QRect(rowSideInset, top + nameMetrics.height() + 3, textWidth, QFontMetrics(noteFont).height()),
             Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(noteFont).elidedText(*look_.note, Qt::ElideRight, textWidth));
+            QFontMetrics(noteFont).elidedText(*place_.look.note, Qt::ElideRight, textWidth));
     }
-    if (look_.selected) {
+    if (place_.look.selected) {
         const QPixmap check =
             Symbols::pixmap(QStringLiteral("checkmark"), 12, Theme::selection, devicePixelRatioF());
         painter.drawPixmap(width() - rowSideInset - 12, (height() - 12) / 2, check);
@@ -122,25 +147,88 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     setObjectName(QStringLiteral("importSheet"));
     setFixedWidth(importSheetWidth);
     const Theme& theme = env.colors();
-    const auto& imports = model.part<ImportModel>();
-    const ImportSheet sheet = imports.importSheet().value_or(ImportSheet{});
-    const bool waiting = !sheet.pending.isEmpty();
-    const auto& sort = model.part<SortModel>();
-    const std::optional<qint64> open = sort.grid().query.folderID;
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(importSheetPadding, importSheetPadding, importSheetPadding, importSheetPadding);
     stack->setSpacing(12);
     stack->addWidget(coloredLabel(QStringLiteral("Where should the photos land?"),
                                   Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this));
-    if (waiting) {
-        const QString line = fileLineText(sheet.pending);
-        fileLine_ = coloredLabel(line, Fonts::system(12), theme, &Theme::muted, this);
-        fileLine_->setText(fileLine_->fontMetrics().elidedText(line, Qt::ElideMiddle,
-                                                               importSheetWidth - 2 * importSheetPadding));
-        fileLine_->setToolTip(QString());
-        stack->addWidget(fileLine_);
-    }
+    fileLine_ = coloredLabel(QString(), Fonts::system(12), theme, &Theme::muted, this);
+    stack->addWidget(fileLine_);
+    mainRow_ = new DestinationRow({}, model_, env_, this);
+    stack->addWidget(mainRow_);
+
+    othersHeading_ = coloredLabel(QStringLiteral("OR A COLLECTION"), Fonts::system(10, QFont::DemiBold),
+                                  theme, &Theme::stone, this);
+    QFont font = othersHeading_->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    othersHeading_->setFont(font);
+    othersHeading_->setContentsMargins(0, 0, 0, 8);
+    othersHeading_->setAccessibleName(QStringLiteral("Or a collection"));
+    stack->addWidget(othersHeading_);
+    others_ = new QWidget(this);
+    auto* list = new QVBoxLayout(others_);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(4);
+    otherRows_ = std::make_unique<KeyedRows>(list);
+    stack->addWidget(others_);
+
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(8);
+    // The hint wraps beside the buttons rather than being cut where the card is narrow.
+    hint_ = coloredLabel(QString(), Fonts::system(11), theme, &Theme::stone, this);
+    hint_->setObjectName(QStringLiteral("importHint"));
+    hint_->setWordWrap(true);
+    footer->addWidget(hint_, 1, Qt::AlignVCenter);
+    AppModel* app = &model_;
+    const auto closeSheet = [app] { app->part<ImportModel>().setImportSheet(std::nullopt); };
+    cancel_ = addButton(QStringLiteral("Cancel"), false, closeSheet);
+    import_ = addButton(QStringLiteral("Import"), true, [this] { importNow(); });
+    watch_ = addButton(QString::fromUtf8("Watch a Folder…"), false, [app] {
+        app->part<ImportModel>().setImportSheet(std::nullopt);
+        app->part<WindowState>().setWatchSettingsOpen(true);
+    });
+    close_ = addButton(QStringLiteral("Close"), false, closeSheet);
+    for (SheetButton* each : buttons_)
+        footer->addWidget(each);
+    stack->addLayout(footer);
+    refresh();
+}
+
+ImportSheetView::~ImportSheetView() = default;
+
+SheetButton* ImportSheetView::addButton(const QString& title, bool prominent, std::function<void()> press) {
+    auto* button = new SheetButton(title, prominent, env_.colors(), this);
+    connect(button, &QPushButton::clicked, this, std::move(press));
+    buttons_.append(button);
+    return button;
+}
+
+DestinationRow::Place ImportSheetView::place(const QString& name, const std::optional<QString>& note,
+                                             std::optional<qint64> folder, bool main) const {
+    const auto& sheet = model_.part<ImportModel>().importSheet();
+    const bool waiting = sheet && !sheet->pending.isEmpty();
+    DestinationRow::Place place;
+    place.folder = folder;
+    place.look.name = name;
+    place.look.note = note && !note->isEmpty() ? note : std::nullopt;
+    place.look.main = main;
+    place.look.selected = waiting && sheet->destination == folder;
+    place.look.dropZone = main && !waiting && !place.look.selected;
+    return place;
+}
+
+void ImportSheetView::refresh() {
+    const auto& imports = model_.part<ImportModel>();
+    const ImportSheet sheet = imports.importSheet().value_or(ImportSheet{});
+    const bool waiting = !sheet.pending.isEmpty();
+    const auto& sort = model_.part<SortModel>();
+    const std::optional<qint64> open = sort.grid().query.folderID;
+
+    const QString line = fileLineText(sheet.pending);
+    fileLine_->setText(fileLine_->fontMetrics().elidedText(line, Qt::ElideMiddle,
+                                                           importSheetWidth - 2 * importSheetPadding));
+    fileLine_->setVisible(waiting);
 
     const bool noteForFiles = waiting || sheet.dragging;
     const QString mainName = open ? sort.folderName() : QStringLiteral("All objects");
@@ -150,97 +238,42 @@ ImportSheetView::ImportSheetView(AppModel& model, const ViewEnv& env, QWidget* p
     else
         mainNote = open ? QStringLiteral("The collection you have open")
                         : QString::fromUtf8("Straight into Sort — no collection");
-    addRow(stack, mainName, mainNote, open, true);
+    mainRow_->set(place(mainName, mainNote, open, true));
 
-    std::vector<std::pair<QString, std::optional<qint64>>> others;
+    std::vector<DestinationRow::Place> others;
     if (open)
-        others.emplace_back(QStringLiteral("All objects"), std::nullopt);
+        others.push_back(place(QStringLiteral("All objects"), std::nullopt, std::nullopt, false));
     for (const FolderSummary& folder : sort.grid().folders)
         if (folder.id != open)
-            others.emplace_back(folder.name, folder.id);
-    if (!others.empty()) {
-        auto* label = coloredLabel(QStringLiteral("OR A COLLECTION"), Fonts::system(10, QFont::DemiBold),
-                                   theme, &Theme::stone, this);
-        QFont font = label->font();
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-        label->setFont(font);
-        label->setContentsMargins(0, 0, 0, 8);
-        label->setAccessibleName(QStringLiteral("Or a collection"));
-        stack->addWidget(label);
-        auto* list = new QVBoxLayout;
-        list->setSpacing(4);
-        for (const auto& [name, folder] : others)
-            addRow(list, name, std::nullopt, folder, false);
-        stack->addLayout(list);
-    }
-
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(8);
-    const QString hint = waiting ? QStringLiteral("Click where they should go, then Import.")
-                                 : QStringLiteral("Folders are opened and their images imported.");
-    // The hint wraps beside the buttons rather than being cut where the card is narrow.
-    QLabel* hintLabel = coloredLabel(hint, Fonts::system(11), theme, &Theme::stone, this);
-    hintLabel->setObjectName(QStringLiteral("importHint"));
-    hintLabel->setWordWrap(true);
-    footer->addWidget(hintLabel, 1, Qt::AlignVCenter);
-    AppModel* app = &model_;
-    if (waiting) {
-        auto* cancel = new SheetButton(QStringLiteral("Cancel"), false, theme, this);
-        connect(cancel, &QPushButton::clicked, this,
-                [app] { app->part<ImportModel>().setImportSheet(std::nullopt); });
-        footer->addWidget(cancel);
-        buttons_.append(cancel);
-        auto* import = new SheetButton(QStringLiteral("Import"), true, theme, this);
-        connect(import, &QPushButton::clicked, this, [this] { importNow(); });
-        footer->addWidget(import);
-        buttons_.append(import);
-    } else if (!sheet.dragging) {
-        auto* watch = new SheetButton(QString::fromUtf8("Watch a Folder…"), false, theme, this);
-        connect(watch, &QPushButton::clicked, this, [app] {
-            app->part<ImportModel>().setImportSheet(std::nullopt);
-            app->part<WindowState>().setWatchSettingsOpen(true);
+            others.push_back(place(folder.name, std::nullopt, folder.id, false));
+    const auto key = [](const DestinationRow::Place& place) {
+        return place.folder ? QString::number(*place.folder) : QStringLiteral("all");
+    };
+    const std::vector<DestinationRow*> shown =
+        otherRows_->showValues<DestinationRow>(others, key, [this](const DestinationRow::Place& place) {
+            return new DestinationRow(place, model_, env_, others_);
         });
-        footer->addWidget(watch);
-        buttons_.append(watch);
-        auto* close = new SheetButton(QStringLiteral("Close"), false, theme, this);
-        connect(close, &QPushButton::clicked, this,
-                [app] { app->part<ImportModel>().setImportSheet(std::nullopt); });
-        footer->addWidget(close);
-        buttons_.append(close);
-    }
-    stack->addLayout(footer);
+    othersHeading_->setVisible(!others.empty());
+    others_->setVisible(!others.empty());
+    rows_ = {mainRow_};
+    for (DestinationRow* row : shown)
+        rows_.append(row);
+
+    hint_->setText(waiting ? QStringLiteral("Click where they should go, then Import.")
+                           : QStringLiteral("Folders are opened and their images imported."));
+    cancel_->setVisible(waiting);
+    import_->setVisible(waiting);
+    watch_->setVisible(!waiting && !sheet.dragging);
+    close_->setVisible(!waiting && !sheet.dragging);
 }
 
-void ImportSheetView::addRow(QLayout* layout, const QString& name, const std::optional<QString>& note,
-                             std::optional<qint64> folder, bool main) {
-    const auto& sheet = model_.part<ImportModel>().importSheet();
-    const bool waiting = sheet && !sheet->pending.isEmpty();
-    DestinationRow::Look look;
-    look.name = name;
-    look.note = note && !note->isEmpty() ? note : std::nullopt;
-    look.main = main;
-    look.selected = waiting && sheet->destination == folder;
-    look.dropZone = main && !waiting && !look.selected;
-    auto* row = new DestinationRow(look, env_, this);
-    AppModel* app = &model_;
-    connect(row, &QAbstractButton::clicked, this, [app, folder] {
-        auto& imports = app->part<ImportModel>();
-        const auto& now = imports.importSheet();
-        if (now && !now->pending.isEmpty())
-            imports.setDestination(folder);
-        else
-            imports.pickAndImport(folder);
-    });
-    new FileDrop(
-        row, [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
-        [app, folder](const QList<QUrl>& urls) { app->part<ImportModel>().drop(urls, folder); });
-    layout->addWidget(row);
-    rows_.append(row);
+QLabel* ImportSheetView::fileLine() const {
+    return fileLine_->isVisibleTo(this) ? fileLine_ : nullptr;
 }
 
 SheetButton* ImportSheetView::button(const QString& title) const {
     for (SheetButton* each : buttons_)
-        if (each->text() == title)
+        if (each->text() == title && each->isVisibleTo(this))
             return each;
     return nullptr;
 }

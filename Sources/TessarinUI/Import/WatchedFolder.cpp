@@ -26,6 +26,23 @@ WatchedFolder::~WatchedFolder() {
     delete watcher_;
 }
 
+void WatchedFolder::subscribe() {
+    connect(&model_.part<SortModel>(), &SortModel::gridApplied, this, [this] { forgetDeletedCollection(); });
+}
+
+// Only a read that came through says what the catalogue holds: before the first one, or after one
+// that failed, the chosen collection stands.
+void WatchedFolder::forgetDeletedCollection() {
+    if (!watch_.targetFolderID)
+        return;
+    for (const FolderSummary& folder : model_.part<SortModel>().grid().folders)
+        if (folder.id == *watch_.targetFolderID)
+            return;
+    WatchSettings cleared = watch_;
+    cleared.targetFolderID = std::nullopt;
+    setWatch(cleared);
+}
+
 void WatchedFolder::setWatch(const WatchSettings& settings) {
     if (!store(&WatchedFolder::changed, Field::watch, watch_, settings))
         return;

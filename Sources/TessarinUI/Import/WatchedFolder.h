@@ -21,6 +21,9 @@ public:
 
     explicit WatchedFolder(AppModel& model);
     ~WatchedFolder() override;
+    // A chosen collection that a read of the catalogue no longer finds was deleted: new files then
+    // go into all objects.
+    void subscribe() override;
 
     const WatchSettings& watch() const { return watch_; }
     // Stores the settings and sets the watch up again; the same settings change nothing.
@@ -37,6 +40,7 @@ signals:
     void changed(tessarin::WatchedFolder::Field field);
 
 private:
+    void forgetDeletedCollection();
     void applyWatch();
     void importBatch();
 

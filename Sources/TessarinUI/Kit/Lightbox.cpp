@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tessarin {
 
@@ -116,11 +117,14 @@ LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<
     follow();
 }
 
-void LightboxLayer::setContent(QWidget* content) {
+QWidget* LightboxLayer::setContent(QWidget* content) {
     if (content_ == content)
-        return;
-    delete content_;
-    content_ = content;
+        return nullptr;
+    QWidget* before = std::exchange(content_, content);
+    if (before) {
+        before->hide();
+        panel_->layout()->removeWidget(before);
+    }
     if (content_) {
         panel_->layout()->addWidget(content_);
         // A widget made without a parent starts hidden; the panel must measure it now.
@@ -136,6 +140,7 @@ void LightboxLayer::setContent(QWidget* content) {
         content_->setFocus(Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
+    return before;
 }
 
 // The field a sheet names as its focus proxy, else its first text field in the order Tab takes.

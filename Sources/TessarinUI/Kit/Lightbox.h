@@ -55,8 +55,9 @@ private:
 class LightboxLayer : public QWidget {
 public:
     LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose);
-    // Shows `content` (the layer takes it) in the panel, replacing what was there.
-    void setContent(QWidget* content);
+    // Shows `content` (the layer takes it) in the panel instead of what was there, which it hands
+    // back, hidden, to the caller: the one that chose another sheet lets the old one go.
+    [[nodiscard]] QWidget* setContent(QWidget* content);
     QWidget* content() const { return content_; }
     QWidget* panel() const { return panel_; }
     // The shown button of the content that Return presses, if it has one.

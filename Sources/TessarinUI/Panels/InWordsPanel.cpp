@@ -19,7 +19,7 @@ namespace tessarin {
 
 InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::function<void()> noVoice,
                            QWidget* parent)
-    : QWidget(parent), spoken_(std::move(spoken)), noVoice_(std::move(noVoice)) {
+    : QWidget(parent), spoken_(std::move(spoken)), env_(env), noVoice_(std::move(noVoice)) {
     setObjectName(QStringLiteral("inWords"));
     const Theme& theme = env.colors();
     auto* column = new QVBoxLayout(this);
@@ -35,21 +35,10 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
 
     auto* rows = new QWidget;
     rows->setAccessibleName(QStringLiteral("Description of this object"));
-    auto* list = new QVBoxLayout(rows);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(4);
-    for (const QString& sentence : spoken_.sentences) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(6);
-        row->addWidget(styledLabel(QStringLiteral("•"), Fonts::system(12), theme, &Theme::stone), 0,
-                       Qt::AlignTop);
-        QLabel* text = styledLabel(sentence, Fonts::system(12), theme, &Theme::ink);
-        text->setObjectName(QStringLiteral("inWordsSentence"));
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(text, 1);
-        list->addLayout(row);
-    }
+    list_ = new QVBoxLayout(rows);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(4);
+    showSentences();
     column->addWidget(rows);
 
     auto* buttons = new QHBoxLayout;
@@ -78,6 +67,37 @@ InWordsPanel::InWordsPanel(ObjectDescription spoken, const ViewEnv& env, std::fu
         if (!Speech::isSpeaking())
             setSpeaking(false);
     });
+}
+
+void InWordsPanel::setDescription(ObjectDescription spoken) {
+    spoken_ = std::move(spoken);
+    showSentences();
+}
+
+void InWordsPanel::showSentences() {
+    const Theme& theme = env_.colors();
+    const size_t wanted = size_t(spoken_.sentences.size());
+    while (rows_.size() > wanted) {
+        delete rows_.back().first;
+        rows_.pop_back();
+    }
+    while (rows_.size() < wanted) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(styledLabel(QStringLiteral("•"), Fonts::system(12), theme, &Theme::stone), 0,
+                        Qt::AlignTop);
+        QLabel* text = styledLabel(QString(), Fonts::system(12), theme, &Theme::ink);
+        text->setObjectName(QStringLiteral("inWordsSentence"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line->addWidget(text, 1);
+        list_->addWidget(row);
+        rows_.emplace_back(row, text);
+    }
+    for (size_t i = 0; i < rows_.size(); ++i)
+        rows_[i].second->setText(spoken_.sentences[qsizetype(i)]);
 }
 
 InWordsPanel::~InWordsPanel() {

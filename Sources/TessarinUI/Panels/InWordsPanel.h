@@ -5,9 +5,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QLabel;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace tessarin {
 
@@ -26,6 +30,9 @@ public:
     ~InWordsPanel() override;
 
     const ObjectDescription& description() const { return spoken_; }
+    // Shows newer words in place, row by row. A voice reading the earlier words goes on to their
+    // end or until stopped; the next "Speak" reads the new ones.
+    void setDescription(ObjectDescription spoken);
 
     bool speaking() const { return speaking_; }
     // Speaks the description, or stops the voice while it speaks.
@@ -38,8 +45,14 @@ public:
 private:
     void setSpeaking(bool speaking);
 
+    void showSentences();
+
     ObjectDescription spoken_;
+    ViewEnv env_;
     std::function<void()> noVoice_;
+    // One row per sentence, by position: the row's widget and its sentence's label.
+    QVBoxLayout* list_;
+    std::vector<std::pair<QWidget*, QLabel*>> rows_;
     bool speaking_ = false;
     QPushButton* speak_;
     QPushButton* copy_;

@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -35,6 +36,16 @@ QLabel* sectionText(const QString& text, int pixels, QFont::Weight weight, const
     label->setFont(Fonts::system(pixels, weight));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    return label;
+}
+
+// The same in a colour of the window's theme, set again when the theme switches.
+QLabel* sectionText(const QString& text, int pixels, QFont::Weight weight, const Theme& theme,
+                    QColor Theme::*color, QWidget* parent) {
+    QLabel* label = sectionText(text, pixels, weight, theme.*color, parent);
+    restyle(label, [label, &theme, color] {
+        label->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
     return label;
 }
 
@@ -69,7 +80,7 @@ public:
         chevron_->setFixedWidth(10);
         chevron_->setAlignment(Qt::AlignCenter);
         row->addWidget(chevron_);
-        auto* title = sectionText(name, 12, QFont::Medium, theme.ink, this);
+        auto* title = sectionText(name, 12, QFont::Medium, theme, &Theme::ink, this);
         title->setWordWrap(false);
         row->addWidget(title);
         for (QLabel* label : findChildren<QLabel*>())
@@ -77,12 +88,15 @@ public:
     }
     // The count stands only while the object has entries of the procedure.
     void set(size_t count, bool unfolded) {
-        chevron_->setPixmap(
-            Symbols::pixmap(unfolded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
-                            theme_.stone, devicePixelRatioF()));
+        const bool first = !unfolded_;
+        unfolded_ = unfolded;
+        if (first)
+            restyle(chevron_, [this] { drawChevron(); });
+        else
+            drawChevron();
         if (count > 0 && !count_) {
             // The window's face draws every digit at one width, so counts line up.
-            count_ = sectionText(QString(), 11, QFont::Normal, theme_.stone, this);
+            count_ = sectionText(QString(), 11, QFont::Normal, theme_, &Theme::stone, this);
             count_->setObjectName(QStringLiteral("count"));
             count_->setWordWrap(false);
             count_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -99,7 +113,14 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 
 private:
+    void drawChevron() {
+        chevron_->setPixmap(
+            Symbols::pixmap(*unfolded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9,
+                            theme_.stone, devicePixelRatioF()));
+    }
+
     const Theme& theme_;
+    std::optional<bool> unfolded_;
     QLabel* chevron_;
     QLabel* count_ = nullptr;
 };
@@ -133,12 +154,15 @@ public:
         add_ = new QToolButton(header);
         add_->setObjectName(QStringLiteral("add"));
         add_->setAutoRaise(true);
-        add_->setIcon(Symbols::pixmap(QStringLiteral("plus"), 11, theme.muted));
+        restyle(add_, [add = add_, &theme] {
+            add->setIcon(Symbols::pixmap(QStringLiteral("plus"), 11, theme.muted));
+        });
         Tooltip::attach(add_, QString());
         connect(add_, &QToolButton::clicked, this, std::move(add));
         headerRow->addWidget(add_);
         stack->addWidget(header);
-        nothing_ = sectionText(QStringLiteral("Nothing recorded."), 11, QFont::Normal, theme.stone, this);
+        nothing_ =
+            sectionText(QStringLiteral("Nothing recorded."), 11, QFont::Normal, theme, &Theme::stone, this);
         nothing_->setContentsMargins(15, 0, 0, 0);
         stack->addWidget(nothing_);
         stack->addWidget(entries_);
@@ -190,10 +214,12 @@ StatusLine statusLine(const QString& label, const std::optional<QColor>& color, 
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* name = sectionText(label, 12, QFont::Normal, color.value_or(theme.muted), row);
+    auto* name = color ? sectionText(label, 12, QFont::Normal, *color, row)
+                       : sectionText(label, 12, QFont::Normal, theme, &Theme::muted, row);
     name->setFixedWidth(80);
     layout->addWidget(name, 0, Qt::AlignTop);
-    auto* value = sectionText(QString(), 12, QFont::Medium, color.value_or(theme.ink), row);
+    auto* value = color ? sectionText(QString(), 12, QFont::Medium, *color, row)
+                        : sectionText(QString(), 12, QFont::Medium, theme, &Theme::ink, row);
     layout->addWidget(value, 1);
     parent->layout()->addWidget(row);
     return {row, value};
@@ -355,23 +381,24 @@ QWidget* CollectionManagementSection::entryRow(const Procedure& procedure, const
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(15, 0, 0, 0);
     layout->setSpacing(6);
-    auto* date = sectionText(entry.date, 11, QFont::Normal, theme.muted, row);
+    auto* date = sectionText(entry.date, 11, QFont::Normal, theme, &Theme::muted, row);
     date->setFixedWidth(72);
     layout->addWidget(date, 0, Qt::AlignTop);
     auto* texts = column(1, row);
     texts->layout()->addWidget(
-        sectionText(entryText(procedure, entry, levels), 11, QFont::Normal, theme.ink, texts));
+        sectionText(entryText(procedure, entry, levels), 11, QFont::Normal, theme, &Theme::ink, texts));
     if (entry.objectCount >= 2) {
         const int others = entry.objectCount - 1;
         texts->layout()->addWidget(
             sectionText(QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"), 10,
-                        QFont::Normal, theme.stone, texts));
+                        QFont::Normal, theme, &Theme::stone, texts));
     }
     layout->addWidget(texts, 1);
     auto* more = new QToolButton(row);
     more->setObjectName(QStringLiteral("more"));
     more->setAutoRaise(true);
-    more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink));
+    restyle(more,
+            [more, &theme] { more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink)); });
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);

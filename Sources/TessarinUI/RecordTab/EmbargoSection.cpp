@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -32,6 +33,13 @@ QLabel* embargoText(const QFont& font, const QColor& color, QWidget* parent) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    return label;
+}
+
+// The same in a colour of the window's theme, set again when the theme switches.
+QLabel* embargoText(const QFont& font, const Theme& theme, QColor Theme::*color, QWidget* parent) {
+    QLabel* label = embargoText(font, theme.*color, parent);
+    restylePalette(label, QPalette::WindowText, theme, color);
     return label;
 }
 
@@ -85,7 +93,7 @@ EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const RecordFac
     auto* line = new QHBoxLayout(row_);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    auto* until = embargoText(Fonts::system(12), theme.ink, row_);
+    auto* until = embargoText(Fonts::system(12), theme, &Theme::ink, row_);
     until->setText(QStringLiteral("Until"));
     line->addWidget(until);
     dayField_ = new QLineEdit(row_);
@@ -94,7 +102,7 @@ EmbargoSection::EmbargoSection(AppModel& model, qint64 objectId, const RecordFac
     panelField(dayField_, theme);
     connect(dayField_, &QLineEdit::returnPressed, this, [this] { change(dayField_->text()); });
     line->addWidget(dayField_);
-    remark_ = embargoText(Fonts::system(11), theme.muted, row_);
+    remark_ = embargoText(Fonts::system(11), theme, &Theme::muted, row_);
     line->addWidget(remark_, 1);
     column->addWidget(row_);
 

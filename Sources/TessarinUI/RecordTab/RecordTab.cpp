@@ -11,7 +11,6 @@
 #include "TessarinUI/Model/Record/ObjectFactsReading.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/FindSpotSection.h"
@@ -80,8 +79,8 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     follow();
 }
 
-// Only what the sections show: the object's record and name as written, the installed themes, and
-// the entries the procedure sheet writes. Readings, syncs, imports and writes to other objects leave
+// Only what the sections show: the object's record and name as written (the procedure sheet's
+// entries included) and the installed themes. Readings, syncs, imports and writes to other objects leave
 // the tab as the user has it.
 void RecordTab::follow() {
     auto* again = new OncePerTurn(this, [this] {
@@ -94,7 +93,6 @@ void RecordTab::follow() {
     scheduleOnFields(
         again, model_.part<RecordThemes>(),
         {RecordThemes::Field::themes, RecordThemes::Field::libraryTheme, RecordThemes::Field::themesTick});
-    scheduleOnFields(again, model_.part<WindowState>(), {WindowState::Field::procedureForm});
 }
 
 void RecordTab::setCollectionManagementOpen(bool open) {

@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 
 #include <QComboBox>
@@ -19,11 +20,13 @@ const QString treeCaptionsKey = QStringLiteral("placeTree.captions");
 const QString treeHeadingKey = QStringLiteral("contactSheet.heading");
 constexpr std::size_t roomyCount = 120;
 
-QLabel* treeChoiceLine(const QString& text, int size, QFont::Weight weight, const QColor& color,
-                       QWidget* parent) {
+QLabel* treeChoiceLine(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                       QColor Theme::*color, QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(Fonts::system(size, weight));
-    line->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyle(line, [line, &theme, color] {
+        line->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
     line->setWordWrap(true);
     return line;
 }
@@ -51,7 +54,7 @@ PlaceTreeChoices::PlaceTreeChoices(UserDefaults& defaults, std::size_t idCount, 
     const auto group = [&](const QString& heading, std::vector<CheckBox*> boxes) {
         auto* box = new QVBoxLayout();
         box->setSpacing(8);
-        box->addWidget(treeChoiceLine(heading, 11, QFont::DemiBold, theme.ink, this));
+        box->addWidget(treeChoiceLine(heading, 11, QFont::DemiBold, theme, &Theme::ink, this));
         auto* list = new QVBoxLayout();
         list->setSpacing(7);
         for (CheckBox* check : boxes)
@@ -81,9 +84,9 @@ PlaceTreeChoices::PlaceTreeChoices(UserDefaults& defaults, std::size_t idCount, 
         QStringLiteral(
             "One page, drawn from the trunk up: each branch a place within the one below it, from the "
             "outermost down to the box. Objects kept nowhere hang from a branch of their own."),
-        10, QFont::Normal, theme.muted, this));
+        10, QFont::Normal, theme, &Theme::muted, this));
     if (const QString note = roomNote(idCount); !note.isEmpty())
-        column->addWidget(treeChoiceLine(note, 10, QFont::Normal, theme.muted, this));
+        column->addWidget(treeChoiceLine(note, 10, QFont::Normal, theme, &Theme::muted, this));
     column->addStretch(1);
 }
 

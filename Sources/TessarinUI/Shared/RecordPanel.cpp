@@ -141,7 +141,13 @@ Hint::Hint(const QString& text, const ViewEnv& env, std::optional<QColor> color,
     : QLabel(text, parent) {
     setWordWrap(true);
     setFont(Fonts::system(11));
-    setStyleSheet(QStringLiteral("color: %1").arg(color.value_or(env.colors().stone).name()));
+    // A given colour is fixed; the theme's stone follows a switch.
+    if (color)
+        setStyleSheet(QStringLiteral("color: %1").arg(color->name()));
+    else
+        restyle(this, [this, theme = env.theme] {
+            setStyleSheet(QStringLiteral("color: %1").arg(theme->stone.name()));
+        });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 

@@ -97,7 +97,8 @@ QLabel* settingsNote(const QString& text, const Theme& theme, QWidget* parent) {
     auto* note = new QLabel(text, parent);
     note->setWordWrap(true);
     note->setFont(Fonts::system(11));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
+    restyle(note,
+            [note, &theme] { note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name())); });
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return note;
 }

@@ -300,50 +300,50 @@ void ContentView::refreshLightbox() {
     if (window.lightbox()) {
         shows = window.lightbox()->id.toString();
         if (shows != lightboxShows_)
-            lightbox_->setContent(window.lightbox()->view(env_, close));
+            delete lightbox_->setContent(window.lightbox()->view(env_, close));
     } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
         // The sheet follows its group through grid reads itself, keeping the name being typed.
         shows = "group-" + QString::number(*group);
         if (shows != lightboxShows_)
-            lightbox_->setContent(new GroupSheetView(model_, env_, close));
+            delete lightbox_->setContent(new GroupSheetView(model_, env_, close));
     } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
         // The views change under the sheet when one is chosen or taken out: it is built anew.
         shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());
         if (shows != lightboxShows_)
-            lightbox_->setContent(new AnglesSheetView(model_, env_, close));
+            delete lightbox_->setContent(new AnglesSheetView(model_, env_, close));
     } else if (window.namePrompt()) {
         shows = NamePrompts::id(*window.namePrompt());
         if (shows != lightboxShows_)
-            lightbox_->setContent(new NamePromptView(model_, *window.namePrompt(), env_, close));
+            delete lightbox_->setContent(new NamePromptView(model_, *window.namePrompt(), env_, close));
     } else if (const auto& form = window.procedureForm()) {
         shows = "procedure-" + form->id();
         if (shows != lightboxShows_)
-            lightbox_->setContent(new ProcedureEntrySheet(model_, *form, env_, close));
+            delete lightbox_->setContent(new ProcedureEntrySheet(model_, *form, env_, close));
     } else if (const auto& form = window.referenceCardForm()) {
         shows = QStringLiteral("reference-card-%1-%2").arg(int(form->mode)).arg(form->id);
         if (shows != lightboxShows_)
-            lightbox_->setContent(new ReferenceCardSheet(model_, *form, env_, close));
+            delete lightbox_->setContent(new ReferenceCardSheet(model_, *form, env_, close));
     } else if (const auto& ids = window.batchMetadataIDs()) {
         shows = QStringLiteral("batch-metadata");
         if (shows != lightboxShows_)
-            lightbox_->setContent(new BatchMetadataSheet(model_, *ids, env_, close));
+            delete lightbox_->setContent(new BatchMetadataSheet(model_, *ids, env_, close));
     } else if (const auto& folder = window.metaFolder()) {
         shows = "collection-meta-" + QString::number(folder->id);
         if (shows != lightboxShows_)
-            lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
+            delete lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
     } else if (window.watchSettingsOpen()) {
         shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)
-            lightbox_->setContent(new WatchSettingsView(model_, env_, close));
+            delete lightbox_->setContent(new WatchSettingsView(model_, env_, close));
     } else if (const auto& edit = model_.part<CaptureModel>().capture().captureEditing) {
         shows = QStringLiteral("fact-") + edit->id.toString();
         // The fact editor closes itself alone; whatever else is open stays.
         const LightboxClose closeEditor{
             [this] { model_.part<CaptureModel>().setCaptureEditing(std::nullopt); }};
         if (shows != lightboxShows_)
-            lightbox_->setContent(new FactEditorSheet(*edit, env_, closeEditor));
+            delete lightbox_->setContent(new FactEditorSheet(*edit, env_, closeEditor));
     } else {
-        lightbox_->setContent(nullptr);
+        delete lightbox_->setContent(nullptr);
     }
     lightboxShows_ = shows;
 }

@@ -19,6 +19,7 @@
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -52,7 +53,11 @@ MenuBar::MenuBar(AppModel* model, Actions actions, QWidget* parent)
     : QMenuBar(parent), model_(model), actions_(std::move(actions)) {
     build();
     if (model_) {
-        connect(model_, &AppModel::published, this, [this] { refresh(); });
+        // The titles and enabled states hang on the step, the selection and the open object only.
+        auto* once = new OncePerTurn(this, [this] { refresh(); });
+        scheduleOnFields(once, model_->part<WindowState>(), {WindowState::Field::step});
+        scheduleOnFields(once, model_->part<SortModel>(),
+                         {SortModel::Field::selection, SortModel::Field::openObject});
     }
     connect(&ShortcutStore::shared(), &ShortcutStore::changed, this, [this] { refresh(); });
     // Cut, Copy and Paste follow the focus into and out of text fields.

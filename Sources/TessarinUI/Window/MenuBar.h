@@ -15,8 +15,8 @@ class AppModel;
 enum class ShortcutAction;
 
 // The application's menu bar. Titles and enabled states follow the model: they are worked out again
-// when a menu opens and whenever the model publishes a change. Without a model (no library open)
-// only the items that need none are there.
+// when a menu opens and whenever the step, the selection or the open object changes. Without a model (no
+// library open) only the items that need none are there.
 class MenuBar : public QMenuBar {
 public:
     struct Actions {

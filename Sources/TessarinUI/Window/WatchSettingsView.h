@@ -29,13 +29,17 @@ public:
     void choose();
 
 private:
+    // Sets the widgets from the settings and the collections; writes nothing.
     void refresh();
+    void showCollections();
+    void showFolderColor();
 
     AppModel& model_;
     ViewEnv env_;
     QCheckBox* enabled_;
     QLabel* folder_;
     QComboBox* target_;
+    bool updating_ = false;
 };
 
 } // namespace tessarin

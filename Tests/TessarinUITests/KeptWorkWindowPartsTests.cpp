@@ -1,0 +1,236 @@
+// Parts of the shown main window that are set in place: the menu bar keeps an open menu and sets its
+// items where they stand, the watch sheet keeps the user's choice and follows the collections as
+// they are read, the Record view shows an entry the procedure sheet saves, and the views that colour
+// their own texts take the new theme's colours on a switch.
+#include "ShownWindowTestSupport.h"
+#include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinUI/AiAdmin/AIAdminSection.h"
+#include "TessarinUI/Capture/CaptureCameraColumn.h"
+#include "TessarinUI/Collections/ProcedureEntrySheet.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Export/ExportRunBar.h"
+#include "TessarinUI/Import/WatchedFolder.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/RecordTab/CollectionManagementSection.h"
+#include "TessarinUI/RecordTab/EmbargoSection.h"
+#include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/Shared/PlaceTreeChoices.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Window/MenuBar.h"
+#include "TessarinUI/Window/WatchSettingsView.h"
+#include "TestPaths.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace tessarin;
+
+namespace {
+
+class KeptWorkWindowParts : public test::ShownWindowTest {
+protected:
+    void SetUp() override {
+        test::ShownWindowTest::SetUp();
+        ASSERT_TRUE(test::closeGreeting(*window));
+        test::settle();
+    }
+    void TearDown() override { window->setThemeName(QStringLiteral("light")); }
+
+    MenuBar* menuBar() const { return window->menuBar(); }
+
+    // Work the user did not start: a notice, a write to another object, a write to the object in
+    // view of what no part here shows, and a theme switch there and back.
+    void publishUnrelated() {
+        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+        test::settle();
+        model().part<CatalogChanges>().announce({{ids[2]}, Change::record});
+        test::settle();
+        model().part<CatalogChanges>().announce({{ids[0]}, Change::rating | Change::flag});
+        test::settle();
+        window->setThemeName(QStringLiteral("dark"));
+        test::settle(80);
+        window->setThemeName(QStringLiteral("light"));
+        test::settle(80);
+    }
+
+    WatchSettingsView* watchSheet() const {
+        return content().lightbox() ? dynamic_cast<WatchSettingsView*>(content().lightbox()->content())
+                                    : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(KeptWorkWindowParts, AnOpenMenuStaysOpenAndItsItemsAreSetInPlace) {
+    MenuBar* bar = menuBar();
+    ASSERT_NE(bar, nullptr);
+    const QPointer<QMenu> object(bar->menu(QStringLiteral("Object")));
+    ASSERT_FALSE(object.isNull());
+    const QPointer<QAction> trash(
+        bar->item(QStringLiteral("Object"),
+                  QStringLiteral("Move to Trash  (") +
+                      QKeySequence(Qt::CTRL | Qt::Key_Backspace).toString(QKeySequence::NativeText) + ")"));
+    ASSERT_FALSE(trash.isNull());
+    model().part<SortModel>().setSelection({ids[0]});
+    test::settle();
+    bar->setActiveAction(object->menuAction());
+    ASSERT_TRUE(test::waitUntil([&] { return object && object->isVisible(); }));
+    const QList<QAction*> items = object->actions();
+    EXPECT_TRUE(trash->isEnabled());
+
+    publishUnrelated();
+    ASSERT_FALSE(object.isNull());
+    EXPECT_TRUE(object->isVisible()) << "the open menu stays open";
+    EXPECT_EQ(object->actions(), items) << "the menu's items stand";
+    EXPECT_EQ(bar->menu(QStringLiteral("Object")), object.data());
+
+    // A change of what the items show sets them where they stand, under the open menu.
+    model().part<SortModel>().setSelection({ids[0], ids[1]});
+    ASSERT_TRUE(
+        test::waitUntil([&] { return trash && trash->text().startsWith("Move 2 Objects to &Trash"); }));
+    EXPECT_TRUE(object->isVisible());
+    EXPECT_EQ(object->actions(), items);
+    model().part<SortModel>().setSelection({});
+    ASSERT_TRUE(test::waitUntil([&] { return trash && !trash->isEnabled(); }))
+        << "no selection, nothing to trash";
+    EXPECT_TRUE(object->isVisible());
+    object->hide();
+}
+
+TEST_F(KeptWorkWindowParts, TheWatchSheetKeepsTheChoiceAndTakesANewCollectionInPlace) {
+    createFolder(model().library().catalog(), QStringLiteral("Field photos"), std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    model().part<WindowState>().setWatchSettingsOpen(true);
+    ASSERT_TRUE(test::waitUntil([&] { return watchSheet() && watchSheet()->isVisible(); }));
+    const QPointer<WatchSettingsView> sheet(watchSheet());
+    const QPointer<QComboBox> picker(sheet->targetPicker());
+    ASSERT_EQ(picker->count(), 2);
+    // Chosen as a user chooses: the picker has the keys and Down picks the collection.
+    picker->setFocus(Qt::TabFocusReason);
+    test::settle();
+    ASSERT_EQ(focus(), picker.data());
+    key(Qt::Key_Down);
+    ASSERT_EQ(picker->currentText(), "Field photos");
+    const std::optional<qint64> chosen = model().part<WatchedFolder>().watch().targetFolderID;
+    ASSERT_TRUE(chosen.has_value()) << "the user's choice is written";
+
+    publishUnrelated();
+    ASSERT_FALSE(sheet.isNull()) << "the sheet was made again";
+    EXPECT_EQ(watchSheet(), sheet.data());
+    ASSERT_FALSE(picker.isNull());
+    EXPECT_EQ(focus(), picker.data());
+    EXPECT_EQ(picker->currentText(), "Field photos");
+    EXPECT_EQ(model().part<WatchedFolder>().watch().targetFolderID, chosen);
+
+    // A collection made meanwhile arrives in the same picker, the choice standing.
+    createFolder(model().library().catalog(), QStringLiteral("Drawers"), std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(test::waitUntil([&] { return picker && picker->count() == 3; }));
+    EXPECT_EQ(picker->currentText(), "Field photos");
+    EXPECT_EQ(focus(), picker.data());
+    EXPECT_EQ(model().part<WatchedFolder>().watch().targetFolderID, chosen);
+}
+
+TEST_F(KeptWorkWindowParts, AnEntrySavedByTheProcedureSheetShowsInTheOpenRecordView) {
+    defaults->setValue(RecordTab::collectionManagementKey(), true);
+    model().part<SortState>().openOn(ids[0], EditTab::record);
+    RecordTab* tab = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto* edit = dynamic_cast<EditView*>(content().stepView());
+        QWidget* shown = edit && edit->panel() ? edit->panel()->content() : nullptr;
+        tab = shown ? shown->findChild<RecordTab*>() : nullptr;
+        return tab && tab->collectionManagement() && tab->isVisible();
+    }));
+    const QPointer<CollectionManagementSection> section(tab->collectionManagement());
+    const auto count = [&] {
+        QWidget* block =
+            section ? section->findChild<QWidget*>(QStringLiteral("procedure.condition")) : nullptr;
+        auto* number = block ? block->findChild<QLabel*>(QStringLiteral("count")) : nullptr;
+        return number && number->isVisible() ? number->text() : QString();
+    };
+    ASSERT_EQ(count(), QString());
+
+    // Saved as the sheet saves it, with no sheet opened or closed around it.
+    const std::map<QString, QString> values{{"date", "2024-01-01"}, {"condition", "Good"}};
+    ASSERT_FALSE(saveProcedureEntry(model(), ProcedureForm{"condition", {ids[0]}, std::nullopt}, values, {}));
+    ASSERT_TRUE(test::waitUntil([&] { return count() == "1"; })) << "the new entry shows in place";
+    EXPECT_FALSE(section.isNull());
+    EXPECT_EQ(tab->collectionManagement(), section.data());
+}
+
+namespace {
+
+// The colour a label of its own colour shows: from its style sheet, else from its palette; none for
+// a label that takes the window's.
+std::optional<QColor> ownColor(const QLabel& label) {
+    static const QRegularExpression styled(QStringLiteral("(?:^|[;{\\s])color:\\s*(#[0-9a-fA-F]{6,8})"));
+    if (const QRegularExpressionMatch found = styled.match(label.styleSheet()); found.hasMatch())
+        return QColor(found.captured(1));
+    if (label.palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+        return label.palette().color(QPalette::WindowText);
+    return std::nullopt;
+}
+
+} // namespace
+
+// Each view that colours its own texts takes the dark theme's ink, muted and stone on a switch: none
+// keeps a colour of the light theme.
+TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) {
+    Theme theme = Theme::light();
+    const ViewEnv env{&theme, false};
+    struct Case {
+        const char* view;
+        std::function<QWidget*()> make;
+    };
+    const std::vector<Case> cases{
+        {"AI admin", [&] { return new AIAdminSection(model(), theme); }},
+        {"camera column", [&] { return new CaptureCameraColumn(model(), env); }},
+        {"collection management", [&] { return new CollectionManagementSection(model(), ids[0], env); }},
+        {"embargo", [&] { return new EmbargoSection(model(), ids[0], env); }},
+        {"place tree", [&] { return new PlaceTreeChoices(model().defaults(), 3, theme, [] {}); }},
+        {"watch sheet", [&] { return new WatchSettingsView(model(), env, LightboxClose{}); }},
+        {"export run bar", [&] { return new ExportRunBar(model(), env); }},
+    };
+    const Theme& light = Theme::light();
+    const Theme& dark = Theme::dark();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.view);
+        theme = light;
+        ThemeSwitch::instance().announce();
+        const std::unique_ptr<QWidget> view(each.make());
+        test::settle();
+        int own = 0;
+        for (const QLabel* label : view->findChildren<QLabel*>())
+            own += ownColor(*label).has_value();
+        ASSERT_GT(own, 0) << "the view colours texts of its own";
+
+        theme = dark;
+        ThemeSwitch::instance().announce();
+        test::settle();
+        for (const QLabel* label : view->findChildren<QLabel*>()) {
+            const std::optional<QColor> color = ownColor(*label);
+            if (!color)
+                continue;
+            for (QColor Theme::*role : {&Theme::ink, &Theme::muted, &Theme::stone}) {
+                if (light.*role != dark.*role) {
+                    EXPECT_NE(color->rgb(), (light.*role).rgb())
+                        << '"' << label->text().toStdString() << "\" keeps the light theme's colour";
+                }
+            }
+        }
+    }
+    theme = light;
+    ThemeSwitch::instance().announce();
+}
