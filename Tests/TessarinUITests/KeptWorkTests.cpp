@@ -3,6 +3,7 @@
 // chosen, the grid's place and the edit tab. Everything is driven as a user drives it, through the
 // shown window and the widget that has the focus.
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
+#include "SilentVoice.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
@@ -90,26 +91,6 @@ template <typename T> T* shownChild(const QWidget& parent) {
             return found;
     return nullptr;
 }
-
-// The voice of a machine without sound output: it remembers what it was asked and reads until stopped.
-struct SilentVoice {
-    int spoken = 0;
-    int stopped = 0;
-    bool reading = false;
-    void install() {
-        Speech::setVoice(Speech::Voice{[this](const QString&) {
-                                           ++spoken;
-                                           reading = true;
-                                           return true;
-                                       },
-                                       [this] {
-                                           ++stopped;
-                                           reading = false;
-                                       },
-                                       [this] { return reading; }});
-    }
-    ~SilentVoice() { Speech::setVoice(std::nullopt); }
-};
 
 class KeptWorkTest : public ::testing::Test, protected test::WindowFixture {
 protected:
@@ -537,8 +518,7 @@ TEST_F(KeptWorkTest, AnExplanationOpenedInTheAssessmentStaysOpenWhileReadingsAnd
 }
 
 TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
-    SilentVoice voice;
-    voice.install();
+    test::SilentVoice voice;
     open();
     QWidget& shown = openOn(ids[0], EditTab::info);
     // The object's box and silhouette are made in the background after it opens, and the words then
@@ -556,7 +536,7 @@ TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
         return stood;
     }));
     clickOn(words->speakButton());
-    ASSERT_EQ(voice.spoken, 1);
+    ASSERT_EQ(voice.spoken.size(), 1);
 
     publishUnrelated();
     model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
@@ -567,7 +547,7 @@ TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
     ASSERT_EQ(now, words.data());
     EXPECT_EQ(now->speakButton()->text(), "Stop") << "the voice is still reading";
     clickOn(now->speakButton());
-    EXPECT_EQ(voice.spoken, 1) << "pressing it does not read again";
+    EXPECT_EQ(voice.spoken.size(), 1) << "pressing it does not read again";
     EXPECT_EQ(voice.stopped, 1);
     EXPECT_EQ(now->speakButton()->text(), "Speak");
 }
