@@ -29,6 +29,7 @@
 #include "TessarinUI/RecordTab/LicenseView.h"
 #include "TessarinUI/RecordTab/MetadataForm.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/RecordTab/YearSpanView.h"
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -443,4 +444,76 @@ TEST_F(KeptWorkObjectRecordTest, TheFieldHasTheKeysAgainWhenAnotherWindowCloses)
     }
     type(QStringLiteral("c"));
     EXPECT_EQ(field->text(), typed + "c") << "no key typed after the windows closed is lost";
+}
+
+namespace {
+
+// One end of a dating's pair of year fields on the record form.
+CommitField* spanField(QWidget& tab, const QString& key, const char* end) {
+    for (CommitField* field : tab.findChildren<CommitField*>("span:" + key + ":" + end))
+        if (field->isVisible())
+            return field;
+    return nullptr;
+}
+
+// The texts shown under a year field in its block: its era, the help and any complaint.
+QStringList textsUnder(QWidget* field) {
+    QWidget* span = field;
+    while (span && !dynamic_cast<YearSpanView*>(span))
+        span = span->parentWidget();
+    QStringList texts;
+    if (!span || !span->parentWidget())
+        return texts;
+    const int fieldBottom = field->mapTo(span->window(), QPoint(0, field->height())).y();
+    for (QLabel* label : span->parentWidget()->findChildren<QLabel*>())
+        if (label->isVisible() && label->mapTo(span->window(), QPoint(0, 0)).y() >= fieldBottom)
+            texts << label->text();
+    return texts;
+}
+
+QString storedValue(const Catalog& catalog, qint64 id, const QString& key) {
+    const auto values = metadataValues(catalog, id);
+    const auto found = values.find(key);
+    return found == values.end() ? QString() : found->second;
+}
+
+} // namespace
+
+// Typed by hand, a value the field cannot hold stays on screen, is not saved and is marked under the
+// field in the words the assistant's relay uses for it; the mark goes once the value is valid or the
+// field is cleared.
+TEST_F(KeptWorkObjectRecordTest, AValueTheFieldCannotHoldIsMarkedUnderItUntilValidOrCleared) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return spanField(shown, "period_from", "from") != nullptr; }));
+    const QPointer<CommitField> from = spanField(shown, "period_from", "from");
+    const QString notAYear = QStringLiteral("Dated from must be a year, e.g. -500 or 1650.");
+    const struct {
+        const char* typed;
+        QStringList marks;
+        const char* stored;
+    } steps[] = {
+        {"not a year", {notAYear}, ""},
+        {"1650", {}, "1650"},
+        {"about 1700", {notAYear}, "1650"},
+        {"", {}, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        ASSERT_FALSE(from.isNull()) << "the field was made again";
+        clickInto(from->editor());
+        ASSERT_EQ(QApplication::focusWidget(), from->editor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Backspace);
+        type(QString::fromUtf8(step.typed));
+        press(Qt::Key_Tab);
+        test::settle(80);
+        ASSERT_FALSE(from.isNull());
+        EXPECT_EQ(from->editor()->text(), QString::fromUtf8(step.typed)) << "what was typed stays on screen";
+        const QStringList under = textsUnder(from->editor());
+        for (const QString& mark : step.marks)
+            EXPECT_TRUE(under.contains(mark)) << under.join(" | ").toStdString();
+        if (step.marks.isEmpty())
+            EXPECT_FALSE(under.join(' ').contains("must be")) << under.join(" | ").toStdString();
+        EXPECT_EQ(storedValue(catalog(), ids[0], "period_from"), QString::fromUtf8(step.stored));
+    }
 }
