@@ -2,6 +2,8 @@
 // the model publishes: typed text, focus and cursor, the panel's scroll, and the very widgets. A
 // write to the shown object is set in place in the widgets that show it. Everything is driven as a
 // user drives it, through the shown window and the widget that has the focus.
+#include "MeasureTestSupport.h"
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -15,7 +17,9 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -516,4 +520,58 @@ TEST_F(KeptWorkObjectRecordTest, AValueTheFieldCannotHoldIsMarkedUnderItUntilVal
             EXPECT_FALSE(under.join(' ').contains("must be")) << under.join(" | ").toStdString();
         EXPECT_EQ(storedValue(catalog(), ids[0], "period_from"), QString::fromUtf8(step.stored));
     }
+}
+
+// Readings finishing in the background, of the open object and of others (a sharpness reading, a
+// search for the object), neither move the Record panel nor take the keys from the field typed in,
+// and the dating typed meanwhile is saved.
+TEST_F(KeptWorkObjectRecordTest, ReadingsFinishingWhileTypingLeaveFocusCursorScrollAndTheDating) {
+    std::vector<qint64> photographs;
+    for (int each = 0; each < 3; ++each) {
+        const QString name = QStringLiteral("find-%1.png").arg(each);
+        photographs.push_back(
+            test::importPicture(model().library(), folder.path(), name,
+                                test::objectOnGround(900, 600, QRect(250 + 40 * each, 180, 300, 200))));
+        ASSERT_NE(photographs.back(), 0);
+    }
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<SortModel>().reloaded(); }));
+    const qint64 open = photographs[0];
+    model().part<SortState>().openOn(open, EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+        return edit && edit->panel() && spanField(*edit->panel()->content(), "period_from", "from");
+    }));
+    test::settle(80);
+    QWidget& shown = *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+    QScrollBar* scroll = panelScroll(shown);
+    ASSERT_NE(scroll, nullptr);
+    const QPointer<CommitField> from = spanField(shown, "period_from", "from");
+    clickInto(from->editor());
+    ASSERT_EQ(QApplication::focusWidget(), from->editor());
+    const int offset = scroll->value();
+    type(QStringLiteral("-5"));
+
+    const EditModel& edit = model().part<EditModel>();
+    MeasureModel& measure = model().part<MeasureModel>();
+    const qint64 readingsBefore = edit.edit().assessmentTick;
+    askForAssessmentReadings(model().sharedLibrary(), photographs);
+    measure.detectObject(open, false, std::nullopt);
+    for (const char* digits : {"0", "0"}) {
+        type(QString::fromLatin1(digits));
+        test::settle(150);
+    }
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return edit.edit().assessmentTick >= readingsBefore + 3 && !measure.measure().detecting; },
+        60000))
+        << "the readings finish while the user types";
+    test::settle(200);
+
+    ASSERT_FALSE(from.isNull()) << "the field was made again under the user's hands";
+    EXPECT_EQ(QApplication::focusWidget(), from->editor()) << "the keys stay in the field";
+    EXPECT_EQ(from->editor()->text(), QStringLiteral("-500"));
+    EXPECT_EQ(from->editor()->cursorPosition(), 4);
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where it was";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(storedValue(catalog(), open, "period_from"), QStringLiteral("-500")) << "the dating is saved";
 }
