@@ -211,6 +211,54 @@ TEST_F(AIAdminWriteTest, AnUndoneBulkChangeIsNoLongerOfferedToBeTakenBack) {
     EXPECT_EQ(model->part<NoticeModel>().notice(), std::nullopt);
 }
 
+// The notice of a take-back counts what it put back: a change the user's own Undo took back first,
+// or one that left the value as it was, puts nothing back.
+TEST_F(AIAdminWriteTest, TheTakeBackNoticeCountsOnlyWhatItPutBack) {
+    struct Case {
+        const char* name;
+        std::vector<QString> calls; // the fields of each update_metadata call on object 1, in turn
+        int undone;                 // the user's Undo presses after them
+        int takenBack;
+    };
+    const Case cases[] = {
+        {"three calls, the last undone",
+         {R"({"title":"Amphora"})", R"({"material":"Clay"})", R"({"weight_g":"12.5"})"},
+         1,
+         2},
+        {"one call of three fields, one undone",
+         {R"({"title":"Amphora","material":"Clay","weight_g":"12.5"})"},
+         1,
+         2},
+        {"a field written twice, the second undone",
+         {R"({"weight_g":"12"})", R"({"weight_g":"12.5"})"},
+         1,
+         1},
+        {"every change undone", {R"({"title":"Amphora"})", R"({"material":"Clay"})"}, 2, 0},
+        {"a value the field already held", {R"({"title":"Kept"})", R"({"material":"Clay"})"}, 0, 1},
+    };
+    int session = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM metadata");
+        sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'title', 'Kept')");
+        const QString key = "case-" + QString::number(++session);
+        for (const QString& fields : c.calls)
+            ASSERT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", fields}}, key).ok);
+        for (int press = 0; press < c.undone; ++press)
+            model->part<UndoModel>().undo();
+        model->part<NoticeModel>().setNotice(std::nullopt);
+        EXPECT_EQ(answer("undo_session", {}, key)["undone_changes"], c.takenBack);
+        const std::optional<QString> notice = model->part<NoticeModel>().notice();
+        if (c.takenBack == 0)
+            EXPECT_FALSE(notice) << notice->toStdString();
+        else
+            EXPECT_EQ(notice, "AI admin's session taken back (" + QString::number(c.takenBack) +
+                                  (c.takenBack == 1 ? " change)" : " changes)"));
+        EXPECT_EQ(field(1, "title"), "Kept");
+        EXPECT_EQ(field(1, "weight_g"), "(none)");
+    }
+}
+
 TEST_F(AIAdminWriteTest, TheDailyLimitCountsEveryObjectOfTheSession) {
     sql("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 4990) "
         "INSERT INTO objects (uid, sha256, original_path, filename) SELECT 'uid-' || i, 's', '/x', 'n' || i "

@@ -165,9 +165,13 @@ TEST_F(BoardAction, aReadingThatEndsAfterAnotherObjectWasOpenedStillCounts) {
     m.part<SortModel>().setOpenObject(id);
     measure().detectBoard(id);
     m.part<SortModel>().setOpenObject(other);
+    const MeasureTool otherTool = measure().measure().measureTool;
     ASSERT_TRUE(idle());
     EXPECT_EQ(undoSteps(), 1u);
-    EXPECT_TRUE(m.part<NoticeModel>().notice());
-    EXPECT_EQ(measure().measure().measureTool, MeasureTool::linear);
+    ASSERT_TRUE(calibration(catalog(), id)) << "the photograph read keeps its board";
+    // Its report is of the photograph before, not of the one now shown.
+    const std::optional<QString> notice = m.part<NoticeModel>().notice();
+    EXPECT_FALSE(notice && notice->startsWith("Metric via ")) << notice->toStdString();
+    EXPECT_EQ(measure().measure().measureTool, otherTool);
     EXPECT_FALSE(measure().measure().liveBox);
 }

@@ -2,6 +2,8 @@
 // the model publishes: typed text, focus and cursor, the panel's scroll, and the very widgets. A
 // write to the shown object is set in place in the widgets that show it. Everything is driven as a
 // user drives it, through the shown window and the widget that has the focus.
+#include "MeasureTestSupport.h"
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
@@ -15,7 +17,9 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -29,6 +33,7 @@
 #include "TessarinUI/RecordTab/LicenseView.h"
 #include "TessarinUI/RecordTab/MetadataForm.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/RecordTab/YearSpanView.h"
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -443,4 +448,130 @@ TEST_F(KeptWorkObjectRecordTest, TheFieldHasTheKeysAgainWhenAnotherWindowCloses)
     }
     type(QStringLiteral("c"));
     EXPECT_EQ(field->text(), typed + "c") << "no key typed after the windows closed is lost";
+}
+
+namespace {
+
+// One end of a dating's pair of year fields on the record form.
+CommitField* spanField(QWidget& tab, const QString& key, const char* end) {
+    for (CommitField* field : tab.findChildren<CommitField*>("span:" + key + ":" + end))
+        if (field->isVisible())
+            return field;
+    return nullptr;
+}
+
+// The texts shown under a year field in its block: its era, the help and any complaint.
+QStringList textsUnder(QWidget* field) {
+    QWidget* span = field;
+    while (span && !dynamic_cast<YearSpanView*>(span))
+        span = span->parentWidget();
+    QStringList texts;
+    if (!span || !span->parentWidget())
+        return texts;
+    const int fieldBottom = field->mapTo(span->window(), QPoint(0, field->height())).y();
+    for (QLabel* label : span->parentWidget()->findChildren<QLabel*>())
+        if (label->isVisible() && label->mapTo(span->window(), QPoint(0, 0)).y() >= fieldBottom)
+            texts << label->text();
+    return texts;
+}
+
+QString storedValue(const Catalog& catalog, qint64 id, const QString& key) {
+    const auto values = metadataValues(catalog, id);
+    const auto found = values.find(key);
+    return found == values.end() ? QString() : found->second;
+}
+
+} // namespace
+
+// Typed by hand, a value the field cannot hold stays on screen, is not saved and is marked under the
+// field in the words the assistant's relay uses for it; the mark goes once the value is valid or the
+// field is cleared.
+TEST_F(KeptWorkObjectRecordTest, AValueTheFieldCannotHoldIsMarkedUnderItUntilValidOrCleared) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return spanField(shown, "period_from", "from") != nullptr; }));
+    const QPointer<CommitField> from = spanField(shown, "period_from", "from");
+    const QString notAYear = QStringLiteral("Dated from must be a year, e.g. -500 or 1650.");
+    const struct {
+        const char* typed;
+        QStringList marks;
+        const char* stored;
+    } steps[] = {
+        {"not a year", {notAYear}, ""},
+        {"1650", {}, "1650"},
+        {"about 1700", {notAYear}, "1650"},
+        {"", {}, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        ASSERT_FALSE(from.isNull()) << "the field was made again";
+        clickInto(from->editor());
+        ASSERT_EQ(QApplication::focusWidget(), from->editor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Backspace);
+        type(QString::fromUtf8(step.typed));
+        press(Qt::Key_Tab);
+        test::settle(80);
+        ASSERT_FALSE(from.isNull());
+        EXPECT_EQ(from->editor()->text(), QString::fromUtf8(step.typed)) << "what was typed stays on screen";
+        const QStringList under = textsUnder(from->editor());
+        for (const QString& mark : step.marks)
+            EXPECT_TRUE(under.contains(mark)) << under.join(" | ").toStdString();
+        if (step.marks.isEmpty())
+            EXPECT_FALSE(under.join(' ').contains("must be")) << under.join(" | ").toStdString();
+        EXPECT_EQ(storedValue(catalog(), ids[0], "period_from"), QString::fromUtf8(step.stored));
+    }
+}
+
+// Readings finishing in the background, of the open object and of others (a sharpness reading, a
+// search for the object), neither move the Record panel nor take the keys from the field typed in,
+// and the dating typed meanwhile is saved.
+TEST_F(KeptWorkObjectRecordTest, ReadingsFinishingWhileTypingLeaveFocusCursorScrollAndTheDating) {
+    std::vector<qint64> photographs;
+    for (int each = 0; each < 3; ++each) {
+        const QString name = QStringLiteral("find-%1.png").arg(each);
+        photographs.push_back(
+            test::importPicture(model().library(), folder.path(), name,
+                                test::objectOnGround(900, 600, QRect(250 + 40 * each, 180, 300, 200))));
+        ASSERT_NE(photographs.back(), 0);
+    }
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<SortModel>().reloaded(); }));
+    const qint64 open = photographs[0];
+    model().part<SortState>().openOn(open, EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+        return edit && edit->panel() && spanField(*edit->panel()->content(), "period_from", "from");
+    }));
+    test::settle(80);
+    QWidget& shown = *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+    QScrollBar* scroll = panelScroll(shown);
+    ASSERT_NE(scroll, nullptr);
+    const QPointer<CommitField> from = spanField(shown, "period_from", "from");
+    clickInto(from->editor());
+    ASSERT_EQ(QApplication::focusWidget(), from->editor());
+    const int offset = scroll->value();
+    type(QStringLiteral("-5"));
+
+    const EditModel& edit = model().part<EditModel>();
+    MeasureModel& measure = model().part<MeasureModel>();
+    const qint64 readingsBefore = edit.edit().assessmentTick;
+    askForAssessmentReadings(model().sharedLibrary(), photographs);
+    measure.detectObject(open, false, std::nullopt);
+    for (const char* digits : {"0", "0"}) {
+        type(QString::fromLatin1(digits));
+        test::settle(150);
+    }
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return edit.edit().assessmentTick >= readingsBefore + 3 && !measure.measure().detecting; },
+        60000))
+        << "the readings finish while the user types";
+    test::settle(200);
+
+    ASSERT_FALSE(from.isNull()) << "the field was made again under the user's hands";
+    EXPECT_EQ(QApplication::focusWidget(), from->editor()) << "the keys stay in the field";
+    EXPECT_EQ(from->editor()->text(), QStringLiteral("-500"));
+    EXPECT_EQ(from->editor()->cursorPosition(), 4);
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where it was";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(storedValue(catalog(), open, "period_from"), QStringLiteral("-500")) << "the dating is saved";
 }

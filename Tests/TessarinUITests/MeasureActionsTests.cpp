@@ -573,7 +573,7 @@ TEST_F(MeasureActions, aTurnFindsAFoundBoxAgainAndCarriesOneDrawnByHand) {
         EXPECT_DOUBLE_EQ(rotation(catalog(), id), c.turn);
         EXPECT_EQ(*searches, c.drawn ? 0 : 1);
         EXPECT_EQ(autoDims(catalog(), id)->manual, c.drawn);
-        EXPECT_EQ(undoSteps(), steps + (c.drawn ? 1 : 2)) << "the turn, and the box found again";
+        EXPECT_EQ(undoSteps(), steps + 1) << "the turn and the box found again are one step";
     }
 }
 

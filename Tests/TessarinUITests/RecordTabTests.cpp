@@ -198,7 +198,8 @@ TEST(YearSpan, AReleasedDragReportsThePairAndTheFieldsKeepTheirStoredText) {
 
     view.fromField()->editor()->setText("0");
     pressReturn(view.fromField()->editor());
-    EXPECT_EQ(reports.size(), 2u) << "no year: nothing reported";
+    ASSERT_EQ(reports.size(), 3u) << "no year: the owner is told, so that it can say why it keeps nothing";
+    EXPECT_EQ(reports.back(), (std::pair<QString, QString>{"0", ""})) << "as typed, beside the stored end";
     EXPECT_EQ(view.fromField()->draft(), "0") << "the rejected text stays in the field";
 }
 

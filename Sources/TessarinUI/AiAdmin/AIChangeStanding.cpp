@@ -38,11 +38,15 @@ AIChangeStanding AIChangeTrial::takeBack(const AIChange& change) {
     if (const auto* metadata = std::get_if<AIChange::Metadata>(&change.kind)) {
         for (const auto& [id, before] : metadata->before) {
             QString& current = value(metadata->field, id);
+            // Holding what the change found (an Undo took it back, or it wrote what was there), the
+            // object has nothing to put back.
+            if (current == before)
+                continue;
             const auto left = metadata->after.find(id);
             if (left == metadata->after.end() || current == left->second) {
                 result.standing.push_back(id);
                 current = before;
-            } else if (current != before) {
+            } else {
                 result.changedSince.push_back(id);
             }
         }
@@ -54,12 +58,14 @@ AIChangeStanding AIChangeTrial::takeBack(const AIChange& change) {
     } else if (const auto* moved = std::get_if<AIChange::MovedToPlace>(&change.kind)) {
         for (const auto& [id, before] : moved->before) {
             std::optional<qint64>& current = place(id);
+            if (current == before)
+                continue;
             if (current == moved->to) {
                 result.standing.push_back(id);
                 // An object that stood nowhere stays where it was put.
                 if (before)
                     current = before;
-            } else if (current != before) {
+            } else {
                 result.changedSince.push_back(id);
             }
         }

@@ -90,9 +90,11 @@ void MetadataForm::setShowOther(bool show) {
 void MetadataForm::save(const MetadataField& field, const QString& text) {
     if (const auto complaint = Metadata::validate(field, text)) {
         errors_[field.key] = *complaint;
+        refused_[field.key] = text;
         later_->schedule();
         return;
     }
+    refused_.erase(field.key);
     if (errors_.erase(field.key))
         later_->schedule();
     model_.part<RecordActions>().setMetadata(id_, std::map<QString, QString>{{field.key, text}});
@@ -104,9 +106,11 @@ void MetadataForm::saveSpan(const MetadataField& field, const QString& from, con
     for (const auto& [half, text] : {std::pair{&field, from}, std::pair{&partner, to}}) {
         if (const auto complaint = Metadata::validate(*half, text)) {
             errors_[half->key] = *complaint;
+            refused_[half->key] = text;
             refused = true;
         } else {
             errors_.erase(half->key);
+            refused_.erase(half->key);
         }
     }
     later_->schedule();
@@ -119,6 +123,11 @@ void MetadataForm::saveSpan(const MetadataField& field, const QString& from, con
 QString MetadataForm::stored(const QString& key) const {
     const auto found = facts_.values.find(key);
     return found == facts_.values.end() ? QString() : found->second;
+}
+
+QString MetadataForm::shown(const QString& key) const {
+    const auto refused = refused_.find(key);
+    return refused == refused_.end() ? stored(key) : refused->second;
 }
 
 RecordTheme MetadataForm::theme() const {
@@ -271,17 +280,19 @@ void MetadataForm::setEntry(Entry& entry) {
     const MetadataField& field = entry.field;
     const QString value = stored(field.key);
     if (entry.text)
-        entry.text->setText(value);
+        entry.text->setText(shown(field.key));
     if (entry.choice)
         entry.choice->setText(value.isEmpty() ? QStringLiteral("—") : value);
     if (entry.span)
-        entry.span->setValues(value, stored(entry.partner->key));
+        entry.span->setValues(shown(field.key), shown(entry.partner->key));
     const auto own = errors_.find(field.key);
     const auto theirs = entry.partner ? errors_.find(entry.partner->key) : errors_.end();
-    entry.complaint->setText(own == errors_.end() ? QString() : own->second);
+    // Shown as the sentence the assistant's relay gives for the same value.
+    const auto sentence = [](const QString& complaint) { return complaint + QLatin1Char('.'); };
+    entry.complaint->setText(own == errors_.end() ? QString() : sentence(own->second));
     entry.complaint->setVisible(own != errors_.end());
     if (entry.partnerComplaint) {
-        entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : theirs->second);
+        entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : sentence(theirs->second));
         entry.partnerComplaint->setVisible(theirs != errors_.end());
     }
     if (entry.help)

@@ -78,6 +78,8 @@ private:
     void showForm();
     RecordTheme theme() const;
     QString stored(const QString& key) const;
+    // What a field shows: the text it refused, else the stored value.
+    QString shown(const QString& key) const;
     std::optional<MetadataField> partnerOf(const MetadataField& field,
                                            const std::vector<MetadataField>& partners) const;
     QString entryState(const MetadataField& field, const std::optional<MetadataField>& partner) const;
@@ -103,6 +105,8 @@ private:
     qint64 id_;
     ViewEnv env_;
     std::map<QString, QString> errors_;
+    // What was typed into a field that refused it: kept on screen under its complaint.
+    std::map<QString, QString> refused_;
     bool showOther_ = false;
     QWidget* content_;
     KeyedRows rows_;

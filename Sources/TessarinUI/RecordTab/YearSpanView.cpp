@@ -190,9 +190,19 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
         auto* field = new CommitField(
             stored, QStringLiteral("e.g. 800"),
             [this, isFrom](const QString& typed) {
+                if (!onChange_)
+                    return;
+                // Text that is no year, typed now or left in the other field, goes to the owner as it
+                // stands: the owner refuses it and says why.
                 const auto report = isFrom ? commitFrom(typed, from_, to_) : commitTo(typed, from_, to_);
-                if (report && onChange_)
-                    onChange_(report->first, report->second);
+                std::pair<QString, QString> pair = isFrom ? std::pair{typed, to_} : std::pair{from_, typed};
+                if (report) {
+                    const QString& other = isFrom ? to_ : from_;
+                    pair = *report;
+                    if (!isBlank(other) && !parse(other))
+                        (isFrom ? pair.second : pair.first) = other;
+                }
+                onChange_(pair.first, pair.second);
             },
             env, this);
         box->addWidget(field);

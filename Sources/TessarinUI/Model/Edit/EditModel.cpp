@@ -402,7 +402,7 @@ void EditModel::turnInBackground(qint64 objectId, double degrees, bool rememberi
             if (isOpen(objectId)) {
                 turnedOpenObject(objectId, turned.applied, turned.error);
                 if (turned.applied && !boxByHand)
-                    model_.part<MeasureModel>().detectObject(objectId, true, std::nullopt);
+                    model_.part<MeasureModel>().findTurnedObject(objectId);
             }
             turnNextWaiting();
         });

@@ -104,6 +104,9 @@ public:
     // Finds the object in the background and shows its box; one search at a time. With `remember`
     // the found box is one undo step.
     void detectObject(qint64 objectId, bool remember, std::optional<ObjectShape> shape);
+    // Finds the object again on the photograph just turned, as part of the turn's own undo step; when
+    // nothing can be told from the ground, the box the turn carried stays.
+    void findTurnedObject(qint64 objectId);
 
     // The crop square held against the picture: at most four times its longer side, and inside it
     // unless larger, then covering it.
@@ -172,6 +175,7 @@ signals:
     void changed(tessarin::MeasureModel::Field field);
 
 private:
+    void searchForObject(qint64 objectId, bool remember, std::optional<ObjectShape> shape, bool keepCarried);
     template <typename T> bool set(Field field, T& slot, T value) {
         return store(&MeasureModel::changed, field, slot, std::move(value));
     }

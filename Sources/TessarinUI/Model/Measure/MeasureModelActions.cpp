@@ -122,6 +122,15 @@ std::optional<double> MeasureModel::lengthMm(qint64 objectId, Point a, Point b) 
 }
 
 void MeasureModel::detectObject(qint64 objectId, bool remember, std::optional<ObjectShape> shape) {
+    searchForObject(objectId, remember, shape, false);
+}
+
+void MeasureModel::findTurnedObject(qint64 objectId) {
+    searchForObject(objectId, false, std::nullopt, true);
+}
+
+void MeasureModel::searchForObject(qint64 objectId, bool remember, std::optional<ObjectShape> shape,
+                                   bool keepCarried) {
     if (state_.detecting)
         return;
     set(Field::detecting, state_.detecting, true);
@@ -130,9 +139,19 @@ void MeasureModel::detectObject(qint64 objectId, bool remember, std::optional<Ob
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
         this,
-        [library, objectId, shape] {
+        [library, objectId, shape, keepCarried] {
             try {
-                return tessarin::detectObject(*library, objectId, shape);
+                const Catalog& catalog = library->catalog();
+                const std::optional<AutoDims> carried =
+                    keepCarried ? autoDims(catalog, objectId) : std::optional<AutoDims>();
+                std::optional<AutoDims> found = tessarin::detectObject(*library, objectId, shape);
+                if (!found && carried) {
+                    // A turned picture can show no object where the upright one did: the box the
+                    // turn carried still stands on it.
+                    restoreBox(catalog, objectId, carried);
+                    found = autoDims(catalog, objectId);
+                }
+                return found;
             } catch (const std::exception& error) {
                 qCWarning(uiLog) << "The object could not be found:" << error.what();
                 return std::optional<AutoDims>();

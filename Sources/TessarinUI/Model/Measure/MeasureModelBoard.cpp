@@ -66,13 +66,17 @@ void MeasureModel::boardRead(qint64 objectId, const std::optional<ScaleState>& b
             stored = true;
             if (before)
                 model_.part<UndoModel>().remember({UndoStep::Scale{objectId, *before}});
-            set(Field::refSegment, state_.refSegment, std::optional<RefSegment>());
-            set(Field::measurePoints, state_.measurePoints, std::vector<Point>());
-            model_.part<NoticeModel>().setNotice(
-                boardReadingPrefix + recipe.displayName() + QStringLiteral(" — ") +
-                Format::fixed(recipe.reprojectionRmsPx, 2) + QStringLiteral(" px RMS, ") +
-                Format::fixed(recipe.keystonePct, 1) + QStringLiteral("% keystone"));
-            selectMeasureTool(MeasureTool::linear, objectId);
+            // A reading that ends after another photograph was opened says nothing over that one
+            // and leaves its tools as they are.
+            if (open) {
+                set(Field::refSegment, state_.refSegment, std::optional<RefSegment>());
+                set(Field::measurePoints, state_.measurePoints, std::vector<Point>());
+                model_.part<NoticeModel>().setNotice(
+                    boardReadingPrefix + recipe.displayName() + QStringLiteral(" — ") +
+                    Format::fixed(recipe.reprojectionRmsPx, 2) + QStringLiteral(" px RMS, ") +
+                    Format::fixed(recipe.keystonePct, 1) + QStringLiteral("% keystone"));
+                selectMeasureTool(MeasureTool::linear, objectId);
+            }
         }
     }
     // A stored scale changed the object's sizes wherever they are shown; otherwise only the open
