@@ -4,8 +4,10 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Archive/RetractBox.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -24,6 +26,7 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/NamePromptView.h"
 #include "TessarinUI/Window/Session.h"
 #include "TestPaths.h"
 
@@ -77,10 +80,10 @@ TEST_F(SheetKeysTest, EverySheetTakesTheKeysAndReturnPressesItsDefaultButton) {
          [&] {
              presentRenameMany(model(), {ids[0], ids[1]});
          },
-         "pot", true,
+         "pot", false,
          [&] {
-             return test::waitUntil(
-                 [&] { return count("SELECT count(*) FROM objects WHERE filename LIKE 'pot%'") == 2; });
+             // Return presses nothing here: Rename has no key, so no Return renames files on disk.
+             return count("SELECT count(*) FROM objects WHERE filename LIKE 'pot%'") == 0;
          }},
         {"the web archive", [&] { model().part<WindowState>().presentPanel(WindowState::ModelPanel::cloud); },
          "", true},
@@ -132,6 +135,41 @@ TEST_F(SheetKeysTest, EverySheetTakesTheKeysAndReturnPressesItsDefaultButton) {
         }
         EXPECT_EQ(focus(), search) << "the keys go back to the search field";
     }
+}
+
+// Return in the rename-many sheet renames nothing, with the files on disk ticked too; a name prompt
+// asked for while it shows (File > New Collection...) is shown over it, and Cancel is plain while
+// Rename is the prominent footer button.
+TEST_F(SheetKeysTest, TheRenameManySheetHasNoReturnKeyAndYieldsToANamePrompt) {
+    presentRenameMany(model(), {ids[0], ids[1]});
+    test::settle();
+    auto* sheet = dynamic_cast<RenameManySheet*>(content().lightbox()->content());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->cancelButton()->isProminent());
+    EXPECT_TRUE(sheet->renameButton()->isProminent());
+    EXPECT_FALSE(sheet->renameButton()->isDefault());
+    type("pot");
+    QTest::mouseClick(sheet->onDiskBox(), Qt::LeftButton);
+    test::settle();
+    ASSERT_TRUE(sheet->onDiskBox()->isChecked());
+    for (QWidget* where : std::vector<QWidget*>{sheet->baseField(), sheet->onDiskBox()}) {
+        where->setFocus();
+        test::settle();
+        key(Qt::Key_Return);
+        key(Qt::Key_Enter);
+    }
+    EXPECT_EQ(content().lightbox()->content(), sheet) << "the sheet stays open";
+    EXPECT_EQ(count("SELECT count(*) FROM objects WHERE filename LIKE 'pot%'"), 0);
+    EXPECT_EQ(model().part<WindowState>().renameManyIDs(), (std::vector<qint64>{ids[0], ids[1]}));
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(model().part<WindowState>().namePrompt().has_value()) << "Ctrl+N asks for a name";
+    EXPECT_NE(dynamic_cast<NamePromptView*>(content().lightbox()->content()), nullptr)
+        << "the name prompt comes first";
+    type("Lamps");
+    key(Qt::Key_Return);
+    EXPECT_EQ(count("SELECT count(*) FROM folders WHERE name = 'Lamps'"), 1);
+    EXPECT_FALSE(content().isLightboxOpen());
 }
 
 // Undo on the trash notice, clicked with the mouse, leaves the Sort keys working on the grid.
