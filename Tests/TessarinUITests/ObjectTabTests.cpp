@@ -220,7 +220,10 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
 
     actions.setAttachmentToRemove(rows[0]);
     ASSERT_NE(tab.removalQuestion(), nullptr);
-    EXPECT_TRUE(tab.removalQuestion()->text().startsWith("drawing.pdf — the library's copy is deleted."));
+    // The question itself is in the box, not only in a window title the desktop does not draw.
+    EXPECT_EQ(tab.removalQuestion()->text(), "Remove this file from the object?");
+    EXPECT_TRUE(
+        tab.removalQuestion()->informativeText().startsWith("drawing.pdf — the library's copy is deleted."));
     tab.removalQuestion()->reject(); // Escape
     QCoreApplication::processEvents();
     EXPECT_FALSE(actions.attachmentToRemove().has_value());
