@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -204,6 +206,65 @@ TEST_F(ObjectTabTest, TheSearchAddsAnotherPictureAsAViewAndLeavesTheGroupOut) {
     search->field()->setText("c.jpg");
     search->choose(0);
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), a);
+}
+
+// Choosing a found object writes the catalogue, so only a left click released on its row chooses
+// it: a right click, another button or a press dragged off the row leaves it unlinked.
+TEST_F(ObjectTabTest, OnlyALeftClickReleasedOnAFoundRowChoosesIt) {
+    AnglesView view(*model, a, ViewEnv{});
+    view.resize(320, 400);
+    view.show();
+    LinkSearch* search = view.search();
+    search->field()->setText("c.jpg");
+    const auto row = [&] {
+        const QList<QWidget*> rows = search->findChildren<QWidget*>("linkResult");
+        return rows.size() == 1 ? rows.front() : nullptr;
+    };
+    ASSERT_NE(row(), nullptr);
+    const auto linked = [&] { return !value("SELECT view_of FROM objects WHERE id = ?", {c}).isNull(); };
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(row(), button);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(linked()) << "button " << int(button);
+        ASSERT_NE(row(), nullptr) << "the list stays open";
+    }
+    QTest::mousePress(row(), Qt::LeftButton);
+    QTest::mouseRelease(row(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, row()->height() + 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(linked()) << "dragged off the row";
+    ASSERT_NE(row(), nullptr);
+    QTest::mouseClick(row(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), a);
+}
+
+// Only a left click on an attachment's square opens it. The library's copy is gone here, so an
+// opening shows up as the failure line.
+TEST_F(ObjectTabTest, OnlyALeftClickOnTheSquareOpensAnAttachment) {
+    const QString file = folder.path() + "/drawing.pdf";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF");
+    }
+    ASSERT_EQ(addAttachments(*library, a, {file}).added, 1);
+    const auto rows = attachments(catalog(), a);
+    ASSERT_TRUE(QFile::remove(ObjectParts::attachmentFile(*model, rows[0])));
+    AttachmentsView view(*model, a, ViewEnv{});
+    view.resize(320, 300);
+    view.show();
+    Thumbnail* square = nullptr;
+    for (Thumbnail* each : view.findChildren<Thumbnail*>())
+        if (each->width() == 40)
+            square = each;
+    ASSERT_NE(square, nullptr);
+    const auto failure = [&] { return model->part<NoticeModel>().failure().value_or(QString()); };
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(square, button);
+        EXPECT_EQ(failure(), "") << "button " << int(button);
+    }
+    QTest::mouseClick(square, Qt::LeftButton);
+    EXPECT_EQ(failure(), "That file could not be found in the library");
 }
 
 TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) {
