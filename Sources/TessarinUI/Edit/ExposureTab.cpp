@@ -289,9 +289,7 @@ void ExposureTab::addSittingRow(const ReferenceCard& card) {
                 auto* question = new QMessageBox(
                     QMessageBox::Question, QStringLiteral("Reference card"),
                     QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
-                        .arg(label)
-                        .arg(count)
-                        .arg(day),
+                        .arg(label, QString::number(count), day),
                     QMessageBox::NoButton, this);
                 question->setObjectName(QStringLiteral("replaceOnSittingAsk"));
                 question->setAttribute(Qt::WA_DeleteOnClose);

@@ -105,7 +105,7 @@ QString RenameManySheet::preview() const {
     const auto start = Renaming::startNumber(start_->text());
     if (!numbered_->isChecked() || !start)
         return name;
-    return QStringLiteral("%1-%2, %1-%3, …").arg(name).arg(*start).arg(*start + 1);
+    return QStringLiteral("%1-%2, %1-%3, …").arg(name, QString::number(*start), QString::number(*start + 1));
 }
 
 QString RenameManySheet::explanation() const {
