@@ -182,10 +182,13 @@ protected:
             return;
         const qint64 id = gallery_.inputs_.ids[std::size_t(index)];
         AppModel& model = gallery_.model_;
+        // Straight onto the chosen tab: passing through Measure would start a search for the object
+        // and store the box it finds.
         auto open = [&model, id](std::optional<EditTab> tab) {
-            model.part<SortState>().open(id);
             if (tab)
-                model.part<EditModel>().setEditTab(*tab);
+                model.part<SortState>().openOn(id, *tab);
+            else
+                model.part<SortState>().open(id);
         };
         QMenu menu(this);
         menu.addAction(QStringLiteral("Open in Record"), [open] { open(EditTab::record); });
