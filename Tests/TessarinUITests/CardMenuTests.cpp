@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
@@ -382,6 +383,34 @@ TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
     EXPECT_EQ(model->part<NoticeModel>().failure(),
               "That picture could not be described, so it has nothing to compare")
         << "the likeness search ran for the card, which has no picture to describe";
+}
+
+// When several copies fail, each failure reaches the failure line and the problem log in turn, and
+// the objects that could be copied are.
+TEST_F(CardMenuTest, EveryFailedDuplicationIsToldAndLogged) {
+    sql("CREATE TRIGGER a_locked BEFORE INSERT ON objects WHEN NEW.filename = 'a.jpg (copy)' "
+        "BEGIN SELECT RAISE(ABORT, 'a is locked'); END");
+    sql("CREATE TRIGGER b_locked BEFORE INSERT ON objects WHEN NEW.filename = 'b.jpg (copy)' "
+        "BEGIN SELECT RAISE(ABORT, 'b is locked'); END");
+    Problems::shared().clear();
+    QStringList told;
+    QObject::connect(&model->part<NoticeModel>(), &NoticeModel::changed, model.get(),
+                     [this, &told](NoticeModel::Field field) {
+                         if (field == NoticeModel::Field::failure && model->part<NoticeModel>().failure())
+                             told << *model->part<NoticeModel>().failure();
+                     });
+    sort().setSelection({a, b, c});
+    choose(a, {"Duplicate 3 Objects"});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].startsWith("Not every object was copied: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("a is locked")) << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains("b is locked")) << told[1].toStdString();
+    QStringList logged;
+    for (const Problems::Problem& problem : Problems::shared().all())
+        logged << problem.message;
+    EXPECT_EQ(logged, told);
+    EXPECT_EQ(*model->part<NoticeModel>().notice(), "Created 1 copy");
+    EXPECT_EQ(sort().grid().cards.size(), 5u);
 }
 
 TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {
