@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -121,6 +122,21 @@ TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides
     EXPECT_EQ(AnglesView::sideChoices().size(), 11u);
 }
 
+// The plan changes only by the user's hand: a corner angle given to the photograph from elsewhere
+// (another window, the AI admin) leaves the plan of the sides showing.
+TEST_F(ObjectTabTest, ASideSetFromElsewhereLeavesThePlanAsItWas) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    ObjectTab tab(*model, b, ViewEnv{});
+    AnglePicker* picker = tab.angles()->picker();
+    ASSERT_FALSE(picker->diagonals());
+    sql("UPDATE objects SET view_angle = 'atr' WHERE id = ?", {b});
+    model->part<CatalogChanges>().announce({{b}, Change::record});
+    ASSERT_TRUE(eventually([&] { return tab.angles()->ownSide() == QStringLiteral("atr"); }));
+    EXPECT_EQ(tab.angles()->picker(), picker);
+    EXPECT_EQ(picker->value(), QStringLiteral("atr"));
+    EXPECT_FALSE(picker->diagonals()) << "the plan of the sides stays";
+}
+
 TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions) {
     sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
     ObjectTab tab(*model, b, ViewEnv{});
@@ -152,14 +168,15 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
         EXPECT_EQ(name->text(), name->fullText());
     }
     EXPECT_EQ(names, 2);
-    // The pictures of these angles are not made yet: each row's square shows the picture symbol, not a
-    // blank.
+    // The pictures of these angles are not made yet: each row's square shows only its plain ground.
     int squares = 0;
     for (Thumbnail* square : tab.angles()->findChildren<Thumbnail*>()) {
         if (!square->isVisibleTo(&tab) || square->width() != 40)
             continue;
         ++squares;
-        EXPECT_GT(test::inkedPixels(*square), 10);
+        const QImage drawn = square->grab().toImage();
+        const int middle = drawn.width() / 4;
+        EXPECT_EQ(test::inkedPixels(drawn.copy(middle, middle, 2 * middle, 2 * middle), QPoint(0, 0), 40), 0);
     }
     EXPECT_EQ(squares, 2);
 
