@@ -233,6 +233,7 @@ signals:
 private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
+    void automaticRunEnded(qint64 objectId, bool reset);
     void readTurnedCorrections(qint64 objectId);
     bool isOpen(qint64 objectId) const;
     // Whether the card is still in the catalogue; true when that cannot be read.
