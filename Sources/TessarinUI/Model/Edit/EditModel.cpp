@@ -122,6 +122,8 @@ void EditModel::photographOpened(std::optional<qint64> objectId) {
     // The drafts still hold the photograph as it was: what waits for the pause is kept on it.
     keepPendingLook();
     keepPendingTurn();
+    // A development still running was asked for before this opening: it is not shown.
+    exposureRunKey_.reset();
     objectOpened(objectId);
 }
 

@@ -278,6 +278,9 @@ private:
     std::optional<qint64> lookPendingFor_;
     std::optional<qint64> turnPendingFor_;
     bool exposureAgain_ = false;
+    // The key of the development running now; none once another object is opened. A request while
+    // it runs leaves it as it is, so that the run is shown when it ends.
+    std::optional<QString> exposureRunKey_;
     // The shown picture is stale in a way its key does not name; cleared when a development starts.
     bool exposureStale_ = false;
     // The last development wanted the white ground but the object had no box yet.
