@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -170,6 +172,47 @@ TEST_F(SheetKeysTest, TheRenameManySheetHasNoReturnKeyAndYieldsToANamePrompt) {
     key(Qt::Key_Return);
     EXPECT_EQ(count("SELECT count(*) FROM folders WHERE name = 'Lamps'"), 1);
     EXPECT_FALSE(content().isLightboxOpen());
+}
+
+// A theme switch while a sheet is open recolours it in place: the sheet, the text typed into it and
+// the keys stay.
+TEST_F(SheetKeysTest, ASheetFollowsAThemeSwitchInPlace) {
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } cases[] = {
+        {"rename many",
+         [&] {
+             presentRenameMany(model(), {ids[0], ids[1]});
+         }},
+        {"a name prompt", [&] { model().part<WindowState>().setNamePrompt(NamePrompts::NewCollection{}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setThemeName("light");
+        test::settle(80);
+        c.show();
+        test::settle();
+        QWidget* sheet = content().lightbox()->content();
+        ASSERT_NE(sheet, nullptr);
+        type("pot");
+        QLineEdit* typed = qobject_cast<QLineEdit*>(focus());
+        ASSERT_NE(typed, nullptr);
+        window->setThemeName("dark");
+        test::settle(80);
+        EXPECT_EQ(content().lightbox()->content(), sheet) << "the same sheet";
+        EXPECT_EQ(focus(), typed);
+        EXPECT_EQ(typed->text(), "pot");
+        const QLabel* title = sheet->findChildren<QLabel*>().front();
+        const QColor ink = Theme::named("dark").ink;
+        EXPECT_TRUE(title->styleSheet().contains(ink.name()) ||
+                    title->palette().color(QPalette::WindowText) == ink)
+            << title->text().toStdString() << " " << title->styleSheet().toStdString();
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(content().isLightboxOpen());
+    }
+    window->setThemeName("light");
+    test::settle(80);
 }
 
 // Undo on the trash notice, clicked with the mouse, leaves the Sort keys working on the grid.
