@@ -344,7 +344,9 @@ TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
     sort().setSelection({a, b, c});
     choose(b, {"Rename 3 Objects…"});
     EXPECT_EQ(model->part<WindowState>().renameManyIDs(), (std::vector<qint64>{c, b, a})) << "in grid order";
-    EXPECT_TRUE(model->part<WindowState>().lightbox().has_value());
+    EXPECT_TRUE(model->part<WindowState>().isLightboxOpen());
+    EXPECT_FALSE(model->part<WindowState>().lightbox().has_value())
+        << "a box in its place among the boxes, not the free lightbox item that outranks them";
     model->part<WindowState>().closeSheets();
     EXPECT_FALSE(model->part<WindowState>().renameManyIDs().has_value());
 
