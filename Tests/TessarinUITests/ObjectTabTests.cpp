@@ -109,7 +109,10 @@ TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides
     AnglePicker* picker = view.picker();
     EXPECT_TRUE(picker->diagonals());
     EXPECT_NEAR(picker->planHeight(), 260, 0.01);
+    view.resize(320, 700);
+    EXPECT_TRUE(picker->grab().save(test::outputDir("screens") + "/angle-picker-corners.png"));
     picker->setDiagonals(false);
+    EXPECT_TRUE(picker->grab().save(test::outputDir("screens") + "/angle-picker-sides.png"));
     EXPECT_NEAR(picker->planHeight(), 841 * 260 / 820.0, 0.01);
     const AnglePicker::Hotspot& front = AnglePicker::sides().front();
     EXPECT_NEAR(picker->spotRect(front).width() * 0.56, 13.3, 0.05);
