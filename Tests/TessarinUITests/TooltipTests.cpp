@@ -71,16 +71,16 @@ TEST_F(TooltipWindowTest, AKeyPressHidesAndForgetsEveryView) {
     EXPECT_EQ(window.hoveredCount(), 0u);
 }
 
-// A key that a menu command takes (Ctrl+Z) hides the tooltip as any other key does, though the
+// A key that a menu command takes (Ctrl+N) hides the tooltip as any other key does, though the
 // command consumes it before it becomes a key press.
 TEST_F(TooltipWindowTest, AKeyTakenByAShortcutHidesAndForgetsEveryView) {
     QWidget shown;
     auto* field = new QLineEdit(&shown);
-    int undone = 0;
-    auto* undo = new QAction(&shown);
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QObject::connect(undo, &QAction::triggered, &shown, [&undone] { ++undone; });
-    shown.addAction(undo);
+    int made = 0;
+    auto* make = new QAction(&shown);
+    make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QObject::connect(make, &QAction::triggered, &shown, [&made] { ++made; });
+    shown.addAction(make);
     shown.resize(200, 80);
     shown.show();
     shown.activateWindow();
@@ -91,8 +91,8 @@ TEST_F(TooltipWindowTest, AKeyTakenByAShortcutHidesAndForgetsEveryView) {
     window.enter(a, "One");
     test::settle(TooltipWindow::delayMilliseconds + 150);
     ASSERT_TRUE(window.isShown());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(undone, 1) << "the shortcut took the key";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(made, 1) << "the shortcut took the key";
     EXPECT_FALSE(window.isShown());
     EXPECT_EQ(window.hoveredCount(), 0u);
 }
