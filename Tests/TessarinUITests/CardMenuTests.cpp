@@ -404,9 +404,10 @@ TEST_F(CardMenuTest, EveryFailedDuplicationIsToldAndLogged) {
     sort().setSelection({a, b, c});
     choose(a, {"Duplicate 3 Objects"});
     ASSERT_EQ(told.size(), 2);
-    EXPECT_TRUE(told[0].startsWith("Not every object was copied: ")) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains("a is locked")) << told[0].toStdString();
-    EXPECT_TRUE(told[1].contains("b is locked")) << told[1].toStdString();
+    for (const QString& text : told)
+        EXPECT_TRUE(text.startsWith("Not every object was copied: ")) << text.toStdString();
+    EXPECT_EQ(told.filter("a is locked").size(), 1);
+    EXPECT_EQ(told.filter("b is locked").size(), 1);
     QStringList logged;
     for (const Problems::Problem& problem : Problems::shared().all())
         logged << problem.message;

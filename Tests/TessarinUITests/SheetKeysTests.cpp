@@ -151,7 +151,7 @@ TEST_F(SheetKeysTest, TheRenameManySheetHasNoReturnKeyAndYieldsToANamePrompt) {
     EXPECT_TRUE(sheet->renameButton()->isProminent());
     EXPECT_FALSE(sheet->renameButton()->isDefault());
     type("pot");
-    EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/rename-many-sheet.png"));
+    EXPECT_TRUE(content().lightbox()->grab().save(test::outputDir("screens") + "/rename-many-sheet.png"));
     QTest::mouseClick(sheet->onDiskBox(), Qt::LeftButton);
     test::settle();
     ASSERT_TRUE(sheet->onDiskBox()->isChecked());
