@@ -147,10 +147,6 @@ void SortState::openOn(qint64 id, EditTab tab) {
     const bool again = sort().grid().openObject == id;
     const EditTab before = edit.edit().editTab;
     sort().setSelection({id});
-    // Another tab than Measure is chosen before the object opens: opening it while Measure shows
-    // would prepare the measuring workspace, which looks for an object without a box and stores it.
-    if (tab != EditTab::measure)
-        edit.setEditTab(tab);
     sort().setOpenObject(id);
     model_.part<WindowState>().setStep(Step::edit);
     // Opening the open object again prepares it as a first opening does: its tools put away, its
