@@ -34,11 +34,12 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(2, 2, 2, 2);
         line->setSpacing(6);
-        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this);
+        const Theme& theme = env.colors();
+        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, theme.stage, env, this);
+        restyle(square, [square, &theme] { square->setGround(theme.stage); });
         line->addWidget(square);
         auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
-        const Theme& theme = env.colors();
         restyle(name,
                 [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
         line->addWidget(name, 1);
