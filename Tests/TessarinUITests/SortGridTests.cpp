@@ -107,6 +107,14 @@ protected:
         view->show();
         QCoreApplication::processEvents();
     }
+    // The grid of 200 objects scrolled down a long way; where it stands.
+    int scrolledGrid() {
+        addObjects(200);
+        makeModel();
+        show();
+        view->grid()->scrollToOffset(1234);
+        return view->grid()->scrollOffset();
+    }
     void clickCard(int index, Qt::KeyboardModifiers mods = Qt::NoModifier, bool twice = false) {
         SortGrid* grid = view->grid();
         const QPointF at = grid->cellRect(index).topLeft() + QPointF(40, 40 - grid->scrollOffset());
@@ -207,12 +215,8 @@ TEST_F(SortGridTest, CellsInAndAroundViewHoldPicturesAndTheArrowsScroll) {
 }
 
 TEST_F(SortGridTest, LeavingAndComingBackLandsOnTheSameCard) {
-    addObjects(200);
-    makeModel();
-    show();
+    const int before = scrolledGrid();
     SortGrid* grid = view->grid();
-    grid->scrollToOffset(1234);
-    const int before = grid->scrollOffset();
     view->hide();
     ASSERT_TRUE(model->part<SortState>().sortReturn);
     grid->scrollToOffset(0);
@@ -225,12 +229,8 @@ TEST_F(SortGridTest, LeavingAndComingBackLandsOnTheSameCard) {
 // scrolls the grid as a program does, with the layouts its selection brings, is not pulled back, and
 // a kept card that was gone and comes back makes the grid jump nowhere.
 TEST_F(SortGridTest, TheKeptCardIsLandedOnOnlyWhileTheGridComesBack) {
-    addObjects(200);
-    makeModel();
-    show();
+    const int before = scrolledGrid();
     SortGrid* grid = view->grid();
-    grid->scrollToOffset(1234);
-    const int before = grid->scrollOffset();
     view->hide();
     view->show();
     ASSERT_TRUE(eventually([&] { return grid->scrollOffset() == before; }));
