@@ -77,11 +77,12 @@ void moveIntoPlace(const QString& from, const QString& to) {
 
 // A name of this process's own beside the copy's, so that no two programs ever write one file.
 QString partialName(const QString& target) {
+    // One fill: a "%2" in the path itself is part of the name, not a place for the next piece.
     return QStringLiteral("%1.%2-%3%4")
-        .arg(target)
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
-        .arg(partialEnding);
+        .arg(target, QString::number(QCoreApplication::applicationPid()),
+             QString::number(QRandomGenerator::system()->generate64(), 16)
+                 .rightJustified(16, QLatin1Char('0')),
+             partialEnding);
 }
 
 void prune(const QString& folder, const QString& justMade) {

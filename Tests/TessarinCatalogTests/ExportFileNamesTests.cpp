@@ -48,4 +48,9 @@ TEST(ExportFileNames, UniqueNamesWithinOneRun) {
 
     QSet<QString> dotted{".xmp"};
     EXPECT_EQ(unique(".xmp", dotted), ".xmp_1") << "no stem: the number goes at the end";
+
+    // A name's own "%2" stays as it is.
+    QSet<QString> marked{"pot%2.jpg", "n%1%2"};
+    EXPECT_EQ(unique("pot%2.jpg", marked), "pot%2_1.jpg");
+    EXPECT_EQ(unique("n%1%2", marked), "n%1%2_1");
 }

@@ -409,6 +409,21 @@ TEST_F(ArchiveKeyringRefusal, SignInSignOutAndARefusedTokenEndAsTheyShould) {
     EXPECT_FALSE(archive().archiveAccount());
 }
 
+// A problem text from the server that looks like markup is shown as the text it is.
+TEST_F(ArchiveModelTest, TheCardShowsTheServersTextAsPlainText) {
+    ArchiveCard card(*model, Theme::light());
+    const QString sent("<b>Refused</b> by <a href=\"https://example.org\">the archive</a> &amp; more");
+    archive().setArchiveProblem(sent);
+    QLabel* shown = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QLabel* label : card.findChildren<QLabel*>())
+            if (label->text() == sent)
+                shown = label;
+        return shown != nullptr;
+    }));
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+}
+
 // The browser cannot say that it was closed, so the card offers to give the sign-in up.
 TEST_F(ArchiveModelTest, TheCardCanGiveUpASignInThatTheBrowserLeftWaiting) {
     archive().setBrowser([](const QUrl&) { return true; }, WebAuthenticationSession::defaultWaitMs);

@@ -186,6 +186,13 @@ TEST_F(CaptureModelTest, PhoneMovesAndCollectionsBecomeNotices) {
     move.toPlace = 99;
     capture().handleCapture(PlaceAction{move, {}, "P1"});
     EXPECT_EQ(notice(), "Ada moved 3 objects to a place.");
+    // The phone's name is its own text: a "%2" in it is no place for the count.
+    move.by = "Ana%2";
+    move.toPlace = 5;
+    capture().handleCapture(PlaceAction{move, {}, "P1"});
+    EXPECT_EQ(notice(), "Ana%2 moved 3 objects to Shelf A.");
+    move.by = "Ada";
+    move.toPlace = 99;
     model->part<NoticeModel>().setNotice(std::nullopt);
     capture().handleCapture(PlaceAction{move, {1, 2, 3}, "P1"});
     EXPECT_EQ(notice(), "");

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Collections/MetadataPresets.h"
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Objects/Collections.h"
+#include "TessarinCatalog/Problems.h"
 #include "TessarinUI/Kit/MenuHeading.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
@@ -343,7 +344,9 @@ TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
     sort().setSelection({a, b, c});
     choose(b, {"Rename 3 Objects…"});
     EXPECT_EQ(model->part<WindowState>().renameManyIDs(), (std::vector<qint64>{c, b, a})) << "in grid order";
-    EXPECT_TRUE(model->part<WindowState>().lightbox().has_value());
+    EXPECT_TRUE(model->part<WindowState>().isLightboxOpen());
+    EXPECT_FALSE(model->part<WindowState>().lightbox().has_value())
+        << "a box in its place among the boxes, not the free lightbox item that outranks them";
     model->part<WindowState>().closeSheets();
     EXPECT_FALSE(model->part<WindowState>().renameManyIDs().has_value());
 
@@ -382,6 +385,35 @@ TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
     EXPECT_EQ(model->part<NoticeModel>().failure(),
               "That picture could not be described, so it has nothing to compare")
         << "the likeness search ran for the card, which has no picture to describe";
+}
+
+// When several copies fail, each failure reaches the failure line and the problem log in turn, and
+// the objects that could be copied are.
+TEST_F(CardMenuTest, EveryFailedDuplicationIsToldAndLogged) {
+    sql("CREATE TRIGGER a_locked BEFORE INSERT ON objects WHEN NEW.filename = 'a.jpg (copy)' "
+        "BEGIN SELECT RAISE(ABORT, 'a is locked'); END");
+    sql("CREATE TRIGGER b_locked BEFORE INSERT ON objects WHEN NEW.filename = 'b.jpg (copy)' "
+        "BEGIN SELECT RAISE(ABORT, 'b is locked'); END");
+    Problems::shared().clear();
+    QStringList told;
+    QObject::connect(&model->part<NoticeModel>(), &NoticeModel::changed, model.get(),
+                     [this, &told](NoticeModel::Field field) {
+                         if (field == NoticeModel::Field::failure && model->part<NoticeModel>().failure())
+                             told << *model->part<NoticeModel>().failure();
+                     });
+    sort().setSelection({a, b, c});
+    choose(a, {"Duplicate 3 Objects"});
+    ASSERT_EQ(told.size(), 2);
+    for (const QString& text : told)
+        EXPECT_TRUE(text.startsWith("Not every object was copied: ")) << text.toStdString();
+    EXPECT_EQ(told.filter("a is locked").size(), 1);
+    EXPECT_EQ(told.filter("b is locked").size(), 1);
+    QStringList logged;
+    for (const Problems::Problem& problem : Problems::shared().all())
+        logged << problem.message;
+    EXPECT_EQ(logged, told);
+    EXPECT_EQ(*model->part<NoticeModel>().notice(), "Created 1 copy");
+    EXPECT_EQ(sort().grid().cards.size(), 5u);
 }
 
 TEST_F(CardMenuTest, DuplicateCopiesTheSelectionAndAnglesOfferTheOtherViews) {

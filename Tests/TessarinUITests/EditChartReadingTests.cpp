@@ -171,6 +171,26 @@ TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsP
     EXPECT_TRUE(view.grab().save(test::outputDir("screens") + "/edit-card-kept.png"));
 }
 
+// The exposure value is read from the original; when its path cannot be read, the card is still
+// kept, without an exposure value.
+TEST_F(EditChart, AnUnreadableOriginalPathKeepsTheCardWithoutAnExposureValue) {
+    edit().pointAtChart(id, false);
+    for (QPointF at : {QPointF(170.0 / 900, 170.0 / 700), QPointF(720.0 / 900, 170.0 / 700),
+                       QPointF(720.0 / 900, 500.0 / 700), QPointF(170.0 / 900, 500.0 / 700)})
+        edit().exposurePoint(at, id);
+    ASSERT_TRUE(edit().edit().exposureReading);
+    // The path's column is there no more: reading it fails, writing the card's use does not.
+    sql("ALTER TABLE objects RENAME COLUMN original_path TO original_path_unreadable");
+    EXPECT_TRUE(edit().keepReading(id, "Studio", "2024-05-03", "", false)) << notice().toStdString();
+    EXPECT_EQ(notice(), "Kept. The photograph stays among the objects and is developed with its new card.");
+    const std::optional<qint64> card = referenceCardID(catalog(), id);
+    ASSERT_TRUE(card) << "the photograph uses its new card";
+    ASSERT_TRUE(referenceCard(catalog(), *card).has_value());
+    EXPECT_FALSE(referenceCard(catalog(), *card)->exposureEV);
+    EXPECT_FALSE(edit().edit().exposureReading) << "the reading was kept";
+    ASSERT_TRUE(eventually([&] { return !edit().edit().profileBuilding; }, objectFindingWaitMs));
+}
+
 TEST_F(EditChart, KeepingACardLeavesTheObjectAFindUnlessItShowsTheChartAloneAndIsOneUndoStep) {
     SortModel& sort = model->part<SortModel>();
     const auto shown = [&] {

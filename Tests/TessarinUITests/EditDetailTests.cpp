@@ -258,6 +258,44 @@ TEST_F(EditQuickShowing, ASliderChangeIsShownFromASmallerPictureBeforeTheFullOne
     EXPECT_EQ(std::count(shownWidths.begin(), shownWidths.end(), 1200), 0);
 }
 
+// While a slider is dragged, every step asks for a development while the last one still runs: each
+// finished run is shown all the same, and then one more makes the newest look.
+TEST_F(EditQuickShowing, EachFinishedRunIsShownWhileNewerLooksWait) {
+    const QString path = folder.path() + "/wide.jpg";
+    ASSERT_TRUE(drawnTablet(4000, 2600).save(path, "JPEG", 90));
+    const ImportResult result = importFiles(*library, {path}, std::nullopt);
+    ASSERT_EQ(result.importedIDs.size(), 1u);
+    const qint64 id = result.importedIDs.front();
+    makeModel();
+    EditModel& edit = model->part<EditModel>();
+    model->part<SortModel>().setOpenObject(id);
+    ASSERT_TRUE(
+        eventually([&] { return !edit.edit().exposurePicture.isNull() && !edit.edit().exposureDeveloping; }));
+
+    QStringList shownKeys;
+    QObject::connect(&edit, &EditModel::changed, [&](EditModel::Field field) {
+        if (field == EditModel::Field::exposurePicture && !shownKeys.contains(edit.edit().exposureKey))
+            shownKeys << edit.edit().exposureKey;
+    });
+    Presentation look;
+    look.exposure = 0.2;
+    edit.draftPresentation(look);
+    const QString first = edit.exposureKeyFor(id);
+    ASSERT_TRUE(edit.edit().exposureDeveloping);
+    // Steps of the drag while the first run goes on.
+    for (const double step : {0.4, 0.6, 0.8}) {
+        look.exposure = step;
+        edit.draftPresentation(look);
+    }
+    const QString last = edit.exposureKeyFor(id);
+    ASSERT_TRUE(eventually([&] { return !edit.edit().exposureDeveloping && edit.edit().exposureKey == last; },
+                           60000));
+    ASSERT_FALSE(shownKeys.isEmpty());
+    EXPECT_EQ(shownKeys.front(), first) << "the run that was going when the drag went on is shown";
+    EXPECT_EQ(shownKeys.back(), last) << "and then the newest look";
+    EXPECT_EQ(shownKeys.size(), 2) << "one more run, not one per step";
+}
+
 TEST_F(EditDetail, TheExposureAndPreviewStagesShareOneZoomThatZOrTheBadgeFits) {
     ExposureStage exposure(*model, id, ViewEnv{});
     exposure.resize(800, 600);

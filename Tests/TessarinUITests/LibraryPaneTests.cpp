@@ -1,15 +1,21 @@
 #include "ModelFixture.h"
+#include "WindowTestSupport.h"
 
 #include "TessarinCatalog/Library/LibraryLocation.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimit.h"
+#include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Settings/LibraryPane.h"
 #include "TessarinUI/Settings/SettingsView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -54,6 +60,49 @@ TEST_F(LibraryPaneTest, AnEmptyFolderIsAMoveAndALibraryIsOpened) {
     LibraryMove::store(*open, folder.filePath("Other"), root, defaults);
     ASSERT_TRUE(LibraryLocation::chosenRoot(defaults));
     EXPECT_TRUE(LibraryLocation::same(*LibraryLocation::chosenRoot(defaults), folder.filePath("Other")));
+}
+
+// The folder's path, however it is wrapped or cut to fit, is copied as the path itself: a selection
+// gives its part of the path, without the line breaks put in and with the middle the "…" stands for.
+TEST(LibraryFolderCopy, CopiesThePathItselfWhateverTheLinesShow) {
+    const QString path = QStringLiteral("/home/ada/Collections/Excavation 2024/Trench 4/Tessarin library");
+    struct Case {
+        const char* what;
+        int width;
+        QChar shows; // what the wrapping puts in, or nothing
+        int from, length;
+        QString copied;
+    };
+    const std::vector<Case> cases{
+        {"on one line", 1000, QChar(), 0, -1, path},
+        {"wrapped onto two lines", 260, QChar('\n'), 0, -1, path},
+        {"cut in the middle", 120, QChar(0x2026), 0, -1, path},
+        {"wrapped, part of it", 260, QChar('\n'), 3, -4, path.mid(3, path.size() - 6)},
+        {"cut, its start", 120, QChar(0x2026), 0, 6, path.left(6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* folder = new LineLimitedLabel(path, 2, &window, LineLimitedLabel::Cut::middle);
+        folder->setFont(Fonts::system(12));
+        folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        folder->setFixedWidth(c.width);
+        folder->resize(c.width, folder->heightForWidth(c.width));
+        window.resize(c.width + 20, 100);
+        window.show();
+        window.activateWindow();
+        QTest::mouseClick(folder, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == folder; }, 2000));
+        if (!c.shows.isNull())
+            ASSERT_TRUE(folder->text().contains(c.shows)) << folder->text().toStdString();
+        else
+            ASSERT_EQ(folder->text(), path);
+        const int length = c.length < 0 ? int(folder->text().size()) + c.length + 1 - c.from : c.length;
+        folder->setSelection(c.from, length);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
+    }
 }
 
 TEST_F(LibraryPaneTest, PaneShowsTheFolderAndOffersToMoveBack) {

@@ -256,8 +256,13 @@ TEST_F(MainWindowTest, AllObjectsTakesACollectionToTheTopAndThePlusButtonsLightU
     QDragLeaveEvent leave;
     QApplication::sendEvent(sidebar->allObjectsRow(), &leave);
     EXPECT_FALSE(sidebar->allObjectsRow()->dropHover());
-    for (const QString& nothing : {"tessarin-objects:" + QString::number(ids.front()),
-                                   QStringLiteral("tessarin-folder:"), QStringLiteral("tessarin-folder:x")}) {
+    // Text from another program in the payload's shape moves a collection only when the rest is the
+    // id's digits alone: no blank round it, no line feed after it.
+    const QString id = QString::number(trench);
+    for (const QString& nothing :
+         {"tessarin-objects:" + id, QStringLiteral("tessarin-folder:"), QStringLiteral("tessarin-folder:x"),
+          "tessarin-folder: " + id, "tessarin-folder:" + id + " ", "tessarin-folder:" + id + "\n",
+          "tessarin-folder:\t" + id, "tessarin-folder:" + id + "x"}) {
         drag(sidebar->allObjectsRow(), nothing, true);
         EXPECT_EQ(parentOf(trench), site) << nothing.toStdString();
     }

@@ -464,6 +464,55 @@ TEST_F(MeasureActions, resetEverythingTellsWhyTheObjectWasNotFoundAgain) {
                                                  "not turned. Ctrl+Z takes it all back."));
 }
 
+// A measuring or reset that ends after the user opened another photograph writes what it wrote for
+// its own: the photograph open now keeps the look and the turn waiting to be kept, its chart
+// pointing and its tools.
+TEST_F(MeasureActions, aRunEndingOnAnotherPhotographLeavesThatPhotographsWorkAlone) {
+    const qint64 other = importPicture(*library, folder.path(), "other.png",
+                                       objectOnGround(600, 400, QRect(150, 100, 200, 120)));
+    ASSERT_NE(other, 0);
+    struct Case {
+        const char* what;
+        bool reset;
+        bool turn; // else a look and the chart pointing
+    };
+    double degrees = 0;
+    for (const Case& c : std::vector<Case>{{"measuring, a look", false, false},
+                                           {"the reset, a look", true, false},
+                                           {"measuring, a turn", false, true},
+                                           {"the reset, a turn", true, true}}) {
+        SCOPED_TRACE(c.what);
+        model->part<SortModel>().setOpenObject(id);
+        c.reset ? measure().resetEverything(id) : measure().autoEverything(id);
+        ASSERT_TRUE(state().autoEverythingRunning);
+        model->part<SortModel>().setOpenObject(other);
+        Presentation look = edit().edit().presentationDraft;
+        if (c.turn) {
+            degrees += 2;
+            edit().draftRotation(degrees);
+        } else {
+            edit().pointAtChart(other, false);
+            look.exposure += 0.25;
+            edit().draftPresentation(look);
+        }
+        ASSERT_TRUE(edit().savePending());
+        ASSERT_TRUE(eventually([&] { return !state().autoEverythingRunning; }, objectFindingWaitMs));
+        if (c.turn) {
+            EXPECT_DOUBLE_EQ(edit().edit().rotationDraft, degrees);
+            EXPECT_TRUE(
+                eventually([&] { return rotation(catalog(), other) == degrees; }, objectFindingWaitMs))
+                << "the turn is kept";
+        } else {
+            EXPECT_TRUE(edit().edit().exposurePointing) << "the chart is still being pointed at";
+            EXPECT_EQ(edit().edit().presentationDraft, look);
+            EXPECT_TRUE(eventually([&] { return presentation(catalog(), other) == look; }))
+                << "the look is kept";
+            edit().cancelChartReading();
+        }
+        ASSERT_TRUE(eventually([&] { return !edit().savePending(); }, objectFindingWaitMs));
+    }
+}
+
 TEST_F(MeasureActions, resetEverythingClearsScaleCropAndLookAndFindsTheObjectAgain) {
     scaleTo(4);
     measure().setCropDraft(CropSquare{10, 10, 200});

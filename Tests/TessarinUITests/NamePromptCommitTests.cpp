@@ -178,16 +178,20 @@ TEST_F(NamePromptCommit, AnEmptiedPinnedNoteIsDeletedUndoablyAndFailuresSayWhatW
     model->part<CanvasModel>().loadCanvasObjectNotes();
     ASSERT_EQ(model->part<CanvasModel>().state().objectNotes.size(), 1u);
 
-    EXPECT_TRUE(commit(ObjectNoteEdit{rim, "rim"}, " \t "));
-    EXPECT_FALSE(objectNote(catalog(), rim).has_value()) << "the emptied note is deleted";
-    EXPECT_TRUE(model->part<CanvasModel>().state().objectNotes.empty()) << "and gone from the canvas";
-    EXPECT_EQ(failure(), QString());
-    ASSERT_TRUE(model->part<UndoModel>().canUndo());
-    model->part<UndoModel>().undo();
-    ASSERT_TRUE(objectNote(catalog(), rim).has_value()) << "Undo brings the note back";
-    EXPECT_EQ(objectNote(catalog(), rim)->text, "rim");
-    model->part<CanvasModel>().loadCanvasObjectNotes();
-    ASSERT_EQ(model->part<CanvasModel>().state().objectNotes.size(), 1u);
+    // Blanks, or a pasted line break alone, empty the note.
+    for (const QString& emptied : {QStringLiteral(" \t "), QStringLiteral("\n"), QStringLiteral(" \r\n ")}) {
+        SCOPED_TRACE(emptied.toStdString());
+        EXPECT_TRUE(commit(ObjectNoteEdit{rim, "rim"}, emptied));
+        EXPECT_FALSE(objectNote(catalog(), rim).has_value()) << "the emptied note is deleted";
+        EXPECT_TRUE(model->part<CanvasModel>().state().objectNotes.empty()) << "and gone from the canvas";
+        EXPECT_EQ(failure(), QString());
+        ASSERT_TRUE(model->part<UndoModel>().canUndo());
+        model->part<UndoModel>().undo();
+        ASSERT_TRUE(objectNote(catalog(), rim).has_value()) << "Undo brings the note back";
+        EXPECT_EQ(objectNote(catalog(), rim)->text, "rim");
+        model->part<CanvasModel>().loadCanvasObjectNotes();
+        ASSERT_EQ(model->part<CanvasModel>().state().objectNotes.size(), 1u);
+    }
 
     sql("CREATE TRIGGER notes_locked BEFORE DELETE ON object_notes "
         "BEGIN SELECT RAISE(ABORT, 'the notes are locked'); END");

@@ -7,7 +7,9 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/ObjectPartsActions.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -106,7 +109,10 @@ TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides
     AnglePicker* picker = view.picker();
     EXPECT_TRUE(picker->diagonals());
     EXPECT_NEAR(picker->planHeight(), 260, 0.01);
+    view.resize(320, 700);
+    EXPECT_TRUE(picker->grab().save(test::outputDir("screens") + "/angle-picker-corners.png"));
     picker->setDiagonals(false);
+    EXPECT_TRUE(picker->grab().save(test::outputDir("screens") + "/angle-picker-sides.png"));
     EXPECT_NEAR(picker->planHeight(), 841 * 260 / 820.0, 0.01);
     const AnglePicker::Hotspot& front = AnglePicker::sides().front();
     EXPECT_NEAR(picker->spotRect(front).width() * 0.56, 13.3, 0.05);
@@ -117,6 +123,21 @@ TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides
     EXPECT_TRUE(picker->diagonals()) << "the upper right spot switches plans and picks nothing";
     EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {a}).toText(), "atr");
     EXPECT_EQ(AnglesView::sideChoices().size(), 11u);
+}
+
+// The plan changes only by the user's hand: a corner angle given to the photograph from elsewhere
+// (another window, the AI admin) leaves the plan of the sides showing.
+TEST_F(ObjectTabTest, ASideSetFromElsewhereLeavesThePlanAsItWas) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    ObjectTab tab(*model, b, ViewEnv{});
+    AnglePicker* picker = tab.angles()->picker();
+    ASSERT_FALSE(picker->diagonals());
+    sql("UPDATE objects SET view_angle = 'atr' WHERE id = ?", {b});
+    model->part<CatalogChanges>().announce({{b}, Change::record});
+    ASSERT_TRUE(eventually([&] { return tab.angles()->ownSide() == QStringLiteral("atr"); }));
+    EXPECT_EQ(tab.angles()->picker(), picker);
+    EXPECT_EQ(picker->value(), QStringLiteral("atr"));
+    EXPECT_FALSE(picker->diagonals()) << "the plan of the sides stays";
 }
 
 TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions) {
@@ -150,14 +171,15 @@ TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions
         EXPECT_EQ(name->text(), name->fullText());
     }
     EXPECT_EQ(names, 2);
-    // The pictures of these angles are not made yet: each row's square shows the picture symbol, not a
-    // blank.
+    // The pictures of these angles are not made yet: each row's square shows only its plain ground.
     int squares = 0;
     for (Thumbnail* square : tab.angles()->findChildren<Thumbnail*>()) {
         if (!square->isVisibleTo(&tab) || square->width() != 40)
             continue;
         ++squares;
-        EXPECT_GT(test::inkedPixels(*square), 10);
+        const QImage drawn = square->grab().toImage();
+        const int middle = drawn.width() / 4;
+        EXPECT_EQ(test::inkedPixels(drawn.copy(middle, middle, 2 * middle, 2 * middle), QPoint(0, 0), 40), 0);
     }
     EXPECT_EQ(squares, 2);
 
@@ -206,6 +228,65 @@ TEST_F(ObjectTabTest, TheSearchAddsAnotherPictureAsAViewAndLeavesTheGroupOut) {
     EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), a);
 }
 
+// Choosing a found object writes the catalogue, so only a left click released on its row chooses
+// it: a right click, another button or a press dragged off the row leaves it unlinked.
+TEST_F(ObjectTabTest, OnlyALeftClickReleasedOnAFoundRowChoosesIt) {
+    AnglesView view(*model, a, ViewEnv{});
+    view.resize(320, 400);
+    view.show();
+    LinkSearch* search = view.search();
+    search->field()->setText("c.jpg");
+    const auto row = [&] {
+        const QList<QWidget*> rows = search->findChildren<QWidget*>("linkResult");
+        return rows.size() == 1 ? rows.front() : nullptr;
+    };
+    ASSERT_NE(row(), nullptr);
+    const auto linked = [&] { return !value("SELECT view_of FROM objects WHERE id = ?", {c}).isNull(); };
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(row(), button);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(linked()) << "button " << int(button);
+        ASSERT_NE(row(), nullptr) << "the list stays open";
+    }
+    QTest::mousePress(row(), Qt::LeftButton);
+    QTest::mouseRelease(row(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, row()->height() + 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(linked()) << "dragged off the row";
+    ASSERT_NE(row(), nullptr);
+    QTest::mouseClick(row(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("SELECT view_of FROM objects WHERE id = ?", {c}).toInt(), a);
+}
+
+// Only a left click on an attachment's square opens it. The library's copy is gone here, so an
+// opening shows up as the failure line.
+TEST_F(ObjectTabTest, OnlyALeftClickOnTheSquareOpensAnAttachment) {
+    const QString file = folder.path() + "/drawing.pdf";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF");
+    }
+    ASSERT_EQ(addAttachments(*library, a, {file}).added, 1);
+    const auto rows = attachments(catalog(), a);
+    ASSERT_TRUE(QFile::remove(ObjectParts::attachmentFile(*model, rows[0])));
+    AttachmentsView view(*model, a, ViewEnv{});
+    view.resize(320, 300);
+    view.show();
+    Thumbnail* square = nullptr;
+    for (Thumbnail* each : view.findChildren<Thumbnail*>())
+        if (each->width() == 40)
+            square = each;
+    ASSERT_NE(square, nullptr);
+    const auto failure = [&] { return model->part<NoticeModel>().failure().value_or(QString()); };
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(square, button);
+        EXPECT_EQ(failure(), "") << "button " << int(button);
+    }
+    QTest::mouseClick(square, Qt::LeftButton);
+    EXPECT_EQ(failure(), "That file could not be found in the library");
+}
+
 TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) {
     const QString file = folder.path() + "/drawing.pdf";
     {
@@ -220,7 +301,10 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
 
     actions.setAttachmentToRemove(rows[0]);
     ASSERT_NE(tab.removalQuestion(), nullptr);
-    EXPECT_TRUE(tab.removalQuestion()->text().startsWith("drawing.pdf — the library's copy is deleted."));
+    // The question itself is in the box, not only in a window title the desktop does not draw.
+    EXPECT_EQ(tab.removalQuestion()->text(), "Remove this file from the object?");
+    EXPECT_TRUE(
+        tab.removalQuestion()->informativeText().startsWith("drawing.pdf — the library's copy is deleted."));
     tab.removalQuestion()->reject(); // Escape
     QCoreApplication::processEvents();
     EXPECT_FALSE(actions.attachmentToRemove().has_value());

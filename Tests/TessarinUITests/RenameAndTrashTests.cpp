@@ -67,6 +67,9 @@ TEST_F(RenameManyTest, TheSheetOpensEmptyAndPreviewsAsItIsTyped) {
     EXPECT_EQ(sheet->preview(), "Vase-1, Vase-2, …");
     sheet->startField()->setText("+5");
     EXPECT_EQ(sheet->preview(), "Vase-5, Vase-6, …");
+    sheet->baseField()->setText("Vase%2%3");
+    EXPECT_EQ(sheet->preview(), "Vase%2%3-5, Vase%2%3-6, …") << "the typed name is kept as it is";
+    sheet->baseField()->setText("  Vase ");
     sheet->startField()->setText("1000000000");
     EXPECT_EQ(sheet->preview(), "Vase");
     sheet->numberedBox()->click();

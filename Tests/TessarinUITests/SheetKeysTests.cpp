@@ -4,8 +4,11 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Archive/RetractBox.h"
+#include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -24,12 +27,14 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/NamePromptView.h"
 #include "TessarinUI/Window/Session.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,10 +82,10 @@ TEST_F(SheetKeysTest, EverySheetTakesTheKeysAndReturnPressesItsDefaultButton) {
          [&] {
              presentRenameMany(model(), {ids[0], ids[1]});
          },
-         "pot", true,
+         "pot", false,
          [&] {
-             return test::waitUntil(
-                 [&] { return count("SELECT count(*) FROM objects WHERE filename LIKE 'pot%'") == 2; });
+             // Return presses nothing here: Rename has no key, so no Return renames files on disk.
+             return count("SELECT count(*) FROM objects WHERE filename LIKE 'pot%'") == 0;
          }},
         {"the web archive", [&] { model().part<WindowState>().presentPanel(WindowState::ModelPanel::cloud); },
          "", true},
@@ -132,6 +137,83 @@ TEST_F(SheetKeysTest, EverySheetTakesTheKeysAndReturnPressesItsDefaultButton) {
         }
         EXPECT_EQ(focus(), search) << "the keys go back to the search field";
     }
+}
+
+// Return in the rename-many sheet renames nothing, with the files on disk ticked too; a name prompt
+// asked for while it shows (File > New Collection...) is shown over it, and Cancel is plain while
+// Rename is the prominent footer button.
+TEST_F(SheetKeysTest, TheRenameManySheetHasNoReturnKeyAndYieldsToANamePrompt) {
+    presentRenameMany(model(), {ids[0], ids[1]});
+    test::settle();
+    auto* sheet = dynamic_cast<RenameManySheet*>(content().lightbox()->content());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->cancelButton()->isProminent());
+    EXPECT_TRUE(sheet->renameButton()->isProminent());
+    EXPECT_FALSE(sheet->renameButton()->isDefault());
+    type("pot");
+    EXPECT_TRUE(content().lightbox()->grab().save(test::outputDir("screens") + "/rename-many-sheet.png"));
+    QTest::mouseClick(sheet->onDiskBox(), Qt::LeftButton);
+    test::settle();
+    ASSERT_TRUE(sheet->onDiskBox()->isChecked());
+    for (QWidget* where : std::vector<QWidget*>{sheet->baseField(), sheet->onDiskBox()}) {
+        where->setFocus();
+        test::settle();
+        key(Qt::Key_Return);
+        key(Qt::Key_Enter);
+    }
+    EXPECT_EQ(content().lightbox()->content(), sheet) << "the sheet stays open";
+    EXPECT_EQ(count("SELECT count(*) FROM objects WHERE filename LIKE 'pot%'"), 0);
+    EXPECT_EQ(model().part<WindowState>().renameManyIDs(), (std::vector<qint64>{ids[0], ids[1]}));
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(model().part<WindowState>().namePrompt().has_value()) << "Ctrl+N asks for a name";
+    EXPECT_NE(dynamic_cast<NamePromptView*>(content().lightbox()->content()), nullptr)
+        << "the name prompt comes first";
+    type("Lamps");
+    key(Qt::Key_Return);
+    EXPECT_EQ(count("SELECT count(*) FROM folders WHERE name = 'Lamps'"), 1);
+    EXPECT_FALSE(content().isLightboxOpen());
+}
+
+// A theme switch while a sheet is open recolours it in place: the sheet, the text typed into it and
+// the keys stay.
+TEST_F(SheetKeysTest, ASheetFollowsAThemeSwitchInPlace) {
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } cases[] = {
+        {"rename many",
+         [&] {
+             presentRenameMany(model(), {ids[0], ids[1]});
+         }},
+        {"a name prompt", [&] { model().part<WindowState>().setNamePrompt(NamePrompts::NewCollection{}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setThemeName("light");
+        test::settle(80);
+        c.show();
+        test::settle();
+        QWidget* sheet = content().lightbox()->content();
+        ASSERT_NE(sheet, nullptr);
+        type("pot");
+        QLineEdit* typed = qobject_cast<QLineEdit*>(focus());
+        ASSERT_NE(typed, nullptr);
+        window->setThemeName("dark");
+        test::settle(80);
+        EXPECT_EQ(content().lightbox()->content(), sheet) << "the same sheet";
+        EXPECT_EQ(focus(), typed);
+        EXPECT_EQ(typed->text(), "pot");
+        const QLabel* title = sheet->findChildren<QLabel*>().front();
+        const QColor ink = Theme::named("dark").ink;
+        EXPECT_TRUE(title->styleSheet().contains(ink.name()) ||
+                    title->palette().color(QPalette::WindowText) == ink)
+            << title->text().toStdString() << " " << title->styleSheet().toStdString();
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(content().isLightboxOpen());
+    }
+    window->setThemeName("light");
+    test::settle(80);
 }
 
 // Undo on the trash notice, clicked with the mouse, leaves the Sort keys working on the grid.

@@ -22,6 +22,7 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -105,6 +106,14 @@ protected:
         view->resize(width, height);
         view->show();
         QCoreApplication::processEvents();
+    }
+    // The grid of 200 objects scrolled down a long way; where it stands.
+    int scrolledGrid() {
+        addObjects(200);
+        makeModel();
+        show();
+        view->grid()->scrollToOffset(1234);
+        return view->grid()->scrollOffset();
     }
     void clickCard(int index, Qt::KeyboardModifiers mods = Qt::NoModifier, bool twice = false) {
         SortGrid* grid = view->grid();
@@ -206,19 +215,51 @@ TEST_F(SortGridTest, CellsInAndAroundViewHoldPicturesAndTheArrowsScroll) {
 }
 
 TEST_F(SortGridTest, LeavingAndComingBackLandsOnTheSameCard) {
-    addObjects(200);
-    makeModel();
-    show();
+    const int before = scrolledGrid();
     SortGrid* grid = view->grid();
-    grid->scrollToOffset(1234);
-    const int before = grid->scrollOffset();
     view->hide();
     ASSERT_TRUE(model->part<SortState>().sortReturn);
     grid->scrollToOffset(0);
     view->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(grid->scrollOffset(), before);
+    EXPECT_TRUE(eventually([&] { return grid->scrollOffset() == before; }));
     EXPECT_FALSE(model->part<SortState>().sortReturn);
+}
+
+// The card kept for coming back is landed on while the grid settles, and only then: a sweep that
+// scrolls the grid as a program does, with the layouts its selection brings, is not pulled back, and
+// a kept card that was gone and comes back makes the grid jump nowhere.
+TEST_F(SortGridTest, TheKeptCardIsLandedOnOnlyWhileTheGridComesBack) {
+    const int before = scrolledGrid();
+    SortGrid* grid = view->grid();
+    view->hide();
+    view->show();
+    ASSERT_TRUE(eventually([&] { return grid->scrollOffset() == before; }));
+    QTest::qWait(400); // past the last correction
+
+    const auto& rows = model->part<SortModel>().grid().rows;
+    for (const int step : {200, 400, 600}) {
+        grid->verticalScrollBar()->setValue(before + step);
+        model->part<SortModel>().setSelection({rows[size_t(step / 10)].id()});
+        QTest::qWait(50);
+        EXPECT_EQ(grid->scrollOffset(), before + step) << "the sweep keeps its place";
+    }
+
+    // The card at the top goes while the grid is away, and comes back after the return.
+    grid->scrollToOffset(before);
+    view->hide();
+    ASSERT_TRUE(model->part<SortState>().sortReturn);
+    const qint64 kept = model->part<SortState>().sortReturn->id;
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {kept});
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(model->part<SortModel>().reloaded());
+    view->show();
+    grid->scrollToOffset(0);
+    QTest::qWait(400);
+    sql("UPDATE objects SET deleted_at = NULL WHERE id = ?", {kept});
+    model->part<SortModel>().reload();
+    ASSERT_TRUE(model->part<SortModel>().reloaded());
+    QTest::qWait(50);
+    EXPECT_EQ(grid->scrollOffset(), 0) << "the card that came back does not pull the grid to it";
 }
 
 TEST_F(SortGridTest, SavesAPictureOfTheGrid) {

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace tessarin;
 
@@ -64,6 +67,32 @@ TEST_F(TooltipWindowTest, AKeyPressHidesAndForgetsEveryView) {
     QWidget target;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(&target, &press);
+    EXPECT_FALSE(window.isShown());
+    EXPECT_EQ(window.hoveredCount(), 0u);
+}
+
+// A key that a menu command takes (Ctrl+N) hides the tooltip as any other key does, though the
+// command consumes it before it becomes a key press.
+TEST_F(TooltipWindowTest, AKeyTakenByAShortcutHidesAndForgetsEveryView) {
+    QWidget shown;
+    auto* field = new QLineEdit(&shown);
+    int made = 0;
+    auto* make = new QAction(&shown);
+    make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QObject::connect(make, &QAction::triggered, &shown, [&made] { ++made; });
+    shown.addAction(make);
+    shown.resize(200, 80);
+    shown.show();
+    shown.activateWindow();
+    field->setFocus();
+    test::waitUntil([&] { return QApplication::focusWidget() == field; }, 2000);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    window.enter(a, "One");
+    test::settle(TooltipWindow::delayMilliseconds + 150);
+    ASSERT_TRUE(window.isShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(made, 1) << "the shortcut took the key";
     EXPECT_FALSE(window.isShown());
     EXPECT_EQ(window.hoveredCount(), 0u);
 }

@@ -77,7 +77,7 @@ QString CaptureServer::uniquePath(const QString& folder, const QString& name) {
     const QDir dir(folder);
     QString candidate = base + suffix;
     for (int n = 1; QFileInfo::exists(dir.filePath(candidate)); ++n)
-        candidate = QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix);
+        candidate = QStringLiteral("%1-%2%3").arg(base, QString::number(n), suffix);
     return dir.filePath(candidate);
 }
 

@@ -28,8 +28,8 @@ QString unique(const QString& name, QSet<QString>& used) {
     const QString stem = ext.isEmpty() ? name : name.left(name.size() - ext.size() - 1);
     for (qint64 k = 1;; ++k) {
         const QString candidate = !stem.isEmpty() && !ext.isEmpty()
-                                      ? QStringLiteral("%1_%2.%3").arg(stem).arg(k).arg(ext)
-                                      : QStringLiteral("%1_%2").arg(name).arg(k);
+                                      ? QStringLiteral("%1_%2.%3").arg(stem, QString::number(k), ext)
+                                      : QStringLiteral("%1_%2").arg(name, QString::number(k));
         if (!used.contains(candidate)) {
             used.insert(candidate);
             return candidate;

@@ -342,9 +342,7 @@ void ExposureTab::makeSittingRow(QVBoxLayout* into) {
         auto* question = new QMessageBox(
             QMessageBox::Question, QStringLiteral("Reference card"),
             QStringLiteral("Use %1 for all %2 photographs taken %3, replacing the cards they have?")
-                .arg(cardFacts_->card->label())
-                .arg(count)
-                .arg(*sitting_->day),
+                .arg(cardFacts_->card->label(), QString::number(count), *sitting_->day),
             QMessageBox::NoButton, this);
         question->setObjectName(QStringLiteral("replaceOnSittingAsk"));
         question->setAttribute(Qt::WA_DeleteOnClose);

@@ -27,6 +27,8 @@ namespace {
 QLabel* cardText(const QString& text, int size, const QColor& color, QWidget* parent,
                  QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text, parent);
+    // Names and problems come from the archive's server: shown as they are, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(Fonts::system(size, weight));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));

@@ -182,10 +182,16 @@ protected:
             return;
         const qint64 id = gallery_.inputs_.ids[std::size_t(index)];
         AppModel& model = gallery_.model_;
+        // Straight onto the chosen tab: the tab is chosen before the object opens, since opening it
+        // while Measure shows would start a search for the object and store the box it finds.
         auto open = [&model, id](std::optional<EditTab> tab) {
-            model.part<SortState>().open(id);
-            if (tab)
+            if (!tab) {
+                model.part<SortState>().open(id);
+                return;
+            }
+            if (*tab != EditTab::measure)
                 model.part<EditModel>().setEditTab(*tab);
+            model.part<SortState>().openOn(id, *tab);
         };
         QMenu menu(this);
         menu.addAction(QStringLiteral("Open in Record"), [open] { open(EditTab::record); });

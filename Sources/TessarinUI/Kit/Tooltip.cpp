@@ -162,6 +162,8 @@ bool TooltipWindow::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
+    // A key bound to a shortcut arrives only as this: the shortcut takes it, no key press follows.
+    case QEvent::ShortcutOverride:
     case QEvent::Wheel:
         hovered_.clear();
         hide();

@@ -2,6 +2,8 @@
 
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Menus/Renaming.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -10,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -25,10 +26,13 @@ QString trimmedOfSpaces(QString text) {
     return text;
 }
 
-QLabel* label(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+QLabel* label(const QString& text, int size, QFont::Weight weight, const Theme& theme, QColor Theme::*color,
+              QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(Fonts::system(size, weight));
-    line->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyle(line, [line, &theme, color] {
+        line->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
     return line;
 }
 
@@ -36,9 +40,6 @@ QLabel* label(const QString& text, int size, QFont::Weight weight, const QColor&
 
 void presentRenameMany(AppModel& model, const std::vector<qint64>& ids) {
     model.part<WindowState>().setRenameManyIDs(ids);
-    model.part<WindowState>().presentLightbox([&model, ids](const ViewEnv& env, const LightboxClose& close) {
-        return new RenameManySheet(model, ids, QString(), env, close);
-    });
 }
 
 RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const QString& base,
@@ -50,15 +51,15 @@ RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    column->addWidget(label(title(), 15, QFont::DemiBold, theme.ink, this));
+    column->addWidget(label(title(), 15, QFont::DemiBold, theme, &Theme::ink, this));
     column->addWidget(label(QStringLiteral("Name (the same for all, numbered below)"), 11, QFont::Medium,
-                            theme.muted, this));
+                            theme, &Theme::muted, this));
     base_ = new QLineEdit(base, this);
     column->addWidget(base_);
     numbered_ = new CheckBox(QStringLiteral("Add a sequence number"), theme, this);
     numbered_->setChecked(true);
     column->addWidget(numbered_);
-    startLabel_ = label(QStringLiteral("Starts at"), 11, QFont::Medium, theme.muted, this);
+    startLabel_ = label(QStringLiteral("Starts at"), 11, QFont::Medium, theme, &Theme::muted, this);
     column->addWidget(startLabel_);
     start_ = new QLineEdit(QStringLiteral("1"), this);
     start_->setPlaceholderText(QStringLiteral("1"));
@@ -66,10 +67,10 @@ RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const
     column->addWidget(start_);
     onDisk_ = new CheckBox(QStringLiteral("Also rename the original file on disk"), theme, this);
     column->addWidget(onDisk_);
-    explanation_ = label(QString(), 11, QFont::Normal, theme.stone, this);
+    explanation_ = label(QString(), 11, QFont::Normal, theme, &Theme::stone, this);
     explanation_->setWordWrap(true);
     column->addWidget(explanation_);
-    preview_ = label(QString(), 11, QFont::Normal, theme.stone, this);
+    preview_ = label(QString(), 11, QFont::Normal, theme, &Theme::stone, this);
     preview_->setTextFormat(Qt::RichText);
     preview_->setWordWrap(true);
     column->addWidget(preview_);
@@ -77,17 +78,15 @@ RenameManySheet::RenameManySheet(AppModel& model, std::vector<qint64> ids, const
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->addStretch(1);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* renameButton = new QPushButton(QStringLiteral("Rename"), this);
-    renameButton->setAutoDefault(false);
-    renameButton->setDefault(true);
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(renameButton);
+    // No key presses Rename: one Return must not rename files on disk.
+    cancelButton_ = new SheetButton(
+        QStringLiteral("Cancel"), false, theme, [this] { cancel(); }, this);
+    renameButton_ = new SheetButton(
+        QStringLiteral("Rename"), true, theme, [this] { rename(); }, this);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(renameButton_);
     column->addLayout(buttons);
 
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    connect(renameButton, &QPushButton::clicked, this, [this] { rename(); });
     connect(base_, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(start_, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(numbered_, &QAbstractButton::toggled, this, [this] { refresh(); });
@@ -106,7 +105,7 @@ QString RenameManySheet::preview() const {
     const auto start = Renaming::startNumber(start_->text());
     if (!numbered_->isChecked() || !start)
         return name;
-    return QStringLiteral("%1-%2, %1-%3, …").arg(name).arg(*start).arg(*start + 1);
+    return QStringLiteral("%1-%2, %1-%3, …").arg(name, QString::number(*start), QString::number(*start + 1));
 }
 
 QString RenameManySheet::explanation() const {

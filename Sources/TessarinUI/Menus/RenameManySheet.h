@@ -14,6 +14,7 @@ namespace tessarin {
 
 class AppModel;
 class CheckBox;
+class SheetButton;
 
 // Opens the rename-many sheet for `ids`, numbered in that order.
 void presentRenameMany(AppModel& model, const std::vector<qint64>& ids);
@@ -34,6 +35,8 @@ public:
     QLineEdit* startField() const { return start_; }
     CheckBox* numberedBox() const { return numbered_; }
     CheckBox* onDiskBox() const { return onDisk_; }
+    SheetButton* cancelButton() const { return cancelButton_; }
+    SheetButton* renameButton() const { return renameButton_; }
     void rename();
     void cancel();
 
@@ -54,6 +57,8 @@ private:
     CheckBox* onDisk_;
     QLabel* explanation_;
     QLabel* preview_;
+    SheetButton* cancelButton_;
+    SheetButton* renameButton_;
 };
 
 } // namespace tessarin

@@ -249,21 +249,18 @@ void applyTemplate(AppModel& model, qint64 presetId) {
 void duplicateSelection(AppModel& model) {
     const std::vector<qint64> ids = selectionInGridOrder(model);
     int made = 0;
-    std::optional<QString> failure;
     for (qint64 id : ids) {
         try {
             duplicateObject(model.library(), id);
             ++made;
         } catch (const std::exception& error) {
-            // The last failure is the one told.
-            failure = describe(error);
+            // Each failure is told and noted in the problem log; the loop goes on with the next.
+            model.part<NoticeModel>().setFailure("Not every object was copied: " + describe(error));
         }
     }
     model.part<SortModel>().reload();
     if (ids.empty())
         return;
-    if (failure)
-        model.part<NoticeModel>().setFailure("Not every object was copied: " + *failure);
     if (made > 0)
         model.part<NoticeModel>().setNotice(
             QStringLiteral("Created %1 %2")

@@ -95,16 +95,17 @@ protected:
                 dashed.setDashPattern({2, 1.5});
                 p.setPen(dashed);
             } else {
-                p.setPen(QPen(theme.line, 1));
+                // Neither current nor taken: the ring is clear, the drawing shows the spot.
+                p.setPen(Qt::NoPen);
             }
             p.setBrush(Qt::NoBrush);
             p.drawPath(shape);
-            const QString letter = spot.toDiagonals ? QString(ViewSides::anglesLetter)
-                                                    : ViewSides::letter(spot.angle).value_or(QString());
+            if (!current)
+                continue;
             const double size = spot.w == spot.h ? r.width() * 0.56 : 11;
             p.setFont(Fonts::system(int(std::round(size)), QFont::Medium));
-            p.setPen(current ? QColor(Qt::white) : theme.stone);
-            p.drawText(r, Qt::AlignCenter, letter);
+            p.setPen(Qt::white);
+            p.drawText(r, Qt::AlignCenter, ViewSides::letter(spot.angle).value_or(QString()));
         }
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -154,12 +155,9 @@ void AnglePicker::setDiagonals(bool on) {
 void AnglePicker::setValues(std::optional<QString> value, std::map<QString, QString> taken) {
     if (value == value_ && taken == taken_)
         return;
-    const auto side = ViewSides::side(value);
-    const bool cameToAngle = value != value_ && side && side->isAngle;
+    // The plan stays as the user chose it, whatever side is set from elsewhere.
     value_ = std::move(value);
     taken_ = std::move(taken);
-    if (cameToAngle && !diagonals_)
-        setDiagonals(true);
     plan_->update();
 }
 

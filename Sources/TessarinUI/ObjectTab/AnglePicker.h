@@ -40,7 +40,7 @@ public:
     bool diagonals() const { return diagonals_; }
     void setDiagonals(bool on);
     // The picture's side and the sides others have, as the catalogue now holds them. The plan the
-    // user chose stays; only a corner angle set elsewhere brings up the corner plan.
+    // user chose stays.
     void setValues(std::optional<QString> value, std::map<QString, QString> taken);
     const std::optional<QString>& value() const { return value_; }
     // The plan's drawing width and the height of the plan box in points.

@@ -32,10 +32,7 @@ class AngleThumb : public Thumbnail {
 public:
     AngleThumb(const std::optional<PictureRef>& picture, const QColor& ground, std::function<void()> open,
                const ViewEnv& env, QWidget* parent)
-        : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {
-        // Without a picture yet the square says what it stands for.
-        setPlaceholderSymbol(QStringLiteral("photo"), 16);
-    }
+        : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {}
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent*) override { open_(); }

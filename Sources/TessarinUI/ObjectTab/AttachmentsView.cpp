@@ -37,8 +37,14 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            open_();
+        // Only a left click opens; a right click leaves the file or link alone.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            if (event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QWidget*>(parent())->rect().contains(mouse->position().toPoint()))
+                open_();
             return true;
         }
         return false;

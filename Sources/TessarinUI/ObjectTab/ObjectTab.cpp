@@ -78,12 +78,13 @@ void ObjectTab::askAboutRemoval() {
     RecordActions& actions = model_.part<RecordActions>();
     if (!actions.attachmentToRemove() || question_)
         return;
-    question_ =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove this file from the object?"),
-                        actions.attachmentToRemove()->filename +
-                            QStringLiteral(" — the library's copy is deleted. The file you attached is "
-                                           "untouched where it lies."),
-                        QMessageBox::NoButton, this);
+    // The question is the box's own text: this desktop shows no title on a box attached to its
+    // window.
+    const QString question = QStringLiteral("Remove this file from the object?");
+    question_ = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, this);
+    question_->setInformativeText(actions.attachmentToRemove()->filename +
+                                  QStringLiteral(" — the library's copy is deleted. The file you attached is "
+                                                 "untouched where it lies."));
     QPushButton* remove = question_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
     question_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     question_->setWindowModality(Qt::WindowModal);

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
@@ -13,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -32,24 +34,34 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(2, 2, 2, 2);
         line->setSpacing(6);
-        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this);
-        square->setPlaceholderSymbol(QStringLiteral("photo"), 12);
+        const Theme& theme = env.colors();
+        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, theme.stage, env, this);
+        restyle(square, [square, &theme] { square->setGround(theme.stage); });
         line->addWidget(square);
         auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
-        name->setStyleSheet(QStringLiteral("color: %1").arg(env.colors().ink.name()));
+        restyle(name,
+                [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
         line->addWidget(name, 1);
         setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("linkResult"));
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (click_)
+    // Only a left click released on the row chooses it: choosing writes the catalogue, so a right
+    // click or a press dragged off the row does nothing.
+    void mousePressEvent(QMouseEvent* event) override { pressed_ = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool chosen =
+            pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        if (chosen && click_)
             click_();
     }
 
 private:
     std::function<void()> click_;
+    bool pressed_ = false;
 };
 
 } // namespace

@@ -27,6 +27,13 @@ void Thumbnail::setPlaceholderText(const QString& text) {
     update();
 }
 
+void Thumbnail::setGround(const QColor& ground) {
+    if (ground == ground_)
+        return;
+    ground_ = ground;
+    update();
+}
+
 void Thumbnail::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -16,6 +16,8 @@ public:
               QWidget* parent = nullptr);
     void setPlaceholderSymbol(const QString& symbol, int size);
     void setPlaceholderText(const QString& text);
+    // Another ground colour, as a theme switch gives.
+    void setGround(const QColor& ground);
 
 protected:
     void paintEvent(QPaintEvent*) override;

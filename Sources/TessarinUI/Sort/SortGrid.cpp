@@ -33,6 +33,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace tessarin {
@@ -107,8 +108,6 @@ void SortGrid::relayout() {
     bar->setSingleStep(int(geometry_.cellHeight / 4));
     if (isVisible())
         model_.part<SortState>().setGridColumns(geometry_.columns);
-    if (returning_ && isVisible())
-        landReturn();
 }
 
 QRectF SortGrid::cellRect(int index) const {
@@ -460,10 +459,28 @@ void SortGrid::rememberScroll() {
     }
 }
 
+// The remembered card is landed on a few times while the grid settles, then never again: a sweep
+// scrolling the grid, a new layout or a card coming back by Undo leave the scroll where it is.
 void SortGrid::returnToScroll() {
-    if (const auto kept = std::exchange(model_.part<SortState>().sortReturn, std::nullopt))
-        returning_ = kept;
-    landReturn();
+    const auto kept = std::exchange(model_.part<SortState>().sortReturn, std::nullopt);
+    ++returnRun_;
+    returning_.reset();
+    if (!kept)
+        return;
+    const auto& rows = model_.part<SortModel>().grid().rows;
+    if (std::none_of(rows.begin(), rows.end(), [&](const GridRow& row) { return row.id() == kept->id; }))
+        return;
+    returning_ = kept;
+    const int run = returnRun_;
+    // A coarse jump on the next turn, then two fine corrections once the grid has its size.
+    for (const int delay : {0, 80, 300})
+        QTimer::singleShot(delay, this, [this, run, last = delay == 300] {
+            if (run != returnRun_)
+                return;
+            landReturn();
+            if (last)
+                returning_.reset();
+        });
 }
 
 void SortGrid::landReturn() {

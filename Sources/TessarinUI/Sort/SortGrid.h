@@ -100,8 +100,7 @@ private:
     void pickLabel(qint64 id, QPoint at);
     void rememberScroll();
     void returnToScroll();
-    // Scrolls the card coming back to to where it stood; again on each layout until the user scrolls,
-    // since the grid takes its final width and rows only after it is shown.
+    // Scrolls the card coming back to to where it stood, unless the user has scrolled meanwhile.
     void landReturn();
 
     AppModel& model_;
@@ -110,6 +109,8 @@ private:
     // this form shows; the target itself stays, so that setting the same id again moves nothing.
     std::optional<qint64> pendingTarget_;
     std::optional<SortState::Return> returning_;
+    // Counts the returns, so that the landings of an earlier one do nothing.
+    int returnRun_ = 0;
     Geometry geometry_;
     struct CellPicture {
         std::unique_ptr<LazyPicture> lazy;

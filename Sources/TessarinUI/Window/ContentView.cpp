@@ -17,6 +17,7 @@
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/Lightbox.h"
+#include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
@@ -331,6 +332,10 @@ void ContentView::refreshLightbox() {
         shows = "collection-meta-" + QString::number(folder->id);
         if (shows != lightboxShows_)
             delete lightbox_->setContent(new CollectionMetaView(model_, *folder, env_, close));
+    } else if (const auto& ids = window.renameManyIDs()) {
+        shows = QStringLiteral("rename-many");
+        if (shows != lightboxShows_)
+            delete lightbox_->setContent(new RenameManySheet(model_, *ids, QString(), env_, close));
     } else if (window.watchSettingsOpen()) {
         shows = QStringLiteral("watch-settings");
         if (shows != lightboxShows_)

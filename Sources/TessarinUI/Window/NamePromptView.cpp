@@ -9,6 +9,7 @@
 #include "TessarinCore/Text/TextTrim.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/PanelField.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -48,21 +49,20 @@ QString trimmedSpacesAndTabs(const QString& text) {
     return text.mid(start, end - start);
 }
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* label(const QString& text, const QFont& font, const Theme& theme, QColor Theme::*color,
+              QWidget* parent) {
     auto* item = new QLabel(text, parent);
     item->setFont(font);
     item->setWordWrap(true);
-    QPalette palette = item->palette();
-    palette.setColor(QPalette::WindowText, color);
-    item->setPalette(palette);
+    restylePalette(item, QPalette::WindowText, theme, color);
     return item;
 }
 
 // One pin colour of the note row: a filled circle, ringed in ink while it is the chosen colour.
 class PinSwatch : public QAbstractButton {
 public:
-    PinSwatch(const QString& color, const QColor& ink, QWidget* parent)
-        : QAbstractButton(parent), color_(color), ink_(ink) {
+    PinSwatch(const QString& color, const Theme& theme, QWidget* parent)
+        : QAbstractButton(parent), color_(color), theme_(theme) {
         setFixedSize(16, 16);
         setCheckable(true);
         setAccessibleName(color);
@@ -76,13 +76,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
         painter.setBrush(QColor(color_));
-        painter.setPen(isChecked() ? QPen(ink_, 1.5) : Qt::NoPen);
+        painter.setPen(isChecked() ? QPen(theme_.ink, 1.5) : Qt::NoPen);
         painter.drawEllipse(circle);
     }
 
 private:
     QString color_;
-    QColor ink_;
+    const Theme& theme_;
 };
 
 template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
@@ -100,7 +100,7 @@ NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
 
-    title_ = label(QString(), Fonts::system(15, QFont::DemiBold), theme.ink, this);
+    title_ = label(QString(), Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this);
     stack->addWidget(title_);
 
     field_ = new QLineEdit(NamePrompts::initialText(prompt_), this);
@@ -121,7 +121,7 @@ NamePromptView::NamePromptView(AppModel& model, NamePrompt prompt, const ViewEnv
     if (NamePrompts::showsPinRow(prompt_))
         stack->addWidget(pinRow());
 
-    note_ = label(QString(), Fonts::system(11), theme.stone, this);
+    note_ = label(QString(), Fonts::system(11), theme, &Theme::stone, this);
     stack->addWidget(note_);
 
     auto* buttons = new QHBoxLayout;
@@ -171,7 +171,7 @@ QWidget* NamePromptView::pinRow() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     for (const QString& color : NamePrompts::pinColors()) {
-        auto* swatch = new PinSwatch(color, env_.colors().ink, row);
+        auto* swatch = new PinSwatch(color, env_.colors(), row);
         Tooltip::attach(swatch, QStringLiteral("The pin's colour"), env_.isSnapshot);
         connect(swatch, &QAbstractButton::clicked, this, [this, color] { setColor(color); });
         swatches_.push_back(swatch);
@@ -322,7 +322,8 @@ void NamePromptView::run(const QString& name) {
                                                                 isPublic_);
                    },
                    [&](const ObjectNoteEdit& p) {
-                       if (TextTrim::trimBlanks(name).isEmpty())
+                       // Line breaks count as blank too: a pasted one alone empties the note.
+                       if (name.trimmed().isEmpty())
                            deletePinnedNote(p.noteID);
                        else if (editPinnedNote(p.noteID, name))
                            model_.part<CanvasModel>().loadCanvasObjectNotes();

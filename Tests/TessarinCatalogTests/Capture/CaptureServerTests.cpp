@@ -534,8 +534,10 @@ TEST(CaptureServerNames, ArrivingFilesGetAFreeNameInTheFolder) {
     QTemporaryDir dir;
     QFile(dir.filePath("IMG_0001.HEIC")).open(QIODevice::WriteOnly);
     QFile(dir.filePath("IMG_0001-1.HEIC")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("pot%2.jpg")).open(QIODevice::WriteOnly);
     const std::vector<std::pair<QString, QString>> cases{
         {"IMG_0001.HEIC", "IMG_0001-2.HEIC"},
+        {"pot%2.jpg", "pot%2-1.jpg"}, // the phone's own "%2" stays in the name
         {"scan.EXE", "scan.EXE.unknown"},
         {"README", "README"},
         {"photo.JPG", "photo.JPG"},

@@ -318,10 +318,8 @@ void CaptureModel::placeAction(const Capture::Events::PlaceAction& action) {
                 }
         model_.part<NoticeModel>().setNotice(
             QStringLiteral("%1 moved %2 %3 to %4.")
-                .arg(message.by.value_or(QStringLiteral("The phone")))
-                .arg(moved)
-                .arg(moved == 1 ? QStringLiteral("object") : QStringLiteral("objects"))
-                .arg(place));
+                .arg(message.by.value_or(QStringLiteral("The phone")), QString::number(moved),
+                     moved == 1 ? QStringLiteral("object") : QStringLiteral("objects"), place));
     }
     // Objects moved here since the phone looked: the user says which move stands.
     if (!action.conflicts.empty() && message.toPlace) {

@@ -28,6 +28,18 @@ namespace {
 const QString objectsPrefix = QStringLiteral("tessarin-objects:");
 const QString folderPrefix = QStringLiteral("tessarin-folder:");
 
+// A plain decimal number, whole: an optional sign, then digits only. Qt's reading alone would also
+// let surrounding spaces through, and "$" alone would let a trailing line feed through.
+std::optional<qint64> decimalNumber(const QString& text) {
+    static const QRegularExpression decimal(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
 void showInSort(AppModel& model, const std::function<void(CardQuery&)>& choose) {
     if (model.part<WindowState>().step() == Step::canvases)
         model.part<WindowState>().setStep(Step::sort);
@@ -172,18 +184,9 @@ std::vector<qint64> draggedObjects(const QString& text) {
     if (!text.startsWith(objectsPrefix))
         return {};
     std::vector<qint64> ids;
-    // Only plain decimal pieces, whole: Qt's reading would also let surrounding spaces through, and
-    // "$" alone would let a trailing line feed through.
-    static const QRegularExpression decimal(
-        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-    for (const QString& piece : text.mid(objectsPrefix.size()).split(',')) {
-        if (!decimal.match(piece).hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 id = piece.toLongLong(&ok, 10);
-        if (ok)
-            ids.push_back(id);
-    }
+    for (const QString& piece : text.mid(objectsPrefix.size()).split(','))
+        if (const auto id = decimalNumber(piece))
+            ids.push_back(*id);
     return ids;
 }
 
@@ -268,10 +271,8 @@ void confirmDeleteCollection(AppModel& model, qint64 folderId, const QString& na
 
 void dropOnFolder(AppModel& model, const QString& text, std::optional<qint64> folder) {
     if (text.startsWith(folderPrefix)) {
-        bool read = false;
-        const qint64 moved = QStringView(text).mid(folderPrefix.size()).toLongLong(&read);
-        if (read)
-            moveCollection(model, moved, folder);
+        if (const auto moved = decimalNumber(text.mid(folderPrefix.size())))
+            moveCollection(model, *moved, folder);
         return;
     }
     const std::vector<qint64> ids = draggedObjects(text);

@@ -89,14 +89,24 @@ void EditModel::subscribe() {
     // The automatic set-up and the reset rewrite the look, dust, mask and box behind this model's back.
     connect(&model_.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
         const MeasureStepState& measure = model_.part<MeasureModel>().measure();
-        if (field == MeasureModel::Field::autoEverythingRunning && !measure.autoEverythingRunning) {
-            cancelPendingSaves(true);
-            objectOpened(model_.part<SortModel>().grid().openObject);
-        }
+        if (field == MeasureModel::Field::autoEverythingRunning && !measure.autoEverythingRunning)
+            automaticRunEnded(model_.part<MeasureModel>().autoRun().objectId,
+                              model_.part<MeasureModel>().autoRun().reset);
         // A white ground developed without a box is drawn once the box is found.
         if (field == MeasureModel::Field::liveBox && measure.liveBox && awaitingBox_)
             developExposureAnew();
     });
+}
+
+// The photograph the run was for is read again. Another photograph opened meanwhile keeps its
+// drafts, its pending saves, its chart pointing and its tools: the run wrote nothing of it.
+void EditModel::automaticRunEnded(qint64 objectId, bool reset) {
+    if (!isOpen(objectId))
+        return;
+    cancelPendingSaves(reset);
+    // Measuring leaves a turn being made: it is kept before the turn is read back.
+    keepPendingTurn();
+    objectOpened(objectId);
 }
 
 void EditModel::catalogWritten(const ChangeSet& changes) {
@@ -112,6 +122,8 @@ void EditModel::photographOpened(std::optional<qint64> objectId) {
     // The drafts still hold the photograph as it was: what waits for the pause is kept on it.
     keepPendingLook();
     keepPendingTurn();
+    // A development still running was asked for before this opening: it is not shown.
+    exposureRunKey_.reset();
     objectOpened(objectId);
 }
 

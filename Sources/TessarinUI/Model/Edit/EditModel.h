@@ -233,6 +233,7 @@ signals:
 private:
     void catalogWritten(const ChangeSet& changes);
     void objectOpened(std::optional<qint64> objectId);
+    void automaticRunEnded(qint64 objectId, bool reset);
     void readTurnedCorrections(qint64 objectId);
     bool isOpen(qint64 objectId) const;
     // Whether the card is still in the catalogue; true when that cannot be read.
@@ -277,6 +278,9 @@ private:
     std::optional<qint64> lookPendingFor_;
     std::optional<qint64> turnPendingFor_;
     bool exposureAgain_ = false;
+    // The key of the development running now; none once another object is opened. A request while
+    // it runs leaves it as it is, so that the run is shown when it ends.
+    std::optional<QString> exposureRunKey_;
     // The shown picture is stale in a way its key does not name; cleared when a development starts.
     bool exposureStale_ = false;
     // The last development wanted the white ground but the object had no box yet.

@@ -211,11 +211,24 @@ bool EditModel::keepReading(qint64 objectId, const QString& name, const QString&
         corners = chartPoints(state_.exposureCorners);
     const Catalog& catalog = model_.library().catalog();
     NoticeModel& notices = model_.part<NoticeModel>();
+    // Neither read stops the card from being kept: an unreadable original path keeps it without an
+    // exposure value, an unreadable earlier card keeps it without an undo step.
+    std::optional<double> ev;
     try {
-        const std::optional<qint64> before = referenceCardID(catalog, objectId);
-        std::optional<double> ev;
         if (const std::optional<QString> original = originalPath(catalog, objectId))
             ev = ExposureValue::of(*original);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The original's path was not read; the card is kept without an exposure value:"
+                         << error.what();
+    }
+    std::optional<std::optional<qint64>> before;
+    try {
+        before = referenceCardID(catalog, objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The photograph's card was not read; keeping the card makes no undo step:"
+                         << error.what();
+    }
+    try {
         const qint64 card = addReferenceCard(catalog, reading, name, sessionDate, description, objectId,
                                              corners, ev, !chartOnly);
         try {
@@ -224,7 +237,8 @@ bool EditModel::keepReading(qint64 objectId, const QString& name, const QString&
             tessarin::deleteReferenceCard(catalog, card); // no card the photograph does not use
             throw;
         }
-        model_.part<UndoModel>().remember(UndoStep{UndoStep::CardKept{card, objectId, before}});
+        if (before)
+            model_.part<UndoModel>().remember(UndoStep{UndoStep::CardKept{card, objectId, *before}});
     } catch (const ReferenceCardError& error) {
         notices.setNotice(
             error.kind() == ReferenceCardError::Kind::noName

@@ -186,6 +186,7 @@ void EditModel::developExposure() {
     development.matteWindows = matteWindows(model_.library(), id);
     const double longest = developCache_->longest();
     std::shared_ptr<DevelopCache> cacheAlive = developCache_;
+    exposureRunKey_ = key;
     set(Field::exposureDeveloping, state_.exposureDeveloping, true);
     // A look without a matte is shown first from a smaller picture, so a slider answers at once; one
     // with a matte cannot be, as the matte is kept at the full picture's size.
@@ -204,8 +205,8 @@ void EditModel::developExposure() {
                         CalibratedDevelop::developed(quick)) {
                     QImage picture = toImage(CalibratedDevelop::bitmap(shown->image, longest));
                     handBack(self, nullptr, [this, id, key, picture] {
-                        // Shown only while the full picture of the same state is still on its way.
-                        if (state_.exposureDeveloping && isOpen(id) && key == exposureKeyFor(id)) {
+                        // Shown only while the full picture of the same run is still on its way.
+                        if (state_.exposureDeveloping && isOpen(id) && exposureRunKey_ == key) {
                             state_.exposureKey = key;
                             set(Field::exposurePicture, state_.exposurePicture, picture);
                         }
@@ -234,8 +235,10 @@ void EditModel::developExposure() {
         },
         [this, id, key](ExposureDeveloped result) {
             set(Field::exposureDeveloping, state_.exposureDeveloping, false);
-            // A result for another object, or overtaken by a newer state, is not shown.
-            if (isOpen(id) && key == exposureKeyFor(id)) {
+            // Each finished run is shown, also while newer requests wait (a slider being dragged),
+            // unless another object was opened meanwhile; then one more run makes the newest state.
+            const bool ownRun = std::exchange(exposureRunKey_, std::nullopt) == key;
+            if (ownRun && isOpen(id)) {
                 state_.exposureKey = key;
                 set(Field::exposurePicture, state_.exposurePicture, std::move(result.picture));
                 set(Field::clippingOverlay, state_.clippingOverlay, std::move(result.clipping));

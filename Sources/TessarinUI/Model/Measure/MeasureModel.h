@@ -143,6 +143,12 @@ public:
     // Back to how the photograph came in: no scale, box, crop, look, dust or mask corrections; the
     // object is then found again. One batch undo step.
     void resetEverything(qint64 objectId);
+    // The photograph of the automatic measuring or reset that runs, or ran last, and which of the two.
+    struct AutoRun {
+        qint64 objectId = 0;
+        bool reset = false;
+    };
+    const AutoRun& autoRun() const { return autoRun_; }
 
     // Undo of the steps recorded here; each throws what the catalogue throws.
     void takeBackBox(const UndoStep::Box& step);
@@ -201,6 +207,7 @@ private:
     void boardRead(qint64 objectId, const std::optional<ScaleState>& before, const BoardReading& reading);
 
     MeasureStepState state_;
+    AutoRun autoRun_;
     std::optional<qint64> shownObject_;    // the open object the workspace was last entered for
     EditTab shownTab_ = EditTab::exposure; // the edit tab before its latest change
     BackgroundJob histogramReading_;

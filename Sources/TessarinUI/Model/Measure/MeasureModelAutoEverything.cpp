@@ -252,6 +252,7 @@ void MeasureModel::autoEverything(qint64 objectId) {
             QStringLiteral("Auto everything needs the original, and it cannot be reached."));
         return;
     }
+    autoRun_ = AutoRun{objectId, false};
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
     // A look drafted a moment ago is part of what the run starts from, not a step of its own inside it.
     EditModel& edit = model_.part<EditModel>();
@@ -340,6 +341,7 @@ void MeasureModel::autoEverything(qint64 objectId) {
 void MeasureModel::resetEverything(qint64 objectId) {
     if (state_.autoEverythingRunning)
         return;
+    autoRun_ = AutoRun{objectId, true};
     set(Field::autoEverythingRunning, state_.autoEverythingRunning, true);
     // A look or turn still waiting to be kept would be stored over the reset.
     model_.part<EditModel>().cancelPendingSaves(true);
