@@ -510,6 +510,9 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
 
 } // namespace
 
+SearchError::SearchError(const QString& cause)
+    : Error(QStringLiteral("the object search failed: ") + cause) {}
+
 QString toString(NoObject reason) {
     switch (reason) {
     case NoObject::nothingStandsOut:
@@ -548,15 +551,18 @@ Finding find(const Picture& picture, const KnownThings& known) {
             std::copy_n(settled->ptr<std::uint8_t>(y), width, mask.alpha.data() + size_t(y) * size_t(width));
         return mask;
     } catch (const cv::Exception& error) {
-        qCWarning(logGeometry) << "The object search failed:" << error.what();
-        return NoObject::nothingStandsOut;
+        throw SearchError(QString::fromStdString(error.msg));
     }
 }
 
 std::optional<SubjectMask> mask(const Picture& picture, const KnownThings& known) {
-    Finding found = find(picture, known);
-    if (SubjectMask* m = std::get_if<SubjectMask>(&found))
-        return std::move(*m);
+    try {
+        Finding found = find(picture, known);
+        if (SubjectMask* m = std::get_if<SubjectMask>(&found))
+            return std::move(*m);
+    } catch (const SearchError& error) {
+        qCWarning(logGeometry) << error.what();
+    }
     return std::nullopt;
 }
 
