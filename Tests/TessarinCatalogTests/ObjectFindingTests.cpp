@@ -210,6 +210,23 @@ TEST_F(ObjectFinding, noObjectLeavesNoBox) {
     EXPECT_TRUE(autoDims(catalog, id)) << "a box drawn by hand stays";
 }
 
+// A search that fails (here on a stored board whose plane lies far beyond the picture, its frame too
+// wide to draw) is reported as an error, and the box found before stays: nothing was read of the
+// ground.
+TEST_F(ObjectFinding, aFailedSearchIsAnErrorAndKeepsTheFoundBox) {
+    const qint64 id = importPlain("plain.png");
+    const Homography farBeyond{1.0 / 5000, 0, 0, 0, 1.0 / 5000, 0, 0, 0, 1};
+    applyBoard(catalog, id,
+               RectifyRecipe(farBeyond, QStringLiteral("P40"), std::nullopt, QStringLiteral("nominal"),
+                             {4, 5, 6, 7}, 0.5, 1, 5000));
+    execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+            {R"({"bbox":{"x":190,"y":140,"w":320,"h":220},"imgW":1200,"imgH":800,"manual":false})", id});
+    EXPECT_THROW(detectObject(*library, id, std::nullopt), SubjectBox::SearchError);
+    const std::optional<AutoDims> kept = autoDims(catalog, id);
+    ASSERT_TRUE(kept) << "the found box is kept";
+    EXPECT_EQ(kept->bbox, (PixelBox{190, 140, 320, 220}));
+}
+
 // The object histogram of a nail beside two tiles is the nail's, not the tiles' white paper.
 TEST_F(ObjectFinding, theObjectHistogramIsTheObjects) {
     const qint64 id =

@@ -32,11 +32,23 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-constexpr Synthetic::Colour boneWhite{0.62, 0.55, 0.42};
+constexpr Synthetic::Colour bronze{0.42, 0.26, 0.11}, boneWhite{0.62, 0.55, 0.42};
 
 // Generated scenes of kinds the finder reads to its aims, from seeds no tuning used.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
+        {"BronzeCoinOnOakWithTilesAndChart",
+         9002,
+         {.ground = Ground::wood,
+          .kind = Kind::coin,
+          .colour = bronze,
+          .lengthMm = 31.5,
+          .references = References::looseTiles,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 1.5},
+         Board::byTiles,
+         0.2},
         {"BonePinOnSoilWithItsBoardRefused",
          9003,
          {.ground = Ground::soil,
@@ -67,6 +79,18 @@ const std::vector<Case>& cases() {
           .tiltPct = 2},
          Board::byLayout,
          0.03},
+        {"BonePinOnTheUncutTileSheet",
+         9007,
+         {.ground = Ground::wood,
+          .kind = Kind::bone,
+          .colour = boneWhite,
+          .lengthMm = 118,
+          .breadthMm = 8,
+          .references = References::tileSheet,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byTiles,
+         0.2},
         {"BladeBetweenSmallTilesTilted",
          9009,
          {.ground = Ground::soil,

@@ -108,6 +108,21 @@ TEST(ObjectFinder, BoxesAPlainObjectToThePixel) {
     EXPECT_EQ(SubjectBox::bounds(std::get<SubjectMask>(found)), (MaskBox{420, 300, 640, 260}));
 }
 
+// A search that fails inside OpenCV (here a board read far beyond the picture, whose frame is too
+// wide to draw) is an error, never a verdict that nothing stands out; the mask is then none.
+TEST(ObjectFinder, AFailedSearchIsAnErrorNotAnEmptyGround) {
+    QImage image(400, 300, QImage::Format_RGB888);
+    image.fill(qRgb(230, 230, 230));
+    QPainter(&image).fillRect(QRect(150, 100, 80, 60), QColor(70, 70, 70));
+    const Picture picture = pictureOf(image);
+    KnownThings known;
+    known.board =
+        std::array<Point, 4>{Point{-1e6, -1e6}, Point{1e6, -1e6}, Point{1e6, 1e6}, Point{-1e6, 1e6}};
+    EXPECT_THROW(SubjectBox::find(picture, known), SubjectBox::SearchError);
+    EXPECT_FALSE(SubjectBox::mask(picture, known));
+    EXPECT_TRUE(SubjectBox::mask(picture, KnownThings{})) << "the same picture without the board";
+}
+
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box
 // ever on a marker, a tile, the chart or the board, and no box where there is no object.
 TEST(ObjectFinder, FindsTheObjectNotTheReferences) {

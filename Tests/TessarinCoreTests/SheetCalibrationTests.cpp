@@ -71,6 +71,33 @@ TEST(SheetCalibration, refusesAStrongPerspectiveWithItsKeystone) {
     EXPECT_EQ(reasons, QStringList{expected});
 }
 
+// A whole board whose own frame shows a little more perspective than the gate allows, while the span
+// of its markers passes, under blur and noise: its markers are laid where the board prints them, so
+// the plane is the printed layout's, never one built from the markers' blurred sides.
+TEST(SheetCalibration, aWholeBoardJudgedOverItsMarkersKeepsItsPrintedLayout) {
+    const Scene scene = Scene::board(SheetModel::P40);
+    const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 12, 0.000078, 0.00002);
+    const double boardKeystone = Geometry::keystonePct(truth, 400, 400);
+    ASSERT_GT(boardKeystone, 3);
+    ASSERT_LT(boardKeystone, 3.3);
+    const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, {}, {1.8, 6, 4});
+    ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+        << reasonsOf(outcome).join(" · ").toStdString();
+    const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+    EXPECT_EQ(recipe.geometrySource, "placed");
+    EXPECT_EQ(recipe.model, "P40");
+    EXPECT_LE(recipe.keystonePct, 3);
+    ASSERT_TRUE(recipe.placedMarkers);
+    const SheetGeometry& board = SheetGeometry::of(SheetModel::P40);
+    for (const PlacedMarker& marker : *recipe.placedMarkers) {
+        const Point printed = board.markerCentresMm.at(marker.id);
+        EXPECT_EQ(marker.x, printed.x) << marker.id;
+        EXPECT_EQ(marker.y, printed.y) << marker.id;
+        EXPECT_EQ(marker.angleDeg, 0) << marker.id;
+    }
+    expectPlaneRecovered(recipe, truth, {{150, 150}, {550, 450}, {950, 750}, {250, 700}}, 0.0003);
+}
+
 TEST(SheetCalibration, threeBoardMarkersArePlacedReadingsOfThatBoard) {
     Scene scene = Scene::board(SheetModel::P40);
     scene.covers.push_back({345, 345, 45, 45, 128}); // hides marker 6

@@ -29,7 +29,8 @@ std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, O
 SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview);
 // Finds the object on its preview, never taking the board, a marker, a tile or a chart for it,
 // stores the found box and returns the measurement as read back. None when no object can be told
-// from the ground: a box found earlier is then cleared, one drawn by hand stays.
+// from the ground: a box found earlier is then cleared, one drawn by hand stays. Throws
+// SubjectBox::SearchError when the search fails, keeping whatever box is stored.
 std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
                                      std::optional<ObjectShape> shape);
 

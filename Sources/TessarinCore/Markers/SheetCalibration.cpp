@@ -91,9 +91,49 @@ std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers
     }
 }
 
+// The markers of one whole board and nothing else, laid where the board prints them, when its layout
+// fits their corners: they are not loose, and their places are known better than their own sides
+// tell them (blur and noise bias a marker's corners, and so its side, far more than the distances
+// between markers).
+std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMarker>& markers,
+                                                    std::optional<SheetModel> model) {
+    std::vector<int> ids;
+    for (const DetectedMarker& marker : markers)
+        ids.push_back(marker.id);
+    if (!model)
+        model = SheetGeometry::modelFromIds(ids);
+    if (!model)
+        return std::nullopt;
+    const SheetGeometry& board = SheetGeometry::of(*model);
+    std::sort(ids.begin(), ids.end());
+    std::vector<int> layout = board.idRange;
+    std::sort(layout.begin(), layout.end());
+    if (ids != layout)
+        return std::nullopt;
+    MarkerPlane::Solution solution;
+    for (const DetectedMarker& marker : markers) {
+        const std::vector<Point> printed = *board.markerCornersMm(marker.id);
+        for (size_t k = 0; k < 4; ++k)
+            solution.correspondences.push_back({marker.corners[k], printed[k]});
+        const Point centre = board.markerCentresMm.at(marker.id);
+        solution.placed.push_back({marker.id, board.markerSizeMm, centre.x, centre.y, 0});
+    }
+    try {
+        solution.homography = findHomography(solution.correspondences, 3);
+        if (!(Geometry::reprojectionRmsPx(solution.homography, solution.correspondences) <= 2))
+            return std::nullopt;
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "The board's layout does not fit its markers:" << error.message();
+        return std::nullopt;
+    }
+    return solution;
+}
+
 std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
                                      std::optional<SheetModel> model, const std::optional<QString>& serial) {
-    const std::optional<MarkerPlane::Solution> solution = MarkerPlane::solve(markers, 200);
+    std::optional<MarkerPlane::Solution> solution = layoutSolution(markers, model);
+    if (!solution)
+        solution = MarkerPlane::solve(markers, 200);
     if (!solution)
         return std::nullopt;
     const std::vector<Correspondence>& pairs = solution->correspondences;

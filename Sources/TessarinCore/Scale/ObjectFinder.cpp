@@ -498,9 +498,14 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
     const int band = std::max(3, int(std::ceil(3 / shrink)) + 1);
     const cv::Rect around = (box + cv::Size(8 * band, 8 * band) - cv::Point(4 * band, 4 * band)) &
                             cv::Rect(0, 0, picture.cols, picture.rows);
+    // The edge band is settled pixel by pixel, and a grained ground's darker or lighter grains beside
+    // the object match it: what the settling adds thinner than a few pixels (a grain, a speck) is
+    // ground. The search's own core stays whole.
+    cv::Mat edge = MaskEdges::settleEdge(picture(around), up(around), band), core, opened;
+    cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
     // Each object the search took keeps its own piece; crumbs the settling leaves go.
-    cv::Mat settled =
-        MaskEdges::piecesNearTheLargest(MaskEdges::settleEdge(picture(around), up(around), band), 0.1);
+    cv::Mat settled = MaskEdges::piecesNearTheLargest(opened | core, 0.1);
     if (settled.empty())
         return std::nullopt;
     cv::Mat out = cv::Mat::zeros(picture.size(), CV_8U);
@@ -509,6 +514,9 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
 }
 
 } // namespace
+
+SearchError::SearchError(const QString& cause)
+    : Error(QStringLiteral("the object search failed: ") + cause) {}
 
 QString toString(NoObject reason) {
     switch (reason) {
@@ -548,15 +556,18 @@ Finding find(const Picture& picture, const KnownThings& known) {
             std::copy_n(settled->ptr<std::uint8_t>(y), width, mask.alpha.data() + size_t(y) * size_t(width));
         return mask;
     } catch (const cv::Exception& error) {
-        qCWarning(logGeometry) << "The object search failed:" << error.what();
-        return NoObject::nothingStandsOut;
+        throw SearchError(QString::fromStdString(error.msg));
     }
 }
 
 std::optional<SubjectMask> mask(const Picture& picture, const KnownThings& known) {
-    Finding found = find(picture, known);
-    if (SubjectMask* m = std::get_if<SubjectMask>(&found))
-        return std::move(*m);
+    try {
+        Finding found = find(picture, known);
+        if (SubjectMask* m = std::get_if<SubjectMask>(&found))
+            return std::move(*m);
+    } catch (const SearchError& error) {
+        qCWarning(logGeometry) << error.what();
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinCore/Error.h"
 #include "TessarinCore/Scale/KnownThings.h"
 #include "TessarinCore/Scale/SubjectBox.h"
 
@@ -20,11 +21,18 @@ QString toString(NoObject reason);
 // The object, or why none can be told from the ground.
 using Finding = std::variant<SubjectMask, NoObject>;
 
+// The search itself failed: nothing is known of the ground, so nothing found before is untrue.
+class SearchError : public Error {
+public:
+    explicit SearchError(const QString& cause);
+};
+
 // Finds the object as the region that differs from the ground, never a marker, a tile's paper, the
 // board or a chart (those known, and markers and boards the search reads itself), and keeps a soft
-// shadow (darker ground of the ground's hue and texture) out of it.
+// shadow (darker ground of the ground's hue and texture) out of it. Throws SearchError when the
+// search cannot be carried out.
 Finding find(const Picture& picture, const KnownThings& known);
-// The object's mask, or none.
+// The object's mask, or none, also when the search fails.
 std::optional<SubjectMask> mask(const Picture& picture, const KnownThings& known);
 
 } // namespace SubjectBox

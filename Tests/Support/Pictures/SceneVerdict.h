@@ -134,7 +134,13 @@ inline Verdict judge(const Scene& scene, const Written& written, bool fromRaw = 
             verdict.refused = std::get<SheetCalibration::Refused>(outcome).reasons.join(QStringLiteral("; "));
         }
     }
-    const SubjectBox::Finding found = findObjectOn(picture, verdict.board);
+    SubjectBox::Finding found;
+    try {
+        found = findObjectOn(picture, verdict.board);
+    } catch (const SubjectBox::SearchError& error) {
+        verdict.notFound = error.message();
+        return verdict;
+    }
     const SubjectMask* mask = std::get_if<SubjectMask>(&found);
     if (!mask) {
         verdict.notFound = SubjectBox::toString(std::get<SubjectBox::NoObject>(found));
