@@ -90,3 +90,59 @@ TEST_F(DrawnDetailsModel, TheRunBarsTopHairlineIsHalfAPoint) {
                         (theme == &Theme::dark() ? "dark" : "light") + ".png");
     }
 }
+
+// The list row's colour mark: a dot 9 points across, or a ring in `lineStrong` without a label.
+TEST(DrawnDetails, TheListRowsColourMarkIsANinePointDotOrALineStrongRing) {
+    const Theme& theme = Theme::light();
+    const double width = 1000;
+    SortListRow::Input row;
+    row.card.id = 1;
+    row.card.filename = "sherd.jpg";
+    double dotX = -1;
+    for (double x = 0; x < width && dotX < 0; x += 1)
+        if (SortListRow::partAt(row, width, QPointF(x, SortListRow::height / 2)) == SortListRow::Part::label)
+            dotX = x;
+    ASSERT_GE(dotX, 0);
+    const auto draw = [&](const SortListRow::Input& input) {
+        QImage image(int(width), int(SortListRow::height), QImage::Format_ARGB32_Premultiplied);
+        image.fill(theme.plate);
+        QPainter painter(&image);
+        SortListRow::paint(painter, QRectF(0, 0, width, SortListRow::height), input, QImage(), theme);
+        return image;
+    };
+    // The mark's cell, a little wider than the dot.
+    const auto markIn = [&](const QImage& image, const QColor& ink, int tolerance) {
+        QRect found;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = int(dotX) - 4; x < int(dotX) + 20; ++x) {
+                const QColor c(image.pixel(x, y));
+                if (std::abs(c.red() - ink.red()) <= tolerance &&
+                    std::abs(c.green() - ink.green()) <= tolerance &&
+                    std::abs(c.blue() - ink.blue()) <= tolerance)
+                    found |= QRect(x, y, 1, 1);
+            }
+        return found;
+    };
+    row.card.colorLabel = ColorLabel::red;
+    const QRect dot = markIn(draw(row), Theme::color(ColorLabel::red), 60);
+    EXPECT_GE(dot.width(), 8);
+    EXPECT_LE(dot.width(), 9) << "a 9-point dot";
+
+    row.card.colorLabel.reset();
+    const QImage ring = draw(row);
+    // The ring is no darker than lineStrong laid on the row; the stone it had was far darker.
+    int darkest = 255;
+    QRect inked;
+    for (int y = 0; y < ring.height(); ++y)
+        for (int x = int(dotX) - 4; x < int(dotX) + 20; ++x) {
+            const int gray = qGray(ring.pixel(x, y));
+            if (gray < qGray(theme.plate.rgb()) - 4) {
+                inked |= QRect(x, y, 1, 1);
+                darkest = std::min(darkest, gray);
+            }
+        }
+    EXPECT_GE(inked.width(), 8) << "a ring 9 points across";
+    EXPECT_LE(inked.width(), 10);
+    EXPECT_GE(darkest, qGray(over(theme.lineStrong, theme.plate).rgb()) - 6) << "stroked in lineStrong";
+    ring.save(test::outputDir("screens") + "/sort-list-row-colour-mark.png");
+}
