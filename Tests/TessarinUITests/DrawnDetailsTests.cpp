@@ -146,3 +146,38 @@ TEST(DrawnDetails, TheListRowsColourMarkIsANinePointDotOrALineStrongRing) {
     EXPECT_GE(darkest, qGray(over(theme.lineStrong, theme.plate).rgb()) - 6) << "stroked in lineStrong";
     ring.save(test::outputDir("screens") + "/sort-list-row-colour-mark.png");
 }
+
+// Wrapped tooltip lines stand 2 points further apart than the font's own spacing, and the plate's
+// bottom padding stays what it is for one line.
+TEST(DrawnDetails, WrappedTooltipLinesKeepTheirExtraSpacingAndThePlatesPadding) {
+    const auto inkRows = [](const QString& text) {
+        TooltipPlate plate(text);
+        plate.resize(plate.sizeHint());
+        QImage image(plate.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        plate.render(&image);
+        const int room = TooltipWindow::shadowRoom;
+        // Rows with dark text ink inside the plate.
+        std::vector<int> rows;
+        for (int y = room; y < room + plate.plateSize().height(); ++y)
+            for (int x = room + 4; x < room + plate.plateSize().width() - 4; ++x)
+                if (qGray(image.pixel(x, y)) < 150 && qAlpha(image.pixel(x, y)) == 255) {
+                    rows.push_back(y - room);
+                    break;
+                }
+        return std::make_pair(rows, plate.plateSize().height());
+    };
+    const auto [oneLine, oneHeight] = inkRows("Short tip");
+    const auto [wrapped, wrappedHeight] =
+        inkRows("A long explanation that cannot stand on one line of the plate, so it wraps onto a "
+                "second line of its own before the last one.\nShort tip");
+    ASSERT_FALSE(oneLine.empty());
+    ASSERT_FALSE(wrapped.empty());
+    EXPECT_EQ(wrapped.front(), oneLine.front()) << "the first line stands where a single line does";
+    EXPECT_NEAR(wrappedHeight - wrapped.back(), oneHeight - oneLine.back(), 1)
+        << "the last line ends as far above the plate's foot as a single line does";
+    const qreal lineSpacing = QFontMetricsF(Fonts::system(12)).lineSpacing();
+    const int lines = int(std::lround((wrappedHeight - oneHeight) / (lineSpacing + 2))) + 1;
+    EXPECT_GE(lines, 3);
+    EXPECT_NEAR(wrappedHeight - oneHeight, (lines - 1) * (lineSpacing + 2), 1);
+}
