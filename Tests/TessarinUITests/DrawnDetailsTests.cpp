@@ -181,3 +181,39 @@ TEST(DrawnDetails, WrappedTooltipLinesKeepTheirExtraSpacingAndThePlatesPadding) 
     EXPECT_GE(lines, 3);
     EXPECT_NEAR(wrappedHeight - oneHeight, (lines - 1) * (lineSpacing + 2), 1);
 }
+
+// Text painted at 8.5, 10.5 or 11.5 points stands between the whole sizes round it, not on one of them.
+TEST(DrawnDetails, FractionalFontSizesAreKeptWherePainted) {
+    const QString text = QStringLiteral("Library mmmmmmmmmmmmmmmmmmmmmmmm");
+    const auto rightEdge = [&](const std::function<void(QPainter&)>& draw) {
+        QImage image(600, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        draw(painter);
+        painter.end();
+        int right = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    right = x;
+        return right;
+    };
+    const auto whole = [&](int size) {
+        return rightEdge([&](QPainter& painter) {
+            painter.setFont(Fonts::system(size));
+            painter.drawText(QPointF(2, 30), text);
+        });
+    };
+    for (const qreal size : {8.5, 10.5, 11.5}) {
+        const Fonts::PaintedText painted(size);
+        const int edge = rightEdge([&](QPainter& painter) { painted.draw(painter, QPointF(2, 30), text); });
+        EXPECT_GT(edge, whole(int(size))) << size;
+        EXPECT_LT(edge, whole(int(size) + 1)) << size;
+        EXPECT_GT(painted.advance(text), QFontMetricsF(Fonts::system(int(size))).horizontalAdvance(text))
+            << size;
+        EXPECT_LT(painted.advance(text), QFontMetricsF(Fonts::system(int(size) + 1)).horizontalAdvance(text))
+            << size;
+    }
+    EXPECT_EQ(Fonts::system(12).pixelSize(), 12) << "whole sizes stay pixel sizes";
+}
