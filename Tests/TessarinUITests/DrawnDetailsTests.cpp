@@ -217,3 +217,37 @@ TEST(DrawnDetails, FractionalFontSizesAreKeptWherePainted) {
     }
     EXPECT_EQ(Fonts::system(12).pixelSize(), 12) << "whole sizes stay pixel sizes";
 }
+
+// A panel's section and card rules run across the panel's 18-point margins to its edges.
+TEST(DrawnDetails, SectionAndCardRulesRunAcrossThePanelsMargins) {
+    for (const Theme* theme : {&Theme::light(), &Theme::dark()}) {
+        const ViewEnv env{theme, true};
+        QWidget panel;
+        panel.setAutoFillBackground(true);
+        QPalette ground = panel.palette();
+        ground.setColor(QPalette::Window, theme->plate);
+        panel.setPalette(ground);
+        auto* column = new QVBoxLayout(&panel);
+        column->setContentsMargins(PanelParts::panelInset, 0, PanelParts::panelInset, 18);
+        QWidget* section = PanelParts::section("Shown", *theme, {});
+        column->addWidget(section);
+        auto* card = new Card(env);
+        card->add(MeasureTabText::text("Draw a box round the object.", 12, theme->ink));
+        column->addWidget(card);
+        panel.resize(300, panel.sizeHint().height());
+        panel.show();
+        QApplication::processEvents();
+        const QImage drawn = panel.grab().toImage();
+        QWidget* rule = section->findChild<QWidget*>("rule");
+        ASSERT_NE(rule, nullptr);
+        const int sectionRuleY = rule->mapTo(&panel, QPoint(0, 0)).y();
+        const int cardRuleY = card->mapTo(&panel, QPoint(0, 16)).y();
+        for (const int y : {sectionRuleY, cardRuleY})
+            for (const int x : {0, 5, 150, 294, 299})
+                EXPECT_TRUE(near(drawn.pixel(x, y), over(theme->line, theme->plate)))
+                    << "x " << x << ", y " << y;
+        EXPECT_TRUE(near(drawn.pixel(5, sectionRuleY + 3), theme->plate)) << "one point high";
+        drawn.save(test::outputDir("screens") + "/panel-rules-" +
+                   (theme == &Theme::dark() ? "dark" : "light") + ".png");
+    }
+}
