@@ -251,3 +251,37 @@ TEST(DrawnDetails, SectionAndCardRulesRunAcrossThePanelsMargins) {
                    (theme == &Theme::dark() ? "dark" : "light") + ".png");
     }
 }
+
+// The trash-originals question is a plain card over the blurred window: radius 6, no border, a light
+// close shadow, and "Keep the files" is the shared sheet button that Return does not press.
+TEST_F(DrawnDetailsModel, TheTrashOriginalsQuestionIsAPlainCardWithTheSharedSheetButton) {
+    for (const Theme* theme : {&Theme::light(), &Theme::dark()}) {
+        const ViewEnv env{theme, true};
+        QWidget window;
+        window.resize(900, 600);
+        auto* layer = new LightboxLayer(&window, env, [] {});
+        layer->setContent(new TrashOriginalsAsk(*model, 2, 2, env, {}), LightboxLook::card);
+        window.show();
+        QApplication::processEvents();
+        QWidget* panel = layer->panel();
+        EXPECT_EQ(panel->width(), 420);
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(panel->graphicsEffect());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_NEAR(shadow->color().alphaF(), 0.18, 0.01);
+        EXPECT_EQ(shadow->blurRadius(), 24);
+        EXPECT_EQ(shadow->offset(), QPointF(0, 8));
+        const QImage drawn = window.grab().toImage();
+        const QPoint corner = panel->geometry().topLeft();
+        EXPECT_EQ(QColor(drawn.pixel(corner + QPoint(2, 2))).rgb(), theme->plate.rgb())
+            << "a corner of radius 6 covers the point 2 in from the corner";
+        EXPECT_EQ(QColor(drawn.pixel(corner + QPoint(panel->width() / 2, 0))).rgb(), theme->plate.rgb())
+            << "no border along the top";
+        auto* keep = panel->findChild<SheetButton*>("keepFiles");
+        ASSERT_NE(keep, nullptr) << "Keep the files is the shared sheet button";
+        EXPECT_FALSE(keep->isProminent());
+        EXPECT_EQ(keep->text(), "Keep the files");
+        EXPECT_EQ(layer->defaultButton(), nullptr) << "Return presses neither button";
+        drawn.save(test::outputDir("screens") + "/trash-originals-question-" +
+                   (theme == &Theme::dark() ? "dark" : "light") + ".png");
+    }
+}

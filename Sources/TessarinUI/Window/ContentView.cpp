@@ -202,6 +202,7 @@ void ContentView::askAboutOriginals() {
         item.view = [&model, objects, files](const ViewEnv& env, const LightboxClose& close) {
             return new TrashOriginalsAsk(model, objects, files, env, close);
         };
+        item.look = LightboxLook::card;
         askShown_ = item.id;
         window.setLightbox(item);
         return;
@@ -300,7 +301,7 @@ void ContentView::refreshLightbox() {
     if (window.lightbox()) {
         shows = window.lightbox()->id.toString();
         if (shows != lightboxShows_)
-            lightbox_->setContent(window.lightbox()->view(env_, close));
+            lightbox_->setContent(window.lightbox()->view(env_, close), window.lightbox()->look);
     } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
         // The sheet follows its group through grid reads itself, keeping the name being typed.
         shows = "group-" + QString::number(*group);
