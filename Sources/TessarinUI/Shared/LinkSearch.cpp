@@ -33,7 +33,6 @@ public:
         line->setContentsMargins(2, 2, 2, 2);
         line->setSpacing(6);
         auto* square = new Thumbnail(picture(model, target.thumbPath), 26, env.colors().stage, env, this);
-        square->setPlaceholderSymbol(QStringLiteral("photo"), 12);
         line->addWidget(square);
         auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
