@@ -107,3 +107,72 @@ TEST_F(SidebarMotion, TabSlidesTheSidebarOutPastTheLeadingEdgeAndBackWhileAStepD
     EXPECT_TRUE(room->isVisible());
     EXPECT_EQ(room->width(), 249);
 }
+
+TEST_F(SidebarMotion, AFoldTurnsTheChevronAndShrinksTheRowsAndLeavesTenPointsUnderItsHeader) {
+    model().part<CanvasModel>().createCanvas("Side by side", {ids[0], ids[1]});
+    settle();
+    QWidget* caption = sidebar().canvasesCaption();
+    FoldChevron* chevron = chevronOf(caption);
+    QWidget* header = headerBox(caption);
+    ASSERT_FALSE(chevron->folded());
+    ASSERT_EQ(sidebar().canvasRows().size(), 1u);
+    QWidget* rows = sidebar().canvasRows().front()->parentWidget()->parentWidget();
+    ASSERT_TRUE(rows->isVisible());
+    const int openHeight = header->height();
+
+    QTest::mouseClick(chevron->button(), Qt::LeftButton);
+    EXPECT_TRUE(chevron->folded());
+    EXPECT_TRUE(easesForTheTime<QVariantAnimation>(chevron, [](QVariantAnimation* a) {
+        return a->objectName() == "tween:turn";
+    })) << "the chevron turns over 0.18 s";
+    EXPECT_TRUE(easesForTheTime<QPropertyAnimation>(rows, [](QPropertyAnimation* a) {
+        return a->propertyName() == "maximumHeight";
+    })) << "the rows shrink away over the same time";
+    EXPECT_TRUE(waitUntil([&] { return rows->isHidden() && chevron->button()->rotation() == -90; }));
+    settle();
+    EXPECT_EQ(header->height(), openHeight + 10) << "a folded header keeps 10 points under it";
+    save("sidebar-canvases-folded-light");
+
+    QTest::mouseClick(chevron->button(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return rows->isVisible() && chevron->button()->rotation() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return rows->maximumHeight() == QWIDGETSIZE_MAX; }));
+    settle();
+    EXPECT_EQ(header->height(), openHeight) << "open, no space below";
+}
+
+// The collections, physical archive and canvases headers stand 18 points under the rule above them.
+TEST_F(SidebarMotion, EverySectionHeaderUnderARuleHasItsEighteenPointsOnTop) {
+    QWidget* collections = headerBox(sidebar().collectionsCaption());
+    QWidget* canvases = headerBox(sidebar().canvasesCaption());
+    QWidget* places = sidebar().newPlaceButton()->parentWidget()->parentWidget();
+    const auto captionDrop = [&](QWidget* box) {
+        // From the box's top (just under the rule's strip and the column's spacing) to its caption.
+        return box->layout()->itemAt(0)->widget()->mapTo(box, QPoint(0, 0)).y();
+    };
+    EXPECT_EQ(captionDrop(collections), 18);
+    EXPECT_EQ(captionDrop(places), 18);
+    EXPECT_EQ(captionDrop(canvases), 18);
+    EXPECT_EQ(canvases->height(), collections->height());
+}
+
+TEST_F(SidebarMotion, TheInspectorsTextStandsInLineWithTheRowsAndItsRuleRunsEdgeToEdge) {
+    model().part<SortModel>().setSelection({ids[0]});
+    InspectorView* inspector = sidebar().inspector();
+    ASSERT_TRUE(waitUntil([&] { return inspector->isVisible(); }));
+    settle();
+    auto* title = inspector->findChild<QLabel*>("inspectorTitle");
+    ASSERT_NE(title, nullptr);
+    // A row's title is drawn 10 points into a row set in 12 points from the sidebar's edge.
+    EXPECT_EQ(title->mapTo(&sidebar(), QPoint(0, 0)).x(), 22);
+    EXPECT_EQ(inspector->mapTo(&sidebar(), QPoint(0, 0)).x(), 0);
+    EXPECT_EQ(inspector->width(), sidebar().width()) << "its rule spans the sidebar";
+    EXPECT_EQ(sidebar().height() - (inspector->mapTo(&sidebar(), QPoint(0, 0)).y() + inspector->height()), 0);
+    const QWidget* lastShown = nullptr;
+    for (QWidget* child : inspector->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && (!lastShown || child->geometry().bottom() > lastShown->geometry().bottom()))
+            lastShown = child;
+    ASSERT_NE(lastShown, nullptr);
+    EXPECT_EQ(inspector->height() - 1 - lastShown->geometry().bottom(), 12 + 14)
+        << "12 points of the sidebar's and 14 of the panel's own below the readings";
+    save("sidebar-inspector-light");
+}
