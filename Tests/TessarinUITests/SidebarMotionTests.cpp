@@ -176,3 +176,63 @@ TEST_F(SidebarMotion, TheInspectorsTextStandsInLineWithTheRowsAndItsRuleRunsEdge
         << "12 points of the sidebar's and 14 of the panel's own below the readings";
     save("sidebar-inspector-light");
 }
+
+// A row's ground: chosen when active, sunken under a drag, and the hover plate on neither.
+TEST(SidebarRowGround, ADropTargetIsSunkenWithAnOutlineAndNoHoverWash) {
+    for (const Theme* theme : {&Theme::light(), &Theme::dark()}) {
+        // Four rows, top to bottom: plain under the pointer, active, drop target, drop target under the
+        // pointer.
+        QImage rows(200, 4 * 28, QImage::Format_ARGB32_Premultiplied);
+        rows.fill(theme->plate);
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const struct {
+            bool active, dropTarget, underMouse;
+        } states[] = {{false, false, true}, {true, false, true}, {false, true, false}, {false, true, true}};
+        for (int i = 0; i < 4; ++i)
+            paintTreeRowGround(painter, QRect(0, i * 28, 200, 28), *theme, states[i].active,
+                               states[i].dropTarget, states[i].underMouse);
+        painter.end();
+        const auto middle = [&](int i) { return rows.pixel(100, i * 28 + 14); };
+        EXPECT_EQ(middle(3), middle(2)) << "no hover wash over a drop target";
+        EXPECT_NE(middle(2), middle(1)) << "a drop target is not chosen";
+        EXPECT_NE(middle(0), theme->plate.rgb()) << "a plain row shows the plate";
+        QImage again(200, 28, QImage::Format_ARGB32_Premultiplied);
+        again.fill(theme->plate);
+        QPainter active(&again);
+        paintTreeRowGround(active, again.rect(), *theme, true, false, false);
+        active.end();
+        EXPECT_EQ(again.pixel(100, 14), middle(1)) << "no hover wash over the active row";
+        rows.save(outputDir("sidebar") + "/row-grounds-" + theme->name + ".png");
+    }
+}
+
+TEST_F(SidebarMotion, ACanvasRowUnderADragIsSunkenNotChosen) {
+    model().part<CanvasModel>().createCanvas("Side by side", {ids[0]});
+    model().part<CanvasModel>().closeCanvas();
+    model().part<WindowState>().setStep(Step::sort);
+    settle();
+    ASSERT_EQ(sidebar().canvasRows().size(), 1u);
+    CanvasSidebarRow* row = sidebar().canvasRows().front();
+    std::unique_ptr<QMimeData> data(TextDrop::payload(QStringLiteral("tessarin-objects:%1").arg(ids[2])));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(row->isDropTarget());
+    const Theme& theme = Theme::light();
+    const auto middle = [&](bool active, bool dropTarget) {
+        QImage ground(row->size(), QImage::Format_ARGB32_Premultiplied);
+        ground.fill(theme.plate);
+        QPainter painter(&ground);
+        paintTreeRowGround(painter, ground.rect(), theme, active, dropTarget, false);
+        painter.end();
+        return ground.pixel(ground.width() / 2, 3);
+    };
+    QImage drawn(row->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(theme.plate);
+    row->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(drawn.pixel(drawn.width() / 2, 3), middle(false, true)) << "sunken under the drag";
+    EXPECT_NE(drawn.pixel(drawn.width() / 2, 3), middle(true, false)) << "not chosen";
+    save("sidebar-canvas-row-drop-light");
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(row, &leave);
+}
