@@ -236,6 +236,29 @@ TEST_F(ArchiveModelTest, ThePrivateNoteIsSharedWithTheSignedInAccountsOrganisati
     EXPECT_EQ(noteTip(view), "Shared with your organisation when pushed, as Ada Lovelace King.");
 }
 
+// The "private" label stands on the note field's line, not between the field and the check box under it.
+TEST_F(ArchiveModelTest, ThePrivateLabelStandsOnTheNoteFieldsLine) {
+    const qint64 id = addObject("sherd.jpg");
+    signIn();
+    AnnotationsView view(*model, id, ViewEnv{});
+    view.resize(360, view.sizeHint().height());
+    view.show();
+    QCoreApplication::processEvents();
+    QLabel* label = nullptr;
+    for (QLabel* each : view.findChildren<QLabel*>())
+        if (each->text() == "private")
+            label = each;
+    ASSERT_NE(label, nullptr);
+    QWidget* field = view.findChildren<QWidget*>("privateNote").last();
+    QWidget* share = view.findChildren<CheckBox*>("shareNote").last();
+    const auto middle = [&](QWidget* widget) {
+        return widget->mapTo(&view, widget->contentsRect().center()).y();
+    };
+    EXPECT_LE(std::abs(middle(label) - middle(field)), 1) << "the label sits on the field's line";
+    EXPECT_LT(middle(label), share->mapTo(&view, QPoint(0, 0)).y());
+    view.grab().save(test::outputDir("screens") + "/annotations-private-row.png");
+}
+
 TEST_F(ArchiveModelTest, SignInAnswersThatAreNotForThisAttempt) {
     // No attempt waits: only the busy flag is cleared.
     ASSERT_TRUE(run([&](auto then) { archive().finishArchiveSignIn(QUrl("tessarin://auth?code=x"), then); }));

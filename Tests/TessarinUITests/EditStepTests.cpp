@@ -141,6 +141,17 @@ protected:
         return result.importedIDs.empty() ? 0 : result.importedIDs.front();
     }
     EditModel& edit() { return model->part<EditModel>(); }
+    // The Shown section of an opened photograph, with a card and the white ground, at the panel's width.
+    std::unique_ptr<PresentationSection> shownSection() {
+        const qint64 photo = importPhotograph("sherd.jpg");
+        makeModel();
+        open(photo);
+        auto section = std::make_unique<PresentationSection>(*model, photo, true, true, ViewEnv{});
+        section->resize(280, section->sizeHint().height());
+        section->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(section.get()));
+        return section;
+    }
     // The first object a model opens shows the Exposure tab, which most of these tests are about
     // (a fresh model opens on Measure); later opens keep the tab a test chose.
     void open(qint64 id) {
@@ -811,15 +822,36 @@ TEST_F(EditStep, TheShownSectionOffersWhatTheCardAndTheWhiteGroundAllow) {
     EXPECT_FALSE(section.findChild<QWidget*>("chartTrue")->isEnabled()) << "already chart-true";
 }
 
+// The white-balance picker is a switch: it stays pressed while the tool is on, however the tool is
+// switched, and reads "Click something neutral".
+TEST_F(EditStep, TheWhiteBalancePickerStaysPressedWhileItIsOn) {
+    const std::unique_ptr<PresentationSection> shown = shownSection();
+    PresentationSection& section = *shown;
+    auto* picker = section.findChild<SheetButton*>("pickWhite");
+    ASSERT_NE(picker, nullptr);
+    const auto face = [&] { return picker->grab().toImage().pixel(4, picker->height() / 2); };
+    const QRgb released = face();
+    EXPECT_FALSE(picker->isChecked());
+
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit().edit().whiteBalanceTool);
+    EXPECT_TRUE(picker->isChecked());
+    EXPECT_EQ(picker->text(), "Click something neutral");
+    EXPECT_NE(face(), released) << "the picker shows pressed while the tool is on";
+    section.grab().save(test::outputDir("screens") + "/white-balance-picker-on.png");
+
+    edit().setWhiteBalanceTool(false); // as picking a neutral point ends it
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picker->isChecked());
+    EXPECT_EQ(face(), released);
+    EXPECT_EQ(picker->text(), "Pick white balance");
+}
+
 // The section's rule runs across the panel above its heading and buttons; nothing is drawn over it.
 TEST_F(EditStep, TheShownSectionsRuleRunsAboveItsHeadingAndButtons) {
-    const qint64 photo = importPhotograph("sherd.jpg");
-    makeModel();
-    open(photo);
-    PresentationSection section(*model, photo, true, true, ViewEnv{});
-    section.resize(280, section.sizeHint().height());
-    section.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
+    const std::unique_ptr<PresentationSection> shown = shownSection();
+    PresentationSection& section = *shown;
     QWidget* box = section.findChild<QWidget*>("section:Shown");
     ASSERT_NE(box, nullptr);
     QWidget* rule = box->findChild<QWidget*>("rule");

@@ -345,3 +345,32 @@ TEST_F(MeasureStageTest, theBoxShowsOnALightAndOnADarkGround) {
         }
     }
 }
+
+// The found box stands out while the box is being set and steps back, thin and faded, while another
+// tool is in use; its light-over-dark line shows on the white ground either way.
+TEST_F(MeasureStageTest, TheBoxIsBoldWithTheBoxToolAndThinAndFadedWithAnother) {
+    // A box drawn by hand on the bare ground beside the object.
+    measure().selectMeasureTool(MeasureTool::calibrate, id);
+    drag(stage->toStage({20, 20}), stage->toStage({160, 100}));
+    ASSERT_TRUE(state().liveBox);
+    // Across the middle of the box's top edge: how much the line and its edge darken the ground.
+    const auto inkAcross = [&](MeasureTool tool, const QString& name) {
+        measure().selectMeasureTool(tool, id);
+        settle();
+        const QImage drawn = stage->grab().toImage();
+        drawn.save(test::outputDir("screens") + "/measure-box-" + name + ".png");
+        const QPointF mid = stage->toStage({90, 20});
+        const int x = int(std::lround(mid.x()));
+        const int y = int(std::lround(mid.y()));
+        const int ground = qGray(drawn.pixel(x, y - 12));
+        int ink = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            ink += std::abs(qGray(drawn.pixel(x, y + dy)) - ground);
+        return ink;
+    };
+    const int bold = inkAcross(MeasureTool::calibrate, "calibrate");
+    const int faint = inkAcross(MeasureTool::linear, "linear");
+    EXPECT_GT(bold, 300) << "the box being set is drawn bold";
+    EXPECT_LT(faint, bold / 2) << "thin and faded with another tool";
+    EXPECT_GT(faint, 20) << "but still there";
+}

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "TestPaths.h"
 
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSvgRenderer>
 
@@ -193,6 +195,43 @@ TEST_F(ObjectPartsTest, ALongPieceNameIsShortenedInTheMiddleInsteadOfWideningThe
                 name->text().contains(QChar(0x2026)))
         << name->text().toStdString();
     EXPECT_TRUE(view.lines().contains(longName));
+}
+
+// A piece or a found object without a thumbnail shows an empty stage-coloured square beside its name.
+TEST_F(ObjectPartsTest, APieceOrAFoundObjectWithoutAThumbnailShowsAnEmptyStageSquare) {
+    linkFragments(catalog(), {a, b});
+    setFragment(catalog(), a, true);
+    FragmentView view(*model, a, ViewEnv{});
+    view.resize(320, view.sizeHint().height());
+    view.show();
+    QCoreApplication::processEvents();
+    const auto squareBeside = [](QWidget* name) {
+        return name->parentWidget()->layout()->itemAt(0)->widget();
+    };
+    // One colour inside the square's rounded edge: the stage and nothing on it.
+    const auto bare = [&](QWidget* square) {
+        const QImage drawn = square->grab().toImage();
+        const QRgb stage = drawn.pixel(drawn.width() / 2, drawn.height() / 2);
+        for (int y = 3; y < drawn.height() - 3; ++y)
+            for (int x = 3; x < drawn.width() - 3; ++x)
+                if (drawn.pixel(x, y) != stage)
+                    return false;
+        return true;
+    };
+    auto* piece = view.findChild<QLabel*>("piece");
+    ASSERT_NE(piece, nullptr);
+    EXPECT_TRUE(bare(squareBeside(piece))) << "the piece's square shows nothing but the stage";
+
+    ASSERT_NE(view.search(), nullptr);
+    view.search()->field()->setText("lamp");
+    ASSERT_EQ(view.search()->matches().size(), 1u);
+    QWidget* found = nullptr;
+    for (auto* name : view.search()->findChildren<QLabel*>())
+        if (name->text() == "lamp.jpg")
+            found = name;
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(bare(squareBeside(found))) << "the found object's square shows nothing but the stage";
+    view.grab().save(test::outputDir("screens") + "/fragment-pieces-without-thumbnails.png");
 }
 
 TEST_F(ObjectPartsTest, ALinkSearchOpensOnReturnWithTheNewestAndShowsAtMostEight) {

@@ -104,12 +104,12 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->attachments()->rows().size(), 2u);
     EXPECT_TRUE(tab->fragments()->lines().contains("amphora-shoulder.jpg"));
-    // The other piece's picture is not made yet: its square shows the picture symbol, not a blank.
+    // The other piece has no picture: its square shows the empty stage and nothing on it.
     const QWidget* piece = tab->fragments()->findChild<QWidget*>(QStringLiteral("piece"));
     ASSERT_TRUE(piece);
     Thumbnail* square = piece->parentWidget()->findChild<Thumbnail*>();
     ASSERT_TRUE(square);
-    EXPECT_GT(test::inkedPixels(*square), 10);
+    EXPECT_EQ(test::inkedPixels(*square), 0);
     // The piece search's invitation stands whole in the panel's field.
     ASSERT_TRUE(tab->fragments()->search());
     QLineEdit* search = tab->fragments()->search()->field();

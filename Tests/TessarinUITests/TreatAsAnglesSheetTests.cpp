@@ -2,7 +2,6 @@
 #include "SortTestSupport.h"
 #include "TestPaths.h"
 
-#include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -11,7 +10,6 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 
 using namespace tessarin;
@@ -58,42 +56,26 @@ TEST_F(TreatAsAngles, ShowsTheCardsOnTheGridAndMovesTheMainAngle) {
     s->grab().save(test::outputDir("screens") + "/treat-as-angles.png");
 }
 
-// A tile whose object has no picture yet shows the picture symbol, whole and in the middle of the
-// tile, and its name under it; the tile with a picture shows the picture.
-TEST_F(TreatAsAngles, ATileWithoutAPictureShowsThePictureSymbolWhole) {
+// A tile whose object has no picture shows only its stage fill, and its name under it; the tile
+// with a picture shows the picture.
+TEST_F(TreatAsAngles, ATileWithoutAPictureShowsOnlyTheStage) {
     auto s = sheet({a, b}, a);
     s->resize(s->sizeHint());
     const auto* scroller = s->findChild<QScrollArea*>();
     ASSERT_TRUE(scroller && scroller->widget());
     const QImage drawn = scroller->widget()->grab().toImage();
-    const Theme& theme = ViewEnv{}.colors();
     const int side = TreatAsAnglesSheet::tileSide;
     const auto tile = [&](int index) {
         // Inside the tile's outline.
         return drawn.copy(4 + index * (side + TreatAsAnglesSheet::gap) + 3, 4 + 3, side - 6, side - 6);
     };
     const QImage empty = tile(1);
-
-    QImage symbol(24, 24, QImage::Format_ARGB32);
-    symbol.fill(theme.stage);
-    QPainter(&symbol).drawPixmap(0, 0, Symbols::pixmap(QStringLiteral("photo"), 24, theme.stone));
-    const int symbolInk = test::inkedPixels(symbol, QPoint(0, 0), 40);
-    ASSERT_GT(symbolInk, 30) << "the symbol draws nothing";
-
-    QRect inked;
-    for (int y = 0; y < empty.height(); ++y)
-        for (int x = 0; x < empty.width(); ++x)
-            if (qAbs(qGray(empty.pixel(x, y)) - qGray(empty.pixel(0, 0))) > 40)
-                inked |= QRect(x, y, 1, 1);
-    EXPECT_EQ(test::inkedPixels(empty, QPoint(0, 0), 40), symbolInk) << "not the symbol, or not all of it";
-    EXPECT_LE(inked.width(), 24);
-    EXPECT_LE(inked.height(), 24);
-    EXPECT_LE(qAbs(inked.center().x() - empty.width() / 2), 2) << "the symbol stands off the middle";
-    EXPECT_LE(qAbs(inked.center().y() - empty.height() / 2), 2) << "the symbol stands off the middle";
+    EXPECT_EQ(test::inkedPixels(empty, QPoint(0, 0), 8), 0) << "nothing is drawn on the empty stage";
     EXPECT_GT(test::inkedPixels(tile(0), QPoint(0, 0), 40), 1000) << "the tile with a picture shows it";
 
     const QImage name = drawn.copy(4 + side + TreatAsAnglesSheet::gap, 4 + side + 6, side, 16);
     EXPECT_GT(test::inkedPixels(name, QPoint(side - 1, 8), 40), 20) << "the name under the tile is missing";
+    s->grab().save(test::outputDir("screens") + "/treat-as-angles-without-picture.png");
 }
 
 TEST_F(TreatAsAngles, TreatGroupsWithTheChosenMainAngle) {

@@ -257,6 +257,7 @@ void PresentationSection::addWhiteRows(QVBoxLayout* column, bool snapshot) {
         edit.setWhiteBalanceTool(on);
     });
     pickWhite_->setObjectName(QStringLiteral("pickWhite"));
+    pickWhite_->setCheckable(true);
     Tooltip::attach(
         pickWhite_,
         QStringLiteral("Click a white or light grey reference on the photograph; the white balance "
@@ -353,6 +354,7 @@ void PresentationSection::refresh() {
     resetWhite_->setVisible(look.hasWhiteBalance());
     pickWhite_->setText(state.whiteBalanceTool ? QStringLiteral("Click something neutral")
                                                : QStringLiteral("Pick white balance"));
+    pickWhite_->setChecked(state.whiteBalanceTool);
     standardWhite_->setChecked(look.standardWhite);
     crop_->setVisible(look.standardWhite);
     auto_->setEnabled(hasCard_ && !state.presentationAutoRunning);

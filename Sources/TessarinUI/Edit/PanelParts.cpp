@@ -1,37 +1,15 @@
 #include "TessarinUI/Edit/PanelParts.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/OverhangingRule.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tessarin::PanelParts {
-
-namespace {
-
-// The rule above a section.
-class SectionRule : public QWidget {
-public:
-    SectionRule(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
-        setObjectName(QStringLiteral("rule"));
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), theme_.line);
-    }
-
-private:
-    const Theme& theme_;
-};
-
-} // namespace
 
 QLabel* heading(const QString& title, const Theme& theme) {
     auto* label = new QLabel(title.toUpper());
@@ -48,7 +26,9 @@ QWidget* section(const QString& title, const Theme& theme, const QList<QWidget*>
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new SectionRule(theme, box));
+    auto* rule = new OverhangingRule(theme, panelInset, box);
+    rule->setObjectName(QStringLiteral("rule"));
+    column->addWidget(rule);
     if (controls.isEmpty()) {
         column->addWidget(heading(title, theme));
         return box;

@@ -127,9 +127,9 @@ ExportCard::ExportCard(const Theme& theme, QWidget* parent) : QWidget(parent), t
 void ExportCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme_.line, 1));
+    painter.setPen(QPen(theme_.line, 0.5));
     painter.setBrush(theme_.plate);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
 }
 
 MiddleCutLine::MiddleCutLine(const QString& text, int size, const QColor& color, QWidget* parent)

@@ -301,8 +301,9 @@ void ExportRunBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Theme& theme = env_.colors();
     painter.fillRect(rect(), theme.plate);
-    painter.setPen(QPen(theme.line, 1));
-    painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme.line, 0.5));
+    painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
 }
 
 void ExportRunBar::run() {

@@ -27,6 +27,7 @@ public:
     void setColor(const QColor& color);
     // Turns the symbol about its centre, in degrees.
     void setRotation(qreal degrees);
+    qreal rotation() const { return rotation_; }
     // The accent outline on the chosen fill while a drag hovers over the button.
     void setDropHighlight(bool on);
     bool dropHighlight() const { return dropHighlight_; }

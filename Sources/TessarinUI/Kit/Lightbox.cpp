@@ -93,23 +93,14 @@ void WindowBlur::paintEvent(QPaintEvent*) {
 }
 
 LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose)
-    : QWidget(window), backdrop_(new WindowBlur(this)), panel_(new QWidget(this)),
+    : QWidget(window), backdrop_(new WindowBlur(this)), panel_(new QWidget(this)), theme_(env.colors()),
       onClose_(std::move(onClose)) {
     setObjectName(QStringLiteral("lightbox"));
     setFocusPolicy(Qt::StrongFocus);
-    const Theme& theme = env.colors();
     panel_->setObjectName(QStringLiteral("lightboxPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground);
-    restyle(panel_, [panel = panel_, &theme] {
-        panel->setStyleSheet(
-            QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                .arg(theme.plate.name(QColor::HexArgb), theme.line.name(QColor::HexArgb)));
-    });
-    auto* shadow = new QGraphicsDropShadowEffect(panel_);
-    shadow->setColor(QColor(0, 0, 0, int(0.28 * 255)));
-    shadow->setBlurRadius(36);
-    shadow->setOffset(0, 18);
-    panel_->setGraphicsEffect(shadow);
+    panel_->setGraphicsEffect(new QGraphicsDropShadowEffect(panel_));
+    restyle(panel_, [this] { drawPanel(); });
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
     window->installEventFilter(this);
@@ -117,9 +108,27 @@ LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<
     follow();
 }
 
-QWidget* LightboxLayer::setContent(QWidget* content) {
+void LightboxLayer::drawPanel() {
+    const bool sheet = look_ == LightboxLook::sheet;
+    panel_->setStyleSheet(
+        sheet
+            ? QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                  .arg(theme_.plate.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb))
+            : QStringLiteral("#lightboxPanel { background: %1; border: none; border-radius: 6px; }")
+                  .arg(theme_.plate.name(QColor::HexArgb)));
+    auto* shadow = static_cast<QGraphicsDropShadowEffect*>(panel_->graphicsEffect());
+    shadow->setColor(QColor(0, 0, 0, int((sheet ? 0.28 : 0.18) * 255)));
+    shadow->setBlurRadius(sheet ? 36 : 24);
+    shadow->setOffset(0, sheet ? 18 : 8);
+}
+
+QWidget* LightboxLayer::setContent(QWidget* content, LightboxLook look) {
     if (content_ == content)
         return nullptr;
+    if (look != look_) {
+        look_ = look;
+        drawPanel();
+    }
     QWidget* before = std::exchange(content_, content);
     if (before) {
         before->hide();

@@ -54,7 +54,8 @@ void SheetButton::paintEvent(QPaintEvent*) {
     if (prominent_)
         border.setAlphaF(0.45);
     painter.setPen(QPen(border, 1));
-    painter.setBrush(isDown() ? theme_.chosen : QColor(Qt::transparent));
+    // A checkable one stays pressed while it is on.
+    painter.setBrush(isDown() || isChecked() ? theme_.chosen : QColor(Qt::transparent));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     QColor ink = theme_.ink;
     if (!isEnabled())

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 
@@ -23,11 +24,35 @@ constexpr int padX = 14;
 constexpr int padY = 11;
 constexpr int lineSpacing = 2;
 
+// Breaks the text into lines `width` wide, each `lineSpacing` below the one before, and answers the
+// height they take. The plate is measured and drawn from the same lines.
+qreal layOut(QTextLayout& layout, int width) {
+    layout.setFont(Fonts::system(12));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (y > 0)
+            y += lineSpacing;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString laidText(const QString& text) {
+    QString lines = text;
+    return lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+
 int wrappedHeight(const QString& text, int width) {
-    const QFontMetrics metrics(Fonts::system(12));
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
-    const int lines = std::max(1, bounds.height() / std::max(1, metrics.lineSpacing()));
-    return bounds.height() + (lines - 1) * lineSpacing;
+    QTextLayout layout(laidText(text));
+    return int(std::ceil(layOut(layout, width)));
 }
 
 void roundedShadow(QPainter& painter, const QRectF& plate, qreal radius, int blur, qreal dy, qreal opacity) {
@@ -80,9 +105,9 @@ void TooltipPlate::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(edge, 0.5));
     painter.drawRoundedRect(plate.adjusted(0.25, 0.25, -0.25, -0.25), 10, 10);
     painter.setPen(QColor::fromRgbF(0.36f, 0.36f, 0.36f));
-    painter.setFont(Fonts::system(12));
-    const QRect text = textRect().translated(room + padX, room + padY);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+    QTextLayout layout(laidText(text_));
+    layOut(layout, textRect().width());
+    layout.draw(&painter, QPointF(room + padX, room + padY));
 }
 
 TooltipWindow::TooltipWindow() : pending_(new QTimer(this)) {

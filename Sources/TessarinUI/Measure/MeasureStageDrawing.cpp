@@ -214,15 +214,18 @@ void MeasureStage::drawBox(QPainter& painter, const QRectF& frame, double s) con
         corners.emplace_back(frame.left() + p.x * s, frame.top() + p.y * s);
     const QColor& accent = env_.colors().accent;
     // A light line on a dark one, so that the box shows on a white sheet and on black velvet alike;
-    // the box being set is the bolder.
+    // while another tool is in use the box steps back, thin and faded.
     const double width = calibrating ? 1.5 : 1;
     const QPainterPath outline = pathThrough(corners, true);
+    painter.save();
+    painter.setOpacity(calibrating ? 1 : 0.55);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(faded(Qt::black, 0.8), width + 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(faded(Qt::black, 0.8), calibrating ? width + 3 : width + 1, Qt::SolidLine,
+                        Qt::SquareCap, Qt::MiterJoin));
     painter.drawPath(outline);
-    painter.setPen(
-        QPen(faded(Qt::white, calibrating ? 1 : 0.9), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawPath(outline);
+    painter.restore();
     if (calibrating)
         for (const QPointF& corner : corners)
             handle(painter, corner, accent);

@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/OverhangingRule.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -93,6 +95,9 @@ void CardChoice::paintEvent(QPaintEvent*) {
                  Symbols::pixmap(QStringLiteral("chevron.down"), 10, theme.muted, devicePixelRatioF()));
 }
 
+// The panel's inner margin, which the rule above a card runs across.
+constexpr int panelInset = 18;
+
 Card::Card(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
     // Takes the tab's width even when a row of it is wider, so that its wrapped text is measured at
     // the width it is shown at.
@@ -100,6 +105,7 @@ Card::Card(const ViewEnv& env, QWidget* parent) : QWidget(parent), env_(env) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16 + 1 + 12, 0, 0);
     column->setSpacing(8);
+    rule_ = new OverhangingRule(env.colors(), panelInset, this);
 }
 
 // Buttons keep their size at the left; text and rows take the card's whole width, so that wrapping
@@ -113,9 +119,9 @@ void Card::add(QLayout* row) {
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 }
 
-void Card::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(QRect(0, 16, width(), 1), env_.colors().line);
+void Card::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rule_->setGeometry(0, 16, width(), 1);
 }
 
 namespace MeasureTabText {

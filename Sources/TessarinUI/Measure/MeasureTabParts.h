@@ -13,6 +13,8 @@ class QLabel;
 
 namespace tessarin {
 
+class OverhangingRule;
+
 // A push button of the tab's cards: prominent ones are filled with the accent, plain ones outlined.
 class CardButton : public QAbstractButton {
 public:
@@ -48,7 +50,8 @@ private:
     ViewEnv env_;
 };
 
-// The frame of a card of the tab: a rule across the panel above it, then its rows 8 points apart.
+// The frame of a card of the tab: a rule across the panel above it, reaching over the panel's margins,
+// then its rows 8 points apart.
 class Card : public QWidget {
 public:
     explicit Card(const ViewEnv& env, QWidget* parent = nullptr);
@@ -56,10 +59,11 @@ public:
     void add(QLayout* row);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     ViewEnv env_;
+    OverhangingRule* rule_;
 };
 
 namespace MeasureTabText {

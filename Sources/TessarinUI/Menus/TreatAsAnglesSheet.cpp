@@ -1,7 +1,6 @@
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
@@ -94,11 +93,6 @@ protected:
                 const QSizeF fitted =
                     QSizeF(image.size()).scaled(tileSide - 16, tileSide - 16, Qt::KeepAspectRatio);
                 p.drawImage(QRectF(square.topLeft() + QPointF(8, 8), fitted), image);
-            } else {
-                // No picture yet: the tile says that it stands for one rather than staying blank.
-                const QPixmap symbol =
-                    Symbols::pixmap(QStringLiteral("photo"), 24, theme.stone, devicePixelRatioF());
-                p.drawPixmap(square.center() - QPointF(12, 12), symbol);
             }
             if (isMain) {
                 QFont font = p.font();

@@ -60,7 +60,8 @@ QString AnnotationsView::shareTitle(const ArchiveAccount::Organisation& organisa
     return QStringLiteral("Share with ") + organisation.name.value_or(QStringLiteral("my organisation"));
 }
 
-QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* parent) const {
+QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* parent,
+                              QWidget* firstLine) const {
     auto* line = new QWidget(parent);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +72,9 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
     restyle(name, [this, name] {
         name->setStyleSheet(QStringLiteral("color: %1").arg(env_.colors().stone.name()));
     });
-    layout->addWidget(name, 0, Qt::AlignVCenter);
+    const int lineHeight = (firstLine ? firstLine : content)->sizeHint().height();
+    name->setContentsMargins(0, std::max(0, (lineHeight - name->sizeHint().height()) / 2), 0, 0);
+    layout->addWidget(name, 0, Qt::AlignTop);
     content->setParent(line);
     layout->addWidget(content, 1);
     return line;
@@ -174,7 +177,7 @@ QWidget* AnnotationsView::privateRow(const std::optional<QString>& note, bool sh
                 [this](bool on) { ObjectParts::setPrivateNoteShared(model_, id_, on); });
         privateColumn->layout()->addWidget(share);
     }
-    return row(QStringLiteral("private"), privateColumn, rowsBox_);
+    return row(QStringLiteral("private"), privateColumn, rowsBox_, privateNote);
 }
 
 QWidget* AnnotationsView::noteRow(const ObjectNote& pinned) {

@@ -43,7 +43,9 @@ private:
         std::optional<ArchiveAccount> account;
         bool operator==(const Shown&) const = default;
     };
-    QWidget* row(const QString& label, QWidget* content, QWidget* parent) const;
+    // The label stands on the line of `firstLine` (the content itself when null), not beside the
+    // middle of a content of several lines.
+    QWidget* row(const QString& label, QWidget* content, QWidget* parent, QWidget* firstLine = nullptr) const;
     QWidget* privateRow(const std::optional<QString>& note, bool shared,
                         const std::optional<ArchiveAccount>& account);
     void setPrivateRow(QWidget* row, const std::optional<QString>& note, bool shared,

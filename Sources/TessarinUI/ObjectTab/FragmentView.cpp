@@ -122,7 +122,6 @@ QWidget* FragmentView::pieceRow(const FragmentMember& member) {
     line->setSpacing(6);
     auto* square = new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row);
     // A piece whose picture is not made yet shows what the square stands for.
-    square->setPlaceholderSymbol(QStringLiteral("photo"), 12);
     line->addWidget(square);
     auto* name = new MiddleElidedLabel(member.filename, row);
     name->setObjectName(QStringLiteral("piece"));

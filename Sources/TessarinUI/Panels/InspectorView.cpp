@@ -98,12 +98,19 @@ void showDate(QLabel* value, const std::optional<QDateTime>& when, bool isSnapsh
 
 } // namespace
 
+namespace {
+constexpr int sidebarPadding = 12;
+constexpr int contentInset = sidebarPadding + 10;
+} // namespace
+
 InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env), folded_(model.defaults().value(foldedKey).toBool()) {
     setObjectName(QStringLiteral("inspector"));
     const Theme& theme = env.colors();
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 14); // the rule runs the sidebar's full width
+    // The sidebar pads the panel 12 points at the sides and below, and the panel sets its content in by
+    // 10 more at the sides and 14 below; the rule runs across both, the sidebar's full width.
+    column_->setContentsMargins(0, 0, 0, sidebarPadding + 14);
     column_->setSpacing(0);
 
     column_->addWidget(new Hairline(false, theme));
@@ -111,7 +118,7 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
 
     auto* header = new QWidget;
     auto* headerLine = new QHBoxLayout(header);
-    headerLine->setContentsMargins(10, 0, 10, 0);
+    headerLine->setContentsMargins(contentInset, 0, contentInset, 0);
     headerLine->setSpacing(6);
     title_ = new MiddleElidedLabel({});
     title_->setFont(Fonts::system(12, QFont::DemiBold));
@@ -127,7 +134,7 @@ InspectorView::InspectorView(AppModel& model, const ViewEnv& env, QWidget* paren
     column_->addWidget(header);
     readingsBox_ = new QWidget;
     readingsLayout_ = new QVBoxLayout(readingsBox_);
-    readingsLayout_->setContentsMargins(10, 12, 10, 0);
+    readingsLayout_->setContentsMargins(contentInset, 12, contentInset, 0);
     readingsFade_ = new QGraphicsOpacityEffect(readingsBox_);
     readingsFade_->setEnabled(false);
     readingsBox_->setGraphicsEffect(readingsFade_);

@@ -82,12 +82,7 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = isActive();
-    if (active || dropTarget_) {
-        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
-        painter.setBrush(active ? theme.chosen : theme.sunken);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    }
-    paintHoverPlate(painter, rect(), theme, underMouse(), active || dropTarget_, 3);
+    paintTreeRowGround(painter, rect(), theme, active, dropTarget_, underMouse());
     const QString count = QString::number(values_.row.folder.objectCount);
     const bool shortened =
         paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
@@ -195,12 +190,7 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = model_.part<WindowState>().step() == Step::canvases &&
                         model_.part<CanvasModel>().state().openCanvasID == canvas_.id;
-    if (active || dropTarget_) {
-        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
-        painter.setBrush(theme.chosen);
-        painter.drawRoundedRect(rect(), 3, 3);
-    }
-    paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
+    paintTreeRowGround(painter, rect(), theme, active, dropTarget_, underMouse());
     painter.drawPixmap(
         QPointF(10, (height() - 10) / 2.0),
         Symbols::pixmap(QStringLiteral("square.on.square.dashed"), 10, theme.stone, devicePixelRatioF()));

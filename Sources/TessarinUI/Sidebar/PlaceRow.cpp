@@ -96,12 +96,7 @@ void PlaceRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool active = isActive();
-    if (active || dropTarget_) {
-        painter.setPen(dropTarget_ ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
-        painter.setBrush(active ? theme.chosen : theme.sunken);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    }
-    paintHoverPlate(painter, rect(), theme, underMouse(), active, 3);
+    paintTreeRowGround(painter, rect(), theme, active, dropTarget_, underMouse());
     const auto& counts = model_.part<PlacesModel>().placeCounts();
     const auto found = counts.find(values_.place.id);
     const QString count = QString::number(found == counts.end() ? 0 : found->second);

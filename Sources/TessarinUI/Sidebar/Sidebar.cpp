@@ -3,6 +3,7 @@
 #include "TessarinUI/Panels/InspectorView.h"
 
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ScrollBars.h"
@@ -55,6 +56,9 @@ QLabel* hint(const QString& text, int size, const Theme& theme, QWidget* parent)
     return label;
 }
 
+// How long a fold takes, the chevron's turn and the rows alike.
+constexpr int foldMilliseconds = 180;
+
 bool storedFold(const QString& key) {
     const QVariant value = UserDefaults::standard().value(key);
     return value.isValid() &&
@@ -68,7 +72,7 @@ FoldChevron::FoldChevron(const QString& key, const QString& what, const ViewEnv&
     setFixedSize(18, 22);
     button_ = new SymbolButton(QStringLiteral("chevron.down"), 9, {18, 18}, env.colors(), this);
     connect(button_, &QAbstractButton::clicked, this, [this] {
-        setFolded(!folded_);
+        setFolded(!folded_, true);
         UserDefaults::standard().setValue(key_, folded_);
         if (toggled)
             toggled();
@@ -76,9 +80,13 @@ FoldChevron::FoldChevron(const QString& key, const QString& what, const ViewEnv&
     setFolded(folded_);
 }
 
-void FoldChevron::setFolded(bool folded) {
+void FoldChevron::setFolded(bool folded, bool animated) {
     folded_ = folded;
-    button_->setRotation(folded ? -90 : 0);
+    Animation::tween(this, "turn", turn_, folded ? -90.0 : 0.0, animated ? foldMilliseconds : 0,
+                     Animation::Curve::easeInOut, [this](const QVariant& turn) {
+                         turn_ = turn.toReal();
+                         button_->setRotation(turn_);
+                     });
     Tooltip::attach(button_, folded ? "Show " + what_ : "Fold " + what_ + " away", isSnapshot_);
 }
 
@@ -92,7 +100,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     auto* content = new QWidget;
     lists_ = new QVBoxLayout(content);
-    lists_->setContentsMargins(0, 12, 0, 12);
+    lists_->setContentsMargins(0, 12, 0, 0);
     lists_->setSpacing(4);
 
     libraryFold_ =
@@ -106,7 +114,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     libraryLabel->setEnabled(false);
     libraryRow->addWidget(libraryLabel);
     libraryRow->addStretch(1);
-    lists_->addWidget(inset(libraryHeader, content));
+    lists_->addWidget(headerBoxes_[libraryFold_] = inset(libraryHeader, content));
 
     allObjects_ = new SidebarRow(QStringLiteral("All objects"), theme, content);
     connect(allObjects_, &QAbstractButton::clicked, this, [this] { openFolder(model_, std::nullopt); });
@@ -150,7 +158,8 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     TextDrop::accept(
         newCollection_, env.isSnapshot, [this](bool on) { newCollection_->setDropHighlight(on); },
         [this](const QString& text) { dropOnNewCollection(text); });
-    lists_->addWidget(inset(header(collectionsFold_, collectionsCaption_, newCollection_), content, 18));
+    lists_->addWidget(headerBoxes_[collectionsFold_] =
+                          inset(header(collectionsFold_, collectionsCaption_, newCollection_), content, 18));
 
     folderBox_ = new QWidget(content);
     folderLayout_ = new QVBoxLayout(folderBox_);
@@ -202,7 +211,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     connect(&model_.part<PlaceSharingModel>(), &PlaceSharingModel::changed, this, showSharing);
     QWidget* placesHeader = header(placesFold_, placesCaption, newPlace_);
     static_cast<QHBoxLayout*>(placesHeader->layout())->insertWidget(3, sharePlaces_, 0, Qt::AlignTop);
-    lists_->addWidget(inset(placesHeader, content, 6));
+    lists_->addWidget(headerBoxes_[placesFold_] = inset(placesHeader, content, 18));
 
     placeBox_ = new QWidget(content);
     placeLayout_ = new QVBoxLayout(placeBox_);
@@ -229,7 +238,8 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     TextDrop::accept(
         newCanvas_, env.isSnapshot, [this](bool on) { newCanvas_->setDropHighlight(on); },
         [this](const QString& text) { dropOnNewCanvas(text); });
-    lists_->addWidget(inset(header(canvasesFold_, canvasesCaption_, newCanvas_), content));
+    lists_->addWidget(headerBoxes_[canvasesFold_] =
+                          inset(header(canvasesFold_, canvasesCaption_, newCanvas_), content, 18));
 
     canvasBox_ = new QWidget(content);
     canvasLayout_ = new QVBoxLayout(canvasBox_);
@@ -254,7 +264,11 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     lists_->addStretch(1);
 
     for (FoldChevron* fold : {libraryFold_, collectionsFold_, placesFold_, canvasesFold_})
-        fold->toggled = [this] { refresh(); };
+        fold->toggled = [this] {
+            foldMoving_ = true;
+            refresh();
+            foldMoving_ = false;
+        };
 
     if (env.isSnapshot) {
         column->addWidget(content, 1);
@@ -281,8 +295,12 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
 void Sidebar::showArchive() {
     const bool shown = !libraryFold_->folded() && model_.part<ArchiveModel>().archiveAccount().has_value();
     archive_->setCount(int(model_.part<CloudModel>().cloudObjects().size()));
-    archive_->parentWidget()->setVisible(shown);
-    archive_->setVisible(shown);
+    reveal(archive_->parentWidget(), shown);
+}
+
+// A fold grows or shrinks its section with the chevron's turn; what the model changes shows at once.
+void Sidebar::reveal(QWidget* section, bool shown) {
+    Animation::reveal(section, shown, foldMoving_ ? foldMilliseconds : 0);
 }
 
 QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus) {
@@ -346,15 +364,19 @@ void Sidebar::refresh() {
     const CardQuery& query = grid.query;
 
     const bool libraryOpen = !libraryFold_->folded();
-    allObjects_->setVisible(libraryOpen);
+    for (const auto& [fold, box] : headerBoxes_) {
+        // A folded header keeps 10 points of space under it.
+        QMargins margins = box->layout()->contentsMargins();
+        margins.setBottom(fold->folded() ? 10 : 0);
+        box->layout()->setContentsMargins(margins);
+    }
     allObjects_->setCount(grid.libraryCount);
     allObjects_->setActive(inSort && !query.folderID && !query.recentHours && !query.referenceCards &&
                            !query.placeID);
-    recent_->setVisible(libraryOpen && grid.recentCount >= 1);
     recent_->setCount(grid.recentCount);
     recent_->setActive(inSort && query.recentHours.has_value());
-    allObjects_->parentWidget()->setVisible(libraryOpen);
-    recent_->parentWidget()->setVisible(libraryOpen && grid.recentCount >= 1);
+    reveal(allObjects_->parentWidget(), libraryOpen);
+    reveal(recent_->parentWidget(), libraryOpen && grid.recentCount >= 1);
     showArchive();
 
     collectionsCaption_->setHighlighted(window.step() == Step::sort && window.galleryOpen());
@@ -363,11 +385,11 @@ void Sidebar::refresh() {
                     selected ? QStringLiteral("New collection from the selection · or drop objects here")
                              : QStringLiteral("New collection · drop objects here to make one of them"),
                     env_.isSnapshot);
-    folderBox_->parentWidget()->setVisible(!collectionsFold_->folded());
+    reveal(folderBox_->parentWidget(), !collectionsFold_->folded());
     noCollections_->setVisible(grid.folders.empty());
     refreshRows();
 
-    placeBox_->parentWidget()->setVisible(!placesFold_->folded());
+    reveal(placeBox_->parentWidget(), !placesFold_->folded());
     noPlaces_->setVisible(model_.part<PlacesModel>().places().empty());
 
     const CanvasState& canvases = model_.part<CanvasModel>().state();
@@ -376,7 +398,7 @@ void Sidebar::refresh() {
                     selected ? QStringLiteral("New canvas with the selection on it · or drop objects here")
                              : QStringLiteral("New canvas · drop objects here to lay them out on one"),
                     env_.isSnapshot);
-    canvasBox_->parentWidget()->setVisible(!canvasesFold_->folded());
+    reveal(canvasBox_->parentWidget(), !canvasesFold_->folded());
     canvasHint_->setVisible(canvases.cards.empty());
 
     const bool references = grid.referenceCardPhotographCount >= 1;

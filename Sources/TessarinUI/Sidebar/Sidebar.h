@@ -6,6 +6,7 @@
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -64,6 +65,7 @@ private:
     QWidget* header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus);
     void refreshRows();
     void showArchive();
+    void reveal(QWidget* section, bool shown);
 
     AppModel& model_;
     ViewEnv env_;
@@ -99,6 +101,8 @@ private:
     std::unique_ptr<KeyedRows> folderList_;
     std::unique_ptr<KeyedRows> placeList_;
     std::unique_ptr<KeyedRows> canvasList_;
+    std::map<FoldChevron*, QWidget*> headerBoxes_;
+    bool foldMoving_ = false;
 };
 
 // The button that folds a sidebar section; its state is kept in the user defaults under `key`.
@@ -106,7 +110,8 @@ class FoldChevron : public QWidget {
 public:
     FoldChevron(const QString& key, const QString& what, const ViewEnv& env, QWidget* parent = nullptr);
     bool folded() const { return folded_; }
-    void setFolded(bool folded);
+    // Turns the chevron, over the fold's time when `animated`.
+    void setFolded(bool folded, bool animated = false);
     std::function<void()> toggled;
     SymbolButton* button() const { return button_; }
 
@@ -114,6 +119,7 @@ private:
     QString key_;
     QString what_;
     bool folded_;
+    qreal turn_ = 0;
     SymbolButton* button_;
     bool isSnapshot_;
 };

@@ -1,5 +1,6 @@
 #include "TessarinUI/Sidebar/SidebarRowDrawing.h"
 
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 
@@ -23,6 +24,16 @@ bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QStri
     painter.setPen(theme.stone);
     painter.drawText(QRect(x, 0, right - x, row.height()), Qt::AlignVCenter | Qt::AlignRight, count);
     return shown != name;
+}
+
+void paintTreeRowGround(QPainter& painter, const QRect& row, const Theme& theme, bool active, bool dropTarget,
+                        bool underMouse) {
+    if (active || dropTarget) {
+        painter.setPen(dropTarget ? QPen(theme.accent, 1) : QPen(Qt::NoPen));
+        painter.setBrush(active ? theme.chosen : theme.sunken);
+        painter.drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+    paintHoverPlate(painter, row, theme, underMouse, active || dropTarget, 3);
 }
 
 QString nameAndHelp(const QString& name, const QString& help, bool shortened) {

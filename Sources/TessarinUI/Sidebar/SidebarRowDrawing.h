@@ -5,6 +5,7 @@
 class QMenu;
 class QPainter;
 class QPoint;
+class QRect;
 class QWidget;
 
 namespace tessarin {
@@ -15,6 +16,12 @@ struct Theme;
 // the right. Says whether the name had to be shortened.
 bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
                        const QString& count, bool active, const Theme& theme);
+
+// The ground of a collection, place or canvas row, under its title: `chosen` while the row is active,
+// else `sunken` while a drag hovers over it, with an accent outline while it does; then the hover
+// plate, which neither an active row nor a drop target shows.
+void paintTreeRowGround(QPainter& painter, const QRect& row, const Theme& theme, bool active, bool dropTarget,
+                        bool underMouse);
 
 // A row's tooltip: its help, led by the whole name while the row shows the name shortened.
 QString nameAndHelp(const QString& name, const QString& help, bool shortened);

@@ -143,19 +143,6 @@ void drawMark(QPainter& p, Part part, const QRectF& r, const QColor& color, cons
     }
 }
 
-void drawLabelDot(QPainter& p, const QRectF& r, const std::optional<ColorLabel>& label, const Theme& theme) {
-    const QRectF dot(r.center() - QPointF(4.5, 4.5), QSizeF(9, 9));
-    if (label) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::color(*label));
-        p.drawEllipse(dot);
-    } else {
-        p.setPen(QPen(theme.lineStrong, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-}
-
 void drawGlobe(QPainter& p, const QRectF& frame, bool many, const Theme& theme) {
     const double d = many ? 13 : 10;
     const QColor color = many ? blueGlobe : faded(theme.stone, 0.3);
@@ -423,6 +410,19 @@ QString cardUse(int findCount) {
     if (findCount == 1)
         return QStringLiteral("1 object uses this card");
     return QStringLiteral("%1 objects use this card").arg(findCount);
+}
+
+void drawLabelDot(QPainter& p, const QRectF& r, const std::optional<ColorLabel>& label, const Theme& theme) {
+    const QRectF dot(r.center() - QPointF(4.5, 4.5), QSizeF(9, 9));
+    if (label) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::color(*label));
+        p.drawEllipse(dot);
+    } else {
+        p.setPen(QPen(theme.lineStrong, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 } // namespace tessarin::CardTile

@@ -60,6 +60,9 @@ void paint(QPainter& painter, const QRectF& tile, const Input& input, const QIma
 Part partAt(const Input& input, QPointF point);
 // The explanation shown for a part; empty when it has none.
 QString tooltip(const Input& input, Part part);
+// The colour-label dot centred in `r`: a 9-point dot in the label's colour, or a hollow ring in
+// `lineStrong` without a label. The grid's cards and the list's rows draw the same mark.
+void drawLabelDot(QPainter& p, const QRectF& r, const std::optional<ColorLabel>& label, const Theme& theme);
 // The tooltip of a colour-label dot: "Colour label", or "Colour label: " and the label's name.
 QString labelTooltip(const std::optional<ColorLabel>& label);
 // The tooltip of the ring that marks an original missing from its catalogued place.

@@ -66,15 +66,7 @@ void paintMark(QPainter& p, const QRectF& r, const PlacedMark& mark, const Objec
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = r.center();
     if (mark.symbol == "label") {
-        if (card.colorLabel) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Theme::color(*card.colorLabel));
-            p.drawEllipse(c, 5, 5);
-        } else {
-            p.setPen(QPen(theme.stone, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(c, 4.5, 4.5);
-        }
+        CardTile::drawLabelDot(p, r, card.colorLabel, theme);
     } else if (mark.symbol == "xmark" || mark.symbol == "checkmark") {
         p.setPen(QPen(mark.color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (mark.symbol == "xmark") {

@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
@@ -36,7 +37,8 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int objects, int files, co
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* keepButton = new QPushButton(QStringLiteral("Keep the files"), this);
+    auto* keepButton = new SheetButton(QStringLiteral("Keep the files"), false, theme, this);
+    keepButton->setObjectName(QStringLiteral("keepFiles"));
     keepButton->setAutoDefault(false);
     move_ = new QPushButton(QStringLiteral("Move to Trash"), this);
     move_->setAutoDefault(false);

@@ -1,6 +1,7 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Places/ObjectsMapView.h"
+#include "TessarinUI/Window/SidebarSlide.h"
 
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Canvas/CanvasesStep.h"
@@ -49,6 +50,11 @@
 
 namespace tessarin {
 
+namespace {
+// The sidebar's slide in and out, eased at both ends.
+constexpr int sidebarSlideMilliseconds = 180;
+} // namespace
+
 ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("content"));
@@ -65,14 +71,15 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
 
     body_ = new QHBoxLayout;
     body_->setSpacing(0);
-    sidebarBox_ = new QWidget(this);
-    auto* sideRow = new QHBoxLayout(sidebarBox_);
+    auto* sidebarColumn = new QWidget;
+    auto* sideRow = new QHBoxLayout(sidebarColumn);
     sideRow->setContentsMargins(0, 0, 0, 0);
     sideRow->setSpacing(0);
-    sidebar_ = new Sidebar(model, env, sidebarBox_);
+    sidebar_ = new Sidebar(model, env, sidebarColumn);
     sidebar_->setFixedWidth(248);
     sideRow->addWidget(sidebar_);
-    sideRow->addWidget(new Hairline(true, env.colors(), sidebarBox_));
+    sideRow->addWidget(new Hairline(true, env.colors(), sidebarColumn));
+    sidebarBox_ = new SidebarSlide(sidebarColumn, this);
     body_->addWidget(sidebarBox_);
     column->addLayout(body_, 1);
 
@@ -118,8 +125,12 @@ bool ContentView::isLightboxOpen() const {
 void ContentView::refresh() {
     const Step step = model_.part<WindowState>().step();
     header_->refresh();
-    sidebarBox_->setVisible(model_.part<SidebarModel>().sidebar().sidebarShown &&
-                            (step == Step::sort || step == Step::canvases));
+    // Showing or hiding the sidebar slides it; a step without it drops it at once.
+    const bool sidebarShown = model_.part<SidebarModel>().sidebar().sidebarShown;
+    const bool toggled = shownSidebar_ && *shownSidebar_ != sidebarShown;
+    shownSidebar_ = sidebarShown;
+    sidebarBox_->slide(sidebarShown && (step == Step::sort || step == Step::canvases),
+                       toggled ? sidebarSlideMilliseconds : 0);
     sidebar_->refresh();
     const bool gallery = step == Step::sort && model_.part<WindowState>().galleryOpen();
     const bool mapShown = step == Step::sort && model_.part<MapState>().mapOpen();
@@ -203,6 +214,7 @@ void ContentView::askAboutOriginals() {
         item.view = [&model, objects, files](const ViewEnv& env, const LightboxClose& close) {
             return new TrashOriginalsAsk(model, objects, files, env, close);
         };
+        item.look = LightboxLook::card;
         askShown_ = item.id;
         window.setLightbox(item);
         return;
@@ -301,7 +313,7 @@ void ContentView::refreshLightbox() {
     if (window.lightbox()) {
         shows = window.lightbox()->id.toString();
         if (shows != lightboxShows_)
-            delete lightbox_->setContent(window.lightbox()->view(env_, close));
+            delete lightbox_->setContent(window.lightbox()->view(env_, close), window.lightbox()->look);
     } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
         // The sheet follows its group through grid reads itself, keeping the name being typed.
         shows = "group-" + QString::number(*group);

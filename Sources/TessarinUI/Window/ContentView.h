@@ -15,6 +15,8 @@ class QHBoxLayout;
 
 namespace tessarin {
 
+class SidebarSlide;
+
 enum class Step;
 
 class AppModel;
@@ -73,7 +75,8 @@ private:
     AppModel& model_;
     ViewEnv env_;
     Header* header_;
-    QWidget* sidebarBox_;
+    SidebarSlide* sidebarBox_;
+    std::optional<bool> shownSidebar_;
     Sidebar* sidebar_;
     QHBoxLayout* body_;
     QWidget* stepView_ = nullptr;

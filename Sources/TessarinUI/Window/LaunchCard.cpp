@@ -92,10 +92,10 @@ void paintArtwork(QPainter& painter, const QRectF& plate) {
     painter.setPen(QPen(white(0.5), 0.8));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(bar.x(), bar.y(), 5 * cm, 7));
-    painter.setFont(Fonts::system(8.5));
+    const Fonts::PaintedText scaleText(8.5);
     painter.setPen(white(0.45));
-    painter.drawText(QPointF(bar.x(), bar.y() + 20), QStringLiteral("0"));
-    painter.drawText(QPointF(bar.x() + 5 * cm - 18, bar.y() + 20), QStringLiteral("5 cm"));
+    scaleText.draw(painter, QPointF(bar.x(), bar.y() + 20), QStringLiteral("0"));
+    scaleText.draw(painter, QPointF(bar.x() + 5 * cm - 18, bar.y() + 20), QStringLiteral("5 cm"));
 }
 
 } // namespace
@@ -217,19 +217,16 @@ void LaunchCard::paintPlate(QPainter& painter, const QRectF& plate) const {
     const double left = plate.left() + inset;
     double y = plate.bottom() - inset;
     // From the bottom up: the facts, the version line, the wordmark.
-    const QFont labelFont = Fonts::system(10.5);
-    const QFont valueFont = Fonts::system(11.5);
-    const QFontMetricsF valueMetrics(valueFont);
-    const double baseline = y - valueMetrics.descent();
-    painter.setFont(labelFont);
+    const Fonts::PaintedText labelText(10.5);
+    const Fonts::PaintedText valueText(11.5);
+    const double baseline = y - valueText.descent();
     painter.setPen(white(0.4));
-    painter.drawText(QPointF(left, baseline), QStringLiteral("Library"));
-    painter.setFont(valueFont);
+    labelText.draw(painter, QPointF(left, baseline), QStringLiteral("Library"));
     painter.setPen(white(0.82));
     const double valueWidth = plate.width() - 2 * inset - 94;
-    painter.drawText(QPointF(left + 94, baseline),
-                     valueMetrics.elidedText(libraryName_, Qt::ElideMiddle, valueWidth));
-    y -= valueMetrics.height() + 18;
+    valueText.draw(painter, QPointF(left + 94, baseline),
+                   valueText.elided(libraryName_, Qt::ElideMiddle, valueWidth));
+    y -= valueText.height() + 18;
 
     const QFont versionFont = Fonts::system(11);
     const QFontMetricsF versionMetrics(versionFont);
