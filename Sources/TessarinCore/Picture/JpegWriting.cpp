@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/JpegWriting.h"
 
+#include "TessarinCore/Picture/JpegXmpSegments.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/SrgbJpeg.h"
 #include "TessarinCore/Picture/VipsSupport.h"
@@ -47,12 +48,16 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
         const double perMm = ppi.value_or(72) / 25.4;
         image = image.copy(vips::VImage::option()->set("xres", perMm)->set("yres", perMm));
         image.set("resolution-unit", "in");
-        if (packet) {
+        const bool fitsOneSegment = packet && packet->size() <= largestStandardXmp;
+        if (fitsOneSegment) {
             // libvips takes the copy and frees it with the image.
             void* copy = g_memdup2(packet->constData(), gsize(packet->size()));
             image.set(VIPS_META_XMP_NAME, freeBlob, copy, size_t(packet->size()));
         }
-        return detail::labelledSrgbJpeg(image, std::clamp(int(std::lround(quality * 100)), 1, 100));
+        const QByteArray jpeg =
+            detail::labelledSrgbJpeg(image, std::clamp(int(std::lround(quality * 100)), 1, 100));
+        // libvips drops a packet larger than one segment, and Exiv2 cannot write it; it goes in last.
+        return packet && !fitsOneSegment ? withXmpSegments(jpeg, *packet) : jpeg;
     });
 }
 
