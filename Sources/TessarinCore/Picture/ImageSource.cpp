@@ -136,6 +136,11 @@ ImageSource ImageSource::ordinary(const QString& path) {
     return ImageSource(std::move(impl));
 }
 
+ImageSource ImageSource::readable(const QString& path) {
+    ImageSource opened(path);
+    return opened.isValid() || !opened.isRaw() ? opened : ordinary(path);
+}
+
 bool ImageSource::isValid() const {
     return d_->valid;
 }
@@ -159,6 +164,20 @@ qint64 ImageSource::checkDecodable(int maxPixel) const {
     const bool half = d_->raw && maxPixel > 0 && std::max(d_->cost.width, d_->cost.height) / 2 >= maxPixel;
     const detail::DecodeKind kind = maxPixel > 0 ? detail::DecodeKind::shrunk : detail::DecodeKind::whole;
     return detail::checkDecode(d_->cost, kind, half ? rawHalfDevelopBytes : 0);
+}
+
+qint64 ImageSource::checkDecodableWith(qint64 furtherPixelBytes) const {
+    if (!d_->valid)
+        return 0;
+    const detail::DecodeCost& cost = d_->cost;
+    // The size comes first, as for the decode alone: a side of 0 is the decode's own refusal.
+    if (cost.width > 0 && cost.height > 0 && cost.width <= DecodeLimits::fullSizePixels / cost.height) {
+        const qint64 further = cost.width * cost.height * std::max<qint64>(furtherPixelBytes, 0);
+        DecodeLimits::check(cost.width, cost.height,
+                            cost.loaderBytes + cost.width * cost.height * cost.pixelBytes + further, true);
+        return detail::checkDecode(cost, detail::DecodeKind::whole) + further;
+    }
+    return detail::checkDecode(cost, detail::DecodeKind::whole);
 }
 
 namespace {
