@@ -96,8 +96,8 @@ TEST_F(OversizedPictures, AnExportOfSuchAnOriginalFailsAndWritesNoPicture) {
         const ExportSummary packaged = exportPackage(*library, {id}, package, false, false);
         EXPECT_EQ(packaged.written(), 0);
         EXPECT_EQ(packaged.failed(), 1);
-        // The master is the original copied byte for byte; no access copy is made from it.
-        EXPECT_EQ(QDir(package).entryList(QDir::Files), QStringList{picture.name});
+        // No access copy is made from it, and the master copied before goes with the failed package.
+        EXPECT_TRUE(QDir(package).entryList(QDir::Files | QDir::Hidden).isEmpty());
         // Refused from its header, not given up on once a reserve for its pixels failed.
         const std::vector<test::LogCapture::Message> said = log.of("tessarin.picture");
         EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const test::LogCapture::Message& message) {

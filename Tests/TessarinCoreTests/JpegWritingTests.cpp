@@ -4,8 +4,10 @@
 
 #include "ExifToolRead.h"
 #include "Pictures/PictureFixtures.h"
+#include "SmallFileSystem.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -167,4 +169,39 @@ TEST_F(JpegWriting, XmpLargerThanOneSegmentIsWrittenInTheExtendedForm) {
         EXPECT_TRUE(mainPacket.contains("Amphora")) << "short fields stay in the main packet";
         EXPECT_TRUE(mainPacket.contains("CC BY 4.0"));
     }
+}
+
+// A write that cannot succeed says why, for the person who chose the destination: a picture longer
+// than a JPEG holds, and a destination with no room left (a small memory file system, where the
+// machine lets the test mount one).
+TEST_F(JpegWriting, AFailedWriteNamesItsCause) {
+    const QString tall = dir.filePath(QStringLiteral("tall.png"));
+    test::save(test::drawMarked(2, 100000), tall);
+    try {
+        writeJpeg(decodedPicture(tall), dir.filePath(QStringLiteral("tall.jpg")), 0.9);
+        ADD_FAILURE() << "no error";
+    } catch (const PictureFileError& error) {
+        EXPECT_EQ(error.kind(), PictureFileError::Case::fileWriteUnknown);
+        EXPECT_EQ(error.message(),
+                  QString::fromUtf8("The file “tall.jpg” couldn’t be saved: the picture is 2 × "
+                                    "100000 pixels, and a JPEG holds at most 65,535 a side."));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("tall.jpg"))));
+
+    const test::SmallFileSystem full(dir.filePath(QStringLiteral("full")), 64 * 1024);
+    if (!full.mounted())
+        GTEST_SKIP() << "the machine does not let this test mount a small file system";
+    const QString noise = dir.filePath(QStringLiteral("noise.png"));
+    test::save(test::levelNoise(600, 600), noise);
+    const QString path = full.path() + QStringLiteral("/big.jpg");
+    try {
+        writeJpeg(decodedPicture(noise), path, 1.0);
+        ADD_FAILURE() << "no error";
+    } catch (const PictureFileError& error) {
+        EXPECT_EQ(
+            error.message(),
+            QString::fromUtf8("The file “big.jpg” couldn’t be saved: the destination has no room left."));
+    }
+    EXPECT_TRUE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "nothing is left behind";
 }

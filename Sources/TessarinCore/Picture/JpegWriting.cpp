@@ -41,6 +41,11 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
     const std::optional<QByteArray> packet = checkedXmp(xmp);
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    if (picture.width() > largestJpegSide || picture.height() > largestJpegSide)
+        throw PictureFileError(to, QStringLiteral("the picture is %1 × %2 pixels, and a JPEG holds at most "
+                                                  "65,535 a side")
+                                       .arg(picture.width())
+                                       .arg(picture.height()));
     detail::writeWhole(to, [&] {
         vips::VImage image = detail::toSrgb8(detail::PictureAccess::image(picture), true);
         // libvips keeps resolution in pixels per millimetre and writes it to the file in inches;

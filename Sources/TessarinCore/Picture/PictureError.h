@@ -10,6 +10,8 @@ public:
     enum class Case { fileReadCorruptFile, fileWriteUnknown };
 
     PictureFileError(Case errorCase, const QString& path);
+    // A picture that could not be written, and why.
+    PictureFileError(const QString& path, const QString& cause);
     Case kind() const noexcept { return case_; }
 
 private:
