@@ -27,6 +27,18 @@ QString temporaryFolder(const QString& runId) {
     return QDir::tempPath() + "/tessarin-v05-import-" + runId;
 }
 
+std::optional<QString> putInPlace(const QString& libraryRoot, const QString& staged,
+                                  const QString& relative) {
+    const QString target = libraryRoot + "/" + relative;
+    QString reason;
+    if (!QDir().mkpath(QFileInfo(target).path()))
+        reason = QStringLiteral("its folder could not be made");
+    else if (LibraryFiles::renameNoReplace(staged, target, &reason))
+        return std::nullopt;
+    qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
+    return "the file " + relative + " could not be put in place: " + reason;
+}
+
 QStringList finishRun(const QString& libraryRoot, const QString& runId,
                       const std::function<bool(const QString& relativePath)>& keep) {
     QStringList unplaced;
@@ -37,14 +49,8 @@ QStringList finishRun(const QString& libraryRoot, const QString& runId,
         const QString relative = staged.mid(staging.size() + 1);
         if (files.fileInfo().isSymLink() || !keep(relative))
             continue;
-        const QString target = libraryRoot + "/" + relative;
-        QString reason;
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            reason = QStringLiteral("its folder could not be made");
-        else if (LibraryFiles::renameNoReplace(staged, target, &reason))
-            continue;
-        qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
-        unplaced << "the file " + relative + " could not be put in place: " + reason;
+        if (const std::optional<QString> failed = putInPlace(libraryRoot, staged, relative))
+            unplaced << *failed;
     }
     LibraryFiles::removeInside(libraryRoot, staging);
     QDir(temporaryFolder(runId)).removeRecursively();

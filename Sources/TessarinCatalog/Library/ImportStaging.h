@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tessarin {
 
@@ -22,6 +23,10 @@ inline const QString folderName = QStringLiteral(".tessarin-import-staging");
 QString runFolder(const QString& libraryRoot, const QString& runId);
 // The private temporary folder that holds the run's copy of the older catalogue.
 QString temporaryFolder(const QString& runId);
+
+// Moves one staged file to its place in the library (`relative` to the root), never over an item
+// already there; answers why it could not, as one sentence naming its path, or nothing.
+std::optional<QString> putInPlace(const QString& libraryRoot, const QString& staged, const QString& relative);
 
 // Moves each staged file of the run for which `keep` (given its relative path) is true to its place
 // in the library, never over an item already there; then deletes the run's staging folder, what is
