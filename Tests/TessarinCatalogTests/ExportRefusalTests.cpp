@@ -39,3 +39,33 @@ TEST_F(ExportRefusal, APackageThatRunsOutOfRoomSaysSoAndLeavesNoPartialFiles) {
             QString::fromUtf8("couldn’t be saved: the destination has no room left."));
     }));
 }
+
+// An original Exiv2 does not know (libvips' own format, under a TIFF's name): the access copy is
+// written without the camera's facts, and the run's result for the object says so.
+TEST_F(ExportRefusal, APackageWhoseAccessCopyLacksTheOriginalsFactsSaysSo) {
+    const QString own = photo("described.v", test::drawScene(5, 300, 200));
+    const QString original = photos + "/described.tif";
+    ASSERT_TRUE(QFile::rename(own, original));
+    const qint64 id = importOne(original);
+    ASSERT_NE(id, 0);
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+
+    const test::LogCapture log;
+    std::vector<ExportProgress> finished;
+    const ExportSummary summary =
+        exportPackage(*library, {id}, out, false, false, [&](const ExportProgress& p) {
+            if (p.finished)
+                finished.push_back(p);
+        });
+    EXPECT_EQ(summary.written(), 1);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(finished[0].ok);
+    EXPECT_EQ(finished[0].step,
+              QString::fromUtf8("Written, but its access copy lacks the original’s camera, GPS "
+                                "and IPTC facts, which could not be copied"));
+    const std::vector<test::LogCapture::Message> said = log.of("tessarin.picture");
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const test::LogCapture::Message& message) {
+        return message.type == QtWarningMsg && message.text.contains("properties were not copied");
+    }));
+}

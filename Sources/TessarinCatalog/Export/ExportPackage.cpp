@@ -186,9 +186,9 @@ private:
 
 } // namespace
 
-void writePackage(const TessarinLibrary& library, qint64 id, const QString& original, const QString& folder,
-                  const QString& base, const ExportRecord& record, bool embedMetadata, bool scaleBar,
-                  const ExportReport& givenReport) {
+std::optional<QString> writePackage(const TessarinLibrary& library, qint64 id, const QString& original,
+                                    const QString& folder, const QString& base, const ExportRecord& record,
+                                    bool embedMetadata, bool scaleBar, const ExportReport& givenReport) {
     const ExportReport report = givenReport ? givenReport : [](const QString&, const QString&, double) {};
     const QDir dir(folder);
     const QString ext = QFileInfo(original).suffix().toLower();
@@ -226,8 +226,10 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
         copy = embedXmp(accessJpeg(original), xmp);
     writeExportBytes(dir.filePath(access), *copy);
     copy.reset();
-    if (drawnFromTheOriginal)
-        copySourceProperties(original, dir.filePath(access));
+    std::optional<QString> lacks;
+    if (drawnFromTheOriginal && !copySourceProperties(original, dir.filePath(access)))
+        lacks = QStringLiteral("its access copy lacks the original’s camera, GPS and IPTC facts, which "
+                               "could not be copied");
     sealWritten(library, dir.filePath(access), ImageExportFormat::jpeg, id, predictedScale(library, id));
     report(sidecar,
            embedMetadata ? QStringLiteral("Writing the master's XMP sidecar (the JPEG carries it inside)")
@@ -245,6 +247,7 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
     }
     addSittingProfile(library, id, dir, base, report);
     files.whole();
+    return lacks;
 }
 
 ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qint64>& ids,
@@ -276,13 +279,14 @@ ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qi
             const std::optional<ExportRecord> record = buildRecord(library.catalog(), id, true);
             if (!record)
                 throw FileError(QStringLiteral("The record could not be read."), original->path);
-            writePackage(library, id, original->path, folder, base, *record, embedMetadata, scaleBar,
-                         [&](const QString& file, const QString& step, double part) {
-                             if (progress)
-                                 progress({i, total, file, step, part, std::nullopt, true, false});
-                         });
+            const std::optional<QString> lacks =
+                writePackage(library, id, original->path, folder, base, *record, embedMetadata, scaleBar,
+                             [&](const QString& file, const QString& step, double part) {
+                                 if (progress)
+                                     progress({i, total, file, step, part, std::nullopt, true, false});
+                             });
             ++written;
-            close(base, QStringLiteral("Written"), true);
+            close(base, lacks ? QStringLiteral("Written, but ") + *lacks : QStringLiteral("Written"), true);
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote() << "Package of object" << id << "failed:" << error.what();
             ++failed;
