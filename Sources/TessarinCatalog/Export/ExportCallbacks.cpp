@@ -10,8 +10,8 @@
 namespace tessarin {
 
 void writeExportBytes(const QString& path, const QByteArray& bytes) {
-    if (const std::optional<QString> cause = writeWholeFile(path, bytes))
-        throw FileError(couldNotBeSaved(path, cause), path);
+    if (const std::optional<WriteFailure> failed = writeWholeFile(path, bytes))
+        throw FileError(couldNotBeSaved(path, failed->cause), path);
 }
 
 void writeExportText(const QString& folder, const QString& name, const QString& text) {

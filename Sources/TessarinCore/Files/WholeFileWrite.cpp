@@ -9,40 +9,39 @@ namespace tessarin {
 
 namespace {
 
-// The cause of the last failed call, read from errno before anything else can change it.
-QString causeOf(int error, const QSaveFile& file) {
+// The cause of the last failed call, read from errno before anything else can change it; other
+// causes keep the plain sentence.
+WriteFailure failureOf(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("the destination has no room left");
+        return {QStringLiteral("the destination has no room left")};
+    case EFBIG:
+        return {QStringLiteral("the destination does not take a file this large")};
     case EROFS:
-        return QStringLiteral("the destination cannot be written to");
+        return {QStringLiteral("the destination cannot be written to")};
     case EACCES:
     case EPERM:
-        return QStringLiteral("you do not have permission to write there");
+        return {QStringLiteral("you do not have permission to write there")};
     default:
-        break;
+        return {};
     }
-    const QString said = file.errorString();
-    return said.isEmpty() || said == QLatin1String("Unknown error")
-               ? QStringLiteral("the system gave no reason")
-               : said;
 }
 
 } // namespace
 
-std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes) {
+std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return causeOf(errno, file);
+        return failureOf(errno);
     if (file.write(bytes) != bytes.size()) {
         const int error = errno;
         file.cancelWriting();
-        return causeOf(error, file);
+        return failureOf(error);
     }
     if (!file.commit())
-        return causeOf(errno, file);
+        return failureOf(errno);
     return std::nullopt;
 }
 

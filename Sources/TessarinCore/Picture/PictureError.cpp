@@ -25,7 +25,7 @@ QString sentence(PictureFileError::Case errorCase, const QString& path) {
 PictureFileError::PictureFileError(Case errorCase, const QString& path)
     : FileError(sentence(errorCase, path), path), case_(errorCase) {}
 
-PictureFileError::PictureFileError(const QString& path, const QString& cause)
+PictureFileError::PictureFileError(const QString& path, const std::optional<QString>& cause)
     : FileError(couldNotBeSaved(path, cause), path), case_(Case::fileWriteUnknown) {}
 
 } // namespace tessarin

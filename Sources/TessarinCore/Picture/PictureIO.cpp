@@ -141,8 +141,8 @@ void writeWhole(const QString& to, const std::function<QByteArray()>& encode) {
         detail::logVipsError("Encoding a picture");
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     }
-    if (const std::optional<QString> cause = writeWholeFile(to, bytes))
-        throw PictureFileError(to, *cause);
+    if (const std::optional<WriteFailure> failed = writeWholeFile(to, bytes))
+        throw PictureFileError(to, failed->cause);
 }
 
 } // namespace detail
