@@ -167,17 +167,15 @@ qint64 ImageSource::checkDecodable(int maxPixel) const {
 }
 
 qint64 ImageSource::checkDecodableWith(qint64 furtherPixelBytes) const {
-    if (!d_->valid)
-        return 0;
     const detail::DecodeCost& cost = d_->cost;
-    // The size comes first, as for the decode alone: a side of 0 is the decode's own refusal.
-    if (cost.width > 0 && cost.height > 0 && cost.width <= DecodeLimits::fullSizePixels / cost.height) {
-        const qint64 further = cost.width * cost.height * std::max<qint64>(furtherPixelBytes, 0);
-        DecodeLimits::check(cost.width, cost.height,
-                            cost.loaderBytes + cost.width * cost.height * cost.pixelBytes + further, true);
-        return detail::checkDecode(cost, detail::DecodeKind::whole) + further;
-    }
-    return detail::checkDecode(cost, detail::DecodeKind::whole);
+    // A picture without a size, or cut short, is the decode's own to refuse, and to say why.
+    if (!d_->valid || cost.width <= 0 || cost.height <= 0)
+        return 0;
+    const qint64 pixelBytes = cost.pixelBytes + std::max<qint64>(furtherPixelBytes, 0);
+    const bool pixelsFit = cost.width <= DecodeLimits::fullSizePixels / cost.height;
+    const qint64 held = cost.loaderBytes + (pixelsFit ? cost.width * cost.height * pixelBytes : 0);
+    DecodeLimits::check(cost.width, cost.height, held, true);
+    return held;
 }
 
 namespace {

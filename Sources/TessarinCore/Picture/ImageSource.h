@@ -31,8 +31,10 @@ public:
     // Throws PictureRefused (DecodeLimits.h) when the picture is too large to decode at full size or,
     // with `maxPixel` above 0, to shrink to that size as it loads; answers the bytes that decode holds.
     qint64 checkDecodable(int maxPixel) const;
-    // The same for a full-size decode held together with `furtherPixelBytes` more for each of its
-    // pixels: the copies a caller makes of it while the decode may still be held.
+    // Throws PictureRefused::tooLarge when a full-size decode held together with `furtherPixelBytes`
+    // more for each of its pixels (the copies a caller makes of it) does not fit the pixel limit or
+    // the budget; a file the decode itself would refuse for another reason passes, to be refused
+    // there. Answers the bytes counted.
     qint64 checkDecodableWith(qint64 furtherPixelBytes) const;
 
     // The first image at full size, pixels as stored (the orientation is not applied); null when it
