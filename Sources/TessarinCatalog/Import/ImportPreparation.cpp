@@ -66,20 +66,28 @@ void preparePictures(const TessarinLibrary& library, PreparedFile& file, const Q
 std::optional<QString> placePictures(const TessarinLibrary& library, const PreparedFile& file) {
     if (!file.pictures)
         return std::nullopt;
-    for (const QString& relative : {file.pictures->preview, file.pictures->thumb})
-        if (std::optional<QString> failed = ImportStaging::putInPlace(
-                library.root(), library.url(file.stagedIn + '/' + relative), relative))
+    for (const QString& relative : {file.pictures->preview, file.pictures->thumb}) {
+        const QString staged = library.url(file.stagedIn + '/' + relative);
+        // Put in place already by an earlier try of the same transaction.
+        if (!QFileInfo::exists(staged) && QFileInfo::exists(library.url(relative)))
+            continue;
+        if (std::optional<QString> failed = ImportStaging::putInPlace(library.root(), staged, relative))
             return failed;
+    }
     return std::nullopt;
 }
 
 void discardPictures(const TessarinLibrary& library, PreparedFile& file) {
     if (file.uid.isEmpty())
         return;
+    // Wherever they are: staged, or put in place by a transaction that then failed. Their names hold
+    // the file's own fresh uid, so no other object's pictures are met.
     const DerivativePaths paths = derivativePaths(file.uid);
-    const QString folder = file.stagedIn.isEmpty() ? QString() : file.stagedIn + '/';
-    library.removeOwnedFile(folder + paths.preview);
-    library.removeOwnedFile(folder + paths.thumb);
+    for (const QString& relative : {paths.preview, paths.thumb}) {
+        if (!file.stagedIn.isEmpty())
+            library.removeOwnedFile(file.stagedIn + '/' + relative);
+        library.removeOwnedFile(relative);
+    }
     file.pictures.reset();
 }
 

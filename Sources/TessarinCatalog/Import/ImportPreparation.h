@@ -43,8 +43,9 @@ PreparedFile prepareFacts(const QString& path);
 // committed rows. Never throws.
 void preparePictures(const TessarinLibrary& library, PreparedFile& file, const QString& stagedIn);
 
-// Moves the staged pictures of a file whose rows are committed into their places in the library;
-// answers why one could not be put in place, or nothing. Never throws.
+// Moves the staged pictures of a file into their places in the library, inside the transaction that
+// writes their rows, so that another import never finds the rows without the pictures; answers why
+// one could not be put in place, or nothing. Never throws.
 std::optional<QString> placePictures(const TessarinLibrary& library, const PreparedFile& file);
 
 // Removes the picture files made for a file that did not become an object.

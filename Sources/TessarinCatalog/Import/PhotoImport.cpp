@@ -12,8 +12,8 @@
 #include "TessarinCatalog/ObjectPictures/ObjectMaintenance.h"
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
-#include "TessarinCatalog/Problems.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCore/Error.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/PictureThreads.h"
 
@@ -81,7 +81,7 @@ class ImportRun {
 public:
     ImportRun(const TessarinLibrary& library, ImportResult& result)
         : library_(library), db_(library.catalog().writer()), result_(result),
-          runId_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+          runId_(QUuid::createUuid().toString(QUuid::WithoutBraces)), hold_(library.root(), runId_) {}
 
     // The staged pictures that never became an object's go with the run's staging folder.
     ~ImportRun() {
@@ -263,11 +263,15 @@ private:
                         QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
                                        "VALUES (?, 'local', ?, 1)"),
                         {id, path});
-                    if (paths)
+                    if (paths) {
                         db.execute(
                             QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, "
                                            "'preview', ?), (?, 'thumb', ?)"),
                             {id, paths->preview, id, paths->thumb});
+                        if (const std::optional<QString> unplaced = placePictures(library_, file))
+                            throw FileError("An imported picture could not be put in place: " + *unplaced,
+                                            library_.url(paths->preview));
+                    }
                     return {id, true};
                 });
             });
@@ -284,12 +288,6 @@ private:
             return;
         }
         if (!paths) {
-            accept(id);
-            return;
-        }
-        if (const std::optional<QString> unplaced = placePictures(library_, file)) {
-            // The object is in all the same; its pictures can be made again from its original.
-            Problems::shared().note(QStringLiteral("import"), "An imported file is missing: " + *unplaced);
             accept(id);
             return;
         }
@@ -324,6 +322,8 @@ private:
     const Database& db_;
     ImportResult& result_;
     const QString runId_;
+    // Keeps another program's opening of the library from settling this run while it goes on.
+    const ImportStaging::RunHold hold_;
     std::mutex firstOfHashMutex_;
     std::map<QString, std::size_t> firstOfHash_; // the first file in this run with each hash
 };
