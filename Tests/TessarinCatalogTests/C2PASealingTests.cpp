@@ -492,6 +492,20 @@ TEST_F(C2PASealingTest, SealedPicturesCarryASignedManifestAndStillDecode) {
 
 // A time-stamping authority that fails, answers nonsense or stamps other bytes leaves the picture as
 // written, with the authority named as the reason.
+// The object's rows cannot be read when the picture is sealed: the manifest names the picture
+// itself as what was opened, and the seal is made all the same.
+TEST_F(C2PASealingTest, ACatalogueReadErrorNeverLeavesSealing) {
+    const qint64 id = importOne(photo("sherd.jpg", test::drawScene(3, 48, 32)));
+    const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
+    ASSERT_TRUE(made.sealer) << made.reason.toStdString();
+    library->setSealer(made.sealer);
+    const QString path = picture("U.jpg", ImageExportFormat::jpeg);
+    execute("ALTER TABLE objects RENAME TO objects_elsewhere");
+    EXPECT_NO_THROW(sealWritten(*library, path, ImageExportFormat::jpeg, id, std::nullopt));
+    const SealOutcome outcome = library->seals().all().at("U.jpg");
+    EXPECT_TRUE(outcome.isSealed()) << outcome.reason.toStdString();
+}
+
 TEST_F(C2PASealingTest, WithoutASoundTimeStampThePictureStaysAsWritten) {
     const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 20);
     ASSERT_TRUE(made.sealer) << made.reason.toStdString();

@@ -7,7 +7,11 @@
 #include "Pictures/HeaderOnlyPictures.h"
 #include "TessarinCatalog/Export/ExportImages.h"
 #include "TessarinCatalog/Export/ExportPackage.h"
+#include "TessarinCatalog/Export/ExportRecordBuilder.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCore/Picture/DecodeLimits.h"
+#include "TessarinCore/Picture/FileHash.h"
+#include "TessarinCore/Records/ExportRecord.h"
 
 #include <QFile>
 
@@ -92,12 +96,56 @@ TEST_F(OversizedPictures, AnExportOfSuchAnOriginalFailsAndWritesNoPicture) {
         const ExportSummary packaged = exportPackage(*library, {id}, package, false, false);
         EXPECT_EQ(packaged.written(), 0);
         EXPECT_EQ(packaged.failed(), 1);
-        // The master is the original copied byte for byte; no access copy is made from it.
-        EXPECT_EQ(QDir(package).entryList(QDir::Files), QStringList{picture.name});
+        // No access copy is made from it, and the master copied before goes with the failed package.
+        EXPECT_TRUE(QDir(package).entryList(QDir::Files | QDir::Hidden).isEmpty());
         // Refused from its header, not given up on once a reserve for its pixels failed.
         const std::vector<test::LogCapture::Message> said = log.of("tessarin.picture");
         EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const test::LogCapture::Message& message) {
             return message.text.contains("60000 × 60000 pixels, more than this computer can open");
         }));
+    }
+}
+
+// Originals whose exports would hold more than the decode budget: a progressive JPEG whose decode
+// alone fits, as it did at import, while the floats, the developed copy and the written samples of a
+// TIFF do not; and a picture of more than a gigapixel. Each export is refused with the too-large
+// sentence read from the header, before a pixel is decoded.
+TEST_F(OversizedPictures, AnExportIsCheckedAgainstEverythingItWillHoldBeforeDecoding) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 budget; // 0: the machine's own
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"vast.jpg", test::headerOnlyJpeg(22000, 22000, true), qint64(6) << 30,
+         "The picture is 22000 × 22000 pixels, more than this computer can open."},
+        {"gigapixel.png", test::headerOnlyPng(40000, 30000), 0,
+         "The picture is 40000 × 30000 pixels, more than this computer can open."},
+    };
+    unsigned seed = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = importOne(photo(c.name, test::drawScene(++seed, 96, 72)));
+        ASSERT_NE(id, 0);
+        const QString original = *originalPath(catalog, id);
+        writeBytes(original, c.bytes);
+        execute("UPDATE objects SET sha256 = ? WHERE id = ?", {sha256(original), id});
+        const std::optional<ExportRecord> record = buildRecord(catalog, id, true);
+        ASSERT_TRUE(record);
+
+        DecodeLimits::setMemoryBudget(c.budget);
+        try {
+            const test::AddressSpaceLimit limit(headroom);
+            writeImageSet(*library, id, original, *record, out, "vast", true, false, {});
+            ADD_FAILURE() << "the export was not refused";
+        } catch (const PictureRefused& refused) {
+            EXPECT_EQ(refused.kind(), PictureRefused::Case::tooLarge);
+            EXPECT_STREQ(refused.what(), c.sentence);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused for another reason: " << error.what();
+        }
+        DecodeLimits::setMemoryBudget(0);
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
     }
 }

@@ -7,6 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tessarin;
 using tessarin::test::readFile;
@@ -96,4 +101,37 @@ TEST(ImportFormats, SymbolicallyLinkedFoldersAreNotEntered) {
 
     EXPECT_EQ(relative(dir, ImportFormats::collectImages(dir.filePath("photos"))),
               (QStringList{"photos/a.jpg", "photos/linked.jpg"}));
+}
+
+TEST(ImportFormats, NamesThatAreNotUtf8AreReportedEscapedNotDropped) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("ok.jpg"));
+    // Latin-1 names as an old camera or share writes them; Qt's own listing cannot name them.
+    const QByteArray root = QFile::encodeName(dir.path());
+    // Qt cannot name these files to remove them with the folder: each goes when the test ends.
+    std::vector<QByteArray> made;
+    const auto makeFile = [&](const QByteArray& name) {
+        const int fd = ::open((root + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ::close(fd);
+        made.push_back(root + '/' + name);
+    };
+    const std::unique_ptr<std::vector<QByteArray>, void (*)(std::vector<QByteArray>*)> cleanUp(
+        &made, [](std::vector<QByteArray>* paths) {
+            for (auto path = paths->rbegin(); path != paths->rend(); ++path)
+                ::remove(path->constData());
+        });
+    makeFile("caf\xe9.jpg");
+    makeFile("r\xe9sum\xe9.txt"); // not a picture by its extension: not the import's to report
+    ASSERT_EQ(::mkdir((root + "/Fouilles \xe9t\xe9").constData(), 0755), 0);
+    made.push_back(root + "/Fouilles \xe9t\xe9");
+    makeFile("Fouilles \xe9t\xe9/inside.jpg");
+    // Valid UTF-8 with a multi-byte letter beside a stray byte keeps the letter.
+    makeFile("\xc3\xa9t\xe9.tif");
+
+    const ImportFormats::Expansion expansion = ImportFormats::expand({dir.path()});
+    EXPECT_EQ(relative(dir, expansion.files), QStringList{"ok.jpg"});
+    EXPECT_EQ(relative(dir, expansion.unnamable),
+              (QStringList{"Fouilles \\xE9t\\xE9", "caf\\xE9.jpg", QString::fromUtf8("\xc3\xa9t\\xE9.tif")}));
+    EXPECT_TRUE(expansion.walked);
 }

@@ -141,6 +141,9 @@ TEST(RawDevelopment, aRawLibRawCannotOpenIsDevelopedTheOrdinaryWay) {
     EXPECT_EQ(QSize(full.width(), full.height()), QSize(120, 80));
     EXPECT_EQ(QSize(half.width(), half.height()), QSize(60, 40));
     EXPECT_EQ(ChartReader::developLinear(path, 1).width, 120);
+    // What an export of an object with no card, look or dust decodes.
+    const Picture decoded = ChartReader::decoded(path);
+    EXPECT_EQ(QSize(decoded.width(), decoded.height()), QSize(120, 80));
     const std::vector<std::uint8_t> corner = render(full, 4, 4).srgb8Pixels();
     EXPECT_GT(corner[0], 180) << "the red top-left quarter";
     EXPECT_LT(corner[2], 90);

@@ -8,6 +8,8 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include "TessarinCatalog/Problems.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
 
 using namespace tessarin;
 
@@ -149,6 +152,35 @@ TEST_F(ImportModelTest, AnImportRunsInTheBackgroundAndEndsWithTheCounts) {
     imports().importURLs({folder.filePath("gone.jpg"), folder.filePath("Empty")}, std::nullopt);
     ASSERT_TRUE(importEnded());
     EXPECT_EQ(notice(), QString::fromUtf8("Nothing there to import — no images TESSARIN can read."));
+}
+
+TEST_F(ImportModelTest, AFileWhoseNameIsNotUtf8IsListedAsFailedByItsEscapedName) {
+    makeModel();
+    const QString camera = folder.filePath("Old camera");
+    drawImportPictures(camera, 1);
+    // The second photograph is renamed by its bytes to a Latin-1 "café".
+    const QByteArray sherd = QFile::encodeName(camera + "/sherd-01.jpg");
+    const QByteArray cafe = QFile::encodeName(camera) + "/caf\xe9.jpg";
+    drawImportPictures(folder.filePath("Other"), 2);
+    ASSERT_EQ(::link(QFile::encodeName(folder.filePath("Other/sherd-02.jpg")).constData(), cafe.constData()),
+              0);
+
+    Problems::shared().clear();
+    imports().importURLs({camera}, std::nullopt);
+    ASSERT_TRUE(importEnded());
+    EXPECT_EQ(notice(), QString("Imported 1. Skipped 0 duplicate(s). Failed 1."));
+    ASSERT_EQ(Problems::shared().all().size(), 1u);
+    EXPECT_EQ(Problems::shared().all()[0].message,
+              "caf\\xE9.jpg could not be imported: its name is not UTF-8 text, so it cannot be opened; "
+              "rename it and import it again");
+
+    // Alone in its folder it is still no "nothing there".
+    QFile::remove(QString::fromUtf8(sherd));
+    imports().importURLs({camera}, std::nullopt);
+    ASSERT_TRUE(importEnded());
+    EXPECT_EQ(notice(), QString("Imported 0. Skipped 0 duplicate(s). Failed 1."));
+    // Qt cannot name it to remove it with the folder.
+    EXPECT_EQ(::unlink(cafe.constData()), 0);
 }
 
 TEST_F(ImportModelTest, AStopEndsTheRunBetweenFilesAndKeepsWhatCameIn) {

@@ -2,17 +2,16 @@
 
 #include "TessarinCatalog/Export/ExportFileNames.h"
 #include "TessarinCore/Error.h"
+#include "TessarinCore/Files/WholeFileWrite.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace tessarin {
 
 void writeExportBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(file.errorString(), path);
+    if (const std::optional<WriteFailure> failed = writeWholeFile(path, bytes))
+        throw FileError(couldNotBeSaved(path, failed->cause), path);
 }
 
 void writeExportText(const QString& folder, const QString& name, const QString& text) {

@@ -17,6 +17,7 @@
 #include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/FileHash.h"
+#include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/TurnedImage.h"
 #include "TessarinCore/Scale/ScaleBarPlate.h"
@@ -157,8 +158,19 @@ std::optional<ExportSource> exportSource(const TessarinLibrary& library, qint64 
     return source;
 }
 
+// What a development in floats holds for each pixel beside the decode: the linear picture, the turned,
+// developed or cropped copy made from it, and the written file's samples (at most three of 16 bits).
+constexpr qint64 floatDevelopmentPixelBytes = 12 + 12 + 6;
+
+// Refuses a picture whose development would not fit the decode budget before any pixel is decoded;
+// a raw file LibRaw cannot read is counted as the ordinary picture it is decoded as.
+void checkDevelopmentFits(const QString& original) {
+    ImageSource::readable(original).checkDecodableWith(floatDevelopmentPixelBytes);
+}
+
 std::optional<ExportDevelopment> developedFrom(const TessarinLibrary& library, qint64 objectId,
                                                const ExportSource& source) {
+    checkDevelopmentFits(source.original);
     std::optional<LinearImage> picture = developedAsShown(library, objectId, source.development);
     if (!picture || picture->isEmpty())
         return std::nullopt;

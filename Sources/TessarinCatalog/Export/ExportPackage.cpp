@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
 
 namespace tessarin {
@@ -150,9 +151,44 @@ std::optional<QByteArray> collectionHistory(const TessarinLibrary& library, qint
     return QJsonDocument(history).toJson(QJsonDocument::Indented).replace("/", "\\/");
 }
 
-void writePackage(const TessarinLibrary& library, qint64 id, const QString& original, const QString& folder,
-                  const QString& base, const ExportRecord& record, bool embedMetadata, bool scaleBar,
-                  const ExportReport& givenReport) {
+namespace {
+
+// The files of one package: those it has made are removed again when it fails, its master too, so
+// that no half package passes for a whole one. Files that were there before it began are left.
+class PackageFiles {
+public:
+    PackageFiles(const QDir& dir, QStringList names) : dir_(dir), names_(std::move(names)) {
+        for (const QString& name : names_)
+            if (QFileInfo::exists(dir_.filePath(name)))
+                before_.insert(name);
+    }
+    ~PackageFiles() {
+        if (whole_)
+            return;
+        for (const QString& name : names_)
+            if (!before_.contains(name) && QFileInfo::exists(dir_.filePath(name)) &&
+                !QFile::remove(dir_.filePath(name)))
+                qCWarning(logCatalog).noquote() << "A failed package's file stays:" << dir_.filePath(name);
+    }
+    PackageFiles(const PackageFiles&) = delete;
+    PackageFiles& operator=(const PackageFiles&) = delete;
+
+    // The master is replaced whatever was there: from here on it is this package's.
+    void replacing(const QString& name) { before_.remove(name); }
+    void whole() { whole_ = true; }
+
+private:
+    QDir dir_;
+    QStringList names_;
+    QSet<QString> before_;
+    bool whole_ = false;
+};
+
+} // namespace
+
+std::optional<QString> writePackage(const TessarinLibrary& library, qint64 id, const QString& original,
+                                    const QString& folder, const QString& base, const ExportRecord& record,
+                                    bool embedMetadata, bool scaleBar, const ExportReport& givenReport) {
     const ExportReport report = givenReport ? givenReport : [](const QString&, const QString&, double) {};
     const QDir dir(folder);
     const QString ext = QFileInfo(original).suffix().toLower();
@@ -165,6 +201,10 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
     const QString sidecar = base + QStringLiteral(".xmp");
     for (const QString& name : {master, access, sidecar})
         refuseToOverwriteOriginal(library, dir.filePath(name));
+    PackageFiles files(dir, {master, access, sidecar, base + QStringLiteral(".dc.xml"),
+                             base + QStringLiteral(".jsonld"), base + QStringLiteral(".collection.json"),
+                             base + QStringLiteral(".sitting.icc")});
+    files.replacing(master);
     removeExportedFile(dir.filePath(master));
     if (layered) {
         report(master, QStringLiteral("Writing the layered file's composite as a TIFF master"), 0);
@@ -186,8 +226,10 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
         copy = embedXmp(accessJpeg(original), xmp);
     writeExportBytes(dir.filePath(access), *copy);
     copy.reset();
-    if (drawnFromTheOriginal)
-        copySourceProperties(original, dir.filePath(access));
+    std::optional<QString> lacks;
+    if (drawnFromTheOriginal && !copySourceProperties(original, dir.filePath(access)))
+        lacks = QStringLiteral("its access copy lacks the original’s camera, GPS and IPTC facts, which "
+                               "could not be copied");
     sealWritten(library, dir.filePath(access), ImageExportFormat::jpeg, id, predictedScale(library, id));
     report(sidecar,
            embedMetadata ? QStringLiteral("Writing the master's XMP sidecar (the JPEG carries it inside)")
@@ -204,6 +246,8 @@ void writePackage(const TessarinLibrary& library, qint64 id, const QString& orig
         writeExportBytes(dir.filePath(name), *history);
     }
     addSittingProfile(library, id, dir, base, report);
+    files.whole();
+    return lacks;
 }
 
 ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qint64>& ids,
@@ -235,13 +279,14 @@ ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qi
             const std::optional<ExportRecord> record = buildRecord(library.catalog(), id, true);
             if (!record)
                 throw FileError(QStringLiteral("The record could not be read."), original->path);
-            writePackage(library, id, original->path, folder, base, *record, embedMetadata, scaleBar,
-                         [&](const QString& file, const QString& step, double part) {
-                             if (progress)
-                                 progress({i, total, file, step, part, std::nullopt, true, false});
-                         });
+            const std::optional<QString> lacks =
+                writePackage(library, id, original->path, folder, base, *record, embedMetadata, scaleBar,
+                             [&](const QString& file, const QString& step, double part) {
+                                 if (progress)
+                                     progress({i, total, file, step, part, std::nullopt, true, false});
+                             });
             ++written;
-            close(base, QStringLiteral("Written"), true);
+            close(base, lacks ? QStringLiteral("Written, but ") + *lacks : QStringLiteral("Written"), true);
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote() << "Package of object" << id << "failed:" << error.what();
             ++failed;

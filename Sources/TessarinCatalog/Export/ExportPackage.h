@@ -18,10 +18,11 @@ ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qi
                             const QString& folder, bool embedMetadata, bool scaleBar,
                             const ExportProgressCallback& progress = {});
 
-// One object's package named by `base` in `folder`. Throws when a step fails.
-void writePackage(const TessarinLibrary& library, qint64 id, const QString& original, const QString& folder,
-                  const QString& base, const ExportRecord& record, bool embedMetadata, bool scaleBar,
-                  const ExportReport& report);
+// One object's package named by `base` in `folder`. Throws when a step fails. Answers what the
+// written package lacks, for the export's results, or nothing when it is whole.
+std::optional<QString> writePackage(const TessarinLibrary& library, qint64 id, const QString& original,
+                                    const QString& folder, const QString& base, const ExportRecord& record,
+                                    bool embedMetadata, bool scaleBar, const ExportReport& report);
 
 // The JPEG with the XMP packet as a new first APP1 segment; unchanged when the packet does not fit
 // one segment or the bytes do not start like a JPEG.

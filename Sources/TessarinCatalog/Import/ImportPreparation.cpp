@@ -1,5 +1,6 @@
 #include "TessarinCatalog/Import/ImportPreparation.h"
 
+#include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Picture/DecodeLimits.h"
@@ -28,11 +29,12 @@ PreparedFile prepareFacts(const QString& path) {
     return file;
 }
 
-void preparePictures(const TessarinLibrary& library, PreparedFile& file) {
+void preparePictures(const TessarinLibrary& library, PreparedFile& file, const QString& stagedIn) {
     file.picturesTried = true;
     file.uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    file.stagedIn = stagedIn;
     try {
-        file.pictures = generateDerivatives(library.root(), file.uid, file.path);
+        file.pictures = generateDerivatives(library.url(stagedIn), file.uid, file.path);
     } catch (const std::exception& error) {
         // An object whose pixels cannot be read, or whose pictures cannot be made, is no object.
         logCaught(logImport, "Making an imported object's pictures", error);
@@ -41,7 +43,7 @@ void preparePictures(const TessarinLibrary& library, PreparedFile& file) {
         return;
     }
     // The colours and the print are read from the written preview, as they are when read again later.
-    const QString preview = library.url(file.pictures->preview);
+    const QString preview = library.url(stagedIn + '/' + file.pictures->preview);
     const Picture picture = decodedPicture(preview);
     try {
         file.colors = readColors(picture);
@@ -61,12 +63,31 @@ void preparePictures(const TessarinLibrary& library, PreparedFile& file) {
         file.previewMtime = double(modified.toMSecsSinceEpoch());
 }
 
+std::optional<QString> placePictures(const TessarinLibrary& library, const PreparedFile& file) {
+    if (!file.pictures)
+        return std::nullopt;
+    for (const QString& relative : {file.pictures->preview, file.pictures->thumb}) {
+        const QString staged = library.url(file.stagedIn + '/' + relative);
+        // Put in place already by an earlier try of the same transaction.
+        if (!QFileInfo::exists(staged) && QFileInfo::exists(library.url(relative)))
+            continue;
+        if (std::optional<QString> failed = ImportStaging::putInPlace(library.root(), staged, relative))
+            return failed;
+    }
+    return std::nullopt;
+}
+
 void discardPictures(const TessarinLibrary& library, PreparedFile& file) {
     if (file.uid.isEmpty())
         return;
+    // Wherever they are: staged, or put in place by a transaction that then failed. Their names hold
+    // the file's own fresh uid, so no other object's pictures are met.
     const DerivativePaths paths = derivativePaths(file.uid);
-    library.removeOwnedFile(paths.preview);
-    library.removeOwnedFile(paths.thumb);
+    for (const QString& relative : {paths.preview, paths.thumb}) {
+        if (!file.stagedIn.isEmpty())
+            library.removeOwnedFile(file.stagedIn + '/' + relative);
+        library.removeOwnedFile(relative);
+    }
     file.pictures.reset();
 }
 

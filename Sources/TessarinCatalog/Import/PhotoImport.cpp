@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Database/SqliteError.h"
 #include "TessarinCatalog/Import/ImportPreparation.h"
 #include "TessarinCatalog/Import/WorkAhead.h"
+#include "TessarinCatalog/Library/ImportStaging.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/ObjectPictures/ObjectDescription.h"
@@ -12,11 +13,13 @@
 #include "TessarinCatalog/Pictures/CollectionPresets.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
+#include "TessarinCore/Error.h"
 #include "TessarinCore/Picture/ImportFormats.h"
 #include "TessarinCore/Picture/PictureThreads.h"
 
 #include <QFileInfo>
 #include <QThread>
+#include <QUuid>
 
 #include <chrono>
 #include <map>
@@ -77,7 +80,18 @@ struct KnownObject {
 class ImportRun {
 public:
     ImportRun(const TessarinLibrary& library, ImportResult& result)
-        : library_(library), db_(library.catalog().writer()), result_(result) {}
+        : library_(library), db_(library.catalog().writer()), result_(result),
+          runId_(QUuid::createUuid().toString(QUuid::WithoutBraces)), hold_(library.root(), runId_) {}
+
+    // The staged pictures that never became an object's go with the run's staging folder.
+    ~ImportRun() {
+        ImportStaging::finishRun(library_.root(), runId_, [](const QString&) { return false; });
+    }
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+
+    // Where the run's pictures wait, relative to the library root, until their rows are committed.
+    QString staging() const { return ImportStaging::folderName + '/' + runId_; }
 
     // The file's catalogue step, in the order of the files: the duplicate decision, the rows, and the
     // pictures the preparation did not make.
@@ -222,7 +236,7 @@ private:
     // import that took the same picture first, leaves no half object and no stray picture files.
     void makeNewObject(const QString& path, PreparedFile& file) {
         if (!file.picturesTried)
-            preparePictures(library_, file);
+            preparePictures(library_, file, staging());
         // A file whose pictures could not be made (too large, cut short, unreadable) makes no object.
         if (file.picturesRefused) {
             fail(path, *file.picturesRefused);
@@ -249,11 +263,15 @@ private:
                         QStringLiteral("INSERT INTO storage_refs (object_id, kind, locator, is_available) "
                                        "VALUES (?, 'local', ?, 1)"),
                         {id, path});
-                    if (paths)
+                    if (paths) {
                         db.execute(
                             QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, "
                                            "'preview', ?), (?, 'thumb', ?)"),
                             {id, paths->preview, id, paths->thumb});
+                        if (const std::optional<QString> unplaced = placePictures(library_, file))
+                            throw FileError("An imported picture could not be put in place: " + *unplaced,
+                                            library_.url(paths->preview));
+                    }
                     return {id, true};
                 });
             });
@@ -303,6 +321,9 @@ private:
     const TessarinLibrary& library_;
     const Database& db_;
     ImportResult& result_;
+    const QString runId_;
+    // Keeps another program's opening of the library from settling this run while it goes on.
+    const ImportStaging::RunHold hold_;
     std::mutex firstOfHashMutex_;
     std::map<QString, std::size_t> firstOfHash_; // the first file in this run with each hash
 };
@@ -367,7 +388,7 @@ ImportResult importFiles(const TessarinLibrary& library, const QStringList& file
                 pictureSlots.acquire();
                 {
                     const PictureThreadLimit limit(1);
-                    preparePictures(library, file);
+                    preparePictures(library, file, run.staging());
                 }
                 pictureSlots.release();
             }

@@ -7,8 +7,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QSet>
 #include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tessarin::ImportStaging {
 namespace {
@@ -17,7 +23,37 @@ bool isRunId(const QString& name) {
     return !QUuid::fromString(name).isNull() && name.size() == 36;
 }
 
+const QString holdName = QStringLiteral(".in-use");
+
+// Whether a program holds the run (see RunHold); a run without a hold file is held by none.
+bool isHeld(const QString& runFolder) {
+    const int descriptor =
+        ::open(QFile::encodeName(runFolder + '/' + holdName).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}
+
 } // namespace
+
+RunHold::RunHold(const QString& libraryRoot, const QString& runId) {
+    const QString folder = runFolder(libraryRoot, runId);
+    if (!QDir().mkpath(folder))
+        return;
+    descriptor_ =
+        ::open(QFile::encodeName(folder + '/' + holdName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) != 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+    }
+}
+
+RunHold::~RunHold() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
 
 QString runFolder(const QString& libraryRoot, const QString& runId) {
     return libraryRoot + "/" + folderName + "/" + runId;
@@ -25,6 +61,18 @@ QString runFolder(const QString& libraryRoot, const QString& runId) {
 
 QString temporaryFolder(const QString& runId) {
     return QDir::tempPath() + "/tessarin-v05-import-" + runId;
+}
+
+std::optional<QString> putInPlace(const QString& libraryRoot, const QString& staged,
+                                  const QString& relative) {
+    const QString target = libraryRoot + "/" + relative;
+    QString reason;
+    if (!QDir().mkpath(QFileInfo(target).path()))
+        reason = QStringLiteral("its folder could not be made");
+    else if (LibraryFiles::renameNoReplace(staged, target, &reason))
+        return std::nullopt;
+    qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
+    return "the file " + relative + " could not be put in place: " + reason;
 }
 
 QStringList finishRun(const QString& libraryRoot, const QString& runId,
@@ -37,14 +85,8 @@ QStringList finishRun(const QString& libraryRoot, const QString& runId,
         const QString relative = staged.mid(staging.size() + 1);
         if (files.fileInfo().isSymLink() || !keep(relative))
             continue;
-        const QString target = libraryRoot + "/" + relative;
-        QString reason;
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            reason = QStringLiteral("its folder could not be made");
-        else if (LibraryFiles::renameNoReplace(staged, target, &reason))
-            continue;
-        qCWarning(logImport) << "An imported file could not be put in place:" << target << reason;
-        unplaced << "the file " + relative + " could not be put in place: " + reason;
+        if (const std::optional<QString> failed = putInPlace(libraryRoot, staged, relative))
+            unplaced << *failed;
     }
     LibraryFiles::removeInside(libraryRoot, staging);
     QDir(temporaryFolder(runId)).removeRecursively();
@@ -69,6 +111,8 @@ QStringList settle(const Catalog& catalog, const QString& libraryRoot) {
     });
     QStringList unplaced;
     for (const QString& run : runs) {
+        if (isRunId(run) && isHeld(staging + "/" + run))
+            continue;
         if (isRunId(run))
             unplaced += finishRun(libraryRoot, run,
                                   [&](const QString& relative) { return named.contains(relative); });

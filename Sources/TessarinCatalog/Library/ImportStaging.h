@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tessarin {
 
@@ -23,6 +24,23 @@ QString runFolder(const QString& libraryRoot, const QString& runId);
 // The private temporary folder that holds the run's copy of the older catalogue.
 QString temporaryFolder(const QString& runId);
 
+// Marks a run's staging folder as in use while it lives, by a lock the system lets go of when the
+// program ends however it ends: settle() leaves a held run alone.
+class RunHold {
+public:
+    RunHold(const QString& libraryRoot, const QString& runId);
+    ~RunHold();
+    RunHold(const RunHold&) = delete;
+    RunHold& operator=(const RunHold&) = delete;
+
+private:
+    int descriptor_ = -1;
+};
+
+// Moves one staged file to its place in the library (`relative` to the root), never over an item
+// already there; answers why it could not, as one sentence naming its path, or nothing.
+std::optional<QString> putInPlace(const QString& libraryRoot, const QString& staged, const QString& relative);
+
 // Moves each staged file of the run for which `keep` (given its relative path) is true to its place
 // in the library, never over an item already there; then deletes the run's staging folder, what is
 // left in it, and the run's temporary folder. Never throws: each kept file that could not be put in
@@ -30,9 +48,9 @@ QString temporaryFolder(const QString& runId);
 QStringList finishRun(const QString& libraryRoot, const QString& runId,
                       const std::function<bool(const QString& relativePath)>& keep);
 
-// Finishes every run left behind by an import that did not end: keeps the files that committed rows
-// of `catalog` name (derivatives, attachments, canvas previews), deletes the others. Gives back a
-// sentence for each kept file that could not be put in place.
+// Finishes every run left behind by an import that did not end (one no program holds): keeps the files that
+// committed rows of `catalog` name (derivatives, attachments, canvas previews), deletes the others. Gives
+// back a sentence for each kept file that could not be put in place.
 QStringList settle(const Catalog& catalog, const QString& libraryRoot);
 
 } // namespace ImportStaging

@@ -85,7 +85,7 @@ std::optional<QSize> uprightSize(const QString& path) {
 
 Picture decoded(const QString& path) {
     // A thumbnail without a size limit is the full picture turned upright.
-    return ImageSource(path).thumbnail(0);
+    return ImageSource::readable(path).thumbnail(0);
 }
 
 Picture decoded(const QString& path, double scale) {
@@ -101,13 +101,15 @@ Picture decoded(const QString& path, double scale) {
 }
 
 Picture develop(const QString& path, double scale) {
-    const Picture developed = scale < 1 ? decoded(path, scale) : decoded(path);
+    if (scale >= 1)
+        return decoded(path);
+    const Picture developed = decoded(path, scale);
     if (!developed.isNull() || !ImportFormats::isRaw(path))
         return developed;
     // A raw that LibRaw cannot develop is decoded the ordinary way.
     const ImageSource ordinary = ImageSource::ordinary(path);
     const std::optional<QSize> size = uprightSizeOf(ordinary);
-    if (!size || scale >= 1)
+    if (!size)
         return ordinary.thumbnail(0);
     return ordinary.thumbnail(std::max(1, int(std::round(std::max(size->width(), size->height()) * scale))));
 }

@@ -19,7 +19,8 @@ bool isRaw(const QString& path);
 // The pixel size as shown upright (sides exchanged for orientations 5 to 8); nothing when the file
 // cannot be read or a side is below 1.
 std::optional<QSize> uprightSize(const QString& path);
-// The full picture, upright; null when it cannot be decoded.
+// The full picture, upright (a raw that LibRaw cannot develop read the ordinary way); null when it
+// cannot be decoded.
 Picture decoded(const QString& path);
 // A picture reduced to a long side of max(round(long side × scale), 1), upright; the full picture
 // when no reduced one can be made.

@@ -51,7 +51,7 @@ bool describesTheOriginalsPixels(const std::string& key) {
 
 } // namespace
 
-void copySourceProperties(const QString& original, const QString& written) {
+bool copySourceProperties(const QString& original, const QString& written) {
     detail::ensureExiv2();
     try {
         auto source = Exiv2::ImageFactory::open(original.toStdString());
@@ -77,9 +77,11 @@ void copySourceProperties(const QString& original, const QString& written) {
                 Exiv2::DataValue(reinterpret_cast<const Exiv2::byte*>("0100"), 4);
         target->setIptcData(source->iptcData());
         target->writeMetadata();
+        return true;
     } catch (const Exiv2::Error& error) {
-        qCInfo(logPicture).noquote() << "The original's properties were not copied to" << written << ":"
-                                     << error.what();
+        qCWarning(logPicture).noquote()
+            << "The original's properties were not copied to" << written << ":" << error.what();
+        return false;
     }
 }
 

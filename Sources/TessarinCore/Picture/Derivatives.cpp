@@ -28,12 +28,8 @@ DerivativePaths derivativePaths(const QString& uid) {
 }
 
 DerivativePaths generateDerivatives(const QString& libraryRoot, const QString& uid, const QString& source) {
-    const ImageSource image = [&] {
-        ImageSource opened(source);
-        // A file under a raw name that LibRaw cannot develop may still hold a picture the other
-        // readers can.
-        return opened.isValid() || !opened.isRaw() ? opened : ImageSource::ordinary(source);
-    }();
+    // A file under a raw name that LibRaw cannot develop may still hold a picture the other readers can.
+    const ImageSource image = ImageSource::readable(source);
     if (!image.isValid())
         throw PictureFileError(PictureFileError::Case::fileReadCorruptFile, source);
     const Picture upright = image.readThumbnail(previewMaxPixel);

@@ -136,6 +136,11 @@ ImageSource ImageSource::ordinary(const QString& path) {
     return ImageSource(std::move(impl));
 }
 
+ImageSource ImageSource::readable(const QString& path) {
+    ImageSource opened(path);
+    return opened.isValid() || !opened.isRaw() ? opened : ordinary(path);
+}
+
 bool ImageSource::isValid() const {
     return d_->valid;
 }
@@ -159,6 +164,18 @@ qint64 ImageSource::checkDecodable(int maxPixel) const {
     const bool half = d_->raw && maxPixel > 0 && std::max(d_->cost.width, d_->cost.height) / 2 >= maxPixel;
     const detail::DecodeKind kind = maxPixel > 0 ? detail::DecodeKind::shrunk : detail::DecodeKind::whole;
     return detail::checkDecode(d_->cost, kind, half ? rawHalfDevelopBytes : 0);
+}
+
+qint64 ImageSource::checkDecodableWith(qint64 furtherPixelBytes) const {
+    const detail::DecodeCost& cost = d_->cost;
+    // A picture without a size, or cut short, is the decode's own to refuse, and to say why.
+    if (!d_->valid || cost.width <= 0 || cost.height <= 0)
+        return 0;
+    const qint64 pixelBytes = cost.pixelBytes + std::max<qint64>(furtherPixelBytes, 0);
+    const bool pixelsFit = cost.width <= DecodeLimits::fullSizePixels / cost.height;
+    const qint64 held = cost.loaderBytes + (pixelsFit ? cost.width * cost.height * pixelBytes : 0);
+    DecodeLimits::check(cost.width, cost.height, held, true);
+    return held;
 }
 
 namespace {

@@ -18,6 +18,8 @@ public:
     // The file read as an ordinary picture even when its name says camera raw: what a raw that
     // LibRaw cannot develop holds for the decoders of other formats.
     static ImageSource ordinary(const QString& path);
+    // The file as its own reader opens it, else, under a raw name LibRaw cannot develop, as ordinary().
+    static ImageSource readable(const QString& path);
 
     // Whether the file could be opened as a picture; when not, the properties are empty and every
     // decode gives a null picture.
@@ -29,6 +31,11 @@ public:
     // Throws PictureRefused (DecodeLimits.h) when the picture is too large to decode at full size or,
     // with `maxPixel` above 0, to shrink to that size as it loads; answers the bytes that decode holds.
     qint64 checkDecodable(int maxPixel) const;
+    // Throws PictureRefused::tooLarge when a full-size decode held together with `furtherPixelBytes`
+    // more for each of its pixels (the copies a caller makes of it) does not fit the pixel limit or
+    // the budget; a file the decode itself would refuse for another reason passes, to be refused
+    // there. Answers the bytes counted.
+    qint64 checkDecodableWith(qint64 furtherPixelBytes) const;
 
     // The first image at full size, pixels as stored (the orientation is not applied); null when it
     // cannot be decoded, is too large to, or its file ends before its pixels do.

@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/JpegWriting.h"
 
+#include "TessarinCore/Picture/JpegXmpSegments.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/SrgbJpeg.h"
 #include "TessarinCore/Picture/VipsSupport.h"
@@ -40,6 +41,11 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
     const std::optional<QByteArray> packet = checkedXmp(xmp);
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    if (picture.width() > largestJpegSide || picture.height() > largestJpegSide)
+        throw PictureFileError(to, QStringLiteral("the picture is %1 × %2 pixels, and a JPEG holds at most "
+                                                  "65,535 a side")
+                                       .arg(picture.width())
+                                       .arg(picture.height()));
     detail::writeWhole(to, [&] {
         vips::VImage image = detail::toSrgb8(detail::PictureAccess::image(picture), true);
         // libvips keeps resolution in pixels per millimetre and writes it to the file in inches;
@@ -47,12 +53,16 @@ void writeJpeg(const Picture& picture, const QString& to, double quality, const 
         const double perMm = ppi.value_or(72) / 25.4;
         image = image.copy(vips::VImage::option()->set("xres", perMm)->set("yres", perMm));
         image.set("resolution-unit", "in");
-        if (packet) {
+        const bool fitsOneSegment = packet && packet->size() <= largestStandardXmp;
+        if (fitsOneSegment) {
             // libvips takes the copy and frees it with the image.
             void* copy = g_memdup2(packet->constData(), gsize(packet->size()));
             image.set(VIPS_META_XMP_NAME, freeBlob, copy, size_t(packet->size()));
         }
-        return detail::labelledSrgbJpeg(image, std::clamp(int(std::lround(quality * 100)), 1, 100));
+        const QByteArray jpeg =
+            detail::labelledSrgbJpeg(image, std::clamp(int(std::lround(quality * 100)), 1, 100));
+        // libvips drops a packet larger than one segment, and Exiv2 cannot write it; it goes in last.
+        return packet && !fitsOneSegment ? withXmpSegments(jpeg, *packet) : jpeg;
     });
 }
 

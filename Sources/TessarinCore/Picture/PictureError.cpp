@@ -1,5 +1,7 @@
 #include "TessarinCore/Picture/PictureError.h"
 
+#include "TessarinCore/Files/WholeFileWrite.h"
+
 #include <QFileInfo>
 
 namespace tessarin {
@@ -13,7 +15,7 @@ QString sentence(PictureFileError::Case errorCase, const QString& path) {
         return QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the correct format.")
             .arg(name);
     case PictureFileError::Case::fileWriteUnknown:
-        return QStringLiteral("The file “%1” couldn’t be saved.").arg(name);
+        return couldNotBeSaved(path);
     }
     return {};
 }
@@ -22,5 +24,8 @@ QString sentence(PictureFileError::Case errorCase, const QString& path) {
 
 PictureFileError::PictureFileError(Case errorCase, const QString& path)
     : FileError(sentence(errorCase, path), path), case_(errorCase) {}
+
+PictureFileError::PictureFileError(const QString& path, const std::optional<QString>& cause)
+    : FileError(couldNotBeSaved(path, cause), path), case_(Case::fileWriteUnknown) {}
 
 } // namespace tessarin

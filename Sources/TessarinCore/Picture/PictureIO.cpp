@@ -1,11 +1,10 @@
 #include "TessarinCore/Picture/PictureIO.h"
 
+#include "TessarinCore/Files/WholeFileWrite.h"
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Picture/PictureError.h"
 #include "TessarinCore/Picture/VipsSupport.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -142,9 +141,8 @@ void writeWhole(const QString& to, const std::function<QByteArray()>& encode) {
         detail::logVipsError("Encoding a picture");
         throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
     }
-    QSaveFile file(to);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw PictureFileError(PictureFileError::Case::fileWriteUnknown, to);
+    if (const std::optional<WriteFailure> failed = writeWholeFile(to, bytes))
+        throw PictureFileError(to, failed->cause);
 }
 
 } // namespace detail

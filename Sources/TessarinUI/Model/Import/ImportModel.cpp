@@ -66,6 +66,16 @@ std::optional<QString> collectionName(const AppModel& model, std::optional<qint6
     return std::nullopt;
 }
 
+// Entries the walk met but could not name are failures of the import like any file it could not take.
+void countUnnamable(ImportResult& result, const QStringList& unnamable) {
+    for (const QString& path : unnamable) {
+        ++result.progress.failed;
+        ++result.progress.total;
+        ++result.progress.processed;
+        result.failures.push_back({path, ImportFormats::unnamableReason()});
+    }
+}
+
 } // namespace
 
 QString collectionFailureText(const std::optional<QString>& collection, const QString& reason) {
@@ -141,9 +151,12 @@ void ImportModel::importURLs(QStringList paths, std::optional<qint64> into) {
     // last report is applied before the end clears the progress.
     QThreadPool::globalInstance()->start(
         [library, paths, stop, into, guard, self] {
-            const QStringList files = ImportFormats::expand(paths).files;
+            const ImportFormats::Expansion expansion = ImportFormats::expand(paths);
+            const QStringList& files = expansion.files;
             const bool stoppedBeforeStart = stop->stopped();
             std::optional<ImportResult> result;
+            if (files.isEmpty() && !expansion.unnamable.isEmpty() && !stoppedBeforeStart)
+                result = ImportResult{ImportProgress(0, ImportProgress::Phase::done)};
             if (!files.isEmpty() && !stoppedBeforeStart) {
                 result = importFiles(
                     *library, files, into,
@@ -156,6 +169,8 @@ void ImportModel::importURLs(QStringList paths, std::optional<qint64> into) {
                     },
                     [stop] { return stop->stopped(); });
             }
+            if (result)
+                countUnnamable(*result, expansion.unnamable);
             handBack(guard, nullptr, [self, stoppedBeforeStart, result = std::move(result), into] {
                 self->finish(stoppedBeforeStart, result, into);
             });
