@@ -184,17 +184,28 @@ TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
     EXPECT_EQ(cache.longest(), 2400);
 }
 
-// Another photograph's development lets the last one go before it starts, so that a photograph that
-// cannot be developed leaves nothing held either.
-TEST(DevelopCache, LetsTheLastPhotographGoBeforeDevelopingTheNext) {
+// A photograph that cannot be developed gives nothing and leaves the cache as it was: the last
+// photograph's picture and matte are still there, and asking for it again develops nothing.
+TEST(DevelopCache, AFailedDevelopmentKeepsTheEarlierEntries) {
     QTemporaryDir dir;
     const QString original = photograph(dir, 1200, 800);
     DevelopCache cache(2400);
-    std::weak_ptr<const LinearImage> last = cache.developed(original, 1, 0);
-    ASSERT_FALSE(last.expired());
+    const auto kept = cache.developed(original, 1, 0);
+    ASSERT_TRUE(kept);
+    const auto matte = cache.matte("bowl", *kept, {}, {});
+    ASSERT_TRUE(matte);
     EXPECT_FALSE(cache.developed(dir.filePath("missing.jpg"), 1, 0));
-    EXPECT_TRUE(last.expired());
+    EXPECT_EQ(cache.developed(original, 1, 0), kept);
+    EXPECT_EQ(cache.cachedMatte("bowl", {}, {}), matte);
     EXPECT_EQ(cache.developments(), 1);
+
+    // Another photograph that develops replaces the picture and forgets the matte.
+    const QString other = photograph(dir, 600, 400, "other.png");
+    const auto replaced = cache.developed(other, 1, 0);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, kept);
+    EXPECT_FALSE(cache.cachedMatte("bowl", {}, {}));
+    EXPECT_EQ(cache.developments(), 2);
 }
 
 TEST(PictureCorrections, DustIsHealedFromItsSourceWithItsBias) {
