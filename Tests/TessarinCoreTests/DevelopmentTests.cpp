@@ -123,26 +123,28 @@ TEST(CalibratedDevelopment, StandardWhiteWithABoxComposesTheGroundAndGivesItsCir
     EXPECT_TRUE(CalibratedDevelop::autoBackground(d));
 }
 
-TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsGivesTheLookAsItIs) {
+TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsSeeksItOverTheWholePicture) {
     QTemporaryDir dir;
     CalibratedDevelop::Development d;
     d.original = photograph(dir, 300, 200);
     d.presentation.standardWhite = true;
     d.box = QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3);
-    // The window is plain ground: no matte there, and none is sought anywhere else.
+    // The window is plain ground: the matte is sought over the whole picture then, for every picture
+    // the program shows (the edit step, the safety circle's crop and the clipping reading alike).
     d.matteWindows = {QRectF(0, 0, 0.2, 0.2)};
-    const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(d);
-    ASSERT_TRUE(developed);
-    EXPECT_FALSE(developed->circle);
-    EXPECT_NEAR(at(developed->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
-    EXPECT_NEAR(at(developed->image, 150, 100), 0.1, 0.01);
-
-    // A display picture seeks the matte over the whole picture then.
-    d.matteAnywhereWhenNone = true;
     const std::optional<CalibratedDevelop::Developed> shown = CalibratedDevelop::developed(d);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->circle);
-    EXPECT_GE(at(shown->image, 2, 2), 0.99f);
+    EXPECT_GE(at(shown->image, 2, 2), 0.99f) << "the ground is whitened";
+    EXPECT_NEAR(at(shown->image, 150, 100), 0.1, 0.01);
+
+    // An export leaves the ground as it is.
+    d.matteAnywhereWhenNone = false;
+    const std::optional<CalibratedDevelop::Developed> exported = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(exported);
+    EXPECT_FALSE(exported->circle);
+    EXPECT_NEAR(at(exported->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
+    EXPECT_NEAR(at(exported->image, 150, 100), 0.1, 0.01);
 }
 
 TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
