@@ -66,8 +66,7 @@ LinearImage workingSize(const LinearImage& picture) {
     const double f = double(workingLongest) / std::max(picture.width, picture.height);
     if (picture.isEmpty() || f >= 1)
         return picture;
-    return picture.reducedTo(std::max(1, int(std::floor(f * picture.width))),
-                             std::max(1, int(std::floor(f * picture.height))));
+    return lanczosReduced(picture, f);
 }
 
 namespace {
