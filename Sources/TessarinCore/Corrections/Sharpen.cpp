@@ -1,6 +1,7 @@
 #include "TessarinCore/Corrections/Sharpen.h"
 
 #include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Picture/LanczosReduction.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/RowBands.h"
