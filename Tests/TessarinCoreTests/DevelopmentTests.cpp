@@ -228,6 +228,27 @@ TEST(PictureCorrections, DustIsHealedFromItsSourceWithItsBias) {
     EXPECT_EQ(spots[0], (DustSpot{0.1, 0.2, 0.01, 0.3, 0.4, 0, 0, 0}));
 }
 
+// A spot whose source overlaps it clones the picture as it was before that spot, and the next spot
+// clones the picture as healed so far; sources at the picture's edge repeat its edge.
+TEST(PictureCorrections, EachSpotClonesThePictureAsHealedBeforeIt) {
+    LinearImage picture = filled(100, 100, 0, 0, 0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.pixels[(std::size_t(y) * 100 + std::size_t(x)) * 3 + std::size_t(c)] = float(x) / 100;
+    // One pixel to the right of itself, then the first spot's place cloned onto the left edge, and
+    // a spot whose source lies past the right edge.
+    const DustSpot shifted{0.5, 0.5, 0.1, 0.51, 0.5, 0, 0, 0};
+    const DustSpot copied{0.05, 0.5, 0.04, 0.5, 0.5, 0, 0, 0};
+    const DustSpot beyond{0.95, 0.2, 0.04, 1.3, 0.2, 0, 0, 0};
+    const LinearImage healed = DustRemoval::heal(picture, {shifted, copied, beyond});
+    EXPECT_NEAR(at(healed, 50, 50), 0.51, 1e-6) << "read before the spot, not along its own writing";
+    EXPECT_NEAR(at(healed, 45, 50), 0.46, 1e-6);
+    EXPECT_NEAR(at(healed, 5, 50), 0.51, 1e-6) << "the first spot's healing is cloned on";
+    EXPECT_NEAR(at(healed, 95, 20), 0.99, 1e-6) << "the edge repeats";
+    EXPECT_NEAR(at(healed, 50, 80), 0.5, 1e-6) << "outside every spot";
+}
+
 TEST(PictureCorrections, StrokesPaintTheMatteInOrder) {
     const Matte empty{400, 300, std::vector<float>(400 * 300, 0.0f)};
     const MatteStroke dot{true, 0.05, {{0.5, 0.5}}};

@@ -78,8 +78,8 @@ TEST(SharpenWorkingSize, resamplesWithALanczosFilter) {
     const auto [low, high] = std::minmax_element(working.pixels.begin(), working.pixels.end());
     EXPECT_GT(*high, 0.84f);
     EXPECT_LT(*low, 0.16f);
-    EXPECT_NEAR(working.pixels[(350 * 700 + 10) * 3], 0.2f, 1e-4);
-    EXPECT_NEAR(working.pixels[(350 * 700 + 690) * 3], 0.8f, 1e-4);
+    EXPECT_NEAR(working.pixels[(175 * 700 + 10) * 3], 0.2f, 1e-4);
+    EXPECT_NEAR(working.pixels[(175 * 700 + 690) * 3], 0.8f, 1e-4);
 
     const LinearImage flat{1000, 999, LinearPixels(1000 * 999 * 3, 0.5f)};
     const LinearImage reduced = Sharpen::workingSize(flat);
