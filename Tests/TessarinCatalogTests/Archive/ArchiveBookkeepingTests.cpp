@@ -165,7 +165,8 @@ TEST_F(ArchiveBookkeeping, NotesAreCutBetweenCharacters) {
     addObjectNote(catalog, object, QString(3999, 'a') + emoji + "tail", 0.5, 0.5, std::nullopt, false);
     addObjectNote(catalog, object, QString(39, 'b') + emoji + "tail", 1.5, 0.5, std::nullopt, false);
     addObjectNote(catalog, object, QString(3998, 'c') + emoji + "tail", 0.5, 0.5, std::nullopt, false);
-    const QJsonArray notes = archiveNotesPayload(*library, object, "obj-1", true)["pinned"]["notes"].toArray();
+    const QJsonObject payload = archiveNotesPayload(*library, object, "obj-1", true);
+    const QJsonArray notes = payload["pinned"]["notes"].toArray();
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0]["text"].toString(), QString(3999, 'a'));
     EXPECT_EQ(notes[1]["text"].toString(), QString(3998, 'c') + emoji);
