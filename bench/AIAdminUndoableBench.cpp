@@ -47,10 +47,10 @@ struct Library {
                            "'.jpg', '2024-01-01 00:00:00' FROM n"),
                        {objectCount});
             // One collection for each session's share.
-            db.execute(QStringLiteral(
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                           "INSERT INTO folders (id, name) SELECT i, 'Share ' || i FROM n"),
-                       {objectCount / perSession});
+            db.execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO folders (id, name) SELECT i, 'Share ' || i FROM n"),
+                {objectCount / perSession});
             db.execute(QStringLiteral("INSERT INTO folder_members (folder_id, object_id) "
                                       "SELECT (id - 1) / ? + 1, id FROM objects"),
                        {perSession});
@@ -77,14 +77,16 @@ void BulkUpdatesOf100000Objects(benchmark::State& state) {
         std::vector<QString> codes;
         for (int share = 1; share <= objectCount / perSession; ++share) {
             const QString session = QStringLiteral("r%1-s%2").arg(round).arg(share);
-            codes.push_back(made.ask(session, {{"collection_id", QString::number(share)},
-                                               {"fields", QStringLiteral(R"({"material":"Bronze %1"})").arg(round)}})
-                                .value("confirm")
-                                .toString());
+            codes.push_back(
+                made.ask(session, {{"collection_id", QString::number(share)},
+                                   {"fields", QStringLiteral(R"({"material":"Bronze %1"})").arg(round)}})
+                    .value("confirm")
+                    .toString());
         }
         state.ResumeTiming();
         for (int share = 1; share <= objectCount / perSession; ++share)
-            made.ask(QStringLiteral("r%1-s%2").arg(round).arg(share), {{"confirm", codes[size_t(share - 1)]}});
+            made.ask(QStringLiteral("r%1-s%2").arg(round).arg(share),
+                     {{"confirm", codes[size_t(share - 1)]}});
         state.PauseTiming();
         state.counters["undoable"] = made.model->part<AIAdminModel>().undoable();
         // The earlier count: twice a chunk, one row read for every value kept so far.
@@ -94,12 +96,14 @@ void BulkUpdatesOf100000Objects(benchmark::State& state) {
                 ids.push_back(id);
             return ids;
         }();
-        const double perReadMs = bench::bestMs(3, [&] {
-                                     for (qint64 id : sample)
-                                         benchmark::DoNotOptimize(
-                                             metadataValue(made.library->catalog(), QStringLiteral("material"), {id}));
-                                 }) /
-                                 double(sample.size());
+        const double perReadMs =
+            bench::bestMs(3,
+                          [&] {
+                              for (qint64 id : sample)
+                                  benchmark::DoNotOptimize(metadataValue(made.library->catalog(),
+                                                                         QStringLiteral("material"), {id}));
+                          }) /
+            double(sample.size());
         double reads = 0;
         for (int done = chunk; done <= objectCount; done += chunk)
             reads += 2.0 * done;

@@ -40,8 +40,10 @@ LinearImage healedWithWholeCopies(LinearImage picture, const std::vector<DustSpo
         const double radius = spot.r * w;
         const double bias[3] = {spot.dr, spot.dg, spot.db};
         const LinearImage before = picture;
-        const int x0 = std::max(0, int(std::floor(zx - radius))), x1 = std::min(w - 1, int(std::ceil(zx + radius)));
-        const int y0 = std::max(0, int(std::floor(zy - radius))), y1 = std::min(h - 1, int(std::ceil(zy + radius)));
+        const int x0 = std::max(0, int(std::floor(zx - radius))),
+                  x1 = std::min(w - 1, int(std::ceil(zx + radius)));
+        const int y0 = std::max(0, int(std::floor(zy - radius))),
+                  y1 = std::min(h - 1, int(std::ceil(zy + radius)));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const double d = std::hypot(x + 0.5 - zx, y + 0.5 - zy);
@@ -50,7 +52,8 @@ LinearImage healedWithWholeCopies(LinearImage picture, const std::vector<DustSpo
                 const double weight = d <= 0.7 * radius ? 1 : (radius - d) / (0.3 * radius);
                 const int sx = std::clamp(int(std::floor(x + 0.5 + shiftX)), 0, w - 1);
                 const int sy = std::clamp(int(std::floor(y + 0.5 + shiftY)), 0, h - 1);
-                const float* source = &before.pixels[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 3];
+                const float* source =
+                    &before.pixels[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 3];
                 float* target = &picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
                 for (int c = 0; c < 3; ++c)
                     target[c] = float(weight * (source[c] + bias[c]) + (1 - weight) * target[c]);

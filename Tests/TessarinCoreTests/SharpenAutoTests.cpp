@@ -72,7 +72,8 @@ TEST(SharpenWorkingSize, resamplesWithALanczosFilter) {
     for (int y = 0; y < step.height; ++y)
         for (int x = 0; x < step.width; ++x)
             for (int c = 0; c < 3; ++c)
-                step.pixels[(std::size_t(y) * 1400 + std::size_t(x)) * 3 + std::size_t(c)] = x < 701 ? 0.2f : 0.8f;
+                step.pixels[(std::size_t(y) * 1400 + std::size_t(x)) * 3 + std::size_t(c)] =
+                    x < 701 ? 0.2f : 0.8f;
     const LinearImage working = Sharpen::workingSize(step);
     ASSERT_EQ(working.width, 700);
     const auto [low, high] = std::minmax_element(working.pixels.begin(), working.pixels.end());

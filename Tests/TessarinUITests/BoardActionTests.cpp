@@ -75,8 +75,9 @@ TEST_F(BoardAction, aReadingWhoseHistoryCannotBeWrittenSaysSo) {
     ASSERT_TRUE(calibration(catalog(), id)) << "the scale is stored all the same";
     ASSERT_TRUE(m.part<NoticeModel>().notice());
     EXPECT_TRUE(m.part<NoticeModel>().notice()->startsWith("Metric via Panel 40 — "));
-    EXPECT_EQ(m.part<NoticeModel>().failure(),
-              "The board reading was not written into the photograph's history: its edits could not be read.");
+    EXPECT_EQ(
+        m.part<NoticeModel>().failure(),
+        "The board reading was not written into the photograph's history: its edits could not be read.");
     EXPECT_EQ(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id}).toText(), "not json");
 }
 

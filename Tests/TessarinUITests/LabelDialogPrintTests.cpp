@@ -9,8 +9,8 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -158,8 +158,8 @@ TEST_F(LabelDialogPrint, APrinterThatRefusesTheSheetsIsSaidOnTheFailureLine) {
         const QString file = folder.filePath(reachable ? "labels.pdf" : "missing/labels.pdf");
         printer.setOutputFileName(file);
         PlaceLabelSheet::printAccepted(model(), printer, {}, sheet->options());
-        EXPECT_EQ(failure(), reachable ? QString() :
-                                         QString("The labels could not be printed: the printer could not be "
+        EXPECT_EQ(failure(), reachable ? QString()
+                                       : QString("The labels could not be printed: the printer could not be "
                                                  "reached. Nothing was sent to it."));
         EXPECT_EQ(QFile::exists(file), reachable);
     }

@@ -81,8 +81,9 @@ LinearImage heal(LinearImage picture, const std::vector<DustSpot>& spots) {
                 if (d >= radius)
                     continue;
                 const double weight = d <= 0.7 * radius ? 1 : (radius - d) / (0.3 * radius);
-                const float* source =
-                    &before[(std::size_t(sourceY(y) - top) * std::size_t(across) + std::size_t(sourceX(x) - left)) * 3];
+                const float* source = &before[(std::size_t(sourceY(y) - top) * std::size_t(across) +
+                                               std::size_t(sourceX(x) - left)) *
+                                              3];
                 float* target = &picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
                 for (int c = 0; c < 3; ++c)
                     target[c] = float(weight * (source[c] + bias[c]) + (1 - weight) * target[c]);

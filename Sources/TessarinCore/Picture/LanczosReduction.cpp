@@ -89,7 +89,8 @@ LinearImage lanczosReduced(const LinearImage& picture, double scale) {
                 double sum[3] = {0, 0, 0};
                 for (std::size_t k = 0; k < weights.size(); ++k) {
                     const int s = std::clamp(down.first[std::size_t(y)] + int(k), 0, picture.height - 1);
-                    const float* source = rows.pixels.data() + (std::size_t(s) * std::size_t(w) + std::size_t(x)) * 3;
+                    const float* source =
+                        rows.pixels.data() + (std::size_t(s) * std::size_t(w) + std::size_t(x)) * 3;
                     for (int c = 0; c < 3; ++c)
                         sum[c] += weights[k] * source[c];
                 }

@@ -389,8 +389,8 @@ void PlaceLabelSheet::printAccepted(AppModel& model, QPrinter& printer,
     const std::lock_guard drawing(PlaceLabels::drawingLock());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        model.part<NoticeModel>().setFailure(
-            QStringLiteral("The labels could not be printed: the printer could not be reached. Nothing was sent to it."));
+        model.part<NoticeModel>().setFailure(QStringLiteral(
+            "The labels could not be printed: the printer could not be reached. Nothing was sent to it."));
         return;
     }
     // 1:1 on A4, centred when the printer's paper is another size.

@@ -44,7 +44,8 @@ public:
     bool isMaking() const { return making_ != nullptr; }
     // Draws the sheets on a printer whose print panel was accepted; a printer that refuses them is
     // said on the failure line.
-    static void printAccepted(AppModel& model, QPrinter& printer, const std::vector<PlaceLabels::Label>& labels,
+    static void printAccepted(AppModel& model, QPrinter& printer,
+                              const std::vector<PlaceLabels::Label>& labels,
                               const PlaceLabels::Options& options);
     // The first label alone, drawn from the first position without marks; waits for the drawing lock.
     QImage preview(double pixelsPerMm) const;

@@ -11,8 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
 #include <zip.h>
@@ -101,14 +101,16 @@ TEST(AIAdminBundle, AFailedPackKeepsTheBundleMadeBefore) {
     rlimit small = limit;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "2", icon), AIAdminBundle::BundleError);
+    EXPECT_THROW(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "2", icon),
+                 AIAdminBundle::BundleError);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
 
     QFile after(bundle);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), kept);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"TESSARIN.mcpb"});
-    EXPECT_EQ(unpacked(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "3", icon)).count("icon.png"), 1u);
+    EXPECT_EQ(unpacked(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "3", icon)).count("icon.png"),
+              1u);
 }
 
 TEST(AIAdminBundle, VersionsAreNormalisedToThreeWholeNumbers) {

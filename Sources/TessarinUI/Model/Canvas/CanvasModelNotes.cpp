@@ -330,8 +330,8 @@ void CanvasModel::saveCanvasPDF(const CanvasPDFOptions& options) {
             missing.push_back(piece);
     runInBackground(
         this,
-        [library = model_.sharedLibrary(), pieces = state_.pieces, known = state_.silhouettes, missing, options,
-         target = *path]() -> std::optional<QString> {
+        [library = model_.sharedLibrary(), pieces = state_.pieces, known = state_.silhouettes, missing,
+         options, target = *path]() -> std::optional<QString> {
             try {
                 PieceSilhouettes cutouts = known;
                 cutouts.merge(boardSilhouettes(*library, missing));

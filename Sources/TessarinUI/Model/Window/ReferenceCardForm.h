@@ -14,7 +14,8 @@ struct ReferenceCardForm {
 
     // "keep-12" or "edit-12": which form it is, as its identity.
     QString id() const {
-        return (mode == Mode::keep ? QStringLiteral("keep-") : QStringLiteral("edit-")) + QString::number(subject);
+        return (mode == Mode::keep ? QStringLiteral("keep-") : QStringLiteral("edit-")) +
+               QString::number(subject);
     }
 
     bool operator==(const ReferenceCardForm&) const = default;
