@@ -41,6 +41,12 @@ protected:
     }
     QString notice() { return model->part<NoticeModel>().notice().value_or(QString()); }
     int closed = 0;
+    // Shows the dialog at its size and gives its preview's drawing indicator.
+    static QWidget* shown(ContactSheetView& view) {
+        view.resize(view.sizeHint().width(), view.heightForWidth(view.sizeHint().width()));
+        view.show();
+        return view.findChild<QWidget*>(QStringLiteral("previewDrawing"));
+    }
 };
 
 // Counts how often the watched widget is shown.
@@ -242,9 +248,7 @@ TEST_F(ContactSheetDialog, TheTreeKindShowsItsPaperAndSharesTheTitleSwitch) {
 TEST_F(ContactSheetDialog, ADrawingForEarlierChoicesNeverShows) {
     ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
                           LightboxClose{});
-    view.resize(view.sizeHint().width(), view.heightForWidth(view.sizeHint().width()));
-    view.show();
-    auto* indicator = view.findChild<QWidget*>(QStringLiteral("previewDrawing"));
+    QWidget* indicator = shown(view);
     ASSERT_NE(indicator, nullptr);
     ASSERT_TRUE(eventually([&] { return !indicator->isVisible(); })) << "the first preview arrives";
 
@@ -278,9 +282,7 @@ TEST_F(ContactSheetDialog, ADrawingForEarlierChoicesNeverShows) {
 TEST_F(ContactSheetDialog, AnUnchangedPreviewIsNotDrawnAgain) {
     ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
                           LightboxClose{});
-    view.resize(view.sizeHint().width(), view.heightForWidth(view.sizeHint().width()));
-    view.show();
-    auto* indicator = view.findChild<QWidget*>(QStringLiteral("previewDrawing"));
+    QWidget* indicator = shown(view);
     ASSERT_NE(indicator, nullptr);
     ASSERT_TRUE(eventually([&] { return !indicator->isVisible(); }));
     ShowCounter shows;
