@@ -1070,9 +1070,9 @@ TEST_F(CanvasStepScreen, ThePDFIsCutOutEvenBeforeTheStageHasItsSilhouettes) {
                          sherd.y + sherd.hMm * 0.6 - content.top() + 10);
     const auto printed = [&] {
         QFile::remove(target);
-        model->part<NoticeModel>().setNotice(std::nullopt);
+        model().part<NoticeModel>().setNotice(std::nullopt);
         canvases().saveCanvasPDF(options);
-        EXPECT_TRUE(test::waitUntil([&] { return model->part<NoticeModel>().notice().has_value(); }));
+        EXPECT_TRUE(test::waitUntil([&] { return model().part<NoticeModel>().notice().has_value(); }));
         QProcess render;
         const QString picture = test::outputDir("pdf") + "/canvas cut out on grey";
         render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", target, picture});
@@ -1395,9 +1395,9 @@ TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
     options.scaleBar = false;
     options.background = canvases().state().background;
     QFile::remove(target);
-    model->part<NoticeModel>().setNotice(std::nullopt);
+    model().part<NoticeModel>().setNotice(std::nullopt);
     canvases().saveCanvasPDF(options);
-    ASSERT_TRUE(test::waitUntil([&] { return model->part<NoticeModel>().notice().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<NoticeModel>().notice().has_value(); }));
     const QString picture = test::outputDir("pdf") + "/canvas on a tiff table";
     QProcess render;
     render.start("pdftoppm", {"-r", "50", "-png", "-singlefile", target, picture});
