@@ -39,8 +39,10 @@ constexpr const char* kIiifImage3 = "http://iiif.io/api/image/3/";
 // The archive's address with "<folder>/<key><rest>" appended after its own path; the key, text the
 // archive gave, is one path segment, percent-encoded.
 QString appended(const QString& folder, const QString& key, const QString& rest = {}) {
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(key));
-    return Archive::address(folder + QLatin1Char('/') + segment + rest).toString();
+    QUrl url = Archive::address(folder + QLatin1Char('/'));
+    url.setPath(url.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(key)) + rest,
+                QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
 }
 
 QJsonObject firstObject(const QJsonValue& list) {
