@@ -259,13 +259,13 @@ TEST_F(ContactSheetDialog, ADrawingForEarlierChoicesNeverShows) {
         released.get_future().wait();
     });
     taken.get_future().wait();
-    view.acrossSlider()->setValue(2);
-    // Past the pause: the drawing for two across has started and waits for the lock.
+    view.acrossSlider()->setValue(5);
+    // Past the pause: the drawing for five across has started and waits for the lock.
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    view.acrossSlider()->setValue(3);
+    view.acrossSlider()->setValue(6);
     released.set_value();
     holder.join();
     // The older drawing ends and hands its picture back while the newer one's pause still runs.
@@ -274,7 +274,7 @@ TEST_F(ContactSheetDialog, ADrawingForEarlierChoicesNeverShows) {
     EXPECT_TRUE(indicator->isVisible()) << "the older drawing changed nothing";
 
     ASSERT_TRUE(eventually([&] { return !indicator->isVisible(); })) << "the newer preview arrives";
-    EXPECT_EQ(view.options().columns, 3);
+    EXPECT_EQ(view.options().columns, 6);
 }
 
 // Only a change of what the preview shows draws it again: the start of a save, which refreshes the
