@@ -24,7 +24,7 @@ protected:
             return error;
         }
         ADD_FAILURE() << "the grouping was not refused";
-        return AngleError(AngleError::Case::selfView);
+        return AngleError(AngleError::Case::notFound);
     }
 };
 
@@ -59,6 +59,22 @@ TEST_F(AngleGroupingTest, RefusalsLeaveTheCatalogueAsItWas) {
     EXPECT_FALSE(viewOf(a));
     sql("UPDATE objects SET deleted_at = '2024-02-02 00:00:00' WHERE id = ?", {d});
     EXPECT_EQ(refusal({c, d}, c).kind(), AngleError::Case::notFound);
+}
+
+TEST_F(AngleGroupingTest, ARefusalReadsAsItsCaseNameWithTheFileName) {
+    groupAsAngles(*catalog, {a, b}, a);
+    const struct {
+        std::vector<qint64> ids;
+        std::optional<qint64> hero;
+        const char* text;
+    } cases[] = {
+        {{b, c}, b, "heroIsAView(\"b.jpg\")"},
+        {{c, a}, c, "carriesViews(\"a.jpg\")"},
+        {{c}, std::nullopt, "tooFew"},
+        {{c, 999}, c, "notFound"},
+    };
+    for (const auto& refused : cases)
+        EXPECT_STREQ(refusal(refused.ids, refused.hero).what(), refused.text);
 }
 
 TEST_F(AngleGroupingTest, DetachingReleasesAView) {

@@ -147,6 +147,26 @@ TEST_F(EuropeanaExportTest, EachObjectGetsARowSayingWhatBecameOfIt) {
     TESSARIN_EXPECT_VALID_AGAINST("edm/EDM.xsd", edm);
 }
 
+// An archive address with a path and no final "/" keeps its last segment, and the archive key is
+// one path segment, percent-encoded: a "?" or "#" in it does not cut the address short.
+TEST_F(EuropeanaExportTest, AddressesKeepTheArchivesPathAndEncodeTheKey) {
+    const QString base = archive.base() + "archive";
+    qputenv("TESSARIN_ARCHIVE_URL", base.toUtf8());
+    const qint64 id = published("a.png", 1, "K?1#x");
+    archive.serve("/archive/iiif/K%3F1%23x/manifest", 200,
+                  QStringLiteral(R"({"items":[{"items":[{"items":[{"body":{"id":"%1pictures/k.png",
+                      "service":[{"id":"%1iiif/k","profile":"level1"}]}}]}]}]})")
+                      .arg(archive.base())
+                      .toUtf8());
+    archive.serve("/pictures/k.png", 200, png(4000, 3000));
+
+    const ExportSummary summary = exportEuropeana(*library, {id}, out, QString("Museum"));
+    ASSERT_EQ(summary.written(), 1) << report().toStdString();
+    QFile record(QDir(out).filePath(text("SELECT uid FROM objects WHERE id = ?", {id}) + ".edm.xml"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(record.readAll().contains((base + "/object/K%3F1%23x").toUtf8()));
+}
+
 TEST(ExportPresetJson, EveryKeyIsRequiredWithItsKind) {
     const ExportPreset preset{
         "Museum run", "tessarin-archive", true, false, true, false, true, 24, true, false, true};

@@ -123,26 +123,28 @@ TEST(CalibratedDevelopment, StandardWhiteWithABoxComposesTheGroundAndGivesItsCir
     EXPECT_TRUE(CalibratedDevelop::autoBackground(d));
 }
 
-TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsGivesTheLookAsItIs) {
+TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsSeeksItOverTheWholePicture) {
     QTemporaryDir dir;
     CalibratedDevelop::Development d;
     d.original = photograph(dir, 300, 200);
     d.presentation.standardWhite = true;
     d.box = QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3);
-    // The window is plain ground: no matte there, and none is sought anywhere else.
+    // The window is plain ground: the matte is sought over the whole picture then, for every picture
+    // the program shows (the edit step, the safety circle's crop and the clipping reading alike).
     d.matteWindows = {QRectF(0, 0, 0.2, 0.2)};
-    const std::optional<CalibratedDevelop::Developed> developed = CalibratedDevelop::developed(d);
-    ASSERT_TRUE(developed);
-    EXPECT_FALSE(developed->circle);
-    EXPECT_NEAR(at(developed->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
-    EXPECT_NEAR(at(developed->image, 150, 100), 0.1, 0.01);
-
-    // A display picture seeks the matte over the whole picture then.
-    d.matteAnywhereWhenNone = true;
     const std::optional<CalibratedDevelop::Developed> shown = CalibratedDevelop::developed(d);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->circle);
-    EXPECT_GE(at(shown->image, 2, 2), 0.99f);
+    EXPECT_GE(at(shown->image, 2, 2), 0.99f) << "the ground is whitened";
+    EXPECT_NEAR(at(shown->image, 150, 100), 0.1, 0.01);
+
+    // An export leaves the ground as it is.
+    d.matteAnywhereWhenNone = false;
+    const std::optional<CalibratedDevelop::Developed> exported = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(exported);
+    EXPECT_FALSE(exported->circle);
+    EXPECT_NEAR(at(exported->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
+    EXPECT_NEAR(at(exported->image, 150, 100), 0.1, 0.01);
 }
 
 TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
@@ -184,17 +186,28 @@ TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {
     EXPECT_EQ(cache.longest(), 2400);
 }
 
-// Another photograph's development lets the last one go before it starts, so that a photograph that
-// cannot be developed leaves nothing held either.
-TEST(DevelopCache, LetsTheLastPhotographGoBeforeDevelopingTheNext) {
+// A photograph that cannot be developed gives nothing and leaves the cache as it was: the last
+// photograph's picture and matte are still there, and asking for it again develops nothing.
+TEST(DevelopCache, AFailedDevelopmentKeepsTheEarlierEntries) {
     QTemporaryDir dir;
     const QString original = photograph(dir, 1200, 800);
     DevelopCache cache(2400);
-    std::weak_ptr<const LinearImage> last = cache.developed(original, 1, 0);
-    ASSERT_FALSE(last.expired());
+    const auto kept = cache.developed(original, 1, 0);
+    ASSERT_TRUE(kept);
+    const auto matte = cache.matte("bowl", *kept, {}, {});
+    ASSERT_TRUE(matte);
     EXPECT_FALSE(cache.developed(dir.filePath("missing.jpg"), 1, 0));
-    EXPECT_TRUE(last.expired());
+    EXPECT_EQ(cache.developed(original, 1, 0), kept);
+    EXPECT_EQ(cache.cachedMatte("bowl", {}, {}), matte);
     EXPECT_EQ(cache.developments(), 1);
+
+    // Another photograph that develops replaces the picture and forgets the matte.
+    const QString other = photograph(dir, 600, 400, "other.png");
+    const auto replaced = cache.developed(other, 1, 0);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, kept);
+    EXPECT_FALSE(cache.cachedMatte("bowl", {}, {}));
+    EXPECT_EQ(cache.developments(), 2);
 }
 
 TEST(PictureCorrections, DustIsHealedFromItsSourceWithItsBias) {
@@ -213,6 +226,27 @@ TEST(PictureCorrections, DustIsHealedFromItsSourceWithItsBias) {
     const std::vector<DustSpot> spots = DustSpot::listFromJson(stored.array());
     ASSERT_EQ(spots.size(), 1u);
     EXPECT_EQ(spots[0], (DustSpot{0.1, 0.2, 0.01, 0.3, 0.4, 0, 0, 0}));
+}
+
+// A spot whose source overlaps it clones the picture as it was before that spot, and the next spot
+// clones the picture as healed so far; sources at the picture's edge repeat its edge.
+TEST(PictureCorrections, EachSpotClonesThePictureAsHealedBeforeIt) {
+    LinearImage picture = filled(100, 100, 0, 0, 0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.pixels[(std::size_t(y) * 100 + std::size_t(x)) * 3 + std::size_t(c)] = float(x) / 100;
+    // One pixel to the right of itself, then the first spot's place cloned onto the left edge, and
+    // a spot whose source lies past the right edge.
+    const DustSpot shifted{0.5, 0.5, 0.1, 0.51, 0.5, 0, 0, 0};
+    const DustSpot copied{0.05, 0.5, 0.04, 0.5, 0.5, 0, 0, 0};
+    const DustSpot beyond{0.95, 0.2, 0.04, 1.3, 0.2, 0, 0, 0};
+    const LinearImage healed = DustRemoval::heal(picture, {shifted, copied, beyond});
+    EXPECT_NEAR(at(healed, 50, 50), 0.51, 1e-6) << "read before the spot, not along its own writing";
+    EXPECT_NEAR(at(healed, 45, 50), 0.46, 1e-6);
+    EXPECT_NEAR(at(healed, 5, 50), 0.51, 1e-6) << "the first spot's healing is cloned on";
+    EXPECT_NEAR(at(healed, 95, 20), 0.99, 1e-6) << "the edge repeats";
+    EXPECT_NEAR(at(healed, 50, 80), 0.5, 1e-6) << "outside every spot";
 }
 
 TEST(PictureCorrections, StrokesPaintTheMatteInOrder) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tessarin;
@@ -61,6 +62,32 @@ TEST(SharpenWorkingSize, bringsLargePicturesDownTo700) {
     EXPECT_EQ(working.height, 350);
     const LinearImage small{600, 400, LinearPixels(600 * 400 * 3, 0.5f)};
     EXPECT_EQ(Sharpen::workingSize(small).width, 600);
+}
+
+// The working picture is resampled with a Lanczos filter, not averaged over areas: a sharp edge
+// keeps its steepness and rings on both sides (an average never leaves the range of the two sides),
+// while a flat picture stays flat.
+TEST(SharpenWorkingSize, resamplesWithALanczosFilter) {
+    LinearImage step{1400, 700, LinearPixels(1400 * 700 * 3)};
+    for (int y = 0; y < step.height; ++y)
+        for (int x = 0; x < step.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                step.pixels[(std::size_t(y) * 1400 + std::size_t(x)) * 3 + std::size_t(c)] =
+                    x < 701 ? 0.2f : 0.8f;
+    const LinearImage working = Sharpen::workingSize(step);
+    ASSERT_EQ(working.width, 700);
+    const auto [low, high] = std::minmax_element(working.pixels.begin(), working.pixels.end());
+    EXPECT_GT(*high, 0.84f);
+    EXPECT_LT(*low, 0.16f);
+    EXPECT_NEAR(working.pixels[(175 * 700 + 10) * 3], 0.2f, 1e-4);
+    EXPECT_NEAR(working.pixels[(175 * 700 + 690) * 3], 0.8f, 1e-4);
+
+    const LinearImage flat{1000, 999, LinearPixels(1000 * 999 * 3, 0.5f)};
+    const LinearImage reduced = Sharpen::workingSize(flat);
+    EXPECT_EQ(reduced.width, 700);
+    EXPECT_EQ(reduced.height, 699);
+    for (const float value : reduced.pixels)
+        ASSERT_NEAR(value, 0.5f, 1e-5);
 }
 
 TEST(SharpenEdgeRise, measuresTheBlurOfTheOutline) {

@@ -4,6 +4,7 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +57,26 @@ TEST_F(AIAdminLifecycleTest, TheServerRunsOnlyWhileTheSettingIsOn) {
     EXPECT_TRUE(ask("hello", {{"_client", "Claude"}}).ok);
 
     admin.setEnabled(false);
+    EXPECT_FALSE(admin.listening());
+    EXPECT_THROW(AIAdminChannel::call({"hello", {}}, socket, 2), AIAdminChannel::ClientError);
+}
+
+// A model that does not run live starts no server, whatever the setting; one that does, follows it.
+TEST_F(AIAdminLifecycleTest, TheServerRunsOnlyInAModelThatRunsLive) {
+    defaults.setValue("aiAdminEnabled", true);
+    AppModel& model = makeModel();
+    AIAdminModel& admin = model.part<AIAdminModel>();
+    model.part<CaptureModel>().setLiveCapture(false);
+    admin.refreshAIAdmin();
+    admin.setEnabled(true);
+    EXPECT_FALSE(admin.listening());
+    EXPECT_FALSE(QFile::exists(socket));
+
+    model.part<CaptureModel>().setLiveCapture(true);
+    admin.refreshAIAdmin();
+    ASSERT_TRUE(eventually([&] { return admin.listening(); }));
+    model.part<CaptureModel>().setLiveCapture(false);
+    admin.refreshAIAdmin();
     EXPECT_FALSE(admin.listening());
     EXPECT_THROW(AIAdminChannel::call({"hello", {}}, socket, 2), AIAdminChannel::ClientError);
 }

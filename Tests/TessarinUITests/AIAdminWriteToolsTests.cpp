@@ -352,6 +352,30 @@ TEST_F(AIAdminWriteTest, TakingBackEverySessionGoesNewestFirstAcrossSessionsAndC
     EXPECT_EQ(model->part<NoticeModel>().notice(), "AI admin's session taken back (4 changes)");
 }
 
+// A person's edit of some objects weighs only those again; the count is the one a count of every
+// change gives, also where a later change by the assistant wrote over an earlier one.
+TEST_F(AIAdminWriteTest, APersonsEditCountsAgainOnlyWhatItTouchedAndAgreesWithAWholeCount) {
+    EXPECT_TRUE(write("update_metadata", {{"id", "1"}, {"fields", R"({"title":"A"})"}}).ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "2"}, {"fields", R"({"title":"B"})"}}).ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "3"}, {"fields", R"({"title":"C"})"}}).ok);
+    EXPECT_TRUE(write("update_metadata", {{"id", "2"}, {"fields", R"({"title":"D"})"}}, "s2").ok);
+    EXPECT_EQ(admin->undoable(), 4);
+
+    const auto personWrites = [&](qint64 id, const QString& title, std::vector<qint64> named) {
+        setMetadata(catalog(), {{id, "title", title}});
+        model->part<CatalogChanges>().announce({std::move(named), Change::record});
+    };
+    personWrites(1, "", {1});
+    EXPECT_EQ(admin->undoable(), 3) << "the first change has nothing left to take back";
+    personWrites(2, "E", {2});
+    EXPECT_EQ(admin->undoable(), 1) << "neither change of object 2 stands under the person's value";
+    personWrites(2, "D", {2});
+    EXPECT_EQ(admin->undoable(), 3) << "both stand again";
+    // A write that names no objects is weighed whole, and gives the same.
+    model->part<CatalogChanges>().announce({{}, Change::record});
+    EXPECT_EQ(admin->undoable(), 3);
+}
+
 // The user's own move, recorded after the assistant's, dated this many days from the assistant's day:
 // a registrar often records a move days after it happened.
 class AIAdminTakeBackAfterUserMoveTest : public AIAdminWriteTest, public testing::WithParamInterface<int> {};

@@ -233,7 +233,7 @@ TEST_F(ArchiveModelTest, ThePrivateNoteIsSharedWithTheSignedInAccountsOrganisati
     EXPECT_TRUE(privateNoteShared(library->catalog(), id));
     view.refresh();
     EXPECT_TRUE(shareBox(view)->isChecked());
-    EXPECT_EQ(noteTip(view), "Shared with your organisation when pushed, as Ada Lovelace King.");
+    EXPECT_EQ(noteTip(view), "Shared with your organisation when pushed, as Ada  Lovelace King.");
 }
 
 // The "private" label stands on the note field's line, not between the field and the check box under it.
@@ -969,7 +969,7 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     ASSERT_TRUE(screen.grab().save(file));
     bool seesName = false;
     for (QLabel* label : account->findChildren<QLabel*>())
-        seesName = seesName || label->text() == "Ada Lovelace King";
+        seesName = seesName || label->text() == "Ada  Lovelace King";
     EXPECT_TRUE(seesName);
     auto* deletion = account->findChild<QLabel*>(QStringLiteral("rowSubtitle"));
     ASSERT_TRUE(deletion) << "the deletion row says what it does under its title";

@@ -60,6 +60,27 @@ protected:
 
 } // namespace
 
+// Edits that do not read keep the board reading out of the photograph's history, and the user is told
+// so beside the stored scale; the unreadable text is left as it was.
+TEST_F(BoardAction, aReadingWhoseHistoryCannotBeWrittenSaysSo) {
+    const qint64 id = importPhotograph("board.png");
+    sql("INSERT INTO adjustments (object_id, recipe_json) VALUES (?, 'not json') "
+        "ON CONFLICT(object_id) DO UPDATE SET recipe_json = excluded.recipe_json",
+        {id});
+    AppModel& m = measuring();
+    m.part<SortModel>().setOpenObject(id);
+    measure().detectBoard(id);
+    ASSERT_TRUE(idle());
+
+    ASSERT_TRUE(calibration(catalog(), id)) << "the scale is stored all the same";
+    ASSERT_TRUE(m.part<NoticeModel>().notice());
+    EXPECT_TRUE(m.part<NoticeModel>().notice()->startsWith("Metric via Panel 40 — "));
+    EXPECT_EQ(
+        m.part<NoticeModel>().failure(),
+        "The board reading was not written into the photograph's history: its edits could not be read.");
+    EXPECT_EQ(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id}).toText(), "not json");
+}
+
 TEST_F(BoardAction, storesTheBoardOfAnImportedPhotographWithOneUndoStep) {
     const qint64 id = importPhotograph("board.png");
     AppModel& m = measuring();

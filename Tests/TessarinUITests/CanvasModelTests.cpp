@@ -459,8 +459,8 @@ TEST_F(CanvasModelTest, CanvasesAsRowsAndTheirPDF) {
     options.title = CanvasModel::displayName(state().name);
     canvases().saveCanvasPDF(options);
     EXPECT_EQ(proposed, "Plate 2.pdf");
+    ASSERT_TRUE(eventually([&] { return notice() == "PDF saved at true scale → " + target; }));
     EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(notice(), "PDF saved at true scale → " + target);
 
     canvases().closeCanvas();
     EXPECT_TRUE(QFile::exists(library->root() + QString("/derivatives/board_%1_preview.jpg").arg(id)))
@@ -726,7 +726,7 @@ TEST_F(CanvasModelTest, ThePDFOfAGroupCanvasAndAPDFThatCannotBeWritten) {
     canvases().saveCanvasPDF(CanvasPDFOptions{});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(proposed, "Fragments on a canvas.pdf");
-    ASSERT_TRUE(failure());
+    ASSERT_TRUE(eventually([&] { return failure().has_value(); }));
     EXPECT_TRUE(failure()->startsWith("The PDF was not saved: ")) << failure()->toStdString();
     EXPECT_NE(notice(), std::optional<QString>("PDF saved at true scale → " +
                                                folder.filePath("no such folder/out.pdf")));

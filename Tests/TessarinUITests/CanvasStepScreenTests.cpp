@@ -27,6 +27,7 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
@@ -1052,10 +1053,10 @@ TEST_F(CanvasStepScreen, ACutOutKeepsTheObjectsTrueSizeOnTheStage) {
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-cut-out-true-size.png"));
 }
 
-// The PDF is cut out by the silhouettes the stage has. Saved before they are made, it is written at
-// once without waiting for them, the grey over the object as on the stage; saved after, the object
-// keeps its own colour.
-TEST_F(CanvasStepScreen, ThePDFIsCutOutByTheSilhouettesTheStageHas) {
+// Every piece of the PDF is cut out by its silhouette. Saved before the stage has its silhouettes,
+// the missing ones are made for the PDF off the window's thread, and the object keeps its own colour
+// as it does when saved after.
+TEST_F(CanvasStepScreen, ThePDFIsCutOutEvenBeforeTheStageHasItsSilhouettes) {
     canvases().createCanvas("Trench 4, printed on grey", {ids[0]});
     const QString target = test::outputDir("pdf") + "/canvas cut out on grey.pdf";
     canvases().choosePDF = [&](const QString&) { return std::optional<QString>(target); };
@@ -1069,7 +1070,9 @@ TEST_F(CanvasStepScreen, ThePDFIsCutOutByTheSilhouettesTheStageHas) {
                          sherd.y + sherd.hMm * 0.6 - content.top() + 10);
     const auto printed = [&] {
         QFile::remove(target);
+        model().part<NoticeModel>().setNotice(std::nullopt);
         canvases().saveCanvasPDF(options);
+        EXPECT_TRUE(test::waitUntil([&] { return model().part<NoticeModel>().notice().has_value(); }));
         QProcess render;
         const QString picture = test::outputDir("pdf") + "/canvas cut out on grey";
         render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", target, picture});
@@ -1084,8 +1087,7 @@ TEST_F(CanvasStepScreen, ThePDFIsCutOutByTheSilhouettesTheStageHas) {
     };
 
     ASSERT_TRUE(canvases().state().silhouettes.empty());
-    const QColor before = printed();
-    EXPECT_LT(before.lightness(), QColor("#B5714A").lightness() - 40) << "the grey lies over the object";
+    EXPECT_TRUE(near(printed(), QColor("#B5714A"))) << "cut out before the stage has the silhouette";
 
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
@@ -1393,7 +1395,9 @@ TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
     options.scaleBar = false;
     options.background = canvases().state().background;
     QFile::remove(target);
+    model().part<NoticeModel>().setNotice(std::nullopt);
     canvases().saveCanvasPDF(options);
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<NoticeModel>().notice().has_value(); }));
     const QString picture = test::outputDir("pdf") + "/canvas on a tiff table";
     QProcess render;
     render.start("pdftoppm", {"-r", "50", "-png", "-singlefile", target, picture});

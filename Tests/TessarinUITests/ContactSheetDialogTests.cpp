@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
 #include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -14,9 +15,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
+#include <QThreadPool>
+#include <future>
+#include <thread>
 
 using namespace tessarin;
 
@@ -35,6 +41,22 @@ protected:
     }
     QString notice() { return model->part<NoticeModel>().notice().value_or(QString()); }
     int closed = 0;
+    // Shows the dialog at its size and gives its preview's drawing indicator.
+    static QWidget* shown(ContactSheetView& view) {
+        view.resize(view.sizeHint().width(), view.heightForWidth(view.sizeHint().width()));
+        view.show();
+        return view.findChild<QWidget*>(QStringLiteral("previewDrawing"));
+    }
+};
+
+// Counts how often the watched widget is shown.
+struct ShowCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++count;
+        return false;
+    }
 };
 
 } // namespace
@@ -218,4 +240,58 @@ TEST_F(ContactSheetDialog, TheTreeKindShowsItsPaperAndSharesTheTitleSwitch) {
     EXPECT_FALSE(sheetTitle->isChecked());
     sheetTitle->click();
     EXPECT_TRUE(view.treeChoices()->titleBox()->isChecked());
+}
+
+// A drawing made for earlier choices never replaces the preview of newer ones, and the indicator
+// stays up until the newer one arrives. The drawing is held back by the drawing lock, and its result
+// is handed back before the newer drawing's pause is over.
+TEST_F(ContactSheetDialog, ADrawingForEarlierChoicesNeverShows) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{});
+    QWidget* indicator = shown(view);
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(eventually([&] { return !indicator->isVisible(); })) << "the first preview arrives";
+
+    std::promise<void> taken, released;
+    std::thread holder([&] {
+        const std::lock_guard held(PlaceLabels::drawingLock());
+        taken.set_value();
+        released.get_future().wait();
+    });
+    taken.get_future().wait();
+    view.acrossSlider()->setValue(5);
+    // Past the pause: the drawing for five across has started and waits for the lock.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    view.acrossSlider()->setValue(6);
+    released.set_value();
+    holder.join();
+    // The older drawing ends and hands its picture back while the newer one's pause still runs.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(indicator->isVisible()) << "the older drawing changed nothing";
+
+    ASSERT_TRUE(eventually([&] { return !indicator->isVisible(); })) << "the newer preview arrives";
+    EXPECT_EQ(view.options().columns, 6);
+}
+
+// Only a change of what the preview shows draws it again: the start of a save, which refreshes the
+// dialog, leaves the preview as it is.
+TEST_F(ContactSheetDialog, AnUnchangedPreviewIsNotDrawnAgain) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{});
+    QWidget* indicator = shown(view);
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(eventually([&] { return !indicator->isVisible(); }));
+    ShowCounter shows;
+    indicator->installEventFilter(&shows);
+    view.saveTo(folder.path() + "/sheet.pdf");
+    ASSERT_TRUE(eventually([&] { return !view.isSaving(); }));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shows.count, 0) << "no drawing started";
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSlider>
 #include <QThreadPool>
 #include <algorithm>
 #include <future>
@@ -170,6 +171,9 @@ TEST_F(ContactSheetSaving, SavesWaitingToDrawLeaveTheSharedPoolToTheWindow) {
         {
             DrawingLockHeldForThePool held;
             view->setKind(test.tree);
+            // A change of the choices, whichever kind the dialog opened on, draws the preview again.
+            QSlider* across = view->acrossSlider();
+            across->setValue(across->value() == across->minimum() ? across->maximum() : across->minimum());
             EXPECT_TRUE(test::waitUntil([&] { return drawingPreview->isVisible(); }));
             if (test.tree)
                 view->saveTreeTo(path(test.file));

@@ -252,3 +252,13 @@ TEST_F(EditChart, AChartIsNotReadOnATurnedPhotographAndCancelGoesBackToTheCard) 
     EXPECT_EQ(notice(), "Set the rotation back to 0° to read a chart in this photograph.");
     EXPECT_FALSE(edit().edit().exposurePointing);
 }
+
+// A keep form for object 12 and an edit form for card 12 are two forms, named apart by their ids.
+TEST(ReferenceCardFormIdentity, TheIdNamesTheFormsCaseAndNumber) {
+    const ReferenceCardForm keep{ReferenceCardForm::Mode::keep, 12};
+    const ReferenceCardForm edit{ReferenceCardForm::Mode::edit, 12};
+    EXPECT_EQ(keep.id(), "keep-12");
+    EXPECT_EQ(edit.id(), "edit-12");
+    EXPECT_NE(keep, edit);
+    EXPECT_EQ(keep, (ReferenceCardForm{ReferenceCardForm::Mode::keep, 12}));
+}

@@ -628,6 +628,8 @@ TEST_F(ObjectsMapTest, TheSatelliteChoiceSwapsTheTilesKeepsPinsAndRegionAndIsRem
         EXPECT_EQ(plain.satelliteSwitch(), nullptr) << "no satellite imagery set up, no switch";
     }
     defaults.setValue("map.satelliteAddress", stub.address() + "/satellite/{z}/{x}/{y}.png");
+    const QString labels = stub.address() + "/labels/{z}/{x}/{y}.png";
+    defaults.setValue("map.satelliteLabelsAddress", labels);
     placeFive();
     auto view = std::make_unique<ObjectsMapView>(*model, ViewEnv{});
     view->resize(1100, 760);
@@ -648,10 +650,25 @@ TEST_F(ObjectsMapTest, TheSatelliteChoiceSwapsTheTilesKeepsPinsAndRegionAndIsRem
                            [](const QString& path) { return path.startsWith("/satellite/"); });
     }));
     ASSERT_TRUE(eventually([&] { return tilesShown(*view->map()); }));
+    // Satellite is the hybrid map: the place names are drawn over the imagery.
+    EXPECT_EQ(view->map()->overlayAddress(), labels);
+    const auto magentaShown = [&] {
+        const QImage shown = view->map()->grab().toImage();
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 16)
+                if (shown.pixelColor(x, y) == QColor(255, 0, 255))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(eventually(magentaShown));
     ASSERT_TRUE(view->grab().save(test::outputDir("screens") + "/objects-map-satellite.png"));
+    view->satelliteSwitch()->chosen(0);
+    EXPECT_TRUE(view->map()->overlayAddress().isEmpty());
+    view->satelliteSwitch()->chosen(1);
     view.reset();
     ObjectsMapView again(*model, ViewEnv{});
     EXPECT_EQ(again.satelliteSwitch()->selection(), 1) << "kept in the user defaults";
+    EXPECT_EQ(again.map()->overlayAddress(), labels) << "opened on Satellite, with the names";
     EXPECT_EQ(defaults.value("objectsMapSatellite").toBool(), true);
 }
 

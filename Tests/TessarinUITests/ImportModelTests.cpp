@@ -248,7 +248,7 @@ TEST_F(ImportModelTest, AngleProposalsAreOfferedOneAtATime) {
     // A grouping that is refused is still taken off the offers.
     imports().acceptAngles();
     ASSERT_TRUE(model->part<NoticeModel>().failure());
-    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Could not group those: "));
+    EXPECT_EQ(model->part<NoticeModel>().failure(), "Could not group those: notFound");
     EXPECT_EQ(imports().proposedIDs(), (std::set<qint64>{d, e}));
 
     imports().dismissAngles();

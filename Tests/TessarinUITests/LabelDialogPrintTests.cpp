@@ -9,8 +9,11 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <future>
 #include <mutex>
@@ -139,4 +142,25 @@ TEST_F(LabelDialogPrint, ThePreviewWaitsForSheetsDrawnElsewhere) {
     }
     ASSERT_TRUE(test::waitUntil([&] { return preview->pixmap().toImage() != before; }))
         << "the name shows on the preview once the lock is free";
+}
+
+// A printer that refuses the sheets after its print panel was accepted (here: a file in a folder
+// that does not exist) is said on the failure line; one that takes them says nothing.
+TEST_F(LabelDialogPrint, APrinterThatRefusesTheSheetsIsSaidOnTheFailureLine) {
+    PlaceLabelSheet* sheet = dialog();
+    ASSERT_NE(sheet, nullptr);
+    QTemporaryDir folder;
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "reachable" : "refusing");
+        model().part<NoticeModel>().setFailure(std::nullopt);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = folder.filePath(reachable ? "labels.pdf" : "missing/labels.pdf");
+        printer.setOutputFileName(file);
+        PlaceLabelSheet::printAccepted(model(), printer, {}, sheet->options());
+        EXPECT_EQ(failure(), reachable ? QString()
+                                       : QString("The labels could not be printed: the printer could not be "
+                                                 "reached. Nothing was sent to it."));
+        EXPECT_EQ(QFile::exists(file), reachable);
+    }
 }

@@ -118,8 +118,8 @@ TEST_F(TreatAsAngles, AFailureIsReportedOnTheFailureLine) {
     model->part<SortModel>().reload();
     auto s = sheet({c, a}, c); // a carries b as its view
     s->treat();
-    ASSERT_TRUE(model->part<NoticeModel>().failure());
-    EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("Not treated as angles: "));
+    // The refusal's case and the file it is about, behind the window's own words.
+    EXPECT_EQ(model->part<NoticeModel>().failure(), "Not treated as angles: carriesViews(\"a.jpg\")");
 }
 
 // The grid read again under the open sheet: the tiles and the count follow it, the chosen main angle

@@ -38,11 +38,10 @@ ArchiveAccount accountFrom(const QJsonObject& answer) {
     const Reader reader(answer);
     ArchiveAccount account;
     account.email = reader.string(QStringLiteral("email"));
-    // The archive may hand back a name put together from parts, some of them empty ("Ada  King"):
-    // the parts are shown joined by one space, and a name with no parts is no name.
+    // A blank name is no name, so that views fall back to the e-mail; any other is kept as sent.
     if (const auto name = reader.optionalString(QStringLiteral("displayName"));
         name && !name->trimmed().isEmpty())
-        account.displayName = name->simplified();
+        account.displayName = name;
     account.avatarUrl = reader.optionalString(QStringLiteral("avatarUrl"));
     account.roleLabel = reader.string(QStringLiteral("roleLabel"));
     account.canPush = requiredBool(reader, QStringLiteral("canPush"));

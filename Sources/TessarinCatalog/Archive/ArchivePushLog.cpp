@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinCore/Text/TextCut.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -85,14 +86,14 @@ QJsonObject archiveNotesPayload(const TessarinLibrary& library, qint64 objectId,
             y = (y * preview->second - square->y) / square->size;
         }
         if (x < 0 || x > 1 || y < 0 || y > 1) {
-            library.archiveLeftBehind().note(QStringLiteral("the note “") + text.left(40) +
+            library.archiveLeftBehind().note(QStringLiteral("the note “") + TextCut::leftWhole(text, 40) +
                                              QStringLiteral("” lies outside the cropped picture"));
             continue;
         }
         if (notes.size() >= 200)
             continue;
         QJsonObject entry{{QStringLiteral("key"), QStringLiteral("desktop-") + QString::number(note.id)},
-                          {QStringLiteral("text"), text.left(4000)},
+                          {QStringLiteral("text"), TextCut::leftWhole(text, 4000)},
                           {QStringLiteral("x"), x},
                           {QStringLiteral("y"), y}};
         if (const auto color = noteColor(note.color))

@@ -76,6 +76,9 @@ CaptureServer::~CaptureServer() {
     });
     thread_.quit();
     thread_.wait();
+    // A snapshot still building can start a warm-up, and a warm-up ends with a step on the snapshot
+    // pool: each pool is waited for after the one that can feed it.
+    mirrorWork_->waitForDone();
     mirrorWarm_->waitForDone();
     mirrorWork_->waitForDone();
     pictureWork_->waitForDone();

@@ -36,8 +36,13 @@ namespace {
 
 constexpr const char* kIiifImage3 = "http://iiif.io/api/image/3/";
 
-QString appended(const QString& path) {
-    return Archive::baseURL().resolved(QUrl(path)).toString();
+// The archive's address with "<folder>/<key><rest>" appended after its own path; the key, text the
+// archive gave, is one path segment, percent-encoded.
+QString appended(const QString& folder, const QString& key, const QString& rest = {}) {
+    QUrl url = Archive::address(folder + QLatin1Char('/'));
+    url.setPath(url.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(key)) + rest,
+                QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
 }
 
 QJsonObject firstObject(const QJsonValue& list) {
@@ -135,7 +140,7 @@ std::optional<QString> archiveKey(const TessarinLibrary& library, qint64 id) {
 
 EdmLinks edmLinks(const QString& key, const QString& dataProvider) {
     const auto [bytes, status] =
-        fetchPublic(appended(QStringLiteral("iiif/") + key + QStringLiteral("/manifest")));
+        fetchPublic(appended(QStringLiteral("iiif"), key, QStringLiteral("/manifest")));
     if (status == 404)
         throw EuropeanaExportError::notPublished();
     if (status != 200)
@@ -150,7 +155,7 @@ EdmLinks edmLinks(const QString& key, const QString& dataProvider) {
     if (!homepage.isEmpty() && homepage.first().toObject().value(QStringLiteral("id")).isString())
         links.objectPage = homepage.first().toObject().value(QStringLiteral("id")).toString();
     else
-        links.objectPage = appended(QStringLiteral("object/") + key);
+        links.objectPage = appended(QStringLiteral("object"), key);
     const QJsonObject canvas = firstObject(manifest.value(QStringLiteral("items")));
     const QJsonObject page = firstObject(canvas.value(QStringLiteral("items")));
     const QJsonObject annotation = firstObject(page.value(QStringLiteral("items")));

@@ -58,6 +58,7 @@ std::optional<LinearImage> developedAsShown(const TessarinLibrary& library, qint
     // No develop cache: a cache brings its picture down to its longest side, and an export is made at
     // the original's full size. The matte is still sought on the picture brought down to 1600 pixels.
     development.matteWindows = matteWindows(library, objectId);
+    development.matteAnywhereWhenNone = false;
     development.scale = 1;
     return CalibratedDevelop::image(development);
 }

@@ -78,7 +78,6 @@ Calibrated developedAtPreviewSize(const TessarinLibrary& library, qint64 objectI
         throw DisplayPicturesError::originalOffline();
     CalibratedDevelop::Development development = developmentOf(catalog, objectId, *original);
     development.matteWindows = matteWindows(library, objectId);
-    development.matteAnywhereWhenNone = true;
     development.scale = 0.5;
     // A look that treats each pixel on its own gives the same picture without the half-scale
     // development held in floats.

@@ -13,18 +13,18 @@ namespace tessarin {
 
 namespace {
 
-QString sentence(AngleError::Case kind, const QString& name) {
+// The case's name, with the file name in parentheses and double quotes where the case has one: the
+// wording around it belongs to whoever shows the refusal.
+QString caseText(AngleError::Case kind, const QString& name) {
     switch (kind) {
     case AngleError::Case::heroIsAView:
-        return name + QStringLiteral(" is itself a view of another object");
+        return QStringLiteral("heroIsAView(\"") + name + QStringLiteral("\")");
     case AngleError::Case::carriesViews:
-        return name + QStringLiteral(" has views of its own");
+        return QStringLiteral("carriesViews(\"") + name + QStringLiteral("\")");
     case AngleError::Case::tooFew:
-        return QStringLiteral("Choose at least two photographs");
+        return QStringLiteral("tooFew");
     case AngleError::Case::notFound:
-        return QStringLiteral("One of the photographs is no longer in the catalog");
-    case AngleError::Case::selfView:
-        return QStringLiteral("A photograph cannot be a view of itself");
+        return QStringLiteral("notFound");
     }
     return {};
 }
@@ -32,7 +32,7 @@ QString sentence(AngleError::Case kind, const QString& name) {
 } // namespace
 
 AngleError::AngleError(Case kind, QString name)
-    : Error(sentence(kind, name)), kind_(kind), name_(std::move(name)) {}
+    : Error(caseText(kind, name)), kind_(kind), name_(std::move(name)) {}
 
 qint64 groupAsAngles(const Catalog& catalog, const std::vector<qint64>& ids, std::optional<qint64> hero) {
     std::vector<qint64> distinct = distinctInOrder(ids);

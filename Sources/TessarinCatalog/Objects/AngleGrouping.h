@@ -34,7 +34,7 @@ struct ObjectAngles {
 // A refused grouping of photographs as the views of one object.
 class AngleError : public Error {
 public:
-    enum class Case { heroIsAView, carriesViews, tooFew, notFound, selfView };
+    enum class Case { heroIsAView, carriesViews, tooFew, notFound };
 
     AngleError(Case kind, QString name = {});
     Case kind() const noexcept { return kind_; }

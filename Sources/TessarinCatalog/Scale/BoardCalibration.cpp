@@ -129,7 +129,7 @@ std::optional<RectifyRecipe> board(const Catalog& catalog, qint64 of) {
     }
 }
 
-void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& recipe) {
+bool applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& recipe) {
     if (!passesGate(recipe))
         throw BoardError(BoardError::Case::notMetric);
     const QString recipeText = QString::fromUtf8(recipe.toJsonText());
@@ -137,7 +137,7 @@ void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
     entry.insert(QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     entry.insert(QStringLiteral("op"), QStringLiteral("calibrate"));
     entry.insert(QStringLiteral("detail"), provenanceDetail(recipe));
-    catalog.writer().write([&](Connection& db) {
+    return catalog.writer().write([&](Connection& db) {
         const std::optional<qint64> sheetId = sheetRow(db, recipe);
         db.execute(QStringLiteral(
                        "UPDATE objects SET sheet_id = ?, rectify_json = ?, is_metric = 1, is_certified = 0, "
@@ -156,7 +156,7 @@ void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
         } catch (const AdjustmentsRecipeError& error) {
             qCWarning(logCatalog) << "calibration not noted in the edits of object" << objectId << ":"
                                   << error.what();
-            return;
+            return false;
         }
         adjustments->provenance.append(entry);
         if (!adjustments->recipe.contains(QStringLiteral("version")))
@@ -168,11 +168,12 @@ void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
                            "recipe_json = excluded.recipe_json, provenance_json = excluded.provenance_json, "
                            "updated_at = excluded.updated_at"),
             {objectId, storedJson(adjustments->recipe), storedJson(adjustments->provenance)});
+        return true;
     });
 }
 
 SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 objectId,
-                                      std::optional<SheetModel> model) {
+                                      std::optional<SheetModel> model, bool* historyNoted) {
     const std::optional<QString> path = previewPath(library.catalog(), objectId);
     if (!path)
         throw BoardError(BoardError::Case::noPreview);
@@ -192,7 +193,9 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
     const auto* recipe = std::get_if<RectifyRecipe>(&outcome);
     if (!recipe)
         return outcome;
-    applyBoard(library.catalog(), objectId, *recipe);
+    const bool noted = applyBoard(library.catalog(), objectId, *recipe);
+    if (historyNoted)
+        *historyNoted = noted;
     forgetCutouts(library, objectId);
     // A box drawn by hand stays; a found one, or one that cannot be read, is found again on the new
     // plane.

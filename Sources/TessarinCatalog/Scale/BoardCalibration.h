@@ -34,13 +34,16 @@ void restoreScale(const Catalog& catalog, qint64 objectId, const ScaleState& sta
 // The stored board reading of a metric object; none otherwise or when it does not read.
 std::optional<RectifyRecipe> board(const Catalog& catalog, qint64 of);
 // Stores a reading that passes the gate as the object's scale, in one write: its board, its
-// calibration row, the measurements again and a provenance entry. Throws BoardError::notMetric.
-void applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& recipe);
+// calibration row, the measurements again and a provenance entry. False when the object's edits do
+// not read: the scale is stored all the same, without the entry, and the edits are left as they are.
+// Throws BoardError::notMetric.
+bool applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& recipe);
 
-// Reads the board in the object's first preview and stores an accepted reading. Throws
-// BoardError::noPreview or what applyBoard throws.
+// Reads the board in the object's first preview and stores an accepted reading; `historyNoted`, when
+// given, is set to whether applyBoard wrote its provenance entry. Throws BoardError::noPreview or
+// what applyBoard throws.
 SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 objectId,
-                                      std::optional<SheetModel> model);
+                                      std::optional<SheetModel> model, bool* historyNoted = nullptr);
 // The first non-empty text of a QR code in the picture's brightness, trimmed; none when there is none.
 std::optional<QString> boardSerial(const GrayImage& picture);
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
+#include <cstdio>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -142,7 +143,7 @@ QString make(const QString& folder, const QString& appPath, const QString& versi
              const std::optional<QByteArray>& icon) {
     const QString bundle = QDir(folder).filePath(QStringLiteral("TESSARIN.mcpb"));
     const QString work = QDir(folder).filePath("mcpb-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    QFile::remove(bundle);
+    // The bundle already there stays until the new one is whole: a failed pack leaves it.
     int error = 0;
     zip_t* archive = zip_open(work.toUtf8().constData(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
@@ -161,7 +162,7 @@ QString make(const QString& folder, const QString& appPath, const QString& versi
         QFile::remove(work);
         throw BundleError(QStringLiteral("The Claude extension could not be packed."));
     }
-    if (!QFile::rename(work, bundle)) {
+    if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(bundle).constData()) != 0) {
         QFile::remove(work);
         throw BundleError(QStringLiteral("The Claude extension could not be packed."));
     }

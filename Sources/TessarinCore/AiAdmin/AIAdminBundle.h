@@ -28,7 +28,7 @@ QByteArray manifest(const QString& version, bool hasIcon);
 // installed in, for everyone and for the user alone.
 QString starter(const QString& appPath);
 // Writes "TESSARIN.mcpb" into the existing folder and answers its path; the work folder is always
-// removed. Throws BundleError.
+// removed, and a bundle already there is replaced only by a whole new one. Throws BundleError.
 QString make(const QString& folder, const QString& appPath, const QString& version,
              const std::optional<QByteArray>& icon);
 // Whether the assistant's record of installed extensions lists this one; none when it cannot be read.

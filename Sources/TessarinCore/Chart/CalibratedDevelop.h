@@ -41,9 +41,10 @@ struct Development {
     std::vector<MatteStroke> matteEdits;
     // The marker board's windows, fractions of the picture, that limit where the object is sought.
     std::vector<QRectF> matteWindows;
-    // With the standard white: when no matte lies within the windows, seek one over the whole picture
-    // (the display pictures do) instead of leaving the ground as it is (an export does).
-    bool matteAnywhereWhenNone = false;
+    // With the standard white: when no matte lies within the windows, seek one over the whole picture,
+    // so that every picture of the object shows the same whitened ground; an export leaves the ground
+    // as it is instead.
+    bool matteAnywhereWhenNone = true;
     // With a cache: develop from its picture brought down to this many pixels on the long side, for a
     // quick first showing. Only for a look that needs no matte (`needsMatte`).
     std::optional<int> quickLongest;

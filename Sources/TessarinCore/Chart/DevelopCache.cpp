@@ -46,11 +46,6 @@ std::shared_ptr<const LinearImage> DevelopCache::developed(const QString& origin
         std::lock_guard guard(lock_);
         if (developedKey_ == key && developedImage_)
             return developedImage_;
-        // Another photograph's pictures go before this one is developed, so that the two are never
-        // held side by side.
-        if (developedKey_ != key) {
-            dropPictures();
-        }
     }
     // Decoded no larger than needed: the turned picture at `scale` brought to `longest`.
     double decodeScale = scale;
@@ -73,6 +68,8 @@ std::shared_ptr<const LinearImage> DevelopCache::developed(const QString& origin
     std::lock_guard guard(lock_);
     developedKey_ = key;
     developedImage_ = kept;
+    reducedFrom_.reset();
+    reducedImage_.reset();
     matteKey_.reset();
     matteImage_.reset();
     ++developments_;

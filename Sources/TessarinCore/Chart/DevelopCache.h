@@ -26,7 +26,8 @@ public:
     double longest() const { return longest_; }
 
     // The original decoded at `scale`, turned, and brought down to `longest` on its long side (never
-    // enlarged); nothing when it cannot be decoded. Developing anew forgets the kept matte.
+    // enlarged); nothing when it cannot be decoded, and the cache stays as it was. Developing anew
+    // forgets the kept matte and the reduced picture.
     std::shared_ptr<const LinearImage> developed(const QString& original, float scale, double rotation);
     // The developed picture brought down to `longest` on its long side, made once per developed
     // picture: a quick first showing of a change while the full picture is still being developed.

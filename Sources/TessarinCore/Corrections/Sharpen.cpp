@@ -1,6 +1,7 @@
 #include "TessarinCore/Corrections/Sharpen.h"
 
 #include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Picture/LanczosReduction.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/RowBands.h"
@@ -66,8 +67,7 @@ LinearImage workingSize(const LinearImage& picture) {
     const double f = double(workingLongest) / std::max(picture.width, picture.height);
     if (picture.isEmpty() || f >= 1)
         return picture;
-    return picture.reducedTo(std::max(1, int(std::floor(f * picture.width))),
-                             std::max(1, int(std::floor(f * picture.height))));
+    return lanczosReduced(picture, f);
 }
 
 namespace {

@@ -37,6 +37,14 @@ using AIAdminChannel::Response;
 constexpr int bulkCap = 100000;
 constexpr int bulkChunk = 500;
 
+// A publication or an entry cannot be changed back by the user's Undo: it is in effect whatever
+// stands of its objects.
+bool inEffectWhateverStands(const AIChange& change) {
+    return !std::holds_alternative<AIChange::Metadata>(change.kind) &&
+           !std::holds_alternative<AIChange::AddedToCollection>(change.kind) &&
+           !std::holds_alternative<AIChange::MovedToPlace>(change.kind);
+}
+
 std::optional<MetadataField> writableField(const QString& key) {
     for (const auto* list : {&Metadata::schema(), &Metadata::dublinCore()})
         for (const MetadataField& field : *list)
@@ -129,7 +137,7 @@ void AIAdminModel::spend(int objects, AISession& current) {
     current.objectsChangedToday += objects;
 }
 
-void AIAdminModel::recountUndoable() {
+void AIAdminModel::recountUndoable(const std::set<qint64>* only) {
     // Newest first across the sessions, as the take-back of every session goes: a change a later one
     // wrote over stands again once that one is taken back.
     std::vector<const AIChange*> newestFirst;
@@ -139,16 +147,33 @@ void AIAdminModel::recountUndoable() {
     std::sort(newestFirst.begin(), newestFirst.end(),
               [](const AIChange* a, const AIChange* b) { return a->sequence > b->sequence; });
     int count = 0;
+    std::map<quint64, std::set<qint64>> standing;
     AIChangeTrial trial(model_.library().catalog());
     for (const AIChange* change : newestFirst) {
+        std::set<qint64>& stands = standing[change->sequence];
+        if (const auto kept = standing_.find(change->sequence); only && kept != standing_.end())
+            stands = std::move(kept->second);
         try {
-            count += trial.takeBack(*change).inEffect ? 1 : 0;
+            const AIChangeStanding found = trial.takeBack(*change, only);
+            if (only)
+                std::erase_if(stands, [only](qint64 id) { return only->contains(id); });
+            else
+                stands.clear();
+            stands.insert(found.standing.begin(), found.standing.end());
+            count += inEffectWhateverStands(*change) || !stands.empty() ? 1 : 0;
         } catch (const std::exception& error) {
             qCWarning(uiLog) << "Whether an AI admin change still stands could not be read:" << error.what();
             ++count;
         }
     }
+    standing_ = std::move(standing);
     store(&AIAdminModel::changed, Field::undoable, undoable_, count);
+}
+
+void AIAdminModel::announceOwn(const ChangeSet& changes) {
+    announcingOwn_ = true;
+    model_.part<CatalogChanges>().announce(changes);
+    announcingOwn_ = false;
 }
 
 void AIAdminModel::requireObjects(const std::vector<qint64>& ids) const {
@@ -239,12 +264,14 @@ void AIAdminModel::writeFields(const std::map<QString, QString>& fields, const s
             keep(current, AIChange{AIChange::Metadata{key, before, metadataValue(catalog, key, ids)}});
         }
     } catch (...) {
-        model_.part<CatalogChanges>().announce(written);
-        recountUndoable();
+        announceOwn(written);
+        const std::set<qint64> touched(ids.begin(), ids.end());
+        recountUndoable(&touched);
         throw;
     }
-    model_.part<CatalogChanges>().announce(written);
-    recountUndoable();
+    announceOwn(written);
+    const std::set<qint64> touched(ids.begin(), ids.end());
+    recountUndoable(&touched);
 }
 
 QString AIAdminModel::bulk(const Args& args, AISession& current) {

@@ -11,6 +11,7 @@
 #include "TessarinUI/Kit/OpenWith.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
 
@@ -156,7 +157,9 @@ void AIAdminModel::setListening(bool on) {
 }
 
 void AIAdminModel::refreshAIAdmin() {
-    if (enabled_ && !server_) {
+    // Like the capture service, the server runs only in a model that runs live.
+    const bool run = enabled_ && model_.part<CaptureModel>().liveCapture();
+    if (run && !server_) {
         holder_ = std::make_shared<Holder>();
         holder_->model = this;
         std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
@@ -198,7 +201,7 @@ void AIAdminModel::refreshAIAdmin() {
                 },
                 Qt::QueuedConnection);
         });
-    } else if (!enabled_ && server_) {
+    } else if (!run && server_) {
         holder_->close(turnedOff);
         server_->stop();
         // A peer that stops reading its answer would hold the window until the send gives up.

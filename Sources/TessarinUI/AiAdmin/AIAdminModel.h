@@ -2,6 +2,7 @@
 
 #include "TessarinUI/AiAdmin/AISession.h"
 #include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/ModelPart.h"
 
 #include <QDateTime>
@@ -126,7 +127,13 @@ private:
                std::function<void(std::optional<AIAdminChannel::Response>)> answer);
     // The server's answer to its start: listening, or the reason it is not.
     void setListening(bool on);
-    void recountUndoable();
+    // Counts the changes that still have something to take back. With `only`, just those objects are
+    // weighed again and every other object keeps the standing of the last count: for after a write
+    // that touched no others.
+    void recountUndoable(const std::set<qint64>* only = nullptr);
+    // Announces the assistant's own write without counting again on its announcement: the writer
+    // counts the objects it touched.
+    void announceOwn(const ChangeSet& changes);
     AISession& session(const QString& key);
     void spend(int objects, AISession& session);
     std::map<QString, QString> fieldsFrom(const std::optional<QString>& json,
@@ -176,6 +183,9 @@ private:
     bool listening_ = false;
     std::optional<QString> notListening_;
     int undoable_ = 0;
+    // By change (its sequence): the objects of which it still stands, as the last count found them.
+    std::map<quint64, std::set<qint64>> standing_;
+    bool announcingOwn_ = false;
     std::optional<AIArchiveRequest> archiveRequest_;
     std::optional<QDateTime> lastContact_;
     std::optional<QString> client_;

@@ -117,9 +117,12 @@ void AIAdminModel::keep(AISession& current, AIChange change) {
             &model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
                 const bool kept = std::any_of(sessions_.begin(), sessions_.end(),
                                               [](const auto& each) { return !each.second.changes.empty(); });
-                if (kept && changes.what & (Change::record | Change::membership)) {
+                if (!announcingOwn_ && kept && changes.what & (Change::record | Change::membership)) {
                     const int before = undoable_;
-                    recountUndoable();
+                    // A write that names its objects changed only those; one that names none may
+                    // have changed any.
+                    const std::set<qint64> touched(changes.ids.begin(), changes.ids.end());
+                    recountUndoable(touched.empty() ? nullptr : &touched);
                     if (undoable_ < before)
                         withdrawTakeBackOffer();
                 }

@@ -14,6 +14,20 @@ QString& AIChangeTrial::value(const QString& field, qint64 id) {
     return found->second;
 }
 
+void AIChangeTrial::readValues(const QString& field, const std::vector<qint64>& ids) {
+    std::vector<qint64> unread;
+    for (qint64 id : ids)
+        if (!values_.contains(std::make_pair(field, id)))
+            unread.push_back(id);
+    if (unread.empty())
+        return;
+    const std::map<qint64, QString> read = metadataValue(catalog_, field, unread);
+    for (qint64 id : unread) {
+        const auto found = read.find(id);
+        values_.emplace(std::make_pair(field, id), found == read.end() ? QString() : found->second);
+    }
+}
+
 std::optional<qint64>& AIChangeTrial::place(qint64 id) {
     if (!places_) {
         places_.emplace();
@@ -33,10 +47,23 @@ std::set<qint64>& AIChangeTrial::members(qint64 folder) {
     return found->second;
 }
 
-AIChangeStanding AIChangeTrial::takeBack(const AIChange& change) {
+AIChangeStanding AIChangeTrial::takeBack(const AIChange& change, const std::set<qint64>* only) {
+    const auto weighed = [only](qint64 id) { return !only || only->contains(id); };
     AIChangeStanding result;
     if (const auto* metadata = std::get_if<AIChange::Metadata>(&change.kind)) {
-        for (const auto& [id, before] : metadata->before) {
+        std::vector<qint64> ids;
+        if (only && only->size() < metadata->before.size()) {
+            for (qint64 id : *only)
+                if (metadata->before.contains(id))
+                    ids.push_back(id);
+        } else {
+            for (const auto& [id, before] : metadata->before)
+                if (weighed(id))
+                    ids.push_back(id);
+        }
+        readValues(metadata->field, ids);
+        for (const qint64 id : ids) {
+            const QString& before = metadata->before.at(id);
             QString& current = value(metadata->field, id);
             // Holding what the change found (an Undo took it back, or it wrote what was there), the
             // object has nothing to put back.
@@ -53,10 +80,12 @@ AIChangeStanding AIChangeTrial::takeBack(const AIChange& change) {
     } else if (const auto* added = std::get_if<AIChange::AddedToCollection>(&change.kind)) {
         std::set<qint64>& inside = members(added->folder);
         for (qint64 id : added->objects)
-            if (inside.erase(id))
+            if (weighed(id) && inside.erase(id))
                 result.standing.push_back(id);
     } else if (const auto* moved = std::get_if<AIChange::MovedToPlace>(&change.kind)) {
         for (const auto& [id, before] : moved->before) {
+            if (!weighed(id))
+                continue;
             std::optional<qint64>& current = place(id);
             if (current == before)
                 continue;

@@ -29,10 +29,13 @@ struct AIChangeStanding {
 class AIChangeTrial {
 public:
     explicit AIChangeTrial(const Catalog& catalog) : catalog_(catalog) {}
-    AIChangeStanding takeBack(const AIChange& change);
+    // With `only`, the change's other objects are left out, as if it had not touched them.
+    AIChangeStanding takeBack(const AIChange& change, const std::set<qint64>* only = nullptr);
 
 private:
     QString& value(const QString& field, qint64 id);
+    // Reads the field's values of the objects not read yet, in one read.
+    void readValues(const QString& field, const std::vector<qint64>& ids);
     std::optional<qint64>& place(qint64 id);
     std::set<qint64>& members(qint64 folder);
 

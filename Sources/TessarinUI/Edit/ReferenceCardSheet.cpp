@@ -48,9 +48,9 @@ ReferenceCardSheet::ReferenceCardSheet(AppModel& model, const ReferenceCardForm&
                                        LightboxClose close, QWidget* parent)
     : QWidget(parent), model_(model), close_(std::move(close)) {
     if (form.mode == ReferenceCardForm::Mode::edit)
-        card_ = form.id;
+        card_ = form.subject;
     else
-        keepFor_ = form.id;
+        keepFor_ = form.subject;
     const std::optional<qint64> card = card_;
     const std::optional<qint64> keepFor = keepFor_;
     setObjectName(QStringLiteral("referenceCardSheet"));

@@ -68,26 +68,6 @@ QString shownSize(PlaceLabels::Size size) {
     return QStringLiteral("38 × 21");
 }
 
-// Draws the sheets at 1:1 on A4, centred when the printer's paper is another size, after the print
-// panel was accepted.
-void printOnPaper(QWidget* parent, QPrinter& printer, const std::vector<PlaceLabels::Label>& labels,
-                  const PlaceLabels::Options& options) {
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const std::lock_guard drawing(PlaceLabels::drawingLock());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const double perMm = printer.resolution() / 25.4;
-    painter.translate((paper.width() - PlaceLabels::pageWidthMm * perMm) / 2,
-                      (paper.height() - PlaceLabels::pageHeightMm * perMm) / 2);
-    painter.scale(perMm, perMm);
-    PlaceLabels::drawSheets(painter, [&printer] { return printer.newPage(); }, labels, options, {});
-    painter.end();
-}
-
 } // namespace
 
 PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label> labels, QString title,
@@ -398,7 +378,29 @@ void PlaceLabelSheet::printSheets(const std::vector<PlaceLabels::Label>& labels,
     const QPointer<QWidget> window = this->window();
     const LightboxClose close = close_;
     close();
-    printOnPaper(window, *printer, labels, chosen);
+    QPrintDialog dialog(printer.get(), window);
+    if (dialog.exec() == QDialog::Accepted)
+        printAccepted(model_, *printer, labels, chosen);
+}
+
+void PlaceLabelSheet::printAccepted(AppModel& model, QPrinter& printer,
+                                    const std::vector<PlaceLabels::Label>& labels,
+                                    const PlaceLabels::Options& options) {
+    const std::lock_guard drawing(PlaceLabels::drawingLock());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        model.part<NoticeModel>().setFailure(QStringLiteral(
+            "The labels could not be printed: the printer could not be reached. Nothing was sent to it."));
+        return;
+    }
+    // 1:1 on A4, centred when the printer's paper is another size.
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double perMm = printer.resolution() / 25.4;
+    painter.translate((paper.width() - PlaceLabels::pageWidthMm * perMm) / 2,
+                      (paper.height() - PlaceLabels::pageHeightMm * perMm) / 2);
+    painter.scale(perMm, perMm);
+    PlaceLabels::drawSheets(painter, [&printer] { return printer.newPage(); }, labels, options, {});
+    painter.end();
 }
 
 void PlaceLabelSheet::cancel() {

@@ -14,6 +14,8 @@
 class QLabel;
 class QSpinBox;
 
+class QPrinter;
+
 namespace tessarin {
 
 class AppModel;
@@ -40,6 +42,11 @@ public:
     // "3 labels · 38 × 21 mm · Avery L7651 or equivalent, 65 to an A4 sheet · print at 100 %"
     QString facts() const;
     bool isMaking() const { return making_ != nullptr; }
+    // Draws the sheets on a printer whose print panel was accepted; a printer that refuses them is
+    // said on the failure line.
+    static void printAccepted(AppModel& model, QPrinter& printer,
+                              const std::vector<PlaceLabels::Label>& labels,
+                              const PlaceLabels::Options& options);
     // The first label alone, drawn from the first position without marks; waits for the drawing lock.
     QImage preview(double pixelsPerMm) const;
 

@@ -88,6 +88,7 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     header->addWidget(filterToggle_);
     streets_ = MapServices::tileAddress(model.defaults());
     satelliteTiles_ = MapServices::satelliteAddress(model.defaults());
+    satelliteLabels_ = MapServices::satelliteLabelsAddress(model.defaults());
     if (!satelliteTiles_.isEmpty()) {
         satelliteSwitch_ =
             new Segmented({{0, QStringLiteral("Map")}, {1, QStringLiteral("Satellite")}}, {}, theme, this);
@@ -104,7 +105,9 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     column->addWidget(filterBar_);
     filterLine_ = new Hairline(false, theme, this);
     column->addWidget(filterLine_);
-    map_ = new MapView(satellite() ? satelliteTiles_ : streets_, MapServices::tileCacheFolder(), env, this);
+    map_ = new MapView(streets_, MapServices::tileCacheFolder(), env, this);
+    if (satellite())
+        map_->setTileAddress(satelliteTiles_, satelliteLabels_);
     map_->setCursor(Qt::ArrowCursor);
     map_->markClicked = [this](const QString& id) { choose(id); };
     map_->clicked = [this](MapView::Coordinate) { choose(std::nullopt); };
@@ -185,7 +188,11 @@ void ObjectsMapView::setSatellite(bool on) {
     if (satelliteTiles_.isEmpty())
         return;
     model_.defaults().setValue(satelliteKey, on);
-    map_->setTileAddress(on ? satelliteTiles_ : streets_);
+    // Satellite is the hybrid map: the imagery with the place names over it.
+    if (on)
+        map_->setTileAddress(satelliteTiles_, satelliteLabels_);
+    else
+        map_->setTileAddress(streets_);
     refresh();
 }
 

@@ -89,6 +89,7 @@ private:
     QWidget* filterLine_;
     QString streets_;
     QString satelliteTiles_;
+    QString satelliteLabels_;
     MapView* map_;
     QLabel* note_;
     QWidget* readingCover_;

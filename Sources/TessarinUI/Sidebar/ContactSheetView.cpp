@@ -304,6 +304,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
     drawing_ = new QProgressBar(frame_);
+    drawing_->setObjectName(QStringLiteral("previewDrawing"));
     static_cast<QProgressBar*>(drawing_)->setRange(0, 0);
     static_cast<QProgressBar*>(drawing_)->setTextVisible(false);
     drawing_->setFixedSize(18, 4);
@@ -479,6 +480,16 @@ void ContactSheetView::refresh() {
     const QSize page(int(std::lround(paperW * fit)), int(std::lround(paperH * fit)));
     frame_->setFixedHeight(page.height());
     preview_->setGeometry(QRect(QPoint((frameWidth - page.width()) / 2, 0), page));
+    // Only a change of what the preview shows draws it again; a drawing for earlier choices that is
+    // still running is dropped, so that it never replaces a newer one.
+    PreviewKey key{options(), tree ? std::optional(treeOptions()) : std::nullopt, page_};
+    if (previewKey_ == key)
+        return;
+    previewKey_ = std::move(key);
+    if (previewJob_)
+        previewJob_->dropped = true;
+    drawing_->show();
+    drawing_->raise();
     // Changes in quick succession, a slider drag, draw one preview after the last.
     previewDelay_.start();
 }

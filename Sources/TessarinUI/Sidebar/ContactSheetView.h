@@ -108,6 +108,14 @@ private:
     std::shared_ptr<StopFlag> saving_;
     bool treeSaving_ = false;
     std::optional<std::pair<int, int>> savingPages_;
+    // What the preview shows: the sheet's options, the tree's while the kind is the tree, the page.
+    struct PreviewKey {
+        ContactSheetOptions options;
+        std::optional<PlaceTreeOptions> tree;
+        int page = 0;
+        bool operator==(const PreviewKey&) const = default;
+    };
+    std::optional<PreviewKey> previewKey_;
     BackgroundJob previewJob_;
     BackgroundJob saveJob_;
     QTimer previewDelay_;

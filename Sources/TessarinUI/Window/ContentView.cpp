@@ -333,7 +333,7 @@ void ContentView::refreshLightbox() {
         if (shows != lightboxShows_)
             delete lightbox_->setContent(new ProcedureEntrySheet(model_, *form, env_, close));
     } else if (const auto& form = window.referenceCardForm()) {
-        shows = QStringLiteral("reference-card-%1-%2").arg(int(form->mode)).arg(form->id);
+        shows = "reference-card-" + form->id();
         if (shows != lightboxShows_)
             delete lightbox_->setContent(new ReferenceCardSheet(model_, *form, env_, close));
     } else if (const auto& ids = window.batchMetadataIDs()) {

@@ -158,6 +158,22 @@ TEST_F(ArchiveBookkeeping, PushLogAndNotesPayload) {
               QStringList{"the note “far out” lies outside the cropped picture"});
 }
 
+// A note cut to 4,000 units, or to 40 in the line left behind, keeps an emoji at the cut whole or
+// leaves it out: no lone surrogate reaches the archive or the user.
+TEST_F(ArchiveBookkeeping, NotesAreCutBetweenCharacters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8F\xBA"); // an amphora, two UTF-16 units
+    addObjectNote(catalog, object, QString(3999, 'a') + emoji + "tail", 0.5, 0.5, std::nullopt, false);
+    addObjectNote(catalog, object, QString(39, 'b') + emoji + "tail", 1.5, 0.5, std::nullopt, false);
+    addObjectNote(catalog, object, QString(3998, 'c') + emoji + "tail", 0.5, 0.5, std::nullopt, false);
+    const QJsonObject payload = archiveNotesPayload(*library, object, "obj-1", true);
+    const QJsonArray notes = payload["pinned"]["notes"].toArray();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0]["text"].toString(), QString(3999, 'a'));
+    EXPECT_EQ(notes[1]["text"].toString(), QString(3998, 'c') + emoji);
+    EXPECT_EQ(library->archiveLeftBehind().drain(),
+              QStringList{"the note “" + QString(39, 'b') + "” lies outside the cropped picture"});
+}
+
 TEST_F(ArchiveBookkeeping, RecordPayloadCrosswalk) {
     for (const auto& [key, value] :
          std::vector<std::pair<QString, QString>>{{"dc:title", "  Bowl  "},

@@ -84,10 +84,10 @@ TEST(ArchiveRequestCore, HeadersAndBodiesFollowTheWireConvention) {
     EXPECT_EQ(body["redirect_uri"].toString(), "tessarin://auth");
 }
 
-TEST(ArchiveRequestCore, TheAccountNameJoinsItsPartsWithOneSpace) {
+TEST(ArchiveRequestCore, TheAccountNameIsKeptAsSentAndABlankOneIsNone) {
     const std::vector<std::pair<QString, std::optional<QString>>> names{
-        {"Ada  Lovelace King", QString("Ada Lovelace King")},
-        {" Ann\tBerg ", QString("Ann Berg")},
+        {"Ada  Lovelace King", QString("Ada  Lovelace King")},
+        {" Ann\tBerg ", QString(" Ann\tBerg ")},
         {"Ann", QString("Ann")},
         {"   ", std::nullopt},
     };

@@ -11,7 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <zip.h>
 
 using namespace tessarin;
@@ -78,6 +81,36 @@ TEST(AIAdminBundle, TheBundleHoldsTheManifestAndAnExecutableLauncher) {
     entries = unpacked(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "3", QByteArray("PNG")));
     EXPECT_EQ(entries["icon.png"].bytes, "PNG");
     EXPECT_EQ(QJsonDocument::fromJson(entries["manifest.json"].bytes)["icon"], "icon.png");
+}
+
+// A pack that cannot be written (here: a file-size limit the bundle does not fit in) leaves the
+// bundle made before as it was, and a pack that succeeds replaces it.
+TEST(AIAdminBundle, AFailedPackKeepsTheBundleMadeBefore) {
+    QTemporaryDir folder;
+    const QString bundle = AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "1", std::nullopt);
+    QFile before(bundle);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray kept = before.readAll();
+    before.close();
+
+    QByteArray icon(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(icon.data()), icon.size() / 4);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "2", icon),
+                 AIAdminBundle::BundleError);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    QFile after(bundle);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), kept);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"TESSARIN.mcpb"});
+    EXPECT_EQ(unpacked(AIAdminBundle::make(folder.path(), "/Apps/TESSARIN.app", "3", icon)).count("icon.png"),
+              1u);
 }
 
 TEST(AIAdminBundle, VersionsAreNormalisedToThreeWholeNumbers) {

@@ -227,6 +227,8 @@ public:
     void setCanvasCaption(qint64 objectID, const std::optional<QString>& title,
                           const std::optional<QString>& note, const std::optional<CanvasItem::Show>& show);
     void exportCanvasPDF();
+    // Asks for the file, then writes the PDF in the background with every piece cut out; the notice
+    // or the failure comes once it is written.
     void saveCanvasPDF(const CanvasPDFOptions& options);
 
 signals:

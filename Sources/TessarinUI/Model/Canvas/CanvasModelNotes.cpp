@@ -1,6 +1,8 @@
+#include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -320,15 +322,31 @@ void CanvasModel::saveCanvasPDF(const CanvasPDFOptions& options) {
     refreshCanvasPieces();
     if (state_.pieces.empty())
         return;
-    try {
-        // Cut out by the silhouettes the stage shows: the ones still being made are not waited for
-        // here, where making them would hold the window for as long as that takes.
-        tessarin::exportCanvasPDF(model_.library(), state_.pieces, options, *path, state_.silhouettes);
-    } catch (const std::exception& error) {
-        fail(QStringLiteral("The PDF was not saved: "), error);
-        return;
-    }
-    notice(QStringLiteral("PDF saved at true scale → ") + *path);
+    // Every piece is cut out: the silhouettes the stage has not got yet are made off the window's
+    // thread before the page is written.
+    std::vector<CanvasPiece> missing;
+    for (const CanvasPiece& piece : state_.pieces)
+        if (!state_.silhouettes.contains(piece.objectID))
+            missing.push_back(piece);
+    runInBackground(
+        this,
+        [library = model_.sharedLibrary(), pieces = state_.pieces, known = state_.silhouettes, missing,
+         options, target = *path]() -> std::optional<QString> {
+            try {
+                PieceSilhouettes cutouts = known;
+                cutouts.merge(boardSilhouettes(*library, missing));
+                tessarin::exportCanvasPDF(*library, pieces, options, target, cutouts);
+                return std::nullopt;
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+        },
+        [this, target = *path](const std::optional<QString>& error) {
+            if (error)
+                model_.part<NoticeModel>().setFailure(QStringLiteral("The PDF was not saved: ") + *error);
+            else
+                notice(QStringLiteral("PDF saved at true scale → ") + target);
+        });
 }
 
 } // namespace tessarin

@@ -41,7 +41,9 @@ void MeasureModel::detectBoard(qint64 objectId) {
         this,
         [library, objectId, size] {
             try {
-                return BoardReading{tessarin::detectBoard(*library, objectId, size)};
+                bool noted = true;
+                SheetCalibration::Outcome outcome = tessarin::detectBoard(*library, objectId, size, &noted);
+                return BoardReading{std::move(outcome), noted};
             } catch (const std::exception& error) {
                 return BoardReading{QString::fromUtf8(error.what())};
             }
@@ -77,6 +79,10 @@ void MeasureModel::boardRead(qint64 objectId, const std::optional<ScaleState>& b
                     Format::fixed(recipe.keystonePct, 1) + QStringLiteral("% keystone"));
                 selectMeasureTool(MeasureTool::linear, objectId);
             }
+            if (!reading.historyNoted)
+                model_.part<NoticeModel>().setFailure(
+                    QStringLiteral("The board reading was not written into the photograph's history: its "
+                                   "edits could not be read."));
         }
     }
     // A stored scale changed the object's sizes wherever they are shown; otherwise only the open

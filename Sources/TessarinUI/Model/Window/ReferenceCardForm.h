@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 namespace tessarin {
 
@@ -10,7 +10,13 @@ struct ReferenceCardForm {
     enum class Mode { keep, edit };
     Mode mode = Mode::edit;
     // The photograph whose reading is kept, or the card edited.
-    qint64 id = 0;
+    qint64 subject = 0;
+
+    // "keep-12" or "edit-12": which form it is, as its identity.
+    QString id() const {
+        return (mode == Mode::keep ? QStringLiteral("keep-") : QStringLiteral("edit-")) +
+               QString::number(subject);
+    }
 
     bool operator==(const ReferenceCardForm&) const = default;
 };
