@@ -5,6 +5,8 @@
 
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/ContactSheet/ContactSheetLayout.h"
+#include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,4 +87,58 @@ TEST_F(ReadersContactSheetPdf, EveryPageIsSoundAndA4) {
     const QString file = QDir(library->root()).filePath("read-back.pdf");
     ASSERT_EQ(exportContactSheet(*library, ids, options, file, {}), 9);
     EXPECT_EQ(test::pdfProblems(file, QSizeF(210, 297)).join(u'\n').toStdString(), "");
+}
+
+TEST_F(ContactSheetPrintTest, APlaceIsPrintedWholeWhereItFitsAndElseKeepsItsBox) {
+    struct Case {
+        const char* name;
+        QString room;
+        int columns;
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {"a short place in four columns", "Store 2", 4, true},
+        {"a long room name in four columns", "Store room of the eastern wing, upper floor", 4, false},
+        {"a short place in eight columns", "Store 2", 8, false},
+    };
+    const qint64 coin = pictured(QStringLiteral("coin.jpg"));
+    const QString ellipsis = QString::fromUtf8("…");
+    for (qint64 room = 10; const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new room with its shelf and box for each case; the coin moves into the box.
+        sql("INSERT INTO places (id, uid, number, name, parent_id) VALUES (?, ?, ?, ?, NULL), "
+            "(?, ?, ?, 'Shelf C4', ?), (?, ?, ?, 'Box 12', ?)",
+            {room, QStringLiteral("ROOM%1").arg(room), room, c.room, room + 1,
+             QStringLiteral("SHELF%1").arg(room), room + 1, room, room + 2, QStringLiteral("BOX%1").arg(room),
+             room + 2, room + 1});
+        moveObjects(catalog(), {coin}, room + 2, std::nullopt, std::nullopt, QStringLiteral("2026-01-05"),
+                    std::nullopt);
+        room += 10;
+        ContactSheetOptions options;
+        options.columns = c.columns;
+        options.filename = options.measurements = options.pageNumbers = false;
+        options.place = true;
+        const QString file = QDir(library->root()).filePath("places.pdf");
+        ASSERT_EQ(exportContactSheet(*library, {coin}, options, file, {}), 1);
+        const QString printed = poppler("pdftotext", {"-raw", file, "-"}).split('\n').value(0).trimmed();
+        const QString full = QString::fromUtf8("%1 · Shelf C4 · Box 12").arg(c.room);
+        if (c.whole) {
+            EXPECT_TRUE(printed.endsWith(full)) << printed.toStdString();
+            EXPECT_FALSE(printed.contains(ellipsis)) << printed.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(printed.startsWith(ellipsis)) << printed.toStdString();
+        EXPECT_TRUE(printed.endsWith(QStringLiteral("Box 12"))) << printed.toStdString();
+        EXPECT_TRUE(full.endsWith(printed.mid(1))) << printed.toStdString();
+    }
+}
+
+TEST(SheetPlaceWords, ShortenedFromTheStartWholeLevelsFirst) {
+    const QString place = QString::fromUtf8("Room North · Shelf C4 · Box 12");
+    const double whole = PlaceLabels::textWidth(place, false, 2.3);
+    const double box = PlaceLabels::textWidth(QString::fromUtf8("…Box 12"), false, 2.3);
+    EXPECT_EQ(fittedKeepingEnd(place, whole, 2.3, false), place);
+    EXPECT_EQ(fittedKeepingEnd(place, box, 2.3, false), QString::fromUtf8("…Box 12"));
+    EXPECT_EQ(fittedKeepingEnd(place, box - 0.01, 2.3, false), QString::fromUtf8("…ox 12"));
+    EXPECT_EQ(fittedKeepingEnd(place, 0.01, 2.3, false), QString());
 }
