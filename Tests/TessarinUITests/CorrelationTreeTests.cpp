@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceTree/PlaceTree.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -14,8 +15,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -198,4 +202,39 @@ TEST_F(ReadersCorrelationTreePdf, ThePageIsSoundAndOfItsLaidOutSize) {
     const PlaceTreeLayout layout(PlaceTree::build(catalog(), ids, QStringLiteral("Physical archive")),
                                  options);
     EXPECT_EQ(test::pdfProblems(path, QSizeF(layout.paperW, layout.paperH)).join(u'\n').toStdString(), "");
+}
+
+TEST_F(CorrelationTree, TheCircleShowsTheObjectNotTheWholePhotograph) {
+    // A small red coin near the corner of a grey photograph, its box measured.
+    const auto photographed = [this](qint64 id) {
+        const QString path = QStringLiteral("derivatives/preview_%1.png").arg(id);
+        QDir(library->root()).mkpath("derivatives");
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(128, 128, 128));
+        QPainter painter(&image);
+        painter.fillRect(QRect(300, 60, 40, 40), QColor(220, 30, 30));
+        painter.end();
+        EXPECT_TRUE(image.save(library->root() + "/" + path));
+        sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+    };
+    photographed(ids[0]);
+    photographed(ids[1]);
+    ASSERT_TRUE(saveBox(catalog(), ids[0], PixelBox{300, 60, 40, 40}, std::nullopt));
+    PlaceTreeOptions options;
+    const PlaceTreeLayout layout(PlaceTree::build(catalog(), {ids[0], ids[1]}, "Store"), options);
+    const PlaceTree::Pictures pictures = PlaceTree::pictures(*library, layout, 400);
+    const auto redShare = [](const QImage& picture) {
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                red += qRed(picture.pixel(x, y)) > 180 && qGreen(picture.pixel(x, y)) < 80;
+        return double(red) / (picture.width() * picture.height());
+    };
+    ASSERT_TRUE(pictures.contains(ids[0]) && pictures.contains(ids[1]));
+    const QImage coin = pictures.at(ids[0]);
+    pictures.at(ids[0]).save(test::outputDir("trees") + "/measured-coin.png");
+    EXPECT_EQ(coin.width(), coin.height());
+    EXPECT_GT(redShare(coin), 0.7) << coin.width();
+    // Without a box the middle of the photograph is all there is.
+    EXPECT_EQ(pictures.at(ids[1]).size(), QSize(300, 300));
 }
