@@ -42,10 +42,15 @@ protected:
             ids.push_back(p.id);
         return ids;
     }
+    // The pane reads the catalogue off the window's thread; the levels it shows tell the read is in.
+    static void waitForTheRead(const CollectionManagementSettings& pane) {
+        ASSERT_TRUE(eventually([&] { return !pane.levelsField()->text().isEmpty(); }));
+    }
 };
 
 TEST_F(CollectionManagementPaneTest, SwitchingOneOffStoresTheOthersInOrder) {
     CollectionManagementSettings pane(*model, Theme::light());
+    waitForTheRead(pane);
     ASSERT_EQ(pane.procedureSwitches().size(), Procedures::all().size());
     for (CheckBox* toggle : pane.procedureSwitches())
         EXPECT_TRUE(toggle->isChecked() && toggle->isEnabled());
@@ -56,12 +61,13 @@ TEST_F(CollectionManagementPaneTest, SwitchingOneOffStoresTheOthersInOrder) {
         if (p.id != second)
             expected.push_back(p.id);
     EXPECT_EQ(enabledIds(), expected);
-    EXPECT_FALSE(pane.procedureSwitches()[1]->isChecked());
+    EXPECT_TRUE(eventually([&] { return !pane.procedureSwitches()[1]->isChecked(); }));
 }
 
 // A switch that could not be stored says so with the cause, and shows what is stored.
 TEST_F(CollectionManagementPaneTest, ASwitchThatIsNotStoredSaysWhy) {
     CollectionManagementSettings pane(*model, Theme::light());
+    waitForTheRead(pane);
     catalog().writer().write([](Connection& db) {
         for (const char* when : {"INSERT", "UPDATE"})
             db.execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON library_settings "
@@ -80,6 +86,7 @@ TEST_F(CollectionManagementPaneTest, OrganisationLimitsProceduresAndLocksLevels)
     setOrganisationCollectionManagement(catalog(), std::vector<QString>{allowed},
                                         std::vector<QString>{"Depot", "Rack"});
     CollectionManagementSettings pane(*model, Theme::light());
+    waitForTheRead(pane);
     EXPECT_TRUE(pane.procedureSwitches()[0]->isEnabled());
     EXPECT_FALSE(pane.procedureSwitches()[1]->isEnabled());
     EXPECT_FALSE(pane.procedureSwitches()[1]->isChecked());
@@ -94,6 +101,7 @@ TEST_F(CollectionManagementPaneTest, OrganisationLimitsProceduresAndLocksLevels)
 
 TEST_F(CollectionManagementPaneTest, ReturnSavesTheLevelsNormalised) {
     CollectionManagementSettings pane(*model, Theme::light());
+    waitForTheRead(pane);
     EXPECT_EQ(pane.levelsField()->text(), "Room; Shelf; Box");
     pane.levelsField()->setText(" Building ,Aisle ;  ; Shelf ");
     emit pane.levelsField()->returnPressed();
@@ -109,6 +117,7 @@ TEST_F(CollectionManagementPaneTest, ReturnSavesTheLevelsNormalised) {
 
 TEST_F(CollectionManagementPaneTest, LevelsBeingTypedStayWhileTheStoreMapsSharingChanges) {
     CollectionManagementSettings pane(*model, Theme::light());
+    waitForTheRead(pane);
     pane.show();
     pane.activateWindow();
     pane.levelsField()->setFocus();

@@ -397,7 +397,9 @@ TEST_F(PlaceSharingTest, TheOrganisationsLevelsOfferWhereToChangeThem) {
 
     setOrganisationCollectionManagement(catalog(), std::nullopt, std::vector<QString>{"Room", "Shelf"});
     CollectionManagementSettings pane(*model, Theme::light());
-    ASSERT_TRUE(pane.findChild<QPushButton*>("openInstitutionSchema")->isVisibleTo(&pane));
+    // The organisation's levels are read off the window's thread.
+    ASSERT_TRUE(eventually(
+        [&] { return pane.findChild<QPushButton*>("openInstitutionSchema")->isVisibleTo(&pane); }));
     auto* check = pane.findChild<QPushButton*>("checkSchemaUpdates");
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isEnabled());

@@ -15,6 +15,12 @@ void CapsuleBar::setProgress(int done, int total) {
     update();
 }
 
+void CapsuleBar::setColors(QColor track, QColor filled) {
+    track_ = std::move(track);
+    filled_ = std::move(filled);
+    update();
+}
+
 double CapsuleBar::filledWidth() const {
     return std::max(width() * fraction_, double(height()));
 }

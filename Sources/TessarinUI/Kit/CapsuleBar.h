@@ -12,6 +12,7 @@ public:
     CapsuleBar(QColor track, QColor filled, QSize size, QWidget* parent = nullptr);
 
     void setProgress(int done, int total);
+    void setColors(QColor track, QColor filled);
     double fraction() const { return fraction_; }
     // The width of the filled part, in points.
     double filledWidth() const;

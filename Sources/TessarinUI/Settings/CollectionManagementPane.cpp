@@ -143,11 +143,14 @@ QWidget* CollectionManagementSettings::storeSection() {
         "under Institution › Schema › Collection management."));
     exampleNote_ = store_->addNote(QString());
     hintNote_ = store_->addNote(QString());
+    // Until the catalogue's levels arrive the section stands as for a library of its own.
+    store_->setRowShown(readsRow_, false);
+    lockedNote_->hide();
+    store_->setRowShown(changeRow_, false);
     return store_;
 }
 
-CollectionManagementSettings::Facts CollectionManagementSettings::read() const {
-    const Catalog& catalog = model_.library().catalog();
+CollectionManagementSettings::Facts CollectionManagementSettings::read(const Catalog& catalog) {
     Facts facts;
     facts.allowed = readOr([&] { return allowedProcedureIDs(catalog); }, std::set<QString>());
     for (const Procedure& procedure :
@@ -180,7 +183,9 @@ QString CollectionManagementSettings::searchHint(const std::vector<QString>& lev
 }
 
 void CollectionManagementSettings::reload() {
-    showFacts(read());
+    runInBackground(
+        this, reading_, [library = model_.sharedLibrary()] { return read(library->catalog()); },
+        [this](const Facts& facts) { showFacts(facts); });
 }
 
 void CollectionManagementSettings::showFacts(const Facts& facts) {

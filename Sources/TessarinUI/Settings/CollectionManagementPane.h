@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -13,6 +14,7 @@ class QLineEdit;
 namespace tessarin {
 
 class AppModel;
+class Catalog;
 class CheckBox;
 class SettingsSection;
 struct Theme;
@@ -29,7 +31,7 @@ public:
     // How to search the store by a level, or empty without levels.
     static QString searchHint(const std::vector<QString>& levels);
 
-    // Reads the catalogue again and shows what it holds.
+    // Reads the catalogue again off the window's thread and shows what it holds when it arrives.
     void reload();
     void setProcedure(const QString& id, bool on);
     // Parses and stores the levels typed in the field.
@@ -46,7 +48,7 @@ private:
         bool organisations = false;
         std::vector<QString> levels;
     };
-    Facts read() const;
+    static Facts read(const Catalog& catalog);
     void showFacts(const Facts& facts);
     QWidget* proceduresSection();
     QWidget* storeSection();
@@ -58,6 +60,7 @@ private:
 
     AppModel& model_;
     const Theme& theme_;
+    BackgroundJob reading_;
     std::vector<CheckBox*> switches_;
     std::vector<QLabel*> summaries_;
     SettingsSection* store_ = nullptr;

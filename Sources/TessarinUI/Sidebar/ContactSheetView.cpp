@@ -14,6 +14,8 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SavePanel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -49,10 +51,13 @@ constexpr int sheetPreviewPixels = 534;
 constexpr int treePreviewPixels = 1068;
 constexpr int previewPauseMs = 90;
 
-QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                  QColor Theme::*color, QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(Fonts::system(size, weight));
-    line->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyle(line, [line, &theme, color] {
+        line->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
     return line;
 }
 
@@ -77,8 +82,10 @@ QWidget* sheetKindSwitch(const Theme& theme, QPushButton*& sheet, QPushButton*& 
         button->setObjectName(name);
         button->setCheckable(true);
         button->setFont(Fonts::system(12, QFont::Medium));
-        button->setStyleSheet(style.arg(theme.line.name(), theme.ink.name(), side, theme.selected.name(),
-                                        theme.onSelected.name()));
+        restyle(button, [button, &theme, style, side] {
+            button->setStyleSheet(style.arg(theme.line.name(), theme.ink.name(), side, theme.selected.name(),
+                                            theme.onSelected.name()));
+        });
         group->addButton(button);
         row->addWidget(button, 1);
         return button;
@@ -177,8 +184,8 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     column->setSpacing(14);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(3);
-    title_ = sheetLine(QString(), 15, QFont::DemiBold, theme.ink, this);
-    subtitle_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+    title_ = sheetLine(QString(), 15, QFont::DemiBold, theme, &Theme::ink, this);
+    subtitle_ = sheetLine(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     column->addLayout(titles);
@@ -192,7 +199,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     auto* choices = new QVBoxLayout(sheetChoices_);
     choices->setContentsMargins(0, 0, 0, 0);
     choices->setSpacing(8);
-    choices->addWidget(sheetLine(QStringLiteral("Paper"), 11, QFont::Medium, theme.muted, this));
+    choices->addWidget(sheetLine(QStringLiteral("Paper"), 11, QFont::Medium, theme, &Theme::muted, this));
     paper_ = new QComboBox(this);
     for (ContactSheetOptions::Paper paper : ContactSheetOptions::allPapers)
         paper_->addItem(ContactSheetOptions::title(paper), ContactSheetOptions::rawValue(paper));
@@ -203,9 +210,9 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     // The label with its value on the right, the slider under them.
     const auto slider = [&](const QString& title, int low, int high, QLabel*& value) {
         auto* labels = new QHBoxLayout();
-        labels->addWidget(sheetLine(title, 11, QFont::DemiBold, theme.ink, this));
+        labels->addWidget(sheetLine(title, 11, QFont::DemiBold, theme, &Theme::ink, this));
         labels->addStretch(1);
-        value = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+        value = sheetLine(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
         labels->addWidget(value);
         auto* stack = new QVBoxLayout();
         stack->setSpacing(2);
@@ -238,7 +245,8 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         refresh();
     });
     choices->addSpacing(4);
-    choices->addWidget(sheetLine(QStringLiteral("Under each picture"), 11, QFont::Medium, theme.muted, this));
+    choices->addWidget(
+        sheetLine(QStringLiteral("Under each picture"), 11, QFont::Medium, theme, &Theme::muted, this));
     choices->addWidget(storedBox(QStringLiteral("The filename"), key("filename"), true));
     choices->addWidget(
         storedBox(QStringLiteral("The measured size in millimetres"), key("measurements"), true));
@@ -249,7 +257,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         choices->addSpacing(4);
         choices->addWidget(
             sheetLine(QStringLiteral("Fields from the record (%1)").arg(qint64(offered_.size())), 11,
-                      QFont::Medium, theme.muted, this));
+                      QFont::Medium, theme, &Theme::muted, this));
         auto* list = new QWidget;
         auto* boxes = new QVBoxLayout(list);
         boxes->setContentsMargins(0, 1, 0, 1);
@@ -275,7 +283,8 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         choices->addWidget(scroll);
     }
     choices->addSpacing(4);
-    choices->addWidget(sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme.muted, this));
+    choices->addWidget(
+        sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme, &Theme::muted, this));
     heading_ =
         storedBox(QStringLiteral("The collection’s name at the top of every page"), key("heading"), true);
     choices->addWidget(heading_);
@@ -283,7 +292,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     tightNote_ =
         sheetLine(QStringLiteral("More rows than the page holds at this width, so the pictures are smaller "
                                  "than the column."),
-                  10, QFont::Normal, theme.muted, this);
+                  10, QFont::Normal, theme, &Theme::muted, this);
     tightNote_->setWordWrap(true);
     tightNote_->setFixedWidth(280);
     choices->addWidget(tightNote_);
@@ -302,7 +311,10 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     frame_->setFixedSize(frameWidth, frameHeight);
     preview_ = new QLabel(frame_);
     preview_->setAlignment(Qt::AlignCenter);
-    preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
+    restyle(preview_, [preview = preview_, &theme] {
+        preview->setStyleSheet(
+            QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
+    });
     drawing_ = new QProgressBar(frame_);
     drawing_->setObjectName(QStringLiteral("previewDrawing"));
     static_cast<QProgressBar*>(drawing_)->setRange(0, 0);
@@ -321,7 +333,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     paging->addStretch(1);
     previous_ = new SymbolButton(QStringLiteral("chevron.left"), 11, {20, 18}, theme, this);
     next_ = new SymbolButton(QStringLiteral("chevron.right"), 11, {20, 18}, theme, this);
-    pageLine_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+    pageLine_ = sheetLine(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
     connect(previous_, &QAbstractButton::clicked, this, [this] { turnPage(-1); });
     connect(next_, &QAbstractButton::clicked, this, [this] { turnPage(1); });
     paging->addWidget(previous_);
@@ -329,18 +341,19 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     paging->addWidget(next_);
     paging->addStretch(1);
     pages->addWidget(paging_);
-    summary_ = sheetLine(QString(), 10, QFont::Normal, theme.muted, this);
+    summary_ = sheetLine(QString(), 10, QFont::Normal, theme, &Theme::muted, this);
     pages->addWidget(summary_, 0, Qt::AlignHCenter);
-    onePage_ = sheetLine(QString(), 10, QFont::Normal, theme.muted, this);
+    onePage_ = sheetLine(QString(), 10, QFont::Normal, theme, &Theme::muted, this);
     pages->addWidget(onePage_, 0, Qt::AlignHCenter);
     pages->addStretch(1);
     body->addLayout(pages);
     column->addLayout(body);
 
     auto* footer = new QHBoxLayout();
-    progress_ = sheetLine(QString(), 11, QFont::Normal, theme.muted, this);
+    progress_ = sheetLine(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
     footer->addWidget(progress_);
     progressBar_ = new CapsuleBar(theme.line, theme.selected, {160, 6}, this);
+    restyle(progressBar_, [bar = progressBar_, &theme] { bar->setColors(theme.line, theme.selected); });
     footer->addWidget(progressBar_);
     footer->addStretch(1);
     footer->addWidget(new SheetButton(
