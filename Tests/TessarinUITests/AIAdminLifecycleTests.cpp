@@ -173,12 +173,15 @@ TEST_F(AIAdminLifecycleTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits)
         QString error;
     } nothing[] = {{"200 OK", "[]", "Nothing found on the map for Atlantis."},
                    {"200 OK", "<html>", "Nothing found on the map for Atlantis."},
-                   {"503 Service Unavailable", "[]", "The place search could not be reached."}};
+                   {"503 Service Unavailable", "[]", "Nothing found on the map for Atlantis."}};
     for (const auto& each : nothing) {
         service.status = each.status;
         service.body = each.body;
         EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, each.error) << each.status.constData();
     }
+    service.close();
+    EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, "Nothing found on the map for Atlantis.")
+        << "a place service that does not answer";
 }
 
 TEST(AIAdminFindPlace, TheDetailNamesLocalityCountyRegionAndCountryOnceEachInThatOrder) {

@@ -3,12 +3,18 @@
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCore/Places/FindSpot.h"
+#include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Places/ObjectsMapView.h"
+#include "TessarinUI/Shared/FilterBar.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -64,4 +70,49 @@ TEST_F(KeptWorkMapTest, ThePlaceCardKeepsItsRowsAndScrollAndShowsARenameInPlace)
         EXPECT_FALSE(row.isNull()) << "a row of the card was made again";
     EXPECT_EQ(bar->value(), 30) << "the list stays where the user scrolled it";
     EXPECT_EQ(map.findChild<QWidget*>(QStringLiteral("placeCard")), card);
+}
+
+// The filters open and close in an ease-out of 0.15 s; the place card fades in and out.
+TEST_F(KeptWorkMapTest, TheFiltersSlideAndTheCardFades) {
+    ObjectsMapView& map = openCard();
+    Animation::setEnabled(true);
+    const struct AnimationsOff {
+        ~AnimationsOff() { Animation::setEnabled(false); }
+    } off;
+    const auto animating = [](QObject* target, const QByteArray& property, int duration,
+                              QEasingCurve::Type curve) {
+        for (auto* running : target->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+            if (running->propertyName() == property && running->duration() == duration &&
+                running->easingCurve().type() == curve)
+                return true;
+        return false;
+    };
+    QWidget* filters = map.filterBar();
+    ASSERT_FALSE(filters->isVisible());
+    map.filterToggle()->click();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return animating(filters, "maximumHeight", 150, QEasingCurve::OutQuad);
+    })) << "the bar slides open";
+    EXPECT_TRUE(
+        test::waitUntil([&] { return filters->isVisible() && filters->maximumHeight() == QWIDGETSIZE_MAX; }));
+    map.filterToggle()->click();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return animating(filters, "maximumHeight", 150, QEasingCurve::OutQuad);
+    })) << "and closed";
+    EXPECT_TRUE(test::waitUntil([&] { return filters->isHidden(); }));
+
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(
+        map.findChild<QGraphicsOpacityEffect*>(QString(), Qt::FindChildrenRecursively));
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 1.0) << "the card opened at the start is fully shown";
+    QWidget* card = qobject_cast<QWidget*>(fade->parent());
+    ASSERT_TRUE(card && card->isVisible());
+    map.choose(std::nullopt);
+    EXPECT_TRUE(card->isVisible()) << "the card stays while it fades";
+    EXPECT_TRUE(animating(fade, "opacity", 200, QEasingCurve::InOutQuad));
+    EXPECT_TRUE(test::waitUntil([&] { return card->isHidden() && fade->opacity() == 0.0; }));
+    map.choose(map.places()->front().id());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(animating(fade, "opacity", 200, QEasingCurve::InOutQuad));
+    EXPECT_TRUE(test::waitUntil([&] { return fade->opacity() == 1.0; }));
 }

@@ -57,9 +57,9 @@ void AIAdminModel::aiFindPlace(const std::optional<QString>& query,
     auto* geocoder = new Geocoder(MapServices::geocoderAddress(model_.defaults()), this);
     geocoder->search(trimmed, [geocoder, trimmed, answer = std::move(answer)](Geocoder::Found found) {
         geocoder->deleteLater();
-        if (!found.reached)
-            answer(Response::failure(found.unreached()));
-        else if (found.places.empty())
+        // An unreached service answers like an empty search: the assistant only needs to know
+        // that this query gave no place.
+        if (!found.reached || found.places.empty())
             answer(Response::failure("Nothing found on the map for " + trimmed + "."));
         else
             answer(Response::success(findPlaceHits(found.places, trimmed)));

@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Places/PlacedObjects.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Hairline.h"
@@ -30,6 +31,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,6 +43,10 @@
 namespace tessarin {
 
 namespace {
+
+// The filter bar's and the card's motion.
+constexpr int filtersMilliseconds = 150;
+constexpr int cardFadeMilliseconds = 200;
 
 QString counted(size_t n, const QString& one, const QString& many) {
     return n == 1 ? QStringLiteral("1 ") + one : QString::number(n) + QLatin1Char(' ') + many;
@@ -136,6 +142,9 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     readingCover_->hide();
     key_ = makeKey();
     card_ = makeCard();
+    cardFade_ = new QGraphicsOpacityEffect(card_);
+    cardFade_->setOpacity(0);
+    card_->setGraphicsEffect(cardFade_);
     map_->installEventFilter(this);
     // The card reads its objects again only when a write changes what it shows of them.
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& written) {
@@ -381,8 +390,8 @@ void ObjectsMapView::refreshHeader() {
                                  : QStringLiteral("line.3.horizontal.decrease"));
     filterToggle_->setOn(sort.grid().filtersOpen);
     filterToggle_->setHelp(filterHelp());
-    filterBar_->setVisible(sort.grid().filtersOpen);
-    filterLine_->setVisible(sort.grid().filtersOpen);
+    for (QWidget* filters : {static_cast<QWidget*>(filterBar_), static_cast<QWidget*>(filterLine_)})
+        Animation::reveal(filters, sort.grid().filtersOpen, filtersMilliseconds, Animation::Curve::easeOut);
     if (satelliteSwitch_)
         satelliteSwitch_->setSelection(satellite() ? 1 : 0);
 }
@@ -459,9 +468,22 @@ QWidget* ObjectsMapView::makeCard() {
     return card;
 }
 
+void ObjectsMapView::fadeCard(bool shown) {
+    if (cardShown_ == shown)
+        return;
+    cardShown_ = shown;
+    if (shown)
+        card_->show();
+    Animation::ease(cardFade_, "opacity", shown ? 1.0 : 0.0, cardFadeMilliseconds,
+                    Animation::Curve::easeInOut, [this, shown] {
+                        if (!shown)
+                            card_->hide();
+                    });
+}
+
 void ObjectsMapView::showCard() {
     if (!chosen_) {
-        card_->hide();
+        fadeCard(false);
         cardFor_.reset();
         if (cardReading_)
             cardReading_->dropped = true;
@@ -482,7 +504,7 @@ void ObjectsMapView::showCard() {
     }
     card_->adjustSize();
     card_->move(16, 16);
-    card_->show();
+    fadeCard(true);
     card_->raise();
 }
 

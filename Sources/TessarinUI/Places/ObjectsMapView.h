@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -74,6 +75,8 @@ private:
     QWidget* makeCard();
     // Shows the chosen place's card, reading its objects again when the place is another one.
     void showCard();
+    // Fades the card in or out; hidden once faded out.
+    void fadeCard(bool shown);
     // Reads the objects of the chosen place off the window's thread.
     void readCard();
     void showCardObjects();
@@ -94,6 +97,9 @@ private:
     QLabel* note_;
     QWidget* readingCover_;
     QWidget* card_ = nullptr;
+    QGraphicsOpacityEffect* cardFade_ = nullptr;
+    // Where the card is going, while it may still be fading.
+    bool cardShown_ = false;
     QLabel* cardTitle_ = nullptr;
     QLabel* cardWhere_ = nullptr;
     QScrollArea* cardScroll_ = nullptr;
