@@ -11,6 +11,7 @@
 #include "TessarinCatalog/Export/ExportPackage.h"
 #include "TessarinCatalog/Export/ExportPictures.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCore/Picture/Presentation.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 using namespace tessarin;
@@ -311,23 +313,42 @@ TEST_F(ExportRunsTest, PackageCarriesTheCollectionHistory) {
     EXPECT_TRUE(history.contains("storageLevels"));
 }
 
-TEST(EmbedXmp, PacketGoesFirstWhenItFitsOneSegment) {
-    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x02\xFF\xD9", 8);
-    const QByteArray embedded = embedXmp(jpeg, "<x/>");
-    EXPECT_EQ(embedded.left(4), QByteArray("\xFF\xD8\xFF\xE1", 4));
-    EXPECT_EQ(embedded.mid(4, 2), QByteArray("\x00\x23", 2)) << "29 + 4 + 2 bytes";
-    EXPECT_EQ(embedded.mid(6, 29), QByteArray("http://ns.adobe.com/xap/1.0/\0", 29));
-    EXPECT_EQ(embedded.right(6), jpeg.mid(2));
-
+// The access copy drawn from the original carries the whole record, however long its texts:
+// exiftool, which reads the extended form of a packet past one segment, finds every field whole.
+TEST_F(ExportRunsTest, PackageAccessCopyCarriesTheWholeRecordPastOneSegment) {
+    if (!test::haveExifTool())
+        GTEST_SKIP() << "exiftool, the independent reader, is not installed";
     struct Case {
-        qsizetype xmpBytes;
-        bool fits;
+        const char* name;
+        int notesBytes;
     };
-    for (const Case c : {Case{65504, true}, Case{65505, false}}) {
-        const QByteArray result = embedXmp(jpeg, QString(c.xmpBytes, 'a'));
-        EXPECT_EQ(result != jpeg, c.fits) << c.xmpBytes;
+    for (const Case c : {Case{"short", 40}, Case{"past one segment", 150000}}) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = pot(QStringLiteral("pot-%1.png").arg(c.notesBytes), unsigned(c.notesBytes));
+        const QString notes = QString(c.notesBytes, u'n') + QString::fromUtf8(" – é end");
+        setMetadata(catalog, id, "notes", notes);
+        setMetadata(catalog, id, "inventory_no", "LUHM 77");
+        std::vector<ExportProgress> closing;
+        const ExportSummary summary =
+            exportPackage(*library, {id}, out, true, false, [&](const ExportProgress& p) {
+                if (p.finished)
+                    closing.push_back(p);
+            });
+        ASSERT_EQ(summary.written(), 1);
+        ASSERT_EQ(closing.size(), 1u);
+        EXPECT_EQ(closing[0].step, "Written");
+
+        const QString access = QDir(out).filePath(QStringLiteral("pot-%1.jpg").arg(c.notesBytes));
+        const QJsonObject tags = test::exifToolTags(access);
+        EXPECT_FALSE(tags.contains("ExifTool:Warning")) << tags["ExifTool:Warning"].toString().toStdString();
+        EXPECT_EQ(tags["XMP-dc:Title"].toString(), "LUHM 77");
+        // Read by itself: exiftool lists a long value only as its length.
+        QProcess whole;
+        whole.start("exiftool", {"-b", "-XMP-tessarin:Notes", access});
+        ASSERT_TRUE(whole.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(whole.readAllStandardOutput()), notes);
+        EXPECT_EQ(tags["XMP-tessarin:Uid"].toString(), uid(id));
     }
-    EXPECT_EQ(embedXmp("GIF89a", "<x/>"), QByteArray("GIF89a"));
 }
 
 TEST_F(ExportRunsTest, ADevelopedExportKeepsTheOriginalsFullSize) {

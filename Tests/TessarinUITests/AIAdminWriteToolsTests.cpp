@@ -151,6 +151,22 @@ TEST_F(AIAdminWriteTest, ValuesAreCleanedAsImportedOnesAndOnlyTextsAndNumbersAre
             << value.left(40).toStdString();
         EXPECT_EQ(field(2, "material"), "(none)");
     }
+
+    // A bulk change cleans and refuses alike, before it shows what it would change.
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (3, 'material', 'Bronze')");
+    const auto bulkFields = [](const QString& value) { return R"({"title":)" + value + "}"; };
+    for (const auto& [value, stored] : cleaned) {
+        const QString code =
+            answer("bulk_update", {{"material", "bronze"}, {"fields", bulkFields(value)}})["confirm"]
+                .toString();
+        EXPECT_TRUE(write("bulk_update", {{"confirm", code}}).ok) << value.toStdString();
+        EXPECT_EQ(field(3, "title"), stored) << value.toStdString();
+    }
+    for (const auto& [value, sentence] : refused) {
+        EXPECT_EQ(refusal("bulk_update", {{"material", "bronze"}, {"fields", bulkFields(value)}}),
+                  QString(sentence).replace("material takes", "title takes"))
+            << value.left(40).toStdString();
+    }
 }
 
 TEST_F(AIAdminWriteTest, LicencesAreStoredAsTheStatementAndUnknownObjectsStopTheCall) {

@@ -19,6 +19,7 @@
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 #include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
+#include "TessarinCore/Picture/JpegXmpSegments.h"
 #include "TessarinCore/Picture/TiffComposite.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordWriters.h"
@@ -107,21 +108,6 @@ void addSittingProfile(const TessarinLibrary& library, qint64 id, const QDir& di
 }
 
 } // namespace
-
-QByteArray embedXmp(const QByteArray& jpeg, const QString& xmp) {
-    QByteArray payload("http://ns.adobe.com/xap/1.0/", 28);
-    payload.append('\0');
-    payload.append(xmp.toUtf8());
-    const qsizetype length = payload.size() + 2;
-    if (length >= 65536 || !jpeg.startsWith(QByteArray("\xFF\xD8", 2)))
-        return jpeg;
-    QByteArray out("\xFF\xD8\xFF\xE1", 4);
-    out.append(char((length >> 8) & 0xFF));
-    out.append(char(length & 0xFF));
-    out.append(payload);
-    out.append(jpeg.mid(2));
-    return out;
-}
 
 std::optional<QByteArray> collectionHistory(const TessarinLibrary& library, qint64 id) {
     const std::vector<ProcedureEntry> entries = procedureEntries(library.catalog(), id);
@@ -223,7 +209,7 @@ std::optional<QString> writePackage(const TessarinLibrary& library, qint64 id, c
         copy = developedAccessCopy(library, id, record, dir, base, scaleBar);
     const bool drawnFromTheOriginal = !copy;
     if (!copy)
-        copy = embedXmp(accessJpeg(original), xmp);
+        copy = withXmpSegments(accessJpeg(original), xmp.toUtf8());
     writeExportBytes(dir.filePath(access), *copy);
     copy.reset();
     std::optional<QString> lacks;

@@ -24,10 +24,6 @@ std::optional<QString> writePackage(const TessarinLibrary& library, qint64 id, c
                                     const QString& folder, const QString& base, const ExportRecord& record,
                                     bool embedMetadata, bool scaleBar, const ExportReport& report);
 
-// The JPEG with the XMP packet as a new first APP1 segment; unchanged when the packet does not fit
-// one segment or the bytes do not start like a JPEG.
-QByteArray embedXmp(const QByteArray& jpeg, const QString& xmp);
-
 // The object's collection-management history as the package's JSON file; none without entries.
 std::optional<QByteArray> collectionHistory(const TessarinLibrary& library, qint64 id);
 
