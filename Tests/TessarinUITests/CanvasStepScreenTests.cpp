@@ -27,6 +27,7 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -922,6 +923,28 @@ TEST_F(CanvasStepScreen, ThePieceMenuOffersCaptionsRemovalAndArrangement) {
     EXPECT_EQ(model().part<WindowState>().step(), Step::edit);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[0]);
     EXPECT_EQ(model().part<EditModel>().edit().editTab, EditTab::info);
+
+    // Chosen while Measure is the edit tab, another tab is reached without passing through Measure,
+    // whose opening would look for the object and store the box it finds.
+    for (EditTab tab : {EditTab::record, EditTab::exposure, EditTab::object, EditTab::info}) {
+        model().part<WindowState>().setStep(Step::canvases);
+        model().part<SortModel>().setOpenObject(std::nullopt);
+        model().part<EditModel>().setEditTab(EditTab::measure);
+        test::settle(20);
+        bool searched = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            &model().part<MeasureModel>(), &MeasureModel::changed, [&searched](MeasureModel::Field field) {
+                searched = searched || field == MeasureModel::Field::detecting;
+            });
+        menu = stageView()->stage()->pieceMenu();
+        item(item(menu, "Open In")->menu(), title(tab))->trigger();
+        delete menu;
+        test::settle(20);
+        QObject::disconnect(watch);
+        EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[0]) << title(tab).toStdString();
+        EXPECT_EQ(model().part<EditModel>().edit().editTab, tab) << title(tab).toStdString();
+        EXPECT_FALSE(searched) << title(tab).toStdString() << ": no search for the object was started";
+    }
 }
 
 // Over a grey ground and the grid each object is cut out along its silhouette: its own colours show,

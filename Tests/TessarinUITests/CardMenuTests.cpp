@@ -12,6 +12,7 @@
 #include "TessarinUI/Model/CardMenuActions.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -385,6 +386,30 @@ TEST_F(CardMenuTest, RowsThatOpenSomethingOpenItForTheRightObjects) {
     EXPECT_EQ(model->part<NoticeModel>().failure(),
               "That picture could not be described, so it has nothing to compare")
         << "the likeness search ran for the card, which has no picture to describe";
+}
+
+// Open In › another tab than Measure, chosen while Measure is the edit tab, goes straight to that tab:
+// it does not pass through Measure, whose opening would look for the object and store the box it finds.
+TEST_F(CardMenuTest, OpenInAnotherTabDoesNotPassThroughMeasure) {
+    bool searched = false;
+    QObject::connect(&model->part<MeasureModel>(), &MeasureModel::changed, &model->part<MeasureModel>(),
+                     [&searched](MeasureModel::Field field) {
+                         searched = searched || field == MeasureModel::Field::detecting;
+                     });
+    for (const auto& [title, tab] :
+         {std::pair{"Record", EditTab::record}, std::pair{"Exposure", EditTab::exposure},
+          std::pair{"Object", EditTab::object}, std::pair{"Info", EditTab::info}}) {
+        model->part<WindowState>().setStep(Step::sort);
+        sort().setOpenObject(std::nullopt);
+        model->part<EditModel>().setEditTab(EditTab::measure);
+        settle();
+        searched = false;
+        choose(b, {"Open In", title});
+        EXPECT_EQ(sort().grid().openObject, b) << title;
+        EXPECT_EQ(model->part<EditModel>().edit().editTab, tab) << title;
+        EXPECT_FALSE(searched) << title << ": no search for the object was started";
+        EXPECT_FALSE(model->part<MeasureModel>().measure().detecting) << title;
+    }
 }
 
 // When several copies fail, each failure reaches the failure line and the problem log in turn, and

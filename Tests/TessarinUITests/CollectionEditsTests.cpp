@@ -172,6 +172,27 @@ TEST_F(CollectionBrowsingTest, OpeningACollectionStampsItsOpeningTime) {
     EXPECT_EQ(sort().grid().query.folderID, folder);
 }
 
+// A new collection takes the grid's scope and leaves the rest of its query, the open gallery and the
+// collections' opening times as they were.
+TEST_F(CollectionBrowsingTest, ANewCollectionChangesOnlyTheGridsScope) {
+    makeModel();
+    openGallery(*model);
+    CardQuery query = sort().grid().query;
+    query.search = "bowl";
+    query.order = CardQuery::Order::name;
+    query.recentHours = 24;
+    query.referenceCards = true;
+    sort().setQuery(query);
+
+    createCollection(*model, "Trench 4");
+    const qint64 made = value("SELECT id FROM folders WHERE name = 'Trench 4'").toInt();
+    ASSERT_NE(made, 0);
+    query.folderID = made;
+    EXPECT_EQ(sort().grid().query, query);
+    EXPECT_TRUE(model->part<WindowState>().galleryOpen());
+    EXPECT_TRUE(value("SELECT last_opened_at FROM folders").isNull());
+}
+
 TEST_F(CollectionBrowsingTest, TheGalleryAndTheMapReplaceEachOther) {
     makeModel();
     map().openMap(std::nullopt);

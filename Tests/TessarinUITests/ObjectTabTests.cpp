@@ -30,8 +30,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 using namespace tessarin;
 
@@ -123,6 +128,83 @@ TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides
     EXPECT_TRUE(picker->diagonals()) << "the upper right spot switches plans and picks nothing";
     EXPECT_EQ(value("SELECT view_angle FROM objects WHERE id = ?", {a}).toText(), "atr");
     EXPECT_EQ(AnglesView::sideChoices().size(), 11u);
+}
+
+namespace {
+
+// A paint device that keeps the pixel size of every text drawn on it.
+class TextSizes : public QPaintDevice {
+public:
+    std::vector<double> sizes;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return int(std::round(dpi));
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextSizes& device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            const QFont font = item.font();
+            device_.sizes.push_back(font.pixelSize() > 0 ? font.pixelSize()
+                                                         : font.pointSizeF() * device_.logicalDpiY() / 72.0);
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextSizes& device_;
+    };
+    mutable Engine engine_{*this};
+};
+
+} // namespace
+
+// The current spot's letter is as large as the spot's share of it, to the fraction of a pixel.
+TEST_F(ObjectTabTest, TheCurrentSpotsLetterKeepsItsFractionalSize) {
+    sql("UPDATE objects SET view_of = ?, view_angle = 'left' WHERE id = ?", {a, b});
+    AnglesView view(*model, b, ViewEnv{});
+    view.resize(320, 700);
+    AnglePicker* picker = view.picker();
+    picker->setDiagonals(false);
+    const auto spot = std::find_if(AnglePicker::sides().begin(), AnglePicker::sides().end(),
+                                   [](const AnglePicker::Hotspot& each) { return each.angle == "left"; });
+    ASSERT_NE(spot, AnglePicker::sides().end());
+    ASSERT_EQ(spot->w, spot->h) << "a round spot, whose letter follows its size";
+    const double expected = picker->spotRect(*spot).width() * 0.56;
+    ASSERT_NE(expected, std::round(expected)) << "a size between whole pixels";
+    TextSizes device;
+    {
+        QPainter painter(&device);
+        picker->render(&painter);
+    }
+    EXPECT_TRUE(std::any_of(device.sizes.begin(), device.sizes.end(),
+                            [expected](double size) { return std::abs(size - expected) < 0.05; }))
+        << "the letter is drawn " << expected << " pixels large";
 }
 
 // The plan changes only by the user's hand: a corner angle given to the photograph from elsewhere

@@ -71,6 +71,24 @@ TEST_F(TooltipWindowTest, AKeyPressHidesAndForgetsEveryView) {
     EXPECT_EQ(window.hoveredCount(), 0u);
 }
 
+// The left and right buttons hide the tooltip and forget every view; the middle one leaves it.
+TEST_F(TooltipWindowTest, OnlyTheLeftAndRightButtonsHide) {
+    QWidget shown;
+    shown.resize(200, 80);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    for (const auto& [button, hides] : {std::pair{Qt::MiddleButton, false}, std::pair{Qt::LeftButton, true},
+                                        std::pair{Qt::RightButton, true}}) {
+        window.enter(a, "One");
+        test::settle(TooltipWindow::delayMilliseconds + 150);
+        ASSERT_TRUE(window.isShown()) << button;
+        QTest::mousePress(&shown, button, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseRelease(&shown, button, Qt::NoModifier, QPoint(20, 20));
+        EXPECT_EQ(window.isShown(), !hides) << button;
+        EXPECT_EQ(window.hoveredCount(), hides ? 0u : 1u) << button;
+    }
+}
+
 // A key that a menu command takes (Ctrl+N) hides the tooltip as any other key does, though the
 // command consumes it before it becomes a key press.
 TEST_F(TooltipWindowTest, AKeyTakenByAShortcutHidesAndForgetsEveryView) {

@@ -1230,7 +1230,7 @@ QMenu* CanvasStage::pieceMenu() {
         QMenu* openIn = menu->addMenu(QStringLiteral("Open In"));
         for (EditTab tab : allEditTabs)
             openIn->addAction(tessarin::title(tab),
-                              [&model, id, tab] { model.part<SortState>().openOn(id, tab); });
+                              [&model, id, tab] { model.part<SortState>().openStraightOn(id, tab); });
         menu->addSeparator();
         menu->addAction(QStringLiteral("Set Title…"), [&model, id, title = piece.title.value_or(QString())] {
             model.part<WindowState>().setNamePrompt(NamePrompts::CanvasPieceTitle{id, title});

@@ -10,7 +10,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -182,16 +182,11 @@ protected:
             return;
         const qint64 id = gallery_.inputs_.ids[std::size_t(index)];
         AppModel& model = gallery_.model_;
-        // Straight onto the chosen tab: the tab is chosen before the object opens, since opening it
-        // while Measure shows would start a search for the object and store the box it finds.
         auto open = [&model, id](std::optional<EditTab> tab) {
-            if (!tab) {
+            if (tab)
+                model.part<SortState>().openStraightOn(id, *tab);
+            else
                 model.part<SortState>().open(id);
-                return;
-            }
-            if (*tab != EditTab::measure)
-                model.part<EditModel>().setEditTab(*tab);
-            model.part<SortState>().openOn(id, *tab);
         };
         QMenu menu(this);
         menu.addAction(QStringLiteral("Open in Record"), [open] { open(EditTab::record); });

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -186,6 +187,10 @@ void TooltipWindow::watchClicks() {
 bool TooltipWindow::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            button != Qt::LeftButton && button != Qt::RightButton)
+            break;
+        [[fallthrough]];
     case QEvent::KeyPress:
     // A key bound to a shortcut arrives only as this: the shortcut takes it, no key press follows.
     case QEvent::ShortcutOverride:

@@ -94,7 +94,7 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
                                                     {"Info", EditTab::info}};
     for (const auto& [title, tab] : tabs)
         openIn->addAction(QString::fromLatin1(title), menu,
-                          [&model, id, tab = tab] { model.part<SortState>().openOn(id, tab); });
+                          [&model, id, tab = tab] { model.part<SortState>().openStraightOn(id, tab); });
     menu->addAction(titled(count, QStringLiteral("Export…"), QStringLiteral("Export %1 Objects…")), menu,
                     targeted([&model] { model.part<WindowState>().setStep(Step::export_); }));
     std::vector<Procedure> procedures;

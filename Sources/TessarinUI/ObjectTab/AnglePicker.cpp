@@ -103,7 +103,7 @@ protected:
             if (!current)
                 continue;
             const double size = spot.w == spot.h ? r.width() * 0.56 : 11;
-            p.setFont(Fonts::system(int(std::round(size)), QFont::Medium));
+            p.setFont(Fonts::system(size, QFont::Medium));
             p.setPen(Qt::white);
             p.drawText(r, Qt::AlignCenter, ViewSides::letter(spot.angle).value_or(QString()));
         }

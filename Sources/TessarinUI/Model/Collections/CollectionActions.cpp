@@ -136,7 +136,10 @@ void createCollection(AppModel& model, const QString& named) {
         const auto members = selectionInGridOrder(model);
         if (!members.empty())
             addToFolder(model.library().catalog(), id, members);
-        openFolder(model, id);
+        // The grid moves to the new collection and keeps every other choice of its query.
+        CardQuery query = model.part<SortModel>().grid().query;
+        query.folderID = id;
+        model.part<SortModel>().setQuery(query);
         model.part<CatalogChanges>().announce({{}, Change::membership});
     } catch (const std::exception& error) {
         model.part<NoticeModel>().setFailure("No collection was made: " + QString::fromUtf8(error.what()));

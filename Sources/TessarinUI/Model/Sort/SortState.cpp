@@ -160,6 +160,12 @@ void SortState::openOn(qint64 id, EditTab tab) {
         measure.enterMeasure(id);
 }
 
+void SortState::openStraightOn(qint64 id, EditTab tab) {
+    if (tab != EditTab::measure)
+        model_.part<EditModel>().setEditTab(tab);
+    openOn(id, tab);
+}
+
 void SortState::stepTo(qint64 id) {
     if (model_.part<SortModel>().grid().openObject == id)
         return;

@@ -63,6 +63,9 @@ public:
     void stepTo(qint64 id);
     // Opens the object on one tab of the edit step; the measure tab also enters the measuring tools.
     void openOn(qint64 id, EditTab tab);
+    // Opens the object on the tab a menu names, choosing any tab but Measure before the object opens:
+    // opening it while Measure shows would look for the object of one without a box and store it.
+    void openStraightOn(qint64 id, EditTab tab);
     // Groups the selected cards (grid order) as the angles of `hero`.
     void groupSelectionAsAngles(std::optional<qint64> hero);
     void promptCullingNote();
