@@ -6,6 +6,10 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
@@ -346,3 +350,38 @@ TEST_F(ObjectPartsTest, ASideAndASharedPrivateNoteAreWrittenAndTheRecordsReadAga
         EXPECT_EQ(model->part<EditModel>().edit().recordTick, tick + 1);
     }
 }
+
+// A shape's label is ink, the dash of an unlabelled one stone, and both follow a theme switch.
+TEST_F(ObjectPartsTest, TheAnnotationLabelsColourFollowsAThemeSwitch) {
+    const qint64 a = addObject("a.jpg");
+    sql("INSERT INTO annotations (object_id, geometry_json, label) VALUES (?, '{\"type\":\"line\"}', "
+        "'Crack')",
+        {a});
+    sql("INSERT INTO annotations (object_id, geometry_json) VALUES (?, '{\"type\":\"arrow\"}')", {a});
+    Theme theme = Theme::light();
+    AnnotationsView view(*model, a, ViewEnv{&theme});
+    view.resize(320, view.sizeHint().height());
+    view.show();
+    QCoreApplication::processEvents();
+    const auto colourOf = [&](const QString& text) {
+        for (QLabel* label : view.findChildren<QLabel*>("annotationLabel"))
+            if (label->text() == text) {
+                label->ensurePolished();
+                return label->palette().color(QPalette::WindowText);
+            }
+        return QColor();
+    };
+    bool titled = false;
+    for (SheetButton* button : view.findChildren<SheetButton*>())
+        titled = titled || button->text() == QStringLiteral("＋ Note");
+    EXPECT_TRUE(titled) << "the add button carries the full-width plus";
+    for (const Theme* now : {&Theme::light(), &Theme::dark()}) {
+        theme = *now;
+        ThemeSwitch::instance().announce();
+        SCOPED_TRACE(now == &Theme::dark() ? "dark" : "light");
+        EXPECT_EQ(colourOf("Crack"), now->ink);
+        EXPECT_EQ(colourOf(QStringLiteral("—")), now->stone);
+    }
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/annotations-dark.png"));
+}
+
