@@ -7,7 +7,6 @@
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/ViewEnv.h"
@@ -372,10 +371,6 @@ TEST_F(ObjectPartsTest, TheAnnotationLabelsColourFollowsAThemeSwitch) {
             }
         return QColor();
     };
-    bool titled = false;
-    for (SheetButton* button : view.findChildren<SheetButton*>())
-        titled = titled || button->text() == QStringLiteral("＋ Note");
-    EXPECT_TRUE(titled) << "the add button carries the full-width plus";
     for (const Theme* now : {&Theme::light(), &Theme::dark()}) {
         theme = *now;
         ThemeSwitch::instance().announce();

@@ -38,7 +38,7 @@ AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ObjectPartsFa
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
     stack->addWidget(rowsBox_);
-    auto* add = new SheetButton(QStringLiteral("＋ Note"), false, env_.colors(), this);
+    auto* add = new SheetButton(QStringLiteral("+ Note"), false, env_.colors(), this);
     connect(add, &QAbstractButton::clicked, this,
             [this] { model_.part<WindowState>().setNamePrompt(NamePrompts::ObjectNote{id_}); });
     auto* addLine = new QHBoxLayout;
