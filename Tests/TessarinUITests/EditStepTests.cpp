@@ -21,9 +21,13 @@
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Edit/ExposureTab.h"
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
+#include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -53,6 +57,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 #include <functional>
 
 using namespace tessarin;
@@ -820,6 +825,74 @@ TEST_F(EditStep, TheShownSectionOffersWhatTheCardAndTheWhiteGroundAllow) {
     }
     edit().setPresentationDraft(Presentation::chartTrue());
     EXPECT_FALSE(section.findChild<QWidget*>("chartTrue")->isEnabled()) << "already chart-true";
+}
+
+// The white-balance Reset and the two switches under it are small; the white ground's own switch shows
+// its box in the accent colour when on and muted when off, its title medium.
+TEST_F(EditStep, TheShownSectionsSwitchesAndResetHaveTheirSizesAndTheWhiteGroundItsColours) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    open(photo);
+    // Colours no other part of the box uses, so the test can tell which one was drawn.
+    Theme theme = Theme::light();
+    theme.accent = QColor(0, 0, 255);
+    theme.muted = QColor(255, 0, 0);
+    theme.stone = QColor(0, 200, 0);
+    theme.ink = QColor(0, 0, 0);
+    PresentationSection section(*model, photo, true, true, ViewEnv{&theme});
+    Presentation look = Presentation::chartTrue();
+    look.whiteRed = 1.2;
+    look.standardWhite = true;
+    edit().setPresentationDraft(look);
+    section.resize(280, section.sizeHint().height());
+    section.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
+
+    const auto sizeOf = [&](const char* name) {
+        const QWidget* found = section.findChild<QWidget*>(QString::fromUtf8(name));
+        return found ? found->font().pointSizeF() : 0.0;
+    };
+    EXPECT_EQ(sizeOf("resetWhite"), Fonts::system(11).pointSizeF());
+    EXPECT_EQ(sizeOf("showSafetyZone"), Fonts::system(11).pointSizeF());
+    const QList<CheckBox*> boxes = section.findChildren<CheckBox*>();
+    const auto blown = std::find_if(boxes.begin(), boxes.end(), [](CheckBox* box) {
+        return box->text() == "Show blown highlights in red";
+    });
+    ASSERT_NE(blown, boxes.end());
+    EXPECT_EQ((*blown)->font().pointSizeF(), Fonts::system(11).pointSizeF());
+    auto* white = section.findChild<CheckBox*>("standardWhite");
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->font().pointSizeF(), Fonts::system(12).pointSizeF());
+    EXPECT_EQ(white->font().weight(), QFont::Medium);
+
+    // The colour of the box: the most saturated channel among the pixels beside the title.
+    const auto boxColour = [&] {
+        const QImage drawn = white->grab().toImage();
+        int red = 0, green = 0, blue = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                red = std::max(red, c.red() - std::max(c.green(), c.blue()));
+                green = std::max(green, c.green() - std::max(c.red(), c.blue()));
+                blue = std::max(blue, c.blue() - std::max(c.red(), c.green()));
+            }
+        return QColor(red, green, blue);
+    };
+    const QColor on = boxColour();
+    EXPECT_GT(on.blue(), 120) << "accent when on";
+    EXPECT_LT(on.red(), 40);
+    EXPECT_LT(on.green(), 40);
+    section.grab().save(test::outputDir("screens") + "/shown-section-white-ground-on.png");
+
+    look.standardWhite = false;
+    edit().setPresentationDraft(look);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(white->isChecked());
+    const QColor off = boxColour();
+    EXPECT_GT(off.red(), 120) << "muted when off";
+    EXPECT_LT(off.green(), 40) << "not stone";
+    EXPECT_LT(off.blue(), 40);
+    section.grab().save(test::outputDir("screens") + "/shown-section-white-ground-off.png");
 }
 
 // The white-balance picker is a switch: it stays pressed while the tool is on, however the tool is

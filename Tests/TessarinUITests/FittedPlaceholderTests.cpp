@@ -9,16 +9,26 @@
 
 using namespace tessarin;
 
-// The placeholder steps down in size as the field narrows, never below the floor, comes back up when
-// the field widens again, and only a placeholder cut even at the floor is put in the tooltip.
-TEST(FittedPlaceholder, TheInvitationShrinksToFitDownToItsFloorAndGrowsBack) {
-    const QString invitation = QString::fromUtf8("Add another piece… search filename or metadata");
-    QLineEdit field;
+namespace {
+
+const QString invitation = QString::fromUtf8("Add another piece… search filename or metadata");
+
+// A shown panel field at 12 points inviting with `invitation`, fitted down to 10.
+void fitted(QLineEdit& field) {
     panelField(&field, Theme::light());
     field.setFont(Fonts::system(12));
     field.setPlaceholderText(invitation);
     field.show();
     fitPlaceholder(&field, 10);
+}
+
+} // namespace
+
+// The placeholder steps down in size as the field narrows, never below the floor, comes back up when
+// the field widens again, and only a placeholder cut even at the floor is put in the tooltip.
+TEST(FittedPlaceholder, TheInvitationShrinksToFitDownToItsFloorAndGrowsBack) {
+    QLineEdit field;
+    fitted(field);
     const struct {
         int width;
         int smallest, largest;
@@ -35,4 +45,21 @@ TEST(FittedPlaceholder, TheInvitationShrinksToFitDownToItsFloorAndGrowsBack) {
                 << each.width;
         }
     }
+}
+
+// Only the placeholder is fitted: typed text is at the field's own size, and the fitted size comes
+// back once the field is emptied.
+TEST(FittedPlaceholder, TypedTextKeepsTheFieldsOwnSize) {
+    QLineEdit field;
+    fitted(field);
+    field.resize(200, 32);
+    const int fitted = field.font().pixelSize();
+    EXPECT_LT(fitted, 12) << "the placeholder is fitted in a narrow field";
+    field.setText(QStringLiteral("sherd"));
+    EXPECT_EQ(field.font().pixelSize(), 12) << "typed text";
+    field.resize(180, 32);
+    EXPECT_EQ(field.font().pixelSize(), 12) << "a resize with text in the field";
+    field.resize(200, 32);
+    field.clear();
+    EXPECT_EQ(field.font().pixelSize(), fitted) << "the placeholder again";
 }

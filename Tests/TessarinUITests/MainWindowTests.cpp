@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -645,6 +647,51 @@ TEST_F(MainWindowTest, TheStepViewKeepsItsPlaceWhileMessagesComeAndGo) {
     notices.setFailure(longFailure);
     test::settle();
     EXPECT_EQ(content().noticeBar()->text(), longFailure) << "the whole failure is kept";
+}
+
+// The physical archive's caption stands 10 points from both its sides and 4 above its foot; the other
+// captions keep 10 before them and 8 below.
+TEST_F(MainWindowTest, ThePhysicalArchiveCaptionHasItsOwnPadding) {
+    open({"a.jpg"});
+    Sidebar sidebar(model(), ViewEnv{});
+    sidebar.resize(240, 640);
+    sidebar.show();
+    test::settle();
+    const auto caption = [&](const QString& text) -> SectionLabel* {
+        for (SectionLabel* each : sidebar.findChildren<SectionLabel*>())
+            if (each->text() == text)
+                return each;
+        return nullptr;
+    };
+    // The label's width and height beyond its inked text, and how far the ink starts from its left.
+    struct Room {
+        int left, right, below;
+    };
+    const auto room = [](SectionLabel* label) {
+        const QImage drawn = label->grab().toImage();
+        const QRgb ground = drawn.pixel(0, 0);
+        int left = drawn.width(), right = -1, bottom = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        return Room{left, drawn.width() - 1 - right, drawn.height() - 1 - bottom};
+    };
+    SectionLabel* places = caption(QStringLiteral("PHYSICAL ARCHIVE"));
+    SectionLabel* collections = caption(QStringLiteral("COLLECTIONS"));
+    ASSERT_TRUE(places && collections);
+    const Room placesRoom = room(places);
+    const Room collectionsRoom = room(collections);
+    EXPECT_NEAR(placesRoom.left, 10, 1);
+    EXPECT_NEAR(placesRoom.right, 10, 1);
+    EXPECT_NEAR(collectionsRoom.left, 10, 1);
+    EXPECT_NEAR(collectionsRoom.right, 2, 1);
+    EXPECT_EQ(collections->height() - places->height(), 8 - 4) << "4 points at the foot instead of 8";
+    EXPECT_EQ(collectionsRoom.below - placesRoom.below, 8 - 4);
+    ASSERT_TRUE(sidebar.grab().save(test::outputDir("screens") + "/sidebar-captions.png"));
 }
 
 TEST_F(MainWindowTest, SidebarCountsAndTheTreeFollowTheLibrary) {

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
+#include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Measure/MeasureStageControls.h"
 #include "TessarinUI/Measure/MeasureTab.h"
@@ -85,6 +86,22 @@ protected:
         settle();
     }
     static double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+    // With `tool` chosen, how much the drawing changes the ground across a preview pixel, `reach`
+    // points above and below it, against the ground 12 points above; the stage is saved as `shot`.
+    int inkAcross(MeasureTool tool, const QString& shot, Point at, int reach) {
+        measure().selectMeasureTool(tool, id);
+        settle();
+        const QImage drawn = stage->grab().toImage();
+        drawn.save(test::outputDir("screens") + "/" + shot + ".png");
+        const QPointF mid = stage->toStage(at);
+        const int x = int(std::lround(mid.x()));
+        const int y = int(std::lround(mid.y()));
+        const int ground = qGray(drawn.pixel(x, y - 12));
+        int ink = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            ink += std::abs(qGray(drawn.pixel(x, y + dy)) - ground);
+        return ink;
+    }
 };
 
 } // namespace
@@ -354,23 +371,30 @@ TEST_F(MeasureStageTest, TheBoxIsBoldWithTheBoxToolAndThinAndFadedWithAnother) {
     drag(stage->toStage({20, 20}), stage->toStage({160, 100}));
     ASSERT_TRUE(state().liveBox);
     // Across the middle of the box's top edge: how much the line and its edge darken the ground.
-    const auto inkAcross = [&](MeasureTool tool, const QString& name) {
-        measure().selectMeasureTool(tool, id);
-        settle();
-        const QImage drawn = stage->grab().toImage();
-        drawn.save(test::outputDir("screens") + "/measure-box-" + name + ".png");
-        const QPointF mid = stage->toStage({90, 20});
-        const int x = int(std::lround(mid.x()));
-        const int y = int(std::lround(mid.y()));
-        const int ground = qGray(drawn.pixel(x, y - 12));
-        int ink = 0;
-        for (int dy = -6; dy <= 6; ++dy)
-            ink += std::abs(qGray(drawn.pixel(x, y + dy)) - ground);
-        return ink;
-    };
-    const int bold = inkAcross(MeasureTool::calibrate, "calibrate");
-    const int faint = inkAcross(MeasureTool::linear, "linear");
+    const int bold = inkAcross(MeasureTool::calibrate, "measure-box-calibrate", {90, 20}, 6);
+    const int faint = inkAcross(MeasureTool::linear, "measure-box-linear", {90, 20}, 6);
     EXPECT_GT(bold, 300) << "the box being set is drawn bold";
     EXPECT_LT(faint, bold / 2) << "thin and faded with another tool";
     EXPECT_GT(faint, 20) << "but still there";
+}
+
+TEST_F(MeasureStageTest, StoredMeasurementsStayDrawnWithTheCropToolAndTheToolbarHasItsPadding) {
+    saveCalibration(catalog(), id, 100, 50, std::nullopt, "segment", true);
+    measure().measureChanged(id);
+    measure().selectMeasureTool(MeasureTool::linear, id);
+    click(stage->toStage({40, 330}));
+    click(stage->toStage({160, 330}));
+    measure().saveMeasurement(id);
+    ASSERT_EQ(measurements(catalog(), id).size(), 1u);
+    // How much the stored line darkens or lightens the ground across its middle.
+    const int withLinear = inkAcross(MeasureTool::linear, "measure-stored-linear", {100, 330}, 3);
+    EXPECT_GT(withLinear, 20) << "the stored line is drawn";
+    EXPECT_GT(inkAcross(MeasureTool::crop, "measure-stored-crop", {100, 330}, 3), withLinear / 2)
+        << "also under the crop tool";
+
+    MeasureStageToolbar* bar = stage->toolbar();
+    EXPECT_EQ(bar->sizeHint().height(), 4 + IconToggle::faceHeight + 4);
+    for (const QWidget* toggle : bar->findChildren<IconToggle*>(Qt::FindDirectChildrenOnly))
+        if (toggle->isVisibleTo(bar))
+            EXPECT_EQ(toggle->y(), 4) << "4 points above and below the toggles";
 }

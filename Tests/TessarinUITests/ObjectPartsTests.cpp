@@ -6,6 +6,10 @@
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
+#include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
@@ -345,4 +349,86 @@ TEST_F(ObjectPartsTest, ASideAndASharedPrivateNoteAreWrittenAndTheRecordsReadAga
         EXPECT_EQ(value(c.query).toText(), c.expected);
         EXPECT_EQ(model->part<EditModel>().edit().recordTick, tick + 1);
     }
+}
+
+// A shape's label is ink, the dash of an unlabelled one stone, and both follow a theme switch.
+TEST_F(ObjectPartsTest, TheAnnotationLabelsColourFollowsAThemeSwitch) {
+    const qint64 a = addObject("a.jpg");
+    sql("INSERT INTO annotations (object_id, geometry_json, label) VALUES (?, '{\"type\":\"line\"}', "
+        "'Crack')",
+        {a});
+    sql("INSERT INTO annotations (object_id, geometry_json) VALUES (?, '{\"type\":\"arrow\"}')", {a});
+    Theme theme = Theme::light();
+    AnnotationsView view(*model, a, ViewEnv{&theme});
+    view.resize(320, view.sizeHint().height());
+    view.show();
+    QCoreApplication::processEvents();
+    const auto colourOf = [&](const QString& text) {
+        for (QLabel* label : view.findChildren<QLabel*>("annotationLabel"))
+            if (label->text() == text) {
+                label->ensurePolished();
+                return label->palette().color(QPalette::WindowText);
+            }
+        return QColor();
+    };
+    for (const Theme* now : {&Theme::light(), &Theme::dark()}) {
+        theme = *now;
+        ThemeSwitch::instance().announce();
+        SCOPED_TRACE(now == &Theme::dark() ? "dark" : "light");
+        EXPECT_EQ(colourOf("Crack"), now->ink);
+        EXPECT_EQ(colourOf(QStringLiteral("—")), now->stone);
+    }
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/annotations-dark.png"));
+}
+
+// The squares beside a piece and a found object are plain squares, and a found row is one line with
+// no inset: its square at the row's edge, the name 6 points after it, both centred on the line.
+TEST_F(ObjectPartsTest, PieceAndFoundSquaresArePlainAndAFoundRowHasNoInset) {
+    linkFragments(catalog(), {a, b});
+    setFragment(catalog(), a, true);
+    FragmentView view(*model, a, ViewEnv{});
+    view.resize(320, view.sizeHint().height());
+    view.show();
+    ASSERT_NE(view.search(), nullptr);
+    view.search()->field()->setText("lamp");
+    view.resize(320, view.sizeHint().height());
+    QCoreApplication::processEvents();
+    const auto nameCalled = [&](const QString& text) -> QWidget* {
+        for (auto* name : view.findChildren<QLabel*>())
+            if (name->text() == text)
+                return name;
+        return nullptr;
+    };
+    QWidget* piece = view.findChild<QLabel*>("piece");
+    QWidget* found = nameCalled("lamp.jpg");
+    ASSERT_TRUE(piece && found);
+    for (QWidget* name : {piece, found}) {
+        QWidget* square = name->parentWidget()->layout()->itemAt(0)->widget();
+        const QImage drawn = square->grab().toImage();
+        const QRgb stage = drawn.pixel(drawn.width() / 2, drawn.height() / 2);
+        EXPECT_EQ(drawn.pixel(0, 0), stage) << "a plain corner";
+        EXPECT_EQ(drawn.pixel(drawn.width() - 1, drawn.height() - 1), stage) << "a plain corner";
+    }
+    QWidget* row = found->parentWidget();
+    QWidget* square = row->layout()->itemAt(0)->widget();
+    EXPECT_EQ(square->geometry().topLeft(), QPoint(0, 0)) << "no inset";
+    EXPECT_EQ(row->height(), 26);
+    EXPECT_EQ(found->x() - square->geometry().right() - 1, 6);
+    EXPECT_NEAR(found->geometry().center().y(), square->geometry().center().y(), 1);
+    ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/fragment-plain-squares.png"));
+}
+
+// What is typed in the link search is in the system font at 12 points, whatever the placeholder needs.
+TEST_F(ObjectPartsTest, TheLinkSearchKeepsTypedTextAtTwelvePoints) {
+    LinkSearch search(
+        *model, a, QString::fromUtf8("Add another piece… search filename or metadata"), {},
+        [](const LinkTarget&) {}, ViewEnv{});
+    search.resize(150, search.sizeHint().height());
+    search.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(search.field()->font().pixelSize(), Fonts::system(12).pixelSize()) << "the placeholder fitted";
+    search.field()->setText("lamp");
+    EXPECT_EQ(search.field()->font().pixelSize(), Fonts::system(12).pixelSize());
+    EXPECT_EQ(search.field()->font().family(), Fonts::system(12).family());
+    ASSERT_TRUE(search.grab().save(test::outputDir("screens") + "/link-search-typed.png"));
 }

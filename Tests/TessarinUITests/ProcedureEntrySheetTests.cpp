@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocument>
 
 using namespace tessarin;
 
@@ -158,8 +159,10 @@ TEST_F(ProcedureEntrySheetTest, EveryTextFieldWearsThePanelFieldLook) {
     const GrowingTextEdit* notes = sheet.findChild<GrowingTextEdit*>("longText:notes");
     ASSERT_NE(notes, nullptr);
     EXPECT_FALSE(notes->styleSheet().isEmpty());
-    EXPECT_GE(notes->height(), 2 * QFontMetrics(notes->font()).lineSpacing() + 2 * notes->frameWidth())
-        << "two whole lines inside the edge";
+    const QMargins edge = notes->contentsMargins();
+    EXPECT_GE(notes->height() - edge.top() - edge.bottom(),
+              2 * QFontMetrics(notes->font()).lineSpacing() + 2 * int(notes->document()->documentMargin()))
+        << "two whole lines inside the edge and padding";
 }
 
 TEST(GrowingTextEdits, GrowFromTwoToFiveLines) {

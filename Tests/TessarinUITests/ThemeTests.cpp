@@ -3,8 +3,16 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <cstdlib>
 
 using namespace tessarin;
 
@@ -69,6 +77,51 @@ TEST(PanelField, TheFillDependsOnTheThemeName) {
     Theme renamed = Theme::dark();
     renamed.name = "light";
     EXPECT_TRUE(panelFieldStyle(renamed).contains("background: #FAFAFA"));
+}
+
+// A multi-line panel field has the single-line field's padding and focused edge: its text starts
+// where theirs does, focused or not, and the focused edge is drawn in ink.
+TEST(PanelField, AMultiLineFieldHasTheSinglePaddingAndFocusedEdge) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* line = new QLineEdit(QStringLiteral("Trench 4"));
+    auto* box = new QPlainTextEdit(QStringLiteral("Trench 4"));
+    panelField(line, Theme::light());
+    panelField(box, Theme::light());
+    box->setFont(line->font());
+    box->setFixedHeight(80);
+    column->addWidget(line);
+    column->addWidget(box);
+    window.resize(300, 160);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    // Where the text's first letter starts inside its field.
+    const auto lineStart = [&] {
+        line->setCursorPosition(0);
+        return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const auto boxStart = [&] {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(0);
+        box->setTextCursor(cursor);
+        const QRect at = box->cursorRect();
+        return QPoint(box->viewport()->mapTo(box, at.center()).x(),
+                      box->viewport()->mapTo(box, at.topLeft()).y());
+    };
+    const int unfocused = boxStart().x();
+    EXPECT_NEAR(unfocused, lineStart(), 1) << "10 points of padding and the field's own margin";
+    EXPECT_NEAR(boxStart().y(), 1 + 7 + 2, 1) << "7 points at the top";
+    EXPECT_NEAR(box->viewport()->geometry().bottom(), box->height() - 1 - 1 - 7, 1) << "7 at the bottom";
+
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(boxStart().x(), unfocused) << "the text stays where it was";
+    const QImage drawn = box->grab().toImage();
+    const QColor edge = drawn.pixelColor(1, box->height() / 2);
+    EXPECT_LT(std::abs(edge.lightness() - Theme::light().ink.lightness()), 40) << "the focused edge in ink";
+    window.grab().save(test::outputDir("screens") + "/panel-fields-multi-line-focused.png");
 }
 
 } // namespace

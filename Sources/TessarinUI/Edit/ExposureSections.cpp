@@ -217,6 +217,7 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
     }
     safetyZone_ = new CheckBox(QStringLiteral("Show safety zone"), theme, this);
     safetyZone_->setObjectName(QStringLiteral("showSafetyZone"));
+    safetyZone_->setFont(Fonts::system(11));
     Tooltip::attach(safetyZone_,
                     QStringLiteral("The circle on the photograph; the ground is whitened either way"),
                     snapshot);
@@ -269,14 +270,17 @@ void PresentationSection::addWhiteRows(QVBoxLayout* column, bool snapshot) {
     white_ = PanelParts::text({}, theme, &Theme::muted, 11);
     white_->setWordWrap(false);
     whiteRow->addWidget(white_);
-    resetWhite_ = new SheetButton(QStringLiteral("Reset"), false, theme,
-                                  [this] { model_.part<EditModel>().clearWhiteBalance(id_); });
-    resetWhite_->setObjectName(QStringLiteral("resetWhite"));
+    auto* resetWhite = new SheetButton(QStringLiteral("Reset"), false, theme,
+                                       [this] { model_.part<EditModel>().clearWhiteBalance(id_); });
+    resetWhite->setObjectName(QStringLiteral("resetWhite"));
+    resetWhite->setTitleSize(11);
+    resetWhite_ = resetWhite;
     whiteRow->addWidget(resetWhite_);
     whiteRow->addStretch(1);
     column->addLayout(whiteRow);
 
     clipping_ = new CheckBox(QStringLiteral("Show blown highlights in red"), theme, this);
+    clipping_->setFont(Fonts::system(11));
     Tooltip::attach(
         clipping_,
         QStringLiteral("Any channel at 253 or over. With TESSARIN white, only on the object — the "
@@ -288,6 +292,8 @@ void PresentationSection::addWhiteRows(QVBoxLayout* column, bool snapshot) {
 
     standardWhite_ = new CheckBox(QStringLiteral("TESSARIN white"), theme, this);
     standardWhite_->setObjectName(QStringLiteral("standardWhite"));
+    standardWhite_->setMarkColours(&Theme::accent, &Theme::muted);
+    standardWhite_->setFont(Fonts::system(12, QFont::Medium));
     Tooltip::attach(
         standardWhite_,
         QStringLiteral("The ground to pure white, the photographed shadow kept, everything outside "

@@ -54,7 +54,7 @@ constexpr int lineHeight = 20;
 } // namespace
 
 CheckBox::CheckBox(const QString& title, const Theme& theme, QWidget* parent)
-    : QAbstractButton(parent), theme_(theme) {
+    : QAbstractButton(parent), theme_(theme), onMark_(&Theme::ink), offMark_(&Theme::stone) {
     setText(title);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -62,6 +62,12 @@ CheckBox::CheckBox(const QString& title, const Theme& theme, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void CheckBox::setMarkColours(QColor Theme::*on, QColor Theme::*off) {
+    onMark_ = on;
+    offMark_ = off;
+    update();
 }
 
 QSize CheckBox::sizeHint() const {
@@ -97,7 +103,7 @@ void CheckBox::paintEvent(QPaintEvent*) {
     // A wrapped title keeps the box beside its first line.
     const double markTop = oneLine ? (height() - markWidth) / 2.0 : (lineHeight - markWidth) / 2.0;
     paintCheckMark(p, QRectF(0, markTop, markWidth, markWidth), on ? CheckMark::on : CheckMark::off,
-                   on ? theme_.ink : theme_.stone);
+                   theme_.*(on ? onMark_ : offMark_));
     p.setPen(theme_.ink);
     if (oneLine) {
         p.drawText(QRectF(titleLeft, 0, width() - titleLeft, height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 
 namespace tessarin {
 
@@ -20,6 +21,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The colours of the box when on and when off; ink and stone unless set.
+    void setMarkColours(QColor Theme::*on, QColor Theme::*off);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -29,6 +32,8 @@ private:
     QRect titleBounds(int width) const;
 
     const Theme& theme_;
+    QColor Theme::*onMark_;
+    QColor Theme::*offMark_;
 };
 
 } // namespace tessarin

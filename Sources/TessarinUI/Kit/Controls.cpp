@@ -296,11 +296,19 @@ void SectionLabel::setHighlighted(bool on) {
     update();
 }
 
+void SectionLabel::setPadding(int leading, int trailing, int bottom) {
+    leading_ = leading;
+    trailing_ = trailing;
+    bottom_ = bottom;
+    updateGeometry();
+    update();
+}
+
 QSize SectionLabel::sizeHint() const {
     QFont font = Fonts::system(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     const QFontMetrics metrics(font);
-    return {metrics.horizontalAdvance(text()) + 10 + 2, metrics.height() + 8};
+    return {metrics.horizontalAdvance(text()) + leading_ + trailing_, metrics.height() + bottom_};
 }
 
 void SectionLabel::paintEvent(QPaintEvent*) {
@@ -309,7 +317,8 @@ void SectionLabel::paintEvent(QPaintEvent*) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     painter.setFont(font);
     painter.setPen(highlighted_ ? theme_.accent : theme_.stone);
-    painter.drawText(QRect(10, 0, width() - 10, height() - 8), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRect(leading_, 0, width() - leading_ - trailing_, height() - bottom_),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 SidebarRule::SidebarRule(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {

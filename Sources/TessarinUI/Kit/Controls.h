@@ -124,6 +124,8 @@ public:
     SectionLabel(const QString& text, const Theme& theme, QWidget* parent = nullptr);
     void setHighlighted(bool on);
     bool isHighlighted() const { return highlighted_; }
+    // The space round the caption: 10 points before it, 2 after it and 8 below it unless set.
+    void setPadding(int leading, int trailing, int bottom);
     QSize sizeHint() const override;
 
 protected:
@@ -132,6 +134,9 @@ protected:
 private:
     const Theme& theme_;
     bool highlighted_ = false;
+    int leading_ = 10;
+    int trailing_ = 2;
+    int bottom_ = 8;
 };
 
 // The rule between sections of the sidebar, running from edge to edge.

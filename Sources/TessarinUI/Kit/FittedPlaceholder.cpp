@@ -19,6 +19,8 @@ public:
         : QObject(field), field_(field), largest_(field->font().pixelSize()),
           smallest_(std::min(smallestPixelSize, largest_)) {
         field->installEventFilter(this);
+        // Only the placeholder is fitted: what the user types keeps the field's own size.
+        connect(field, &QLineEdit::textChanged, this, [this] { fit(); });
         fit();
     }
 
@@ -34,10 +36,11 @@ public:
                 break;
         }
         font.setPixelSize(size);
-        if (font != field_->font())
-            field_->setFont(font);
         const bool whole = QFontMetrics(font).horizontalAdvance(placeholder) <= room;
         field_->setToolTip(whole ? QString() : placeholder);
+        font.setPixelSize(field_->text().isEmpty() ? size : largest_);
+        if (font != field_->font())
+            field_->setFont(font);
     }
 
 protected:

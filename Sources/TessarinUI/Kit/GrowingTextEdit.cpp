@@ -33,8 +33,9 @@ void GrowingTextEdit::changeEvent(QEvent* event) {
 }
 
 void GrowingTextEdit::fit() {
-    const int margins = int(document()->documentMargin() * 2) + frameWidth() * 2 + contentsMargins().top() +
-                        contentsMargins().bottom();
+    // The contents margins hold the edge and the padding above and below the text.
+    const int margins =
+        int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
     const int height = QFontMetrics(font()).lineSpacing() * shownLines() + margins;
     if (height != this->height())
         setFixedHeight(height);

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace tessarin {
 
@@ -58,10 +59,13 @@ QLineEdit* stillPanelField(const QString& text, const QString& placeholder, cons
 
 void panelField(QPlainTextEdit* box, const Theme& theme) {
     box->setFont(Fonts::system(13));
+    // The single-line field keeps 2 pixels round its text inside the padding; so does this one, to
+    // put the text of both at the same place.
+    box->document()->setDocumentMargin(2);
     restyle(box, [box, &theme] {
         box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
-                                          " border-radius: 6px; }"
-                                          "QPlainTextEdit:focus { border-color: %2; }")
+                                          " border-radius: 6px; padding: 7px 10px; }"
+                                          "QPlainTextEdit:focus { border: 2px solid %2; padding: 6px 9px; }")
                                .arg(fillOf(theme), rgba(theme.ink), rgba(theme.line)));
     });
 }

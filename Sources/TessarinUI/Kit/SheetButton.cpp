@@ -38,7 +38,14 @@ void SheetButton::setProminent(bool prominent) {
     if (prominent_ == prominent)
         return;
     prominent_ = prominent;
-    setFont(Fonts::system(12, prominent ? QFont::DemiBold : QFont::Normal));
+    setFont(Fonts::system(titleSize_, prominent ? QFont::DemiBold : QFont::Normal));
+    updateGeometry();
+    update();
+}
+
+void SheetButton::setTitleSize(int points) {
+    titleSize_ = points;
+    setFont(Fonts::system(titleSize_, prominent_ ? QFont::DemiBold : QFont::Normal));
     updateGeometry();
     update();
 }

@@ -19,6 +19,8 @@ public:
                 QWidget* parent = nullptr);
     bool isProminent() const { return prominent_; }
     void setProminent(bool prominent);
+    // The title's size in points; 12 unless set.
+    void setTitleSize(int points);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -28,6 +30,7 @@ protected:
 private:
     const Theme& theme_;
     bool prominent_;
+    int titleSize_ = 12;
 };
 
 } // namespace tessarin

@@ -177,18 +177,18 @@ QSize MeasureStageToolbar::sizeHint() const {
     int width = 4 + 3 * 28 + 2 * 4 + 4;
     if (!release_->isHidden())
         width += 4 + release_->sizeHint().width();
-    return {width, 36};
+    return {width, 4 + IconToggle::faceHeight + 4};
 }
 
 void MeasureStageToolbar::layOut() {
     int x = 4;
     for (QWidget* toggle :
          {static_cast<QWidget*>(crop_), static_cast<QWidget*>(ruler_), static_cast<QWidget*>(grid_)}) {
-        toggle->setGeometry(x, 5, IconToggle::faceWidth, IconToggle::faceHeight);
+        toggle->setGeometry(x, 4, IconToggle::faceWidth, IconToggle::faceHeight);
         x += 32;
     }
     if (!release_->isHidden())
-        release_->setGeometry(x, 5, release_->sizeHint().width(), 25);
+        release_->setGeometry(x, 4, release_->sizeHint().width(), 25);
 }
 
 void MeasureStageToolbar::paintEvent(QPaintEvent*) {

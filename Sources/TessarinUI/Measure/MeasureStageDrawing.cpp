@@ -181,8 +181,6 @@ void MeasureStage::drawGrid(QPainter& painter, QSizeF area, const QRectF& frame,
 
 void MeasureStage::drawSaved(QPainter& painter, const QRectF& frame, double s) const {
     const MeasureStepState& st = state();
-    if (st.measureTool == MeasureTool::crop)
-        return;
     for (const MeasurementRow& row : saved_) {
         if (st.editingMeasurement == row.id)
             continue;

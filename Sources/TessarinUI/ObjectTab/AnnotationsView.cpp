@@ -22,6 +22,11 @@
 
 namespace tessarin {
 
+namespace {
+// Whether a shape row's label shows the dash of a shape without a label.
+constexpr const char* unlabelled = "unlabelled";
+} // namespace
+
 AnnotationsView::AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : AnnotationsView(model, id, objectPartsFacts(model.library().catalog(), id), env, parent) {}
 
@@ -147,10 +152,16 @@ void AnnotationsView::setPrivateRow(QWidget* row, const std::optional<QString>& 
 }
 
 void AnnotationsView::setShapeLabel(QWidget* row, const AnnotationRow& shape) const {
-    const Theme& theme = env_.colors();
     auto* label = row->findChild<QLabel*>(QStringLiteral("annotationLabel"));
     label->setText(shape.label.value_or(QStringLiteral("—")));
-    label->setStyleSheet(QStringLiteral("color: %1").arg((shape.label ? theme.ink : theme.stone).name()));
+    label->setProperty(unlabelled, !shape.label);
+    colourShapeLabel(label);
+}
+
+void AnnotationsView::colourShapeLabel(QLabel* label) const {
+    const Theme& theme = env_.colors();
+    const bool blank = label->property(unlabelled).toBool();
+    label->setStyleSheet(QStringLiteral("color: %1").arg((blank ? theme.stone : theme.ink).name()));
 }
 
 QWidget* AnnotationsView::privateRow(const std::optional<QString>& note, bool shared,
@@ -207,6 +218,7 @@ QWidget* AnnotationsView::shapeRow(const AnnotationRow& shape) {
     auto* label = new QLabel(content);
     label->setObjectName(QStringLiteral("annotationLabel"));
     label->setFont(Fonts::system(11));
+    restyle(label, [this, label] { colourShapeLabel(label); });
     line->addWidget(label);
     line->addStretch(1);
     auto* remove = new SheetButton(QStringLiteral("✕"), false, theme, content);

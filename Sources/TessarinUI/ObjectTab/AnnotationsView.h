@@ -52,6 +52,7 @@ private:
                        const std::optional<ArchiveAccount>& account) const;
     QWidget* noteRow(const ObjectNote& pinned);
     void setShapeLabel(QWidget* row, const AnnotationRow& shape) const;
+    void colourShapeLabel(QLabel* label) const;
     QWidget* shapeRow(const AnnotationRow& shape);
 
     AppModel& model_;

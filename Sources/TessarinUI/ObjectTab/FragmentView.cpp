@@ -121,6 +121,7 @@ QWidget* FragmentView::pieceRow(const FragmentMember& member) {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     auto* square = new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row);
+    square->setCornerRadius(0);
     // A piece whose picture is not made yet shows what the square stands for.
     line->addWidget(square);
     auto* name = new MiddleElidedLabel(member.filename, row);

@@ -32,17 +32,18 @@ public:
                   QWidget* parent)
         : QWidget(parent), click_(std::move(click)) {
         auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(2, 2, 2, 2);
+        line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         const Theme& theme = env.colors();
         auto* square = new Thumbnail(picture(model, target.thumbPath), 26, theme.stage, env, this);
+        square->setCornerRadius(0);
         restyle(square, [square, &theme] { square->setGround(theme.stage); });
-        line->addWidget(square);
+        line->addWidget(square, 0, Qt::AlignVCenter);
         auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
         restyle(name,
                 [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
-        line->addWidget(name, 1);
+        line->addWidget(name, 1, Qt::AlignVCenter);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("linkResult"));
     }

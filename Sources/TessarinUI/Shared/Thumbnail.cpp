@@ -34,12 +34,17 @@ void Thumbnail::setGround(const QColor& ground) {
     update();
 }
 
+void Thumbnail::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    update();
+}
+
 void Thumbnail::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath square;
-    square.addRoundedRect(QRectF(rect()), 3, 3);
+    square.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
     p.fillPath(square, ground_);
     const double scale = devicePixelRatioF();
     QImage image;

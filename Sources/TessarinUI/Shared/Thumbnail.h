@@ -18,6 +18,8 @@ public:
     void setPlaceholderText(const QString& text);
     // Another ground colour, as a theme switch gives.
     void setGround(const QColor& ground);
+    // The square's corners are rounded by 3 points unless set; 0 gives a plain square.
+    void setCornerRadius(double radius);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -25,6 +27,7 @@ protected:
 private:
     LazyPicture picture_;
     int side_;
+    double cornerRadius_ = 3;
     QColor ground_;
     ViewEnv env_;
     QString symbol_;

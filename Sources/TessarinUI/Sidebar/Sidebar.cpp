@@ -176,6 +176,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
                                   QStringLiteral("the physical archive"), env, content);
     auto* placesCaption = new SectionLabel(QStringLiteral("Physical archive"), theme, content);
     placesCaption->setEnabled(false);
+    placesCaption->setPadding(10, 10, 4);
     Tooltip::attach(placesCaption,
                     QStringLiteral("Where the objects are kept: rooms, shelves and boxes, as your "
                                    "organisation's storage levels have them. Drop objects on a place to move "
