@@ -301,7 +301,8 @@ void LicenseView::showStored(const QString& text) {
             box->addWidget(use);
         }
     }
-    stack_->replaceWidget(current_, block);
+    // The layout hands back the item that held the old block: it is ours to delete.
+    delete stack_->replaceWidget(current_, block);
     discard(current_);
     current_ = block;
     clearButton_->setVisible(!text.isEmpty());
@@ -387,7 +388,7 @@ void LicenseView::showAnswers() {
     conditions_->setVisible(!answers_.publicDomain);
     const CcLicense& derived = Licenses::license(answers_);
     QWidget* made = licence(derived, 18, questionnaire_);
-    static_cast<QVBoxLayout*>(questionnaire_->layout())->replaceWidget(derived_, made);
+    delete static_cast<QVBoxLayout*>(questionnaire_->layout())->replaceWidget(derived_, made);
     discard(derived_);
     derived_ = made;
     useDerived_->setText(QStringLiteral("Use ") + derived.value);
