@@ -50,8 +50,11 @@ TEST_F(AssessmentReadingTest, anObjectIsMeasuredOnceForItsDevelopment) {
     ASSERT_TRUE(takeAssessmentReadings(*library, id));
     const ObjectReadings after = assessmentReadings(library, id, false);
     ASSERT_EQ(after.clipping.kind, Kind::measured) << after.clipping.reason.toStdString();
-    // The white label is 1600 of the object's 48,000 pixels, less the eroded rim.
-    EXPECT_NEAR(after.clipping.value.white, 1600.0 / 48000, 0.01);
+    // Read at 0.35 of the photograph, the object less its 3-pixel edge is 78 x 64 and the 40-pixel
+    // label 14 x 14; the reduction's kernel reaches three pixels, so the label's rim may not be blown.
+    const double inside = 78.0 * 64.0;
+    EXPECT_LE(after.clipping.value.white, 14.0 * 14.0 / inside);
+    EXPECT_GE(after.clipping.value.white, (14.0 - 6) * (14.0 - 6) / inside);
     EXPECT_LT(after.clipping.value.black, 0.001);
     ASSERT_EQ(after.focus.kind, FocusKind::measured) << after.focus.reason.toStdString();
     ASSERT_TRUE(after.map);
