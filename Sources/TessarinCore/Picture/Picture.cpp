@@ -3,7 +3,6 @@
 #include "TessarinCore/Picture/VipsSupport.h"
 
 #include <mutex>
-#include <vips/vector.h>
 
 namespace tessarin {
 
@@ -84,9 +83,6 @@ void ensureVips() {
             vips_error_exit("libvips could not start");
         // Files are rewritten in place (derivatives, edits): never answer a load from the cache.
         vips_cache_set_max(0);
-        // liborc frees and allocates its run-time code without one lock between them, so two
-        // pictures worked on at once corrupt its code memory; libvips's own C loops are used instead.
-        vips_vector_set_enabled(FALSE);
     });
 }
 
