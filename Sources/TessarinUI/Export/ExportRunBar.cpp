@@ -4,6 +4,7 @@
 #include "TessarinUI/Export/ExportWindowState.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/KeysThroughDisable.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
@@ -425,7 +426,7 @@ void ExportRunBar::showRun() {
     static_cast<RunButton*>(run_)->show(target == ExportTarget::archive ? "icloud.and.arrow.up"
                                                                         : "square.and.arrow.up",
                                         runTitle(target, state.exportBusy, archive.archivePublish()));
-    run_->setEnabled(!summary.runDisabled);
+    setEnabledKeepingKeys(run_, !summary.runDisabled);
 
     const QString warning = embargoWarning(embargoes_, target, archive.archivePublish());
     embargoText_->setText(warning);
