@@ -35,12 +35,12 @@ float at(const LinearImage& picture, int x, int y) {
     return picture.pixels[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3];
 }
 
-// A dark object in the middle third of a light grey ground.
-vips::VImage objectOnGround(int width, int height) {
+// An object in the middle third of a light grey ground, dark unless given the ground's own colour.
+vips::VImage objectOnGround(int width, int height, std::vector<double> object = {40, 36, 30}) {
     const vips::VImage xy = vips::VImage::xyz(width, height);
     const vips::VImage inside =
         (xy[0] >= width / 3) & (xy[0] < 2 * width / 3) & (xy[1] >= height / 3) & (xy[1] < 2 * height / 3);
-    return inside.ifthenelse(std::vector<double>{40, 36, 30}, std::vector<double>{180, 180, 178})
+    return inside.ifthenelse(object, std::vector<double>{180, 180, 178})
         .cast(VIPS_FORMAT_UCHAR)
         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
@@ -50,8 +50,8 @@ vips::VImage objectOnGround(int width, int height) {
 // An object given the standard white ground, its box found in the middle third of the photograph.
 class ExportMatteTest : public test::PhotoLibrary {
 protected:
-    qint64 whitened(int width, int height) {
-        const qint64 id = importOne(photo("bowl.png", objectOnGround(width, height)));
+    qint64 whitened(int width, int height, std::vector<double> object = {40, 36, 30}) {
+        const qint64 id = importOne(photo("bowl.png", objectOnGround(width, height, std::move(object))));
         saveDetected(catalog, id, {width / 3.0, height / 3.0, width / 3.0, height / 3.0}, width, height,
                      std::nullopt, ObjectShape::outline);
         Presentation look = Presentation::chartTrue();
@@ -120,6 +120,19 @@ TEST_F(ExportMatteTest, TheExportsGroundIsTheFullSizeDevelopmentsGround) {
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
         apart += std::abs(picture.pixels[i] - measuredAtFullSize->pixels[i]) > 0.02f;
     EXPECT_LT(double(apart) / double(picture.pixels.size()), 0.01) << "only the matte's edge may differ";
+}
+
+// Where nothing stands out from the ground no matte is found, and the picture goes out with its look
+// but without the standard white, its ground as photographed.
+TEST_F(ExportMatteTest, WithoutAMatteTheGroundIsLeftAsItIs) {
+    const qint64 id = whitened(900, 600, {180, 180, 178});
+    EXPECT_FALSE(exportMatte(development(id)));
+    const std::optional<ExportDevelopment> exported = exportDevelopment(*library, id, false);
+    ASSERT_TRUE(exported);
+    const LinearImage camera = LinearImage::of(ChartReader::decoded(*originalPath(catalog, id)));
+    for (const auto& [x, y] : {std::pair{10, 10}, {450, 300}})
+        EXPECT_NEAR(at(exported->image, x, y), at(camera, x, y), 0.005) << x << "," << y;
+    EXPECT_LT(at(exported->image, 10, 10), 0.9f) << "not whitened";
 }
 
 TEST_F(ExportDevelopmentTest, UntouchedObjectExportsItsPhotographAtFullSize) {
