@@ -1,8 +1,14 @@
 #include "PhotoLibraryFixture.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Export/ExportDevelopment.h"
+#include "TessarinCatalog/Export/ExportDevelopmentMatte.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/ObjectPictures/DevelopInputs.h"
 #include "TessarinCatalog/Pictures/AdjustmentsRecipe.h"
+#include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCatalog/Scale/ObjectFinding.h"
+#include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -29,7 +35,105 @@ float at(const LinearImage& picture, int x, int y) {
     return picture.pixels[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3];
 }
 
+// An object in the middle third of a light grey ground, dark unless given the ground's own colour.
+vips::VImage objectOnGround(int width, int height, std::vector<double> object = {40, 36, 30}) {
+    const vips::VImage xy = vips::VImage::xyz(width, height);
+    const vips::VImage inside =
+        (xy[0] >= width / 3) & (xy[0] < 2 * width / 3) & (xy[1] >= height / 3) & (xy[1] < 2 * height / 3);
+    return inside.ifthenelse(object, std::vector<double>{180, 180, 178})
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
 } // namespace
+
+// An object given the standard white ground, its box found in the middle third of the photograph.
+class ExportMatteTest : public test::PhotoLibrary {
+protected:
+    qint64 whitened(int width, int height, std::vector<double> object = {40, 36, 30}) {
+        const qint64 id = importOne(photo("bowl.png", objectOnGround(width, height, std::move(object))));
+        saveDetected(catalog, id, {width / 3.0, height / 3.0, width / 3.0, height / 3.0}, width, height,
+                     std::nullopt, ObjectShape::outline);
+        Presentation look = Presentation::chartTrue();
+        look.standardWhite = true;
+        look.backgroundExposure = 0.3;
+        setPresentation(catalog, id, look, false);
+        return id;
+    }
+
+    CalibratedDevelop::Development development(qint64 id) {
+        CalibratedDevelop::Development d = developmentOf(catalog, id, *originalPath(catalog, id));
+        d.presentation = d.presentation.tidied();
+        d.matteWindows = matteWindows(*library, id);
+        return d;
+    }
+};
+
+// The matte is sought on a development of the original at 0.35 of its size, brought down to 2400
+// pixels on its long side, never on the full-size picture; the matte itself is made at most 1600
+// pixels long.
+TEST_F(ExportMatteTest, TheMatteIsSoughtOnAPreviewSizedDevelopment) {
+    struct Case {
+        int width, height;
+        int previewWidth, previewHeight;
+        int matteWidth;
+    };
+    for (const Case& c : {Case{1500, 1000, 525, 350, 525}, Case{7200, 900, 2400, 300, 1600}}) {
+        SCOPED_TRACE(c.width);
+        const qint64 id = whitened(c.width, c.height);
+        const std::optional<ExportMatte> found = exportMatte(development(id));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->preview.width, c.previewWidth);
+        EXPECT_EQ(found->preview.height, c.previewHeight);
+        ASSERT_TRUE(found->matte);
+        EXPECT_EQ(found->matte->width, c.matteWidth) << "found on the preview";
+        EXPECT_GT(found->matte->sampled(0.5, 0.5), 0.9f) << "on the object";
+        EXPECT_LT(found->matte->sampled(0.1, 0.1), 0.1f) << "off the ground";
+        execute("DELETE FROM objects WHERE id = ?", {id});
+    }
+}
+
+// The full-size picture on its standard white ground: the ground as white and the object as dark as
+// when the whole development is measured at full size, while only a preview-sized one is.
+TEST_F(ExportMatteTest, TheExportsGroundIsTheFullSizeDevelopmentsGround) {
+    const qint64 id = whitened(1500, 1000);
+    const std::optional<ExportDevelopment> exported = exportDevelopment(*library, id, false);
+    ASSERT_TRUE(exported);
+    ASSERT_EQ(exported->image.width, 1500) << "the picture itself stays at full size";
+    ASSERT_EQ(exported->image.height, 1000);
+
+    CalibratedDevelop::Development full = development(id);
+    full.matteAnywhereWhenNone = false;
+    const std::optional<LinearImage> measuredAtFullSize = CalibratedDevelop::image(full);
+    ASSERT_TRUE(measuredAtFullSize);
+    ASSERT_EQ(measuredAtFullSize->width, 1500);
+
+    const LinearImage& picture = exported->image;
+    for (const auto& [x, y] : {std::pair{10, 10}, {1490, 10}, {10, 990}, {1490, 990}, {200, 500}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        EXPECT_GE(at(picture, x, y), 0.99f) << "white ground";
+        EXPECT_NEAR(at(picture, x, y), at(*measuredAtFullSize, x, y), 0.005);
+    }
+    EXPECT_NEAR(at(picture, 750, 500), at(*measuredAtFullSize, 750, 500), 0.005) << "the object as it was";
+    EXPECT_LT(at(picture, 750, 500), 0.1f);
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        apart += std::abs(picture.pixels[i] - measuredAtFullSize->pixels[i]) > 0.02f;
+    EXPECT_LT(double(apart) / double(picture.pixels.size()), 0.01) << "only the matte's edge may differ";
+}
+
+// Where nothing stands out from the ground no matte is found, and the picture goes out with its look
+// but without the standard white, its ground as photographed.
+TEST_F(ExportMatteTest, WithoutAMatteTheGroundIsLeftAsItIs) {
+    const qint64 id = whitened(900, 600, {180, 180, 178});
+    EXPECT_FALSE(exportMatte(development(id)));
+    const std::optional<ExportDevelopment> exported = exportDevelopment(*library, id, false);
+    ASSERT_TRUE(exported);
+    const LinearImage camera = LinearImage::of(ChartReader::decoded(*originalPath(catalog, id)));
+    for (const auto& [x, y] : {std::pair{10, 10}, {450, 300}})
+        EXPECT_NEAR(at(exported->image, x, y), at(camera, x, y), 0.005) << x << "," << y;
+    EXPECT_LT(at(exported->image, 10, 10), 0.9f) << "not whitened";
+}
 
 TEST_F(ExportDevelopmentTest, UntouchedObjectExportsItsPhotographAtFullSize) {
     const qint64 id = importOne(photo("pot.png", test::drawMarked(600, 400)));

@@ -51,6 +51,16 @@ protected:
         return Geometry::pxPerMmFromHomography(truth, centrePx);
     }
 
+    // A board photograph, opened, whose edits are a text that does not read.
+    qint64 openWithUnreadableEdits() {
+        const qint64 id = importPhotograph("board.png");
+        sql("INSERT INTO adjustments (object_id, recipe_json) VALUES (?, 'not json') "
+            "ON CONFLICT(object_id) DO UPDATE SET recipe_json = excluded.recipe_json",
+            {id});
+        measuring().part<SortModel>().setOpenObject(id);
+        return id;
+    }
+
     MeasureModel& measure() { return model->part<MeasureModel>(); }
     bool idle() {
         return eventually([&] { return !measure().measure().boardBusy; });
@@ -63,12 +73,8 @@ protected:
 // Edits that do not read keep the board reading out of the photograph's history, and the user is told
 // so beside the stored scale; the unreadable text is left as it was.
 TEST_F(BoardAction, aReadingWhoseHistoryCannotBeWrittenSaysSo) {
-    const qint64 id = importPhotograph("board.png");
-    sql("INSERT INTO adjustments (object_id, recipe_json) VALUES (?, 'not json') "
-        "ON CONFLICT(object_id) DO UPDATE SET recipe_json = excluded.recipe_json",
-        {id});
-    AppModel& m = measuring();
-    m.part<SortModel>().setOpenObject(id);
+    const qint64 id = openWithUnreadableEdits();
+    AppModel& m = *model;
     measure().detectBoard(id);
     ASSERT_TRUE(idle());
 
@@ -78,6 +84,23 @@ TEST_F(BoardAction, aReadingWhoseHistoryCannotBeWrittenSaysSo) {
     EXPECT_EQ(
         m.part<NoticeModel>().failure(),
         "The board reading was not written into the photograph's history: its edits could not be read.");
+    EXPECT_EQ(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id}).toText(), "not json");
+}
+
+TEST_F(BoardAction, autoEverythingSaysWhenTheReadingCouldNotBeWrittenIntoTheHistory) {
+    const qint64 id = openWithUnreadableEdits();
+    AppModel& m = *model;
+    measure().autoEverything(id);
+    ASSERT_TRUE(eventually([&] { return !measure().measure().autoEverythingRunning; }, objectFindingWaitMs));
+
+    ASSERT_TRUE(calibration(catalog(), id)) << "the scale is stored all the same";
+    // The look cannot be kept over the same unreadable edits: both failures are said, neither hides the
+    // other.
+    const QString failure = m.part<NoticeModel>().failure().value_or(QString());
+    EXPECT_TRUE(failure.startsWith("Auto everything was not kept: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith("; The board reading was not written into the photograph's history: its "
+                                 "edits could not be read."))
+        << failure.toStdString();
     EXPECT_EQ(value("SELECT recipe_json FROM adjustments WHERE object_id = ?", {id}).toText(), "not json");
 }
 

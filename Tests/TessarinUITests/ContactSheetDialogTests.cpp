@@ -18,7 +18,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QSlider>
 #include <QThreadPool>
 #include <future>
@@ -48,6 +50,20 @@ protected:
         return view.findChild<QWidget*>(QStringLiteral("previewDrawing"));
     }
 };
+
+QLabel* labelSaying(const QWidget& view, const QString& text) {
+    for (QLabel* label : view.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+QAbstractButton* buttonTitled(const QWidget& view, const QString& title) {
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
 
 // Counts how often the watched widget is shown.
 struct ShowCounter : QObject {
@@ -124,12 +140,46 @@ TEST_F(ContactSheetDialog, Screenshot) {
     const int width = view.sizeHint().width();
     view.resize(width, view.heightForWidth(width));
     view.show();
+    // Every group shown, the record's fields and the note on tight rows too.
+    view.downSlider()->setValue(12);
+    QCoreApplication::processEvents();
+    view.resize(width, view.heightForWidth(width));
+    QCoreApplication::processEvents();
     auto* fields = view.findChild<QWidget*>(QStringLiteral("recordFields"));
     ASSERT_TRUE(fields);
-    for (QLabel* label : fields->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (label->text() == "On the page") {
-            EXPECT_GE(label->y(), fields->geometry().bottom()) << "the next heading stands below the list";
-        }
+    QWidget* choices = view.paperChoice()->parentWidget();
+    EXPECT_EQ(choices->width(), 300);
+    EXPECT_GE(choices->height(), 404);
+    // Every control whole and apart from the others, inside the column: nothing squeezed or cut off.
+    std::vector<QRect> placed;
+    for (QWidget* child : choices->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        const QRect at = child->geometry();
+        SCOPED_TRACE(child->metaObject()->className());
+        EXPECT_TRUE(choices->rect().contains(at));
+        EXPECT_GE(at.height(), child->minimumSizeHint().height());
+        for (const QRect& other : placed)
+            EXPECT_FALSE(other.intersects(at));
+        placed.push_back(at);
+    }
+    // The items keep their spacing: 13 points between them, 8 under a group's heading.
+    const auto gap = [&](const QWidget* upper, const QWidget* lower) {
+        return lower->geometry().top() - upper->geometry().bottom() - 1;
+    };
+    QWidget* recordHeading = nullptr;
+    for (QLabel* label : choices->findChildren<QLabel*>())
+        if (label->text().startsWith("Fields from the record ("))
+            recordHeading = label;
+    ASSERT_TRUE(recordHeading);
+    QLabel* onPage = labelSaying(view, "On the page");
+    QLabel* tight =
+        labelSaying(view, "More rows than the page holds at this width, so the pictures are smaller "
+                          "than the column.");
+    ASSERT_TRUE(onPage && tight && tight->isVisible());
+    EXPECT_EQ(gap(recordHeading, fields), 8);
+    EXPECT_EQ(gap(fields, onPage), 13);
+    EXPECT_EQ(gap(buttonTitled(view, "Page numbers"), tight), 13);
     // The preview page is drawn in the background.
     QElapsedTimer clock;
     clock.start();
@@ -167,17 +217,6 @@ TEST_F(ContactSheetDialog, RecordFieldsCaptionThePicturesInTheSchemasOrder) {
     view.findChild<QAbstractButton*>("field-" + offered[0].key)->click();
     EXPECT_EQ(view.options().fields, (std::vector<ContactSheetField>{offered[2]}));
 }
-
-namespace {
-
-QLabel* labelSaying(const QWidget& view, const QString& text) {
-    for (QLabel* label : view.findChildren<QLabel*>())
-        if (label->text() == text)
-            return label;
-    return nullptr;
-}
-
-} // namespace
 
 TEST_F(ContactSheetDialog, RowsAreFittedToThePaperAndThenLeftToTheUser) {
     ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
@@ -294,4 +333,67 @@ TEST_F(ContactSheetDialog, AnUnchangedPreviewIsNotDrawnAgain) {
     while (clock.elapsed() < 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(shows.count, 0) << "no drawing started";
+}
+
+// The panel's measures: the two columns, the spacing of the choices and of the preview's items, the
+// page's frame and its shadow.
+TEST_F(ContactSheetDialog, ThePanelKeepsItsMeasures) {
+    ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                          LightboxClose{});
+    shown(view);
+    QCoreApplication::processEvents();
+    const auto in = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&view, QPoint()), widget->size());
+    };
+    EXPECT_EQ(view.width(), 640);
+    QWidget* choices = view.paperChoice()->parentWidget();
+    EXPECT_EQ(choices->width(), 300);
+    EXPECT_GE(choices->height(), 404) << "taller only to hold the record's fields";
+    QWidget* frame = view.findChild<QWidget*>(QStringLiteral("previewFrame"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(267, 378)) << "the frame keeps its size whatever the paper";
+    const int previewColumn = in(choices).x() + 300 + 22;
+    EXPECT_EQ(in(frame).x(), previewColumn + (640 - 20 - previewColumn - 267) / 2) << "centred in its column";
+
+    EXPECT_FALSE(labelSaying(view, "Paper")) << "the paper menu has no label";
+    EXPECT_EQ(in(view.paperChoice()).x(), in(choices).x()) << "left-aligned";
+    QLabel* across = labelSaying(view, "Across");
+    ASSERT_TRUE(across);
+    EXPECT_EQ(in(across).y() - in(view.paperChoice()).bottom() - 1, 13);
+    for (const char* heading : {"Under each picture", "On the page"}) {
+        QLabel* label = labelSaying(view, heading);
+        ASSERT_TRUE(label) << heading;
+        EXPECT_EQ(label->font().pixelSize(), 11) << heading;
+        EXPECT_EQ(label->font().weight(), QFont::DemiBold) << heading;
+        EXPECT_EQ(in(label).x(), in(choices).x()) << heading;
+    }
+    QLabel* under = labelSaying(view, "Under each picture");
+    ASSERT_TRUE(under);
+    EXPECT_EQ(in(under).y() - in(view.downSlider()).bottom() - 1, 13);
+    QWidget* filename = buttonTitled(view, "The filename");
+    QWidget* size = buttonTitled(view, "The measured size in millimetres");
+    ASSERT_TRUE(filename && size);
+    EXPECT_EQ(in(filename).y() - in(under).bottom() - 1, 8) << "heading to boxes";
+    EXPECT_EQ(in(size).y() - in(filename).bottom() - 1, 7) << "box to box";
+
+    QWidget* paging = labelSaying(view, "Page 1 of 2")->parentWidget();
+    EXPECT_EQ(in(paging).y() - in(frame).bottom() - 1, 10);
+    EXPECT_EQ(in(labelSaying(view, view.summary())).y() - in(paging).bottom() - 1, 10);
+
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(frame->graphicsEffect());
+    ASSERT_TRUE(shadow) << "the page casts a shadow";
+    EXPECT_EQ(shadow->color(), QColor(0, 0, 0, 31));
+    EXPECT_EQ(shadow->blurRadius(), 10);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 4));
+
+    view.paperChoice()->setCurrentIndex(int(ContactSheetOptions::Paper::a4Landscape));
+    EXPECT_EQ(frame->size(), QSize(267, 378)) << "a page on its side is centred in the same frame";
+
+    buttonTitled(view, "Correlation tree")->click();
+    QCoreApplication::processEvents();
+    shown(view);
+    QCoreApplication::processEvents();
+    QWidget* tree = view.treeChoices();
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_EQ(tree->size(), QSize(300, 404)) << "the tree's choices fit the column";
 }

@@ -126,7 +126,8 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
     }));
     ASSERT_TRUE(view.grab().save(test::outputDir("screens") + "/correlation-tree-dialog.png"));
 
-    // The caption stands right under the page on its side, not under the room a standing page takes.
+    // The page on its side is centred in the page's frame, and the caption stands 10 points under the
+    // frame.
     const QLabel* shown = nullptr;
     const QLabel* caption = nullptr;
     for (QLabel* label : view.findChildren<QLabel*>()) {
@@ -137,10 +138,11 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
     }
     ASSERT_TRUE(shown && caption);
     ASSERT_LT(shown->height(), shown->width());
-    const int pageBottom = shown->mapTo(&view, QPoint(0, shown->height())).y();
+    const QWidget* frame = shown->parentWidget();
+    EXPECT_EQ(shown->geometry().center(), frame->rect().center());
+    const int frameBottom = frame->mapTo(&view, QPoint(0, frame->height())).y();
     const int captionTop = caption->mapTo(&view, QPoint(0, 0)).y();
-    EXPECT_GE(captionTop, pageBottom);
-    EXPECT_LE(captionTop - pageBottom, 40);
+    EXPECT_EQ(captionTop - frameBottom, 10);
 
     // The buttons follow the taller of the two columns, not the room the contact sheet's longer
     // choices take; those choices make the dialog taller again when the sheet is chosen.
@@ -158,7 +160,7 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
     EXPECT_LE(buttonsTop - contentBottom, 40);
     const int treeHeight = view.sizeHint().height();
     view.setKind(false);
-    EXPECT_GT(view.sizeHint().height(), treeHeight + 100);
+    EXPECT_GT(view.sizeHint().height(), treeHeight);
 }
 
 } // namespace

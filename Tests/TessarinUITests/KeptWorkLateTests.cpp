@@ -45,12 +45,12 @@ TEST_F(KeptWorkLate, TheContactSheetTakesAThemeSwitchOnTheSameWidgets) {
     const QPointer<ContactSheetView> sheet(contactSheet());
     const QPointer<QPushButton> kind(sheet->findChild<QPushButton*>(QStringLiteral("kindSheet")));
     ASSERT_FALSE(kind.isNull());
-    QLabel* heading = nullptr;
+    QLabel* subtitle = nullptr;
     for (QLabel* label : sheet->findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("Paper"))
-            heading = label;
-    ASSERT_NE(heading, nullptr);
-    const QPointer<QLabel> paper(heading);
+        if (label->text().endsWith(QStringLiteral("in the order the inventory has them.")))
+            subtitle = label;
+    ASSERT_NE(subtitle, nullptr);
+    const QPointer<QLabel> paper(subtitle);
     QTest::mouseClick(kind, Qt::LeftButton, Qt::NoModifier, kind->rect().center());
     test::settle();
     ASSERT_EQ(focus(), kind.data());

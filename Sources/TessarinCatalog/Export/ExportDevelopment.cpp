@@ -1,5 +1,7 @@
 #include "TessarinCatalog/Export/ExportDevelopment.h"
 
+#include "TessarinCatalog/Export/ExportDevelopmentMatte.h"
+
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
@@ -15,6 +17,7 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ChartPictures.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/FileHash.h"
 #include "TessarinCore/Picture/ImageSource.h"
@@ -55,12 +58,19 @@ std::optional<LinearImage> developedAsShown(const TessarinLibrary& library, qint
                                             CalibratedDevelop::Development development) {
     if (isUntouched(development))
         return untouched(development.original, development.rotation);
-    // No develop cache: a cache brings its picture down to its longest side, and an export is made at
-    // the original's full size. The matte is still sought on the picture brought down to 1600 pixels.
     development.matteWindows = matteWindows(library, objectId);
-    development.matteAnywhereWhenNone = false;
-    development.scale = 1;
-    return CalibratedDevelop::image(development);
+    // Measured on the preview first: the preview is gone before the full-size picture is developed.
+    const std::optional<ExportMatteSteps> steps = exportMatteSteps(development);
+    LinearImage picture = ChartReader::developLinear(development.original, 1);
+    if (picture.isEmpty())
+        return std::nullopt;
+    picture =
+        DustRemoval::heal(Straighten::turned(std::move(picture), development.rotation), development.dust);
+    Presentation withoutWhite = development.presentation;
+    withoutWhite.standardWhite = false;
+    picture =
+        CalibratedDevelop::shown(std::move(picture), development.original, development.card, withoutWhite);
+    return withMatteSteps(std::move(picture), development, steps);
 }
 
 double objectFactorOrOne(const Catalog& catalog, qint64 objectId) {

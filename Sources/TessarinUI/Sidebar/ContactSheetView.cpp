@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +51,9 @@ constexpr int frameHeight = 378;
 constexpr int sheetPreviewPixels = 534;
 constexpr int treePreviewPixels = 1068;
 constexpr int previewPauseMs = 90;
+constexpr int panelWidth = 640;
+constexpr int choicesWidth = 300;
+constexpr int choicesHeight = 404;
 
 QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const Theme& theme,
                   QColor Theme::*color, QWidget* parent) {
@@ -63,6 +67,21 @@ QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const The
 
 QString key(const char* choice) {
     return QStringLiteral("contactSheet.") + QString::fromLatin1(choice);
+}
+
+// A group of the choices column: its heading over its boxes.
+QVBoxLayout* choiceGroup(const QString& heading, const Theme& theme, QWidget* parent) {
+    auto* group = new QVBoxLayout();
+    group->setSpacing(8);
+    group->addWidget(sheetLine(heading, 11, QFont::DemiBold, theme, &Theme::ink, parent));
+    return group;
+}
+
+QVBoxLayout* boxStack(QVBoxLayout* group) {
+    auto* boxes = new QVBoxLayout();
+    boxes->setSpacing(7);
+    group->addLayout(boxes);
+    return boxes;
 }
 
 // The two kinds side by side as one segmented control.
@@ -179,6 +198,7 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     : QWidget(parent), model_(model), name_(std::move(name)), ids_(std::move(ids)), env_(env),
       close_(std::move(close)) {
     const Theme& theme = env_.colors();
+    setFixedWidth(panelWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
@@ -194,12 +214,15 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     connect(treeKind_, &QPushButton::clicked, this, [this] { setKind(true); });
 
     auto* body = new QHBoxLayout();
-    body->setSpacing(20);
+    body->setSpacing(22);
     sheetChoices_ = new QWidget(this);
-    auto* choices = new QVBoxLayout(sheetChoices_);
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->setSpacing(8);
-    choices->addWidget(sheetLine(QStringLiteral("Paper"), 11, QFont::Medium, theme, &Theme::muted, this));
+    // At least the column's height, and taller rather than squeezed when its items need more.
+    auto* columnRows = new QHBoxLayout(sheetChoices_);
+    columnRows->setContentsMargins(0, 0, 0, 0);
+    columnRows->addStrut(choicesHeight);
+    auto* choices = new QVBoxLayout();
+    columnRows->addLayout(choices);
+    choices->setSpacing(13);
     paper_ = new QComboBox(this);
     for (ContactSheetOptions::Paper paper : ContactSheetOptions::allPapers)
         paper_->addItem(ContactSheetOptions::title(paper), ContactSheetOptions::rawValue(paper));
@@ -244,20 +267,18 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         rows_ = value;
         refresh();
     });
-    choices->addSpacing(4);
-    choices->addWidget(
-        sheetLine(QStringLiteral("Under each picture"), 11, QFont::Medium, theme, &Theme::muted, this));
-    choices->addWidget(storedBox(QStringLiteral("The filename"), key("filename"), true));
-    choices->addWidget(
+    QVBoxLayout* under = choiceGroup(QStringLiteral("Under each picture"), theme, this);
+    QVBoxLayout* underBoxes = boxStack(under);
+    underBoxes->addWidget(storedBox(QStringLiteral("The filename"), key("filename"), true));
+    underBoxes->addWidget(
         storedBox(QStringLiteral("The measured size in millimetres"), key("measurements"), true));
-    choices->addWidget(storedBox(QStringLiteral("Where the object is kept"), key("place"), false));
-    choices->addWidget(storedBox(QStringLiteral("Rating, flag and colour label"), key("marks"), false));
+    underBoxes->addWidget(storedBox(QStringLiteral("Where the object is kept"), key("place"), false));
+    underBoxes->addWidget(storedBox(QStringLiteral("Rating, flag and colour label"), key("marks"), false));
+    choices->addLayout(under);
     offered_ = contactSheetFields(model_, ids_);
     if (!offered_.empty()) {
-        choices->addSpacing(4);
-        choices->addWidget(
-            sheetLine(QStringLiteral("Fields from the record (%1)").arg(qint64(offered_.size())), 11,
-                      QFont::Medium, theme, &Theme::muted, this));
+        QVBoxLayout* fields = choiceGroup(
+            QStringLiteral("Fields from the record (%1)").arg(qint64(offered_.size())), theme, this);
         auto* list = new QWidget;
         auto* boxes = new QVBoxLayout(list);
         boxes->setContentsMargins(0, 1, 0, 1);
@@ -280,15 +301,16 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         scroll->setFixedHeight(92);
         scroll->viewport()->setAutoFillBackground(false);
         list->setAutoFillBackground(false);
-        choices->addWidget(scroll);
+        fields->addWidget(scroll);
+        choices->addLayout(fields);
     }
-    choices->addSpacing(4);
-    choices->addWidget(
-        sheetLine(QStringLiteral("On the page"), 11, QFont::Medium, theme, &Theme::muted, this));
+    QVBoxLayout* onPage = choiceGroup(QStringLiteral("On the page"), theme, this);
+    QVBoxLayout* onPageBoxes = boxStack(onPage);
     heading_ =
         storedBox(QStringLiteral("The collection’s name at the top of every page"), key("heading"), true);
-    choices->addWidget(heading_);
-    choices->addWidget(storedBox(QStringLiteral("Page numbers"), key("pageNumbers"), true));
+    onPageBoxes->addWidget(heading_);
+    onPageBoxes->addWidget(storedBox(QStringLiteral("Page numbers"), key("pageNumbers"), true));
+    choices->addLayout(onPage);
     tightNote_ =
         sheetLine(QStringLiteral("More rows than the page holds at this width, so the pictures are smaller "
                                  "than the column."),
@@ -299,15 +321,17 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     choices->addStretch(1);
     treeChoices_ = new PlaceTreeChoices(
         model_.defaults(), ids_.size(), theme, [this] { refresh(); }, this);
+    treeChoices_->setMinimumHeight(choicesHeight);
     // Side by side with only one shown, so the dialog is as tall as the choices it shows.
     for (QWidget* kindChoices : {sheetChoices_, static_cast<QWidget*>(treeChoices_)}) {
-        kindChoices->setFixedWidth(300);
+        kindChoices->setFixedWidth(choicesWidth);
         body->addWidget(kindChoices, 0, Qt::AlignTop);
     }
 
     auto* pages = new QVBoxLayout();
-    pages->setSpacing(6);
+    pages->setSpacing(10);
     frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("previewFrame"));
     frame_->setFixedSize(frameWidth, frameHeight);
     preview_ = new QLabel(frame_);
     preview_->setAlignment(Qt::AlignCenter);
@@ -315,6 +339,13 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
         preview->setStyleSheet(
             QStringLiteral("background: white; border: 1px solid %1").arg(theme.line.name()));
     });
+    // Cast by the frame, whose only opaque part is the page, so that the shadow falls outside the frame
+    // that a page filling it would clip it to.
+    auto* shadow = new QGraphicsDropShadowEffect(frame_);
+    shadow->setColor(QColor(0, 0, 0, 31)); // 12 % black
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 4);
+    frame_->setGraphicsEffect(shadow);
     drawing_ = new QProgressBar(frame_);
     drawing_->setObjectName(QStringLiteral("previewDrawing"));
     static_cast<QProgressBar*>(drawing_)->setRange(0, 0);
@@ -487,12 +518,11 @@ void ContactSheetView::refresh() {
     onePage_->setText(QStringLiteral("One page · ") + ContactSheetOptions::title(treeOptions().paper));
     const auto [paperW, paperH] =
         tree ? ContactSheetOptions::sizeMm(treeOptions().paper) : std::pair{layout.paperW, layout.paperH};
-    // The page fitted into its frame, centred across; the frame is as tall as the page, so the lines
-    // under it follow a page on its side instead of leaving a band between.
+    // The page fitted into its frame and centred in it.
     const double fit = std::min(frameWidth / paperW, frameHeight / paperH);
     const QSize page(int(std::lround(paperW * fit)), int(std::lround(paperH * fit)));
-    frame_->setFixedHeight(page.height());
-    preview_->setGeometry(QRect(QPoint((frameWidth - page.width()) / 2, 0), page));
+    preview_->setGeometry(
+        QRect(QPoint((frameWidth - page.width()) / 2, (frameHeight - page.height()) / 2), page));
     // Only a change of what the preview shows draws it again; a drawing for earlier choices that is
     // still running is dropped, so that it never replaces a newer one.
     PreviewKey key{options(), tree ? std::optional(treeOptions()) : std::nullopt, page_};

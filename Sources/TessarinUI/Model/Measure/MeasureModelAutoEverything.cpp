@@ -150,6 +150,8 @@ struct AutoOutcome {
     Presentation presentation;
     // What could not be read, each with its cause.
     QStringList problems;
+    // The board's scale was stored, but its entry in the photograph's history was not.
+    bool boardHistoryUnwritten = false;
 };
 
 AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const QString& original,
@@ -158,7 +160,10 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
                               const AutoWorking& working, const std::shared_ptr<DevelopCache>& cache) {
     AutoOutcome outcome;
     try {
-        outcome.boardRead = std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize));
+        bool historyNoted = true;
+        outcome.boardRead =
+            std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize, &historyNoted));
+        outcome.boardHistoryUnwritten = outcome.boardRead && !historyNoted;
     } catch (const std::exception& error) {
         outcome.problems << "the board could not be read: " + QString::fromUtf8(error.what());
     }
@@ -282,23 +287,35 @@ void MeasureModel::autoEverything(qint64 objectId) {
         [this, objectId, snapshot](AutoOutcome outcome) {
             const Catalog& catalog = model_.library().catalog();
             NoticeModel& notices = model_.part<NoticeModel>();
+            // Every failure of the run is said, in one line: a later one never hides an earlier one.
+            QStringList failures;
             if (!outcome.problems.isEmpty())
-                notices.setFailure("Auto everything: " + outcome.problems.join(QStringLiteral("; ")));
+                failures << "Auto everything: " + outcome.problems.join(QStringLiteral("; "));
             // Stored before the flag falls: the edit step then reads and develops the new look once.
             try {
                 if (outcome.crop)
                     setCrop(catalog, objectId, *outcome.crop);
                 setPresentation(catalog, objectId, outcome.presentation, false);
             } catch (const std::exception& error) {
-                notices.setFailure(QStringLiteral("Auto everything was not kept: ") +
-                                   QString::fromUtf8(error.what()));
+                failures << QStringLiteral("Auto everything was not kept: ") +
+                                QString::fromUtf8(error.what());
             }
+            // The board's sentence ends the line, as it ends with its full stop.
+            const auto sayFailures = [&] {
+                if (outcome.boardHistoryUnwritten)
+                    failures << QStringLiteral("The board reading was not written into the photograph's "
+                                               "history: its edits could not be read.");
+                if (!failures.isEmpty())
+                    notices.setFailure(failures.join(QStringLiteral("; ")));
+            };
             if (openObject() == objectId)
                 model_.part<EditModel>().setPresentationDraft(outcome.presentation);
             set(Field::autoEverythingRunning, state_.autoEverythingRunning, false);
             model_.part<UndoModel>().remember(autoBatch(objectId, snapshot, false));
-            if (openObject() != objectId)
+            if (openObject() != objectId) {
+                sayFailures();
                 return;
+            }
             QStringList unread;
             const auto readOr = [&](auto read) -> decltype(read()) {
                 try {
@@ -315,9 +332,10 @@ void MeasureModel::autoEverything(qint64 objectId) {
             set(Field::cropDraft, state_.cropDraft,
                 state_.measureTool == MeasureTool::crop ? state_.measureCrop : std::optional<CropSquare>());
             if (!unread.isEmpty())
-                notices.setFailure(QStringLiteral("Auto everything was kept, but the measure could not be "
-                                                  "read again: ") +
-                                   unread.join(QStringLiteral("; ")));
+                failures << QStringLiteral(
+                                "Auto everything was kept, but the measure could not be read again: ") +
+                                unread.join(QStringLiteral("; "));
+            sayFailures();
             measureChanged(objectId);
             refreshDisplayPictures({objectId});
             QStringList parts{outcome.boardRead ? QStringLiteral("board read") : QStringLiteral("no board"),
