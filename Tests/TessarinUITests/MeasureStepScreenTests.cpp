@@ -145,11 +145,19 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
     EXPECT_TRUE(all.contains("✓ Panel 40")) << all.toStdString();
     EXPECT_TRUE(all.contains("Scale: ") && all.contains("from the board, at the object"));
     EXPECT_TRUE(all.contains("linear"));
-    // Every wrapped line shows whole: none is given the height of fewer lines than it wraps to.
-    for (const QLabel* label : tab->findChildren<QLabel*>())
-        if (label->isVisible() && label->wordWrap()) {
-            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
-        }
+    // Every wrapped line shows whole: none is given the height of fewer lines than it wraps to, once
+    // the layout has taken in what the readings finishing in the background changed.
+    const auto cutLabel = [&]() -> const QLabel* {
+        for (const QLabel* label : tab->findChildren<QLabel*>())
+            if (label->isVisible() && label->wordWrap() &&
+                label->height() < label->heightForWidth(label->width()))
+                return label;
+        return nullptr;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return cutLabel() == nullptr; }, 5000)) << [&] {
+        const QLabel* cut = cutLabel();
+        return cut ? cut->text().toStdString() : std::string();
+    }();
 
     const QString path = test::outputDir("screens") + "/measure-step.png";
     ASSERT_TRUE(window->grab().save(path));
@@ -202,8 +210,10 @@ TEST_F(MeasureStepScreen, DetectBoardIsTakenOnTheFirstClickAndTheTabKeepsItsHeig
 
     tab = dynamic_cast<MeasureTab*>(edit->findChild<QWidget*>("measureTab"));
     ASSERT_NE(tab, nullptr);
-    // Its wrapped lines make its height depend on its width: the height it needs at the width it has.
-    EXPECT_GE(tab->height(), tab->heightForWidth(tab->width()));
+    // Its wrapped lines make its height depend on its width: the height it needs at the width it has,
+    // once the layout has taken in the reading.
+    EXPECT_TRUE(test::waitUntil([&] { return tab->height() >= tab->heightForWidth(tab->width()); }, 5000))
+        << tab->height() << " of " << tab->heightForWidth(tab->width());
     auto* card = tab->findChild<QWidget*>("boardCard");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
