@@ -307,6 +307,32 @@ TEST_F(CardMenuTest, ATemplateFillsOnlyBlankFieldsAndUndoEmptiesThem) {
               "");
 }
 
+// The menu lists the templates when it opens; one that is gone or cannot be read by the time it is
+// chosen fills nothing and says so.
+TEST_F(CardMenuTest, ATemplateGoneOrUnreadableWhenChosenIsNoLongerThere) {
+    const struct {
+        const char* what;
+        const char* change;
+    } cases[] = {
+        {"deleted", "DELETE FROM metadata_presets"},
+        {"unreadable", "ALTER TABLE metadata_presets RENAME TO presets_elsewhere"},
+    };
+    for (const auto& each : cases) {
+        savePreset(catalog(), std::nullopt, "Site A", {{"site", "Gela"}});
+        sort().setSelection({a});
+        std::unique_ptr<QMenu> menu(CardMenu::build(*model, card(a), nullptr));
+        QAction* apply = find(menu.get(), {"Apply Template", "Site A"});
+        ASSERT_NE(apply, nullptr) << each.what;
+        sql(each.change, {});
+        model->part<NoticeModel>().setFailure(std::nullopt);
+        apply->trigger();
+        settle();
+        EXPECT_EQ(model->part<NoticeModel>().failure(), "That template is no longer there") << each.what;
+        EXPECT_EQ(intValue("SELECT count(*) FROM metadata WHERE object_id = ? AND field = 'site'", a), 0)
+            << each.what;
+    }
+}
+
 TEST_F(CardMenuTest, TrashMovesTheSelectionWithANoticeAndUndoBringsItBack) {
     sort().setSelection({a, b});
     choose(a, {"Move 2 Objects to Trash"});

@@ -12,13 +12,14 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Measure/MeasureTabParts.h"
 #include "TessarinUI/Sort/SortListRow.h"
-#include "TessarinUI/Sort/TrashOriginalsAsk.h"
+#include "TessarinUI/Sort/TrashAskOverlay.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -252,19 +253,21 @@ TEST(DrawnDetails, SectionAndCardRulesRunAcrossThePanelsMargins) {
     }
 }
 
-// The trash-originals question is a plain card over the blurred window: radius 6, no border, a light
-// close shadow, and "Keep the files" is the shared sheet button that Return does not press.
+// The trash-originals question is a plain card centred over the blurred window: radius 6, no border,
+// a light close shadow, and "Keep the files" is the shared sheet button that Return does not press.
 TEST_F(DrawnDetailsModel, TheTrashOriginalsQuestionIsAPlainCardWithTheSharedSheetButton) {
     for (const Theme* theme : {&Theme::light(), &Theme::dark()}) {
         const ViewEnv env{theme, true};
         QWidget window;
         window.resize(900, 600);
-        auto* layer = new LightboxLayer(&window, env, [] {});
-        layer->setContent(new TrashOriginalsAsk(*model, 2, 2, env, {}), LightboxLook::card);
+        auto* overlay = new TrashAskOverlay(*model, 2, 2, env, &window);
         window.show();
         QApplication::processEvents();
-        QWidget* panel = layer->panel();
+        QWidget* panel = overlay->card();
         EXPECT_EQ(panel->width(), 420);
+        EXPECT_EQ(overlay->geometry(), window.rect());
+        EXPECT_NEAR(panel->geometry().center().x(), window.rect().center().x(), 1);
+        EXPECT_NEAR(panel->geometry().center().y(), window.rect().center().y(), 1);
         auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(panel->graphicsEffect());
         ASSERT_NE(shadow, nullptr);
         EXPECT_NEAR(shadow->color().alphaF(), 0.18, 0.01);
@@ -280,7 +283,9 @@ TEST_F(DrawnDetailsModel, TheTrashOriginalsQuestionIsAPlainCardWithTheSharedShee
         ASSERT_NE(keep, nullptr) << "Keep the files is the shared sheet button";
         EXPECT_FALSE(keep->isProminent());
         EXPECT_EQ(keep->text(), "Keep the files");
-        EXPECT_EQ(layer->defaultButton(), nullptr) << "Return presses neither button";
+        for (const QPushButton* button : panel->findChildren<QPushButton*>())
+            EXPECT_FALSE(button->isDefault() || button->autoDefault())
+                << "Return presses neither button: " << button->text().toStdString();
         drawn.save(test::outputDir("screens") + "/trash-originals-question-" +
                    (theme == &Theme::dark() ? "dark" : "light") + ".png");
     }

@@ -340,11 +340,16 @@ TEST_F(EditStep, AnExposureChangeIsDevelopedKeptAfterAPauseAndUndone) {
     ASSERT_NE(tab, nullptr);
     InkSlider* exposure = tab->presentation()->slider("Exposure");
     ASSERT_NE(exposure, nullptr);
-    pressAndRelease(exposure, {exposure->width() * 0.75, 7});
+    // Between two steps of 0.01: the draft follows the slider unrounded, the kept look is tidied.
+    const double at = exposure->positionOf(0.6789);
+    pressAndRelease(exposure, {at, 7});
     const double drafted = edit().edit().presentationDraft.exposure;
-    EXPECT_GT(drafted, 0.5);
+    EXPECT_DOUBLE_EQ(drafted, exposure->valueAt(at));
+    EXPECT_DOUBLE_EQ(exposure->value(), drafted) << "the knob stays where it was put";
+    EXPECT_NEAR(drafted, 0.6789, 0.01);
     EXPECT_EQ(presentation(catalog(), photo).exposure, 0) << "not kept before the pause";
-    ASSERT_TRUE(eventually([&] { return presentation(catalog(), photo).exposure == drafted; }));
+    ASSERT_TRUE(eventually([&] { return presentation(catalog(), photo).exposure == 0.68; }))
+        << presentation(catalog(), photo).exposure;
     ASSERT_TRUE(eventually([&] {
         const QImage now = edit().edit().exposurePicture;
         return !now.isNull() && now != before && !edit().edit().exposureDeveloping;

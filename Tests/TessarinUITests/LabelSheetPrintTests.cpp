@@ -184,6 +184,63 @@ TEST(PlaceLabelSheets, LongPathsAreCutBetweenWordsAndTakeASecondLineWhereThereIs
         }
 }
 
+// A name too long for its two lines keeps as many letters as the line holds, not whole words only:
+// one letter more would not fit. Place labels keep the name's end, object labels its beginning.
+TEST(PlaceLabelSheets, ALongNameIsCutByLettersToFillItsLine) {
+    const QString name = QStringLiteral("Box 7 of the long winter campaign at Kalvsviksstranden in the outer "
+                                        "archipelago near Hogsbyholmen and the old customs house");
+    const QChar ellipsis(0x2026);
+    for (const bool cutAtStart : {true, false})
+        for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
+            const PlaceLabels::SizeFacts& f = PlaceLabels::facts(size);
+            SCOPED_TRACE((f.rawValue + (cutAtStart ? " cut at start" : " cut at end")).toStdString());
+            const PlaceLabels::Label label{"TESSARIN-PLACE:L:P", "000007", name, "", ""};
+            PlaceLabels::Options options;
+            options.size = size;
+            options.name = true;
+            options.path = false;
+            options.cutPathAtStart = cutAtStart;
+            const QByteArray pdf = PlaceLabels::pdf({label}, options, {});
+            const QString text = popplerOutput("pdftotext", pdf, {"-raw"});
+            EXPECT_EQ(readQRCodes(pdf, "long-name-" + f.rawValue + (cutAtStart ? "-start" : "-end")).zxing,
+                      std::multiset<QString>{label.payload});
+            QString cut;
+            for (const QString& line : text.split('\n'))
+                if (line.contains(ellipsis))
+                    cut = line.trimmed();
+            ASSERT_FALSE(cut.isEmpty()) << text.toStdString();
+            ASSERT_EQ(cut.count(ellipsis), 1) << cut.toStdString();
+            // The number and a name of two lines fit at full size: the name is set at 2.5u.
+            const double u = size == PlaceLabels::Size::small ? 1 : 29.0 / 15;
+            const double q = 15 * u;
+            const double w = f.width - (f.height - q) / 2 - q - 3 * u;
+            const double nameSize = 2.5 * u;
+            EXPECT_TRUE(cutAtStart ? cut.startsWith(ellipsis) : cut.endsWith(ellipsis)) << cut.toStdString();
+            const QString kept = QString(cut).remove(ellipsis).trimmed();
+            const qsizetype at = cutAtStart ? name.lastIndexOf(kept) : name.indexOf(kept);
+            ASSERT_GE(at, 0) << "cut line not from the name: " << cut.toStdString();
+            // The drawn line with the next letter of the name, past any spaces, added at the cut.
+            QString longer;
+            if (cutAtStart) {
+                qsizetype from = at - 1;
+                while (from > 0 && name[from] == ' ')
+                    --from;
+                longer = QString(ellipsis) + name.mid(from);
+            } else {
+                qsizetype to = at + kept.size();
+                while (to < name.size() && name[to] == ' ')
+                    ++to;
+                longer = name.mid(at, to + 1 - at) + ellipsis;
+            }
+            EXPECT_GT(PlaceLabels::textWidth(longer, false, nameSize), w)
+                << "room left beside " << cut.toStdString() << ": " << longer.toStdString() << " fits";
+            EXPECT_LE(PlaceLabels::textWidth(cutAtStart ? QString(ellipsis) + kept : kept + ellipsis, false,
+                                             nameSize),
+                      w + 1e-6)
+                << cut.toStdString();
+        }
+}
+
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
     const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
     EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc dddd", false, 2.5, wide + 0.01, 2),

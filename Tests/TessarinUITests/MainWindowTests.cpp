@@ -27,6 +27,7 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sort/TrashAskOverlay.h"
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
@@ -56,6 +57,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QUrl>
@@ -80,6 +82,20 @@ protected:
     }
     AppModel& model() { return *session->model(); }
     ContentView& content() { return *window->content(); }
+    // Moves the first object, whose original no other object uses, to the trash; the original's path.
+    QString trashTheFirstWithItsOwnOriginal() {
+        const QString original = folder.filePath("only.jpg");
+        QFile file(original);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        model().library().catalog().writer().write([&](Connection& db) {
+            db.execute("UPDATE objects SET original_path = ? WHERE id = ?", {original, ids.front()});
+        });
+        model().part<SortModel>().setSelection({ids.front()});
+        model().part<TrashModel>().trashSelection();
+        return original;
+    }
     QAction* item(const QString& menu, const QString& title) {
         window->menuBar()->refresh();
         QAction* action = window->menuBar()->item(menu, title);
@@ -207,24 +223,88 @@ TEST_F(MainWindowTest, SortingByAppearanceAsksToDescribeTheCollectionFirst) {
 
 TEST_F(MainWindowTest, TheOriginalsQuestionComesInAnyStepAndEscapeKeepsTheFiles) {
     open({"a.jpg"});
-    const QString original = folder.filePath("only.jpg");
-    QFile file(original);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
-    model().library().catalog().writer().write([&](Connection& db) {
-        db.execute("UPDATE objects SET original_path = ? WHERE id = ?", {original, ids.front()});
-    });
-    model().part<SortModel>().setSelection({ids.front()});
-    model().part<TrashModel>().trashSelection();
+    const QString original = trashTheFirstWithItsOwnOriginal();
     // The user goes on to the Canvas step before the files are counted.
     content().header()->stepButtons()[1]->click();
     ASSERT_TRUE(test::waitUntil([&] { return model().part<TrashModel>().trash().trashAsk.has_value(); }));
     test::settle();
     ASSERT_TRUE(content().findChild<TrashOriginalsAsk*>()) << "asked over the Canvas step";
     EXPECT_TRUE(content().findChild<TrashOriginalsAsk*>()->isVisibleTo(window.get()));
-    model().part<WindowState>().closeSheets(); // a click beside the card, or Escape
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && content().trashAsk() && content().trashAsk()->isAncestorOf(focused))
+        << "the question has the keys";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(focused, &escape);
     ASSERT_TRUE(test::waitUntil([&] { return !model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    test::settle();
+    EXPECT_EQ(content().trashAsk(), nullptr);
+    EXPECT_TRUE(QFile::exists(original));
+}
+
+// The originals question is the window's centre card: a sheet opened while it waits comes over it and
+// takes the keys, and when the sheet closes the question is still there with the keys. Keys meant for
+// the grid beneath never reach it.
+TEST_F(MainWindowTest, TheOriginalsQuestionStaysUnderASheetOpenedOverIt) {
+    open({"a.jpg", "b.jpg"});
+    const QString original = trashTheFirstWithItsOwnOriginal();
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    test::settle();
+    ASSERT_NE(content().trashAsk(), nullptr);
+    EXPECT_FALSE(content().isLightboxOpen()) << "the question is no sheet of the lightbox";
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/trash-originals-over-sort.png"));
+    const auto keysInQuestion = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && content().trashAsk() && content().trashAsk()->isAncestorOf(focused);
+    };
+    EXPECT_TRUE(keysInQuestion());
+
+    // Delete would trash the next selected card in Sort; under the question it does nothing.
+    model().part<SortModel>().setSelection({ids.back()});
+    QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &remove);
+    test::settle();
+    EXPECT_EQ(model().part<SortModel>().grid().cards.size(), 1u) << "the grid took a key under the question";
+
+    item("File", QString::fromUtf8("New Collection…"))->trigger();
+    test::settle();
+    ASSERT_TRUE(content().isLightboxOpen());
+    ASSERT_NE(content().lightbox(), nullptr);
+    auto* prompt = content().lightbox()->findChild<NamePromptView*>();
+    ASSERT_NE(prompt, nullptr) << "the name prompt shows over the question";
+    EXPECT_TRUE(prompt->isVisibleTo(window.get()));
+    ASSERT_NE(content().trashAsk(), nullptr) << "the question waits beneath";
+    const QObjectList layers = content().children();
+    EXPECT_GT(layers.indexOf(content().lightbox()), layers.indexOf(content().trashAsk()))
+        << "the lightbox lies over the question";
+    EXPECT_TRUE(content().lightbox()->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/trash-originals-under-prompt.png"));
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &escape);
+    test::settle();
+    EXPECT_FALSE(content().isLightboxOpen());
+    ASSERT_NE(content().trashAsk(), nullptr) << "closing the prompt leaves the question";
+    EXPECT_TRUE(model().part<TrashModel>().trash().trashAsk.has_value());
+    EXPECT_TRUE(keysInQuestion());
+
+    // Tab goes between the question's two buttons only.
+    for (int press = 0; press < 3; ++press) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        EXPECT_TRUE(keysInQuestion()) << press;
+    }
+    // A click beside the card keeps the files.
+    const QPointF beside(10, content().trashAsk()->height() - 10);
+    ASSERT_FALSE(content().trashAsk()->card()->geometry().contains(beside.toPoint()));
+    QMouseEvent press(QEvent::MouseButtonPress, beside, content().trashAsk()->mapToGlobal(beside),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, beside, content().trashAsk()->mapToGlobal(beside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(content().trashAsk(), &press);
+    QApplication::sendEvent(content().trashAsk(), &release);
+    ASSERT_TRUE(test::waitUntil([&] { return !model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    test::settle();
+    EXPECT_EQ(content().trashAsk(), nullptr);
     EXPECT_TRUE(QFile::exists(original));
 }
 

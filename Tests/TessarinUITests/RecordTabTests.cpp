@@ -517,6 +517,13 @@ TEST_F(RecordTabTest, TemplatesFillOnlyBlankFieldsAndUndoEmptiesThem) {
     EXPECT_EQ(stored(a, "site"), "<none>");
     RecordForms::applyTemplate(*model, 999, a);
     EXPECT_EQ(model->part<NoticeModel>().failure(), "That template is no longer there");
+    // Templates that cannot be read are none at all.
+    model->part<NoticeModel>().setFailure(std::nullopt);
+    sql("ALTER TABLE metadata_presets RENAME TO presets_elsewhere");
+    RecordForms::applyTemplate(*model, preset, a);
+    EXPECT_EQ(model->part<NoticeModel>().failure(), "That template is no longer there");
+    EXPECT_EQ(stored(a, "site"), "<none>");
+    sql("ALTER TABLE presets_elsewhere RENAME TO metadata_presets");
 
     RecordForms::saveTemplate(*model, b, " \tMine\t");
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Saved “Mine”");

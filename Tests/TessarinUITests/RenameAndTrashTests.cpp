@@ -172,7 +172,7 @@ TEST_F(TrashNoticeTest, TheOriginalsQuestionSpeaksOfAsManyObjectsAndFilesAsThere
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.objects);
-        TrashOriginalsAsk ask(*model, each.objects, each.files, ViewEnv(), LightboxClose{});
+        TrashOriginalsAsk ask(*model, each.objects, each.files, ViewEnv());
         QStringList texts;
         for (const QLabel* label : ask.findChildren<QLabel*>())
             texts.append(label->text());

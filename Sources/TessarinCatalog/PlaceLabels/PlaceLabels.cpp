@@ -73,6 +73,12 @@ QString wordsBetween(const QStringList& words, qsizetype first, qsizetype last) 
     return words.mid(first, last - first).join(QLatin1Char(' '));
 }
 
+// Cut with "…" where the line is full, within a word if need be.
+QString cutByLetters(const QString& text, bool bold, double sizeMm, double widthMm, bool atStart) {
+    return labelMetrics(bold).elidedText(text, atStart ? Qt::ElideLeft : Qt::ElideRight,
+                                         widthMm * labelFontPixels / sizeMm);
+}
+
 // Cut with "…" between whole words, so that what is left reads as names; a single word too wide
 // for the line is cut within itself.
 QString cutTo(const QString& text, bool bold, double sizeMm, double widthMm, bool atStart) {
@@ -89,8 +95,7 @@ QString cutTo(const QString& text, bool bold, double sizeMm, double widthMm, boo
         if (fits(candidate, bold, sizeMm, widthMm))
             return candidate;
     }
-    return labelMetrics(bold).elidedText(text, atStart ? Qt::ElideLeft : Qt::ElideRight,
-                                         widthMm * labelFontPixels / sizeMm);
+    return cutByLetters(text, bold, sizeMm, widthMm, atStart);
 }
 
 // A line that keeps its end in two: the last line holds as many whole words from the end as fit,
@@ -158,6 +163,8 @@ struct BlockEntry {
     bool keptWhole = false;
     // A one-line path that keeps its end takes a second line where the block has room for it.
     bool keepsEnd = false;
+    // A name fills its lines to the end; a path or a number drops whole words.
+    bool cutByLetters = false;
 };
 
 struct BlockLine {
@@ -165,6 +172,7 @@ struct BlockLine {
     double size;
     bool bold;
     double grey;
+    bool cutByLetters = false;
 };
 
 } // namespace
@@ -329,7 +337,7 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
 
     std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1, true, true}};
     if (options.name && !label.name.isEmpty())
-        entries.push_back({label.name, 2.5 * u, false, 0, 2, false});
+        entries.push_back({label.name, 2.5 * u, false, 0, 2, false, false, false, true});
     if (options.path && !label.path.isEmpty()) {
         const int limit = options.cutPathAtStart ? 1 : 2;
         entries.push_back({label.path, 1.9 * u, false, 0.35, limit, limit == 1, false, limit == 1});
@@ -356,7 +364,7 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
                 }
             }
             for (const QString& text : wrapped(entry.text, entry.bold, size, w, entry.limit)) {
-                block.push_back({text, size, entry.bold, entry.grey});
+                block.push_back({text, size, entry.bold, entry.grey, entry.cutByLetters});
                 height += 1.28 * size;
             }
             if (entry.keepsEnd && !fits(entry.text, entry.bold, size, w))
@@ -368,7 +376,7 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
             if (!head.isEmpty()) {
                 line.text = head;
                 block.insert(block.begin() + std::ptrdiff_t(*tooWide) + 1,
-                             BlockLine{tail, line.size, line.bold, line.grey});
+                             BlockLine{tail, line.size, line.bold, line.grey, line.cutByLetters});
                 height += 1.28 * block[*tooWide].size;
             }
         }
@@ -378,8 +386,10 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
     double top = square.top();
     for (const BlockLine& line : block) {
         const double baseline = top + 1.05 * line.size;
-        drawTextLine(painter, cutTo(line.text, line.bold, line.size, w, options.cutPathAtStart), line.bold,
-                     line.size, line.grey, QPointF(x, baseline));
+        const QString shown = line.cutByLetters && !fits(line.text, line.bold, line.size, w)
+                                  ? cutByLetters(line.text, line.bold, line.size, w, options.cutPathAtStart)
+                                  : cutTo(line.text, line.bold, line.size, w, options.cutPathAtStart);
+        drawTextLine(painter, shown, line.bold, line.size, line.grey, QPointF(x, baseline));
         top = baseline + 0.23 * line.size;
     }
 }

@@ -333,7 +333,8 @@ InkSlider* PresentationSection::slider(const QString& title) const {
 void PresentationSection::change(double Presentation::*field, double value) {
     Presentation look = model_.part<EditModel>().edit().presentationDraft;
     look.*field = value;
-    model_.part<EditModel>().draftPresentation(look.tidied());
+    // The draft follows the slider unrounded; it is tidied where it is compared and kept.
+    model_.part<EditModel>().draftPresentation(look);
 }
 
 void PresentationSection::refresh() {

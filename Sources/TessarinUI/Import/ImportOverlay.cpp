@@ -5,48 +5,27 @@
 #include "TessarinUI/Kit/FileDrop.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace tessarin {
 
 ImportOverlay::ImportOverlay(AppModel& model, const ViewEnv& env, QWidget* window)
-    : QWidget(window), model_(model), env_(env), backdrop_(new WindowBlur(this)), card_(new QWidget(this)) {
+    : CentreCardLayer(env, QStringLiteral("importCard"), window), model_(model), env_(env) {
     setObjectName(QStringLiteral("importOverlay"));
-    setFocusPolicy(Qt::StrongFocus);
-    card_->setObjectName(QStringLiteral("importCard"));
-    card_->setAttribute(Qt::WA_StyledBackground);
-    restyle(card_, [this, env] {
-        card_->setStyleSheet(QStringLiteral("#importCard { background: %1; border-radius: 6px; }")
-                                 .arg(env.colors().plate.name(QColor::HexArgb)));
-    });
-    auto* shadow = new QGraphicsDropShadowEffect(card_);
-    shadow->setColor(QColor(0, 0, 0, int(0.18 * 255)));
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 8);
-    card_->setGraphicsEffect(shadow);
-    auto* layout = new QVBoxLayout(card_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     AppModel* app = &model_;
     if (!env.isSnapshot)
         new FileDrop(
-            backdrop_, [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
+            backdrop(), [app](bool entered) { app->part<ImportModel>().dragTargeted(entered); },
             [app](const QList<QUrl>& urls) {
                 app->part<ImportModel>().drop(urls, app->part<SortModel>().grid().query.folderID);
             });
-    window->installEventFilter(this);
-    card_->installEventFilter(this);
-    setGeometry(window->rect());
     refresh();
 }
 
@@ -67,14 +46,14 @@ void ImportOverlay::refresh() {
     if (progress && !progress_) {
         progress_ = new ImportProgressCard(
             *progress, imports.importStopping(), [app] { app->part<ImportModel>().cancelImport(); }, env_,
-            card_);
-        card_->layout()->addWidget(progress_);
+            card());
+        card()->layout()->addWidget(progress_);
     } else if (progress) {
         progress_->setProgress(*progress, imports.importStopping());
     }
     if (sheetShown && !sheet_) {
-        sheet_ = new ImportSheetView(model_, env_, card_);
-        card_->layout()->addWidget(sheet_);
+        sheet_ = new ImportSheetView(model_, env_, card());
+        card()->layout()->addWidget(sheet_);
     } else if (sheetShown) {
         sheet_->refresh();
     }
@@ -83,8 +62,8 @@ void ImportOverlay::refresh() {
     if (sheet_)
         sheet_->setVisible(sheetShown);
     // The progress card is no drop target: files dropped while an import runs are not taken.
-    backdrop_->setAcceptDrops(!imports.isImporting() && !env_.isSnapshot);
-    card_->layout()->activate();
+    backdrop()->setAcceptDrops(!imports.isImporting() && !env_.isSnapshot);
+    card()->layout()->activate();
     place();
     if (hadKeys && shown() != before)
         takeKeys();
@@ -110,53 +89,18 @@ void ImportOverlay::takeKeys() {
 }
 
 ImportSheetView* ImportOverlay::sheet() const {
-    return sheet_ && sheet_->isVisibleTo(card_) ? sheet_ : nullptr;
+    return sheet_ && sheet_->isVisibleTo(card()) ? sheet_ : nullptr;
 }
 
 ImportProgressCard* ImportOverlay::progressCard() const {
-    return progress_ && progress_->isVisibleTo(card_) ? progress_ : nullptr;
+    return progress_ && progress_->isVisibleTo(card()) ? progress_ : nullptr;
 }
 
-void ImportOverlay::place() {
-    backdrop_->setGeometry(rect());
-    const QSize size = card_->sizeHint();
-    card_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
-                       size.height());
-}
-
-void ImportOverlay::resizeEvent(QResizeEvent*) {
-    place();
-}
-
-bool ImportOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    else if (watched == card_ && event->type() == QEvent::LayoutRequest)
-        place();
-    return false;
-}
-
-bool ImportOverlay::onBackdrop(const QPoint& point) const {
-    return !card_->geometry().contains(point);
-}
-
-// The backdrop takes every click, so nothing beneath can be used while the card shows.
-void ImportOverlay::mousePressEvent(QMouseEvent* event) {
-    pressedOnBackdrop_ = onBackdrop(event->position().toPoint());
-    event->accept();
-}
-
-void ImportOverlay::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    const bool closes = pressedOnBackdrop_ && onBackdrop(event->position().toPoint());
-    pressedOnBackdrop_ = false;
+// A click beside the sheet closes it, unless files are being dragged or an import runs.
+void ImportOverlay::backdropClicked() {
     auto& imports = model_.part<ImportModel>();
-    if (closes && !imports.isImporting() && imports.importSheet() && !imports.importSheet()->dragging)
+    if (!imports.isImporting() && imports.importSheet() && !imports.importSheet()->dragging)
         imports.setImportSheet(std::nullopt);
-}
-
-void ImportOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
 }
 
 void ImportOverlay::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Kit/CentreCardLayer.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-
-#include <QWidget>
 
 namespace tessarin {
 
@@ -10,12 +9,11 @@ class AppModel;
 class ImportProgressCard;
 class ImportSheetView;
 class OncePerTurn;
-class WindowBlur;
 
 // The centred import card over the whole window: the progress card while an import runs, else the
 // import sheet while it is open. The blurred backdrop takes every click; a click on it closes the
 // sheet unless files are being dragged, and files dropped on it wait for the open collection.
-class ImportOverlay : public QWidget {
+class ImportOverlay : public CentreCardLayer {
 public:
     ImportOverlay(AppModel& model, const ViewEnv& env, QWidget* window);
 
@@ -30,30 +28,20 @@ public:
 
     ImportSheetView* sheet() const;
     ImportProgressCard* progressCard() const;
-    QWidget* card() const { return card_; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void backdropClicked() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    void resizeEvent(QResizeEvent*) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The card's content that shows, if any.
     QWidget* shown() const;
-    void place();
-    bool onBackdrop(const QPoint& point) const;
 
     AppModel& model_;
     ViewEnv env_;
-    WindowBlur* backdrop_;
-    QWidget* card_;
     ImportProgressCard* progress_ = nullptr;
     ImportSheetView* sheet_ = nullptr;
-    bool pressedOnBackdrop_ = false;
 };
 
 } // namespace tessarin

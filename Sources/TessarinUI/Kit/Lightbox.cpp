@@ -109,26 +109,18 @@ LightboxLayer::LightboxLayer(QWidget* window, const ViewEnv& env, std::function<
 }
 
 void LightboxLayer::drawPanel() {
-    const bool sheet = look_ == LightboxLook::sheet;
     panel_->setStyleSheet(
-        sheet
-            ? QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                  .arg(theme_.plate.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb))
-            : QStringLiteral("#lightboxPanel { background: %1; border: none; border-radius: 6px; }")
-                  .arg(theme_.plate.name(QColor::HexArgb)));
+        QStringLiteral("#lightboxPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(theme_.plate.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
     auto* shadow = static_cast<QGraphicsDropShadowEffect*>(panel_->graphicsEffect());
-    shadow->setColor(QColor(0, 0, 0, int((sheet ? 0.28 : 0.18) * 255)));
-    shadow->setBlurRadius(sheet ? 36 : 24);
-    shadow->setOffset(0, sheet ? 18 : 8);
+    shadow->setColor(QColor(0, 0, 0, int(0.28 * 255)));
+    shadow->setBlurRadius(36);
+    shadow->setOffset(0, 18);
 }
 
-QWidget* LightboxLayer::setContent(QWidget* content, LightboxLook look) {
+QWidget* LightboxLayer::setContent(QWidget* content) {
     if (content_ == content)
         return nullptr;
-    if (look != look_) {
-        look_ = look;
-        drawPanel();
-    }
     QWidget* before = std::exchange(content_, content);
     if (before) {
         before->hide();

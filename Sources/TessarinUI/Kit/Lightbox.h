@@ -23,16 +23,11 @@ struct LightboxClose {
 
 // One thing for the lightbox to show: a view made when it is shown, for the window's theme and with
 // the lightbox's close action. Every item has a new id, so a newly presented item is new content.
-// How the panel behind the content is drawn: the lightbox's own sheet panel, or a plain card (radius 6,
-// no border, a lighter and closer shadow) for a question laid over the window.
-enum class LightboxLook { sheet, card };
-
 struct LightboxItem {
     using Factory = std::function<QWidget*(const ViewEnv& env, const LightboxClose& close)>;
 
     QUuid id = QUuid::createUuid();
     Factory view;
-    LightboxLook look = LightboxLook::sheet;
 
     bool operator==(const LightboxItem& other) const { return id == other.id; }
 };
@@ -63,7 +58,7 @@ public:
     LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose);
     // Shows `content` (the layer takes it) in the panel instead of what was there, which it hands
     // back, hidden, to the caller: the one that chose another sheet lets the old one go.
-    [[nodiscard]] QWidget* setContent(QWidget* content, LightboxLook look = LightboxLook::sheet);
+    [[nodiscard]] QWidget* setContent(QWidget* content);
     QWidget* content() const { return content_; }
     QWidget* panel() const { return panel_; }
     // The shown button of the content that Return presses, if it has one.
@@ -88,7 +83,6 @@ private:
     QWidget* panel_;
     QWidget* content_ = nullptr;
     const Theme& theme_;
-    LightboxLook look_ = LightboxLook::sheet;
     std::function<void()> onClose_;
     bool pressedOnBackdrop_ = false;
 };

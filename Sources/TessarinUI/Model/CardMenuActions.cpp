@@ -203,24 +203,17 @@ void linkSelectionAsFragments(AppModel& model) {
 void applyTemplate(AppModel& model, qint64 presetId) {
     const Catalog& catalog = model.library().catalog();
     const std::vector<qint64> ids = selectionInGridOrder(model);
-    std::optional<MetadataPreset> preset;
+    // A template that is gone or unsound (a field its theme does not know, a value of the wrong
+    // kind) is refused on the failure line.
+    const std::optional<FieldMap> fields = templateFields(model, presetId);
+    if (!fields)
+        return;
     UndoStep::Batch before;
     int filled = 0;
     try {
-        for (const MetadataPreset& candidate : presets(catalog))
-            if (candidate.id == presetId)
-                preset = candidate;
-        if (!preset) {
-            model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
-            return;
-        }
-        // An unsound template (a field its theme does not know, a value of the wrong kind) is
-        // refused with its problems on the failure line.
-        if (!templateIsSound(model, preset->fields, preset->name, false))
-            return;
         // Only the blank fields are filled, so only they are emptied again by undo: one step per
         // field, in key order, holding just the objects it was blank on.
-        for (const auto& [field, value] : preset->fields) {
+        for (const auto& [field, value] : *fields) {
             std::map<qint64, QString> blankBefore;
             for (const auto& [id, earlier] : metadataValue(catalog, field, ids))
                 if (earlier.trimmed().isEmpty())

@@ -15,8 +15,8 @@
 namespace tessarin {
 
 TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int objects, int files, const ViewEnv& env,
-                                     LightboxClose close, QWidget* parent)
-    : QWidget(parent), model_(model), close_(std::move(close)) {
+                                     QWidget* parent)
+    : QWidget(parent), model_(model) {
     const Theme& theme = env.colors();
     setFixedWidth(420);
     setFocusPolicy(Qt::StrongFocus);
@@ -81,12 +81,10 @@ QString TrashOriginalsAsk::untouched(int files) {
 
 void TrashOriginalsAsk::keep() {
     model_.part<TrashModel>().keepOriginals();
-    close_();
 }
 
 void TrashOriginalsAsk::move() {
     model_.part<TrashModel>().confirmTrashOriginals();
-    close_();
 }
 
 void TrashOriginalsAsk::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
@@ -12,11 +11,10 @@ namespace tessarin {
 class AppModel;
 
 // Asks, after a move to the trash, whether the objects' original photographs go to the system Trash
-// as well. Escape and a click beside the card keep them.
+// as well. Escape keeps them; either answer clears the model's question, which takes the card away.
 class TrashOriginalsAsk : public QWidget {
 public:
-    TrashOriginalsAsk(AppModel& model, int objects, int files, const ViewEnv& env, LightboxClose close,
-                      QWidget* parent = nullptr);
+    TrashOriginalsAsk(AppModel& model, int objects, int files, const ViewEnv& env, QWidget* parent = nullptr);
     static QString title(int files);
     // What has happened to the trashed objects, and what the question is about their files.
     static QString removed(int objects);
@@ -30,7 +28,6 @@ protected:
 
 private:
     AppModel& model_;
-    LightboxClose close_;
     QPushButton* move_;
 };
 

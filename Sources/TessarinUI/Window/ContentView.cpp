@@ -33,7 +33,7 @@
 #include "TessarinUI/Shared/CollectionGalleryView.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortView.h"
-#include "TessarinUI/Sort/TrashOriginalsAsk.h"
+#include "TessarinUI/Sort/TrashAskOverlay.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/KeyMonitor.h"
@@ -164,7 +164,7 @@ void ContentView::refresh() {
     }
     notice_->refresh();
     refreshImportOverlay();
-    askAboutOriginals();
+    refreshTrashAsk();
     refreshLightbox();
     askAboutCanvasDeletion();
     askToDescribe();
@@ -202,32 +202,32 @@ void ContentView::askToDescribe() {
     describeQuestion_->open();
 }
 
-void ContentView::askAboutOriginals() {
-    WindowState& window = model_.part<WindowState>();
+void ContentView::refreshTrashAsk() {
     const auto& ask = model_.part<TrashModel>().trash().trashAsk;
-    const bool shown = window.lightbox() && window.lightbox()->id == askShown_;
-    if (ask && !shown && askShown_.isNull()) {
-        const int files = ask->files;
-        const int objects = int(ask->ids.size());
-        AppModel& model = model_;
-        LightboxItem item;
-        item.view = [&model, objects, files](const ViewEnv& env, const LightboxClose& close) {
-            return new TrashOriginalsAsk(model, objects, files, env, close);
-        };
-        item.look = LightboxLook::card;
-        askShown_ = item.id;
-        window.setLightbox(item);
+    bool hadKeys = false;
+    if (trashAsk_ && ask != shownAsk_) {
+        hadKeys = trashAsk_->isAncestorOf(QApplication::focusWidget()) || trashAsk_->hasFocus();
+        delete trashAsk_;
+        trashAsk_ = nullptr;
+        shownAsk_.reset();
+        if (!ask && hadKeys && !lightbox_)
+            giveKeysBack(focusBeforeTrashAsk_);
+    }
+    if (!ask)
         return;
+    if (!trashAsk_) {
+        if (!hadKeys)
+            focusBeforeTrashAsk_ = QApplication::focusWidget();
+        trashAsk_ = new TrashAskOverlay(model_, int(ask->ids.size()), ask->files, env_, this);
+        shownAsk_ = ask;
+        trashAsk_->show();
+        if (!lightbox_)
+            trashAsk_->takeKeys();
     }
-    if (!askShown_.isNull() && !shown) {
-        // Closed beside the card or by Escape: the files stay.
-        askShown_ = QUuid();
-        if (ask)
-            model_.part<TrashModel>().keepOriginals();
-    } else if (shown && !ask) {
-        askShown_ = QUuid();
-        window.setLightbox(std::nullopt);
-    }
+    // The question is the centre card: over the step and the import card, under the sheets.
+    trashAsk_->raise();
+    if (lightbox_)
+        lightbox_->raise();
 }
 
 void ContentView::askAboutCanvasDeletion() {
@@ -313,7 +313,7 @@ void ContentView::refreshLightbox() {
     if (window.lightbox()) {
         shows = window.lightbox()->id.toString();
         if (shows != lightboxShows_)
-            delete lightbox_->setContent(window.lightbox()->view(env_, close), window.lightbox()->look);
+            delete lightbox_->setContent(window.lightbox()->view(env_, close));
     } else if (const auto& group = model_.part<SortModel>().grid().openGroupID) {
         // The sheet follows its group through grid reads itself, keeping the name being typed.
         shows = "group-" + QString::number(*group);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/ModelTypes.h"
 
 #include <QPointer>
 
 class QMessageBox;
 #include <QString>
-#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,6 +16,7 @@ class QHBoxLayout;
 namespace tessarin {
 
 class SidebarSlide;
+class TrashAskOverlay;
 
 enum class Step;
 
@@ -50,6 +51,8 @@ public:
     LightboxLayer* lightbox() const { return lightbox_; }
     // The import sheet or progress card over the window, while one shows.
     ImportOverlay* importOverlay() const { return importOverlay_; }
+    // The originals question over the window, while the model asks it.
+    TrashAskOverlay* trashAsk() const { return trashAsk_; }
     // The window's way to open the settings window.
     void setOpenSettings(std::function<void()> open);
 
@@ -66,7 +69,7 @@ private:
     void askAboutCanvasDeletion();
     void askToDescribe();
     // Lays the originals question over the window, in every step, while the model asks it.
-    void askAboutOriginals();
+    void refreshTrashAsk();
     void scheduleRefresh();
     void refreshLightbox();
     void refreshImportOverlay();
@@ -92,7 +95,9 @@ private:
     QPointer<QWidget> focusBeforeImport_;
     QMessageBox* canvasQuestion_ = nullptr;
     QMessageBox* describeQuestion_ = nullptr;
-    QUuid askShown_;
+    TrashAskOverlay* trashAsk_ = nullptr;
+    std::optional<TrashAsk> shownAsk_;
+    QPointer<QWidget> focusBeforeTrashAsk_;
 };
 
 } // namespace tessarin

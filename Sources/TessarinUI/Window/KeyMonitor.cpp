@@ -158,8 +158,9 @@ bool KeyMonitor::removeCanvasBackground(const QKeyEvent& press, AppModel& model)
 }
 
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
-    // The import card covers the whole window: nothing beneath it takes keys.
-    if (ImportOverlay::isWanted(model))
+    // The import card and the originals question cover the whole window: nothing beneath them
+    // takes keys.
+    if (ImportOverlay::isWanted(model) || model.part<TrashModel>().trash().trashAsk)
         return false;
     const bool lightboxOpen = model.part<WindowState>().isLightboxOpen();
     return goToSort(press, model) || undoOnCanvas(press, model) || removeCanvasBackground(press, model) ||

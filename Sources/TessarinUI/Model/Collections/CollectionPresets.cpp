@@ -102,6 +102,17 @@ bool templateIsSound(AppModel& model, const FieldMap& fields, const QString& nam
     return false;
 }
 
+std::optional<FieldMap> templateFields(AppModel& model, qint64 id) {
+    for (const MetadataPreset& preset : storedPresets(model))
+        if (preset.id == id) {
+            if (!templateIsSound(model, preset.fields, preset.name, false))
+                return std::nullopt;
+            return preset.fields;
+        }
+    model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
+    return std::nullopt;
+}
+
 bool saveCollectionMeta(AppModel& model, const FolderRef& folder, const FieldMap& meta,
                         const std::optional<PresetDraft>& draft) {
     if (!bindPreset(model, draft, folder.id).first)

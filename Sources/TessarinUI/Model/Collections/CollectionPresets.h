@@ -34,6 +34,9 @@ std::optional<MetadataPreset> presetFor(const AppModel& model, qint64 folderId);
 // Whether the record themes accept the preset's values; otherwise the failure line names the preset
 // and its first problems.
 bool templateIsSound(AppModel& model, const FieldMap& fields, const QString& name, bool fromFile);
+// The fields of the stored template `id` when the record themes accept them; none, with the failure
+// line set, when it is gone (templates that cannot be read are none) or refused.
+std::optional<FieldMap> templateFields(AppModel& model, qint64 id);
 // Binds the draft (none: no preset) to the collection and stores the collection's own metadata.
 bool saveCollectionMeta(AppModel& model, const FolderRef& folder, const FieldMap& meta,
                         const std::optional<PresetDraft>& draft);

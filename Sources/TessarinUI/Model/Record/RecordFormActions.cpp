@@ -34,21 +34,14 @@ QString objectCount(int n) {
 
 void applyTemplate(AppModel& model, qint64 presetId, qint64 objectId) {
     const Catalog& catalog = model.library().catalog();
+    const std::optional<FieldMap> fields = templateFields(model, presetId);
+    if (!fields)
+        return;
     UndoStep::Batch before;
     int filled = 0;
     try {
-        std::optional<MetadataPreset> preset;
-        for (const MetadataPreset& candidate : presets(catalog))
-            if (candidate.id == presetId)
-                preset = candidate;
-        if (!preset) {
-            model.part<NoticeModel>().setFailure(QStringLiteral("That template is no longer there"));
-            return;
-        }
-        if (!templateIsSound(model, preset->fields, preset->name, false))
-            return;
         const std::map<QString, QString> values = metadataValues(catalog, objectId);
-        for (const auto& [field, value] : preset->fields) {
+        for (const auto& [field, value] : *fields) {
             const auto held = values.find(field);
             if (held == values.end() || held->second.trimmed().isEmpty())
                 before.steps.push_back(UndoStep{UndoStep::Metadata{
