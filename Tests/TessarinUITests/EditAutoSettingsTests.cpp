@@ -67,6 +67,8 @@ protected:
 
 TEST_F(EditAuto, AutoSharpenFromItsButtonMeasuresTheOutlineAndKeepsTheAmount) {
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     auto* button = autoChild<SheetButton>(view.panel(), "autoSharpen");
     ASSERT_NE(button, nullptr);
     button->click();
@@ -89,6 +91,8 @@ TEST_F(EditAuto, AutoSharpenFromItsButtonMeasuresTheOutlineAndKeepsTheAmount) {
 
 TEST_F(EditAuto, AutoBackgroundNeedsTheObjectsBoxAndShowsOnlyWithTheStandardWhite) {
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     auto* button = autoChild<SheetButton>(view.panel(), "autoBackground");
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isVisibleTo(view.panel())) << "no standard white yet";
@@ -118,6 +122,8 @@ TEST_F(EditAuto, AnUnreadableBoxIsToldAsNoBoxAndLeavesAutoSharpenAtWork) {
 
 TEST_F(EditAuto, ResetEverythingOnTheExposureTabAsksFirstAndIsDisabledWhileOneRuns) {
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     auto* reset = autoChild<SheetButton>(view.panel(), "resetEverything");
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(reset->isEnabled());

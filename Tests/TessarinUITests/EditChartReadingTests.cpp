@@ -99,6 +99,8 @@ protected:
 
 TEST_F(EditChart, ClicksOnTheStageReadTheChartAndTheReadingIsKeptAsACardWithItsProfile) {
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     view.resize(1280, 800);
     auto* stage = dynamic_cast<ExposureStage*>(view.stage());
     ASSERT_NE(stage, nullptr);

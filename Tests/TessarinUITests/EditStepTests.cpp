@@ -278,7 +278,8 @@ TEST_F(EditStep, TheStageFollowsTheTabAndTheTabsOfferedAreThoseBuilt) {
     makeModel();
     open(bare);
     EditView view(*model, ViewEnv{});
-    ASSERT_NE(view.panel(), nullptr);
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     EXPECT_NE(dynamic_cast<ExposureStage*>(view.stage()), nullptr) << "the Exposure tab shows its stage";
     EXPECT_EQ(view.panel()->chip(), "non-metric — not calibrated");
     const auto* cards = view.panel()->findChild<SheetButton*>("cardChoice");
@@ -443,6 +444,8 @@ TEST_F(EditStep, TheRotationControlTurnsOnceAfterTheLastPressAndUndoTurnsBack) {
     makeModel();
     open(photo);
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     auto* control = childOf<RotationControl>(view.panel());
     ASSERT_NE(control, nullptr);
     auto* grid = childOf<TurningGrid>(view.stage());
@@ -760,6 +763,8 @@ TEST_F(EditStep, TheEditPanelsTooltipsAreTheAppsOwnSoTheSettingSilencesThem) {
     makeModel();
     open(photo);
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     QStringList texts;
     for (const QWidget* widget : view.panel()->findChildren<QWidget*>()) {
         EXPECT_TRUE(widget->toolTip().isEmpty())
@@ -1093,6 +1098,8 @@ TEST_F(EditStep, CropToCircleFromThePanelIsKeptAndUndone) {
     makeModel();
     open(unboxed);
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     auto* crop = view.panel()->findChild<QAbstractButton*>("cropToCircle");
     ASSERT_NE(crop, nullptr);
     crop->click();
@@ -1169,6 +1176,8 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     makeModel();
     open(photo);
     EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }))
+        << "the object is read off the window's thread";
     auto* edit = view.panel()->findChild<QAbstractButton*>("editCard");
     ASSERT_NE(edit, nullptr);
     QStringList texts;

@@ -1,6 +1,7 @@
 // The Exposure and Info tabs of Edit keep their widgets, the focus and the panel's scroll while other
 // objects are written, other parts of the model publish and the theme switches, and set what they
 // show in place when it changes. Driven through the shown window, keys to the focused widget.
+#include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Edit/EditView.h"
@@ -15,7 +16,6 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
-#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkEditSteps : public ::testing::Test, protected test::WindowFixture {
+class KeptWorkEditSteps : public test::KeptWorkFixture {
 protected:
     void SetUp() override {
         const QString root = pinnedLibrary();
@@ -44,19 +44,9 @@ protected:
                                         test::objectOnGround(600, 400, QRect(180 + 12 * i, 120, 190, 120))));
         }
         defaults->setValue("theme", "light");
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults);
-        window->resize(1280, 860);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
-        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
+        ASSERT_NO_FATAL_FAILURE(openWindow());
     }
 
-    AppModel& model() { return *session->model(); }
     EditModel& edit() { return model().part<EditModel>(); }
     static QWidget* focus() { return QApplication::focusWidget(); }
 
@@ -119,8 +109,6 @@ protected:
     static QColor ink(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
     std::vector<qint64> ids;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
 };
 
 std::vector<QPointer<QWidget>> shownRows(QWidget* in, const char* name) {

@@ -1,6 +1,7 @@
 // Edit › Info keeps an opened assessment explanation while readings of other objects arrive, other
 // objects' records and measures are written and other rows are clicked, and sets a change of what
 // it shows in place. Driven through the shown window.
+#include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Assessment/AssessmentRows.h"
@@ -16,7 +17,6 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
-#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkEditTest : public ::testing::Test, protected test::WindowFixture {
+class KeptWorkEditTest : public test::KeptWorkFixture {
 protected:
     void SetUp() override {
         const QString root = pinnedLibrary();
@@ -42,19 +42,8 @@ protected:
                     test::importPicture(*library, folder.path(), QStringLiteral("pot-%1.png").arg(i),
                                         test::objectOnGround(600, 400, QRect(200 + 10 * i, 125, 180, 110))));
         }
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults);
-        window->resize(1280, 860);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
-        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
+        ASSERT_NO_FATAL_FAILURE(openWindow());
     }
-
-    AppModel& model() { return *session->model(); }
 
     // The assessment of the object in Edit › Info, once its readings have come and its rows stand.
     ValidationRows* openInfo(qint64 id) {
@@ -77,16 +66,6 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
         test::settle(80);
     }
-    static void clickOn(QWidget* pressed) {
-        for (QWidget* up = pressed->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(pressed, 0, 40);
-                break;
-            }
-        test::settle();
-        QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
-        test::settle();
-    }
     // The assessment among the rows; it has no meta-object of its own to find it by.
     static AssessmentRows* assessmentIn(QWidget& rows) {
         for (QWidget* widget : rows.findChildren<QWidget*>())
@@ -103,8 +82,6 @@ protected:
     }
 
     std::vector<qint64> ids;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace
@@ -116,7 +93,7 @@ TEST_F(KeptWorkEditTest, AnOpenedCriterionStaysOpenWhileOtherObjectsAreReadAndWr
     QPointer<QWidget> line = criterionLine(*assessment);
     ASSERT_FALSE(line.isNull());
     QPointer<QWidget> block = line->parentWidget();
-    clickOn(line);
+    test::clickInView(line);
     ASSERT_TRUE(assessment->open()) << "the click opens the criterion's explanation";
     const Assessment::Criterion opened = *assessment->open();
     QPointer<QWidget> explanation = block->findChild<QWidget*>(QStringLiteral("explanation"));
@@ -132,7 +109,7 @@ TEST_F(KeptWorkEditTest, AnOpenedCriterionStaysOpenWhileOtherObjectsAreReadAndWr
         if (button->isVisible() && !assessment->isAncestorOf(button) && !check)
             check = button;
     ASSERT_NE(check, nullptr);
-    clickOn(check);
+    test::clickInView(check);
     ASSERT_TRUE(rows->openCheck());
     settleReads();
 
@@ -149,7 +126,7 @@ TEST_F(KeptWorkEditTest, GradingFlatOriginalsShowsTheStandardsBesideTheOpenedCri
     QPointer<AssessmentRows> assessment = assessmentIn(*rows);
     QPointer<QWidget> line = criterionLine(*assessment);
     ASSERT_FALSE(line.isNull());
-    clickOn(line);
+    test::clickInView(line);
     const auto opened = assessment->open();
     ASSERT_TRUE(opened);
     const auto shows = [&](const QString& text) {

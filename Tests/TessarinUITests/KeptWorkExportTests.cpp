@@ -3,7 +3,7 @@
 // run button's focus. Everything is driven through the shown main window and the widget with the focus.
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ExportWindowTestSupport.h"
-#include "WindowTestSupport.h"
+#include "KeptWorkFixture.h"
 
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 
@@ -52,7 +52,7 @@ QString arrivingPhotograph(const QString& path, int seed) {
     return path;
 }
 
-class KeptWorkExportTest : public ::testing::Test, protected test::WindowFixture {
+class KeptWorkExportTest : public test::KeptWorkFixture {
 protected:
     // The finds of a museum's export, and `more` plain objects beside them, opened in the main window
     // on the export step.
@@ -67,21 +67,12 @@ protected:
             names << QStringLiteral("plain-%1.jpg").arg(i);
         if (more > 0)
             test::addObjects(root, names);
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults);
-        window->resize(1280, 900);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
-        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
-        ASSERT_TRUE(test::closeGreeting(*window));
+        ASSERT_NO_FATAL_FAILURE(openWindow({1280, 900}));
         model().part<WindowState>().setStep(Step::export_);
         ASSERT_TRUE(test::waitUntil([&] { return view() != nullptr; }));
         ASSERT_TRUE(readsSettled());
     }
 
-    AppModel& model() { return *session->model(); }
     ExportView* view() { return dynamic_cast<ExportView*>(window->content()->stepView()); }
     bool readsSettled() {
         return test::waitUntil([&] {
@@ -91,26 +82,6 @@ protected:
         });
     }
 
-    // A click of the mouse on a widget, scrolled into view first as a user scrolls to it.
-    void clickOn(QWidget* pressed) {
-        const QPointer<QWidget> widget(pressed);
-        if (widget.isNull()) {
-            ADD_FAILURE() << "nothing to press";
-            return;
-        }
-        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(widget, 0, 40);
-                break;
-            }
-        test::settle();
-        if (widget.isNull()) {
-            ADD_FAILURE() << "the widget to press was made again before the press";
-            return;
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-        test::settle();
-    }
     void press(Qt::Key key) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(target, key);
@@ -182,8 +153,6 @@ protected:
     // The archive as its server answers a desktop.
     test::ArchiveStub stub;
     test::ExportLibraryFixture finds;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
 
 private:
     int arrivals_ = 0;
@@ -206,12 +175,12 @@ TEST_F(KeptWorkExportTest, TheFormatRowWithTheKeysKeepsThemWhileOtherPartsPublis
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.row.toStdString());
-        clickOn(shownButton(each.purpose));
+        test::clickInView(shownButton(each.purpose));
         if (each.purpose.startsWith("Records"))
-            clickOn(shownButton(QStringLiteral("LIDO")));
+            test::clickInView(shownButton(QStringLiteral("LIDO")));
         QPointer<QAbstractButton> row = shownButton(each.row);
         ASSERT_FALSE(row.isNull());
-        clickOn(row);
+        test::clickInView(row);
         ASSERT_EQ(QApplication::focusWidget(), row.data()) << "the click gives the row the keys";
         ASSERT_TRUE(each.chosen());
 
@@ -241,7 +210,7 @@ TEST_F(KeptWorkExportTest, AFormatChosenElsewhereShowsOnTheSameRows) {
     QPointer<QAbstractButton> jpeg = shownButton(QStringLiteral("JPEG image"));
     ASSERT_FALSE(tiff.isNull());
     ASSERT_FALSE(jpeg.isNull());
-    clickOn(tiff);
+    test::clickInView(tiff);
     ASSERT_FALSE(tiff.isNull()) << "the row was made again under the user's hands";
     EXPECT_TRUE(static_cast<RadioRow*>(tiff.data())->isOn());
 
@@ -269,15 +238,15 @@ TEST_F(KeptWorkExportTest, OpenedChecksAndTheirExplanationStayOpenWhileOtherPart
     QPointer<QAbstractButton> picture = check->findChild<QAbstractButton*>(QStringLiteral("picture"));
     ASSERT_FALSE(every.isNull());
     ASSERT_FALSE(picture.isNull());
-    clickOn(every);
-    clickOn(picture);
+    test::clickInView(every);
+    test::clickInView(picture);
     ASSERT_TRUE(view()->state().everyCheckOpen);
     ASSERT_EQ(view()->state().pictureOpen, std::optional<bool>(true));
     QPointer<ValidationRows> rows = check->validationRows();
     ASSERT_FALSE(rows.isNull());
     ASSERT_TRUE(test::waitUntil([&] { return check->summary()->rowTitle(QStringLiteral("Formats")); }));
     QPointer<QWidget> formats = check->summary()->rowTitle(QStringLiteral("Formats"));
-    clickOn(formats);
+    test::clickInView(formats);
     ASSERT_EQ(check->summary()->explaining(), "row:Formats");
     const QString pictureTitle = picture->text();
 
@@ -333,7 +302,7 @@ TEST_F(KeptWorkExportTest, TheGalleryKeepsItsGridAndScrollAsObjectsArriveAndCros
                 review = button;
         return review != nullptr;
     }));
-    clickOn(review);
+    test::clickInView(review);
     ASSERT_TRUE(gallery->isVisible());
     EXPECT_EQ(gallery->grid(), grid.data());
 
@@ -437,7 +406,7 @@ TEST_F(KeptWorkExportTest, AnOpenedPartsListKeepsItsTicksAndShowsATickTakenInPla
     QPointer<QAbstractButton> angle = rows[0];
     ASSERT_TRUE(angle->isChecked());
 
-    clickOn(angle);
+    test::clickInView(angle);
     ASSERT_FALSE(angle.isNull()) << "the tick was made again as it was taken";
     EXPECT_FALSE(angle->isChecked()) << "the angle view is left out";
     EXPECT_EQ(model().part<ExportModel>().exportStep().exportParts.leftOutObjects.size(), 1u);
@@ -464,7 +433,7 @@ TEST_F(KeptWorkExportTest, TheArchiveCardsChoiceWithTheKeysKeepsThemAndShowsTheC
     }));
     QPointer<QAbstractButton> drafts = shownButton(QStringLiteral("Save as drafts"));
     ASSERT_FALSE(drafts.isNull());
-    clickOn(publish);
+    test::clickInView(publish);
     ASSERT_FALSE(publish.isNull()) << "the choice was made again as it was taken";
     EXPECT_TRUE(model().part<ArchiveModel>().archivePublish());
     EXPECT_TRUE(static_cast<RadioRow*>(publish.data())->isOn());

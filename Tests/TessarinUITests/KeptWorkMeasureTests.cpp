@@ -52,17 +52,6 @@ protected:
         return tab;
     }
 
-    void clickOn(QWidget* pressed) {
-        for (QWidget* up = pressed->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(pressed, 0, 40);
-                break;
-            }
-        test::settle();
-        QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
-        test::settle();
-    }
-
     // Work on the other object, and on sides of the open one the tab does not show: its measures and
     // record written, its picture remade, and the open object's rating.
     void publishUnrelated(qint64 open, qint64 other) {
@@ -88,7 +77,7 @@ TEST_F(KeptWorkMeasureTest, TypingTheReferenceLengthSurvivesWorkOnOtherObjects) 
     QPointer<QWidget> boardCard = tab->findChild<QWidget*>("boardCard");
     QPointer<QWidget> reference = tab->findChild<QWidget*>("referenceLabel");
     ASSERT_TRUE(scaleCard && boardCard && reference);
-    clickOn(field);
+    test::clickInView(field);
     ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the field the keys";
     const QString before = field->text();
     const int at = field->cursorPosition();

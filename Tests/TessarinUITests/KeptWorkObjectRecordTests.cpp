@@ -2,6 +2,7 @@
 // the model publishes: typed text, focus and cursor, the panel's scroll, and the very widgets. A
 // write to the shown object is set in place in the widgets that show it. Everything is driven as a
 // user drives it, through the shown window and the widget that has the focus.
+#include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
@@ -39,7 +40,6 @@
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
-#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ CommitField* formField(QWidget& tab, const QString& key);
 
 namespace {
 
-class KeptWorkObjectRecordTest : public ::testing::Test, protected test::WindowFixture {
+class KeptWorkObjectRecordTest : public test::KeptWorkFixture {
 protected:
     // A library of four photographs: the first with a view (the second), a piece it belongs with (the
     // third), a pinned note and a linked model; the fourth stands alone. Opened as the user opens it.
@@ -78,19 +78,9 @@ protected:
                               QStringLiteral("https://sketchfab.com/3d-models/bowl-0123456789abcdef"),
                               QStringLiteral("Bowl model"));
         }
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults);
-        window->resize(1280, 760);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
-        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
+        ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
     }
 
-    AppModel& model() { return *session->model(); }
     const Catalog& catalog() { return model().library().catalog(); }
 
     // Opens the first object on a tab of the Edit step and waits for the tab to show.
@@ -113,17 +103,6 @@ protected:
         return nullptr;
     }
 
-    // A click into a field, scrolled into view first as a user scrolls to it.
-    void clickInto(QWidget* field) {
-        for (QWidget* up = field->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(field, 0, 40);
-                break;
-            }
-        test::settle();
-        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
-        test::settle();
-    }
     // Opens the Record tab and clicks into its title field, as a user starts typing a title.
     QPointer<QLineEdit> intoTitle() {
         QWidget& shown = openOn(EditTab::record);
@@ -131,7 +110,7 @@ protected:
         CommitField* title = formField(shown, "title");
         QPointer<QLineEdit> field(title ? title->editor() : nullptr);
         if (field)
-            clickInto(field);
+            test::clickInView(field);
         EXPECT_EQ(QApplication::focusWidget(), field.data());
         return field;
     }
@@ -161,8 +140,6 @@ protected:
 
     QString root;
     std::vector<qint64> ids;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
 };
 
 // The widgets of the Object tab's rows, by what they show; each goes null when its row is made again.
@@ -210,7 +187,7 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileThe
     ASSERT_NE(before.pieceRow, nullptr);
     ASSERT_NE(before.attachmentTitle, nullptr);
     QPointer<QLineEdit> field(before.note->editor());
-    clickInto(field);
+    test::clickInView(field);
     ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the note the keys";
     press(Qt::Key_End);
     type(QStringLiteral(" at the foot"));
@@ -276,7 +253,7 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhile
     const QPointer<CommitField> title = formField(shown, "title");
     const QPointer<CommitField> weight = formField(shown, "weight_g");
     QPointer<QLineEdit> field(title->editor());
-    clickInto(field);
+    test::clickInView(field);
     ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the title the keys";
     type(QStringLiteral("Amphora"));
     press(Qt::Key_Left);
@@ -309,7 +286,7 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordTabShowsAWriteToItsObjectInTheWidgetsT
     EXPECT_EQ(pin->text(), "Place on Map");
 
     // The licence's list, opened as the user opens it.
-    clickInto(tab->license()->button("Pick a licence"));
+    test::clickInView(tab->license()->button("Pick a licence"));
     ASSERT_EQ(tab->license()->mode(), LicenseView::Mode::pick);
     const QPointer<QWidget> statement = tab->license()->findChild<QWidget*>("statement:CC BY");
     ASSERT_TRUE(statement && statement->isVisible());
@@ -366,7 +343,7 @@ TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEnt
     ASSERT_TRUE(tab && tab->collectionManagement());
     const QPointer<QWidget> block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
     ASSERT_TRUE(block);
-    clickInto(block->findChild<QAbstractButton*>("fold"));
+    test::clickInView(block->findChild<QAbstractButton*>("fold"));
     const QPointer<QWidget> row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(first));
     ASSERT_TRUE(row && row->isVisible()) << "the click unfolds the entries";
 
@@ -404,7 +381,7 @@ TEST_F(KeptWorkObjectRecordTest, ASpaceTypedLastSurvivesTheCommitOfAnotherWindow
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     window->activateWindow();
     ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
-    clickInto(field);
+    test::clickInView(field);
     press(Qt::Key_End);
     type(QStringLiteral("ware"));
     press(Qt::Key_Return);
@@ -504,7 +481,7 @@ TEST_F(KeptWorkObjectRecordTest, AValueTheFieldCannotHoldIsMarkedUnderItUntilVal
     for (const auto& step : steps) {
         SCOPED_TRACE(step.typed);
         ASSERT_FALSE(from.isNull()) << "the field was made again";
-        clickInto(from->editor());
+        test::clickInView(from->editor());
         ASSERT_EQ(QApplication::focusWidget(), from->editor());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_Backspace);
@@ -547,7 +524,7 @@ TEST_F(KeptWorkObjectRecordTest, ReadingsFinishingWhileTypingLeaveFocusCursorScr
     QScrollBar* scroll = panelScroll(shown);
     ASSERT_NE(scroll, nullptr);
     const QPointer<CommitField> from = spanField(shown, "period_from", "from");
-    clickInto(from->editor());
+    test::clickInView(from->editor());
     ASSERT_EQ(QApplication::focusWidget(), from->editor());
     const int offset = scroll->value();
     type(QStringLiteral("-5"));

@@ -3,6 +3,7 @@
 // chosen, the grid's place and the edit tab. Everything is driven as a user drives it, through the
 // shown window and the widget that has the focus.
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
+#include "KeptWorkFixture.h"
 #include "SilentVoice.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
@@ -47,7 +48,6 @@
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
-#include "WindowTestSupport.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ template <typename T> T* shownChild(const QWidget& parent) {
     return nullptr;
 }
 
-class KeptWorkTest : public ::testing::Test, protected test::WindowFixture {
+class KeptWorkTest : public test::KeptWorkFixture {
 protected:
     KeptWorkTest() {
         stub.on("GET", "/api/desktop/me",
@@ -138,22 +138,11 @@ protected:
             ASSERT_EQ(int(ids.size()), photographs);
             prepare(*library);
         }
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults);
-        window->resize(1280, 860);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
-        test::waitUntil([&] { return window->isActiveWindow(); }, 2000);
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
+        ASSERT_NO_FATAL_FAILURE(openWindow());
     }
     // What a test adds to the library before the window opens on it.
     std::function<void(TessarinLibrary&)> prepare = [](TessarinLibrary&) {};
 
-    AppModel& model() { return *session->model(); }
-    ContentView& content() { return *window->content(); }
     const Catalog& catalog() { return model().library().catalog(); }
 
     // Opens the object on a tab of the Edit step and waits for the tab to show.
@@ -169,22 +158,6 @@ protected:
         return *dynamic_cast<EditView*>(content().stepView())->panel()->content();
     }
 
-    // A click of the mouse on a widget, scrolled into view first as a user scrolls to it.
-    void clickOn(QWidget* pressed, Qt::MouseButton button = Qt::LeftButton, QPoint at = {}) {
-        const QPointer<QWidget> widget(pressed);
-        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(widget, 0, 40);
-                break;
-            }
-        test::settle();
-        if (widget.isNull()) {
-            ADD_FAILURE() << "the widget to press was made again before the press";
-            return;
-        }
-        QTest::mouseClick(widget, button, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
-        test::settle();
-    }
     // A key pressed as the window system delivers it: to an open menu, else to the widget with the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* target = QApplication::activePopupWidget();
@@ -261,8 +234,6 @@ protected:
 
     QString root;
     std::vector<qint64> ids;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
 
 private:
     int arrivals_ = 0;
@@ -307,7 +278,7 @@ TEST_F(KeptWorkTest, TypingInEveryFieldOfTheObjectAndRecordTabsSurvivesWhatTheMo
         for (QLineEdit* each : fields) {
             SCOPED_TRACE(title(tab).toStdString() + " › " + nameOf(each));
             QPointer<QLineEdit> field(each);
-            clickOn(field);
+            test::clickInView(field);
             ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the field the keys";
             const QString before = field->text();
             const int at = field->cursorPosition();
@@ -375,7 +346,7 @@ TEST_F(KeptWorkTest, ARowBeingTypedInKeepsItsFieldWhileAnotherRowJoinsItsList) {
         auto* commit = shown.findChild<CommitField*>(each.field);
         ASSERT_NE(commit, nullptr);
         QPointer<QLineEdit> field(commit->editor());
-        clickOn(field);
+        test::clickInView(field);
         ASSERT_EQ(QApplication::focusWidget(), field.data());
         type(QStringLiteral("47"));
         const QString typed = field->text();
@@ -408,12 +379,12 @@ TEST_F(KeptWorkTest, TheAnglesPlanStaysOnTheAnglesAfterPickingASideOnIt) {
         ADD_FAILURE() << "no spot " << angle.toStdString();
         return QPoint();
     };
-    clickOn(plan, Qt::LeftButton, spot(QString(), true));
+    test::clickInView(plan, Qt::LeftButton, spot(QString(), true));
     ASSERT_TRUE(picker->diagonals()) << "the corner spot brings up the plan of the angles";
 
     for (const QString side : {"top", "left"}) {
         SCOPED_TRACE(side.toStdString());
-        clickOn(plan, Qt::LeftButton, spot(side, false));
+        test::clickInView(plan, Qt::LeftButton, spot(side, false));
         publishUnrelated();
         EXPECT_EQ(tab->angles()->ownSide(), side) << "the side is written";
         EXPECT_EQ(tab->angles()->picker(), picker) << "the plan is the one the user clicked on";
@@ -488,7 +459,7 @@ TEST_F(KeptWorkTest, AnExplanationOpenedInTheAssessmentStaysOpenWhileReadingsAnd
         return shown;
     };
     const QStringList closed = lines();
-    clickOn(check);
+    test::clickInView(check);
     ASSERT_TRUE(rows->openCheck()) << "the click opens the row's explanation";
     const auto opened = rows->openCheck();
     QStringList explanation;
@@ -535,7 +506,7 @@ TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
         words = now;
         return stood;
     }));
-    clickOn(words->speakButton());
+    test::clickInView(words->speakButton());
     ASSERT_EQ(voice.spoken.size(), 1);
 
     publishUnrelated();
@@ -546,7 +517,7 @@ TEST_F(KeptWorkTest, DuringSpeechTheInWordsButtonSaysStopAndStopsTheVoice) {
     InWordsPanel* now = shownChild<InWordsPanel>(shown);
     ASSERT_EQ(now, words.data());
     EXPECT_EQ(now->speakButton()->text(), "Stop") << "the voice is still reading";
-    clickOn(now->speakButton());
+    test::clickInView(now->speakButton());
     EXPECT_EQ(voice.spoken.size(), 1) << "pressing it does not read again";
     EXPECT_EQ(voice.stopped, 1);
     EXPECT_EQ(now->speakButton()->text(), "Speak");
@@ -578,10 +549,10 @@ TEST_F(KeptWorkTest, LeavingSortAndComingBackShowsTheSameCardAtTheSameOffset) {
 
     const std::vector<StepButton*>& steps = content().header()->stepButtons();
     for (StepButton* away : {steps[1], steps[3]}) {
-        clickOn(away);
+        test::clickInView(away);
         ASSERT_NE(model().part<WindowState>().step(), Step::sort);
         publishUnrelated();
-        clickOn(steps[0]);
+        test::clickInView(steps[0]);
         ASSERT_TRUE(test::waitUntil([&] { return grid() && grid()->isVisible() && topCard(); }));
         test::settle(80);
         EXPECT_EQ(topCard(), before) << "the same card at the same offset";

@@ -41,17 +41,6 @@ protected:
                 return button;
         return nullptr;
     }
-    void clickOn(QWidget* pressed) {
-        ASSERT_NE(pressed, nullptr);
-        for (QWidget* up = pressed->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(pressed, 0, 40);
-                break;
-            }
-        test::settle();
-        QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
-        test::settle();
-    }
 };
 
 TEST_F(KeptWorkTheme, AFormatRowKeepsTheKeysThroughASwitchWithTheKeys) {
@@ -59,10 +48,10 @@ TEST_F(KeptWorkTheme, AFormatRowKeepsTheKeysThroughASwitchWithTheKeys) {
     ASSERT_TRUE(test::waitUntil([&] { return dynamic_cast<ExportView*>(content().stepView()) != nullptr; }));
     const QPointer<QWidget> view(content().stepView());
     ASSERT_TRUE(test::waitUntil([&] { return shownButton(view, QStringLiteral("Pictures, ")) != nullptr; }));
-    clickOn(shownButton(view, QStringLiteral("Pictures, ")));
+    test::clickInView(shownButton(view, QStringLiteral("Pictures, ")));
     const QPointer<QAbstractButton> row(shownButton(view, QStringLiteral("TIFF image")));
     ASSERT_FALSE(row.isNull());
-    clickOn(row);
+    test::clickInView(row);
     ASSERT_EQ(focus(), row.data()) << "the click gives the row the keys";
 
     for (const char* name : {"dark", "light"}) {
@@ -87,11 +76,11 @@ TEST_F(KeptWorkTheme, AColourBeingTypedInTheSortSearchStaysThroughASwitch) {
     ASSERT_TRUE(test::waitUntil([&] { return sort->filterBar()->isVisible(); }));
     const QPointer<FilterBar> bar(sort->filterBar());
     ColorSearchButton* button = bar->colorSearch();
-    clickOn(button);
+    test::clickInView(button);
     ASSERT_TRUE(test::waitUntil([&] { return button->panel() != nullptr && button->panel()->isVisible(); }));
     const QPointer<ColorSearchPanel> panel(button->panel());
     const QPointer<QLineEdit> hex(panel->hexField());
-    clickOn(hex);
+    test::clickInView(hex);
     ASSERT_EQ(focus(), hex.data());
     hex->selectAll();
     type(QStringLiteral("#a1b"));

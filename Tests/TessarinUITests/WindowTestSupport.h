@@ -80,8 +80,13 @@ inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringL
 
 #include "TestPatience.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
 #include <QThread>
 #include <functional>
 
@@ -128,6 +133,28 @@ inline bool closeGreeting(QWidget& window) {
     if (LaunchCard* shown = card())
         shown->fade();
     return waitUntil([&] { return card() == nullptr; });
+}
+
+// A click of the mouse on a widget, at its centre unless told where, scrolled into view first as a
+// user scrolls to it.
+inline void clickInView(QWidget* pressed, Qt::MouseButton button = Qt::LeftButton, QPoint at = {}) {
+    const QPointer<QWidget> widget(pressed);
+    if (widget.isNull()) {
+        ADD_FAILURE() << "nothing to press";
+        return;
+    }
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(widget, 0, 40);
+            break;
+        }
+    settle();
+    if (widget.isNull()) {
+        ADD_FAILURE() << "the widget to press was made again before the press";
+        return;
+    }
+    QTest::mouseClick(widget, button, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+    settle();
 }
 
 } // namespace tessarin::test

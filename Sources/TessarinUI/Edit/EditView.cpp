@@ -7,10 +7,10 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/CardQuery.h"
-#include "TessarinCatalog/Pictures/StagePicture.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Edit/EditStages.h"
 #include "TessarinUI/Edit/EditTabBar.h"
+#include "TessarinUI/Edit/EditViewOpening.h"
 #include "TessarinUI/Edit/ExposureTab.h"
 #include "TessarinUI/Edit/PanelParts.h"
 #include "TessarinUI/Edit/ResetEverythingButton.h"
@@ -19,8 +19,8 @@
 #include "TessarinUI/Kit/ScrollBars.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
-#include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
@@ -28,30 +28,17 @@
 #include "TessarinUI/Panels/Filmstrip.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace tessarin {
 
 namespace {
 
 constexpr int editPanelWidth = 340;
-// The preview is read no larger than the develop cache's pictures.
-constexpr int stagePictureLongest = 2400;
-
-QImage readStagePicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > stagePictureLongest)
-        reader.setScaledSize(size.scaled(stagePictureLongest, stagePictureLongest, Qt::KeepAspectRatio));
-    return reader.read();
-}
 
 QLabel* centredText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
                     QColor Theme::*color) {
@@ -134,10 +121,6 @@ std::optional<ObjectCard> cardOf(AppModel& model, qint64 id) {
 
 } // namespace
 
-std::optional<QString> EditView::previewPath(AppModel& model, qint64 objectId) {
-    return stagePicturePath(model.library(), objectId);
-}
-
 EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("editView"));
@@ -164,7 +147,8 @@ EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
     });
     // The Measure stage takes over once the preview's size is known.
     connect(&model.part<MeasureModel>(), &MeasureModel::changed, this, [this](MeasureModel::Field field) {
-        if (field == MeasureModel::Field::measureImageSize && shownTab_ == EditTab::measure &&
+        // While another object is read, the stage is made once it arrives.
+        if (field == MeasureModel::Field::measureImageSize && shownTab_ == EditTab::measure && !opening_ &&
             !dynamic_cast<MeasureStage*>(stage_) && model_.part<MeasureModel>().measure().measureImageSize)
             QMetaObject::invokeMethod(
                 this, [this] { replaceStage(); }, Qt::QueuedConnection);
@@ -177,30 +161,53 @@ void EditView::refresh() {
     EditTab tab = model_.part<EditModel>().edit().editTab;
     if (!EditPanel::maker(tab))
         tab = EditTab::exposure;
-    if (open == shownObject_ && tab == shownTab_ && (panel_ || empty_))
+    if (open == wantedObject_ && tab == wantedTab_ && (panel_ || empty_ || opening_))
         return;
-    shownObject_ = open;
-    shownTab_ = tab;
-    rebuild();
+    wantedObject_ = open;
+    wantedTab_ = tab;
+    if (opening_)
+        opening_->dropped = true;
+    opening_.reset();
+    if (!open) {
+        rebuild({});
+        return;
+    }
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    const bool withPicture = stageShowsPicture(tab);
+    const auto read = [library, id = *open, withPicture] {
+        return readEditViewOpening(*library, id, withPicture);
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        rebuild(read());
+        return;
+    }
+    runInBackground(this, opening_, read, [this, id = *open, tab](const EditViewOpening& opening) {
+        // Only the newest request is built; an older one was dropped when it was made.
+        if (wantedObject_ != id || wantedTab_ != tab)
+            return;
+        opening_.reset();
+        rebuild(opening);
+    });
 }
 
-void EditView::rebuild() {
+bool EditView::stageShowsPicture(EditTab tab) const {
+    if (tab == EditTab::exposure)
+        return false;
+    return tab != EditTab::measure || !model_.part<MeasureModel>().measure().measureImageSize;
+}
+
+void EditView::rebuild(const EditViewOpening& opening) {
     for (QWidget* old : {stage_, static_cast<QWidget*>(panel_), empty_, hairline_})
         delete old;
     stage_ = nullptr;
     panel_ = nullptr;
     empty_ = nullptr;
     hairline_ = nullptr;
+    shownObject_ = wantedObject_;
+    shownTab_ = wantedTab_;
     const Theme& theme = env_.colors();
-    std::optional<ObjectDetails> details;
-    if (shownObject_) {
-        try {
-            details = objectDetails(model_.library().catalog(), *shownObject_);
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "Reading the open object's details failed:" << error.what();
-        }
-    }
-    if (!details) {
+    if (!shownObject_ || !opening.details) {
         empty_ = new QWidget(this);
         auto* column = new QVBoxLayout(empty_);
         column->setSpacing(6);
@@ -215,34 +222,30 @@ void EditView::rebuild() {
         return;
     }
     const qint64 id = *shownObject_;
-    makeStage(id);
+    makeStage(id, opening.picture);
     filmstrip_->show();
     hairline_ = new Hairline(true, theme, this);
     row_->addWidget(hairline_);
-    panel_ = new EditPanel(model_, id, *details, env_, this);
+    panel_ = new EditPanel(model_, id, *opening.details, env_, this);
     row_->addWidget(panel_);
 }
 
-void EditView::makeStage(qint64 id) {
+void EditView::makeStage(qint64 id, const QImage& picture) {
     const Theme& theme = env_.colors();
     if (*shownTab_ == EditTab::exposure) {
         stage_ = new ExposureStage(model_, id, env_, this);
     } else if (*shownTab_ == EditTab::measure && model_.part<MeasureModel>().measure().measureImageSize) {
         // Measuring needs the preview's size; without it the preview, or its absence, is shown.
         stage_ = new MeasureStage(model_, id, env_, {}, this);
+    } else if (!picture.isNull()) {
+        stage_ = new PreviewStage(model_, id, picture, env_, this);
     } else {
-        const std::optional<QString> path = previewPath(model_, id);
-        const QImage preview = path ? readStagePicture(*path) : QImage();
-        if (!preview.isNull()) {
-            stage_ = new PreviewStage(model_, id, preview, env_, this);
-        } else {
-            auto* none = centredText(QStringLiteral("No preview for this object yet"), 13, QFont::Normal,
-                                     theme, &Theme::muted);
-            none->setObjectName(QStringLiteral("noPreview"));
-            none->setAutoFillBackground(true);
-            restylePalette(none, QPalette::Window, theme, &Theme::ground);
-            stage_ = none;
-        }
+        auto* none = centredText(QStringLiteral("No preview for this object yet"), 13, QFont::Normal, theme,
+                                 &Theme::muted);
+        none->setObjectName(QStringLiteral("noPreview"));
+        none->setAutoFillBackground(true);
+        restylePalette(none, QPalette::Window, theme, &Theme::ground);
+        stage_ = none;
     }
     stageColumn_->insertWidget(0, stage_, 1);
 }
@@ -253,7 +256,7 @@ void EditView::replaceStage() {
         return;
     delete stage_;
     stage_ = nullptr;
-    makeStage(*shownObject_);
+    makeStage(*shownObject_, {});
 }
 
 std::vector<EditTab> EditPanel::offeredTabs() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 
 #include <QWidget>
@@ -19,25 +20,27 @@ class EditPanel;
 class Filmstrip;
 struct ObjectCard;
 struct ObjectDetails;
+struct EditViewOpening;
 
 // The edit step: the open object's photograph on the stage of the open tab, beside the panel of
 // tabs. Without an open object, a short explanation.
 class EditView : public QWidget {
 public:
     EditView(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
-    // Builds the stage and the panel again when the open object or tab changed.
+    // Builds the stage and the panel again when the open object or tab changed, once what they show
+    // of the object is read; until then the view shows what it showed.
     void refresh();
 
-    // The stored picture the stages show: the calibrated one when there is one, else the preview.
-    static std::optional<QString> previewPath(AppModel& model, qint64 objectId);
     QWidget* stage() const { return stage_; }
     EditPanel* panel() const { return panel_; }
     Filmstrip* filmstrip() const { return filmstrip_; }
 
 private:
-    void rebuild();
-    void makeStage(qint64 id);
+    void rebuild(const EditViewOpening& opening);
+    void makeStage(qint64 id, const QImage& picture);
     void replaceStage();
+    // Whether the stage of this tab shows the stored picture the view decodes.
+    bool stageShowsPicture(EditTab tab) const;
     AppModel& model_;
     ViewEnv env_;
     QHBoxLayout* row_;
@@ -48,8 +51,12 @@ private:
     EditPanel* panel_ = nullptr;
     QWidget* empty_ = nullptr;
     QWidget* hairline_ = nullptr;
+    // What is built, and what was asked for last: they differ while the object is read.
     std::optional<qint64> shownObject_;
     std::optional<EditTab> shownTab_;
+    std::optional<qint64> wantedObject_;
+    std::optional<EditTab> wantedTab_;
+    BackgroundJob opening_;
 };
 
 // The panel of the edit step: the open tab's title and the tab bar, the object's name, its

@@ -11,6 +11,7 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,10 +31,91 @@ QString viewCaption(const AngleView& view, bool hero) {
     return hero ? QStringLiteral("hero") : QStringLiteral(" ");
 }
 
+QString thumbHelp(const AngleView& view, bool hero) {
+    return view.filename + (hero ? QStringLiteral(" — the picture that stands for the object")
+                                 : QStringLiteral(" — click to make it stand for the object"));
+}
+
+QString editHelp(const AngleView& view) {
+    return "Open " + view.filename + " in Edit";
+}
+
+QString removeHelp(const AngleView& view) {
+    return "Remove " + view.filename + " from this object — it stands on its own again";
+}
+
+// One view's square with its chips, and its caption below.
+class AnglesSheetCell : public QWidget {
+public:
+    AnglesSheetCell(AppModel& model, const ViewEnv& env, const AngleView& view, bool hero, QWidget* parent)
+        : QWidget(parent), view_(view), hero_(hero) {
+        const Theme& theme = env.colors();
+        SortModel* sort = &model.part<SortModel>();
+        const qint64 id = view.id;
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto* square = new QWidget(this);
+        square->setFixedSize(LightboxThumb::side, LightboxThumb::side);
+        thumb_ = new LightboxThumb(thumbnail(model, view.thumbPath), hero, theme, true, square);
+        thumb_->setObjectName(QStringLiteral("view-%1").arg(id));
+        Tooltip::attach(thumb_, thumbHelp(view, hero), env.isSnapshot);
+        connect(thumb_, &QAbstractButton::clicked, this, [sort, id] { sort->chooseHero(id); });
+        std::vector<LightboxChip*> chips;
+        edit_ =
+            new LightboxChip(QStringLiteral("arrow.up.right"), editHelp(view), env.isSnapshot, theme, square);
+        edit_->setObjectName(QStringLiteral("edit-%1").arg(id));
+        connect(edit_, &QAbstractButton::clicked, this, [sort, id] { sort->openView(id); });
+        chips.push_back(edit_);
+        if (!hero) {
+            remove_ =
+                new LightboxChip(QStringLiteral("xmark"), removeHelp(view), env.isSnapshot, theme, square);
+            remove_->setObjectName(QStringLiteral("remove-%1").arg(id));
+            connect(remove_, &QAbstractButton::clicked, this, [sort, id] { sort->detachView(id); });
+            chips.push_back(remove_);
+        }
+        int right = LightboxThumb::side - 4;
+        for (auto chip = chips.rbegin(); chip != chips.rend(); ++chip) {
+            right -= LightboxChip::side;
+            (*chip)->move(right, 4);
+            right -= 3;
+        }
+        column->addWidget(square, 0, Qt::AlignHCenter);
+        caption_ = coloredLabel(viewCaption(view, hero), Fonts::system(10), theme, &Theme::stone, this);
+        caption_->setObjectName(QStringLiteral("caption-%1").arg(id));
+        caption_->setTextFormat(Qt::PlainText);
+        caption_->setAlignment(Qt::AlignHCenter);
+        column->addWidget(caption_, 0, Qt::AlignHCenter);
+    }
+
+    // Whether the square can show the view as it is now: its picture and its part stay the same.
+    bool canShow(const AngleView& view, bool hero) const {
+        return hero == hero_ && view.thumbPath == view_.thumbPath;
+    }
+    bool shows(const AngleView& view, bool hero) const { return hero == hero_ && view == view_; }
+    // The view's name and side, set in place.
+    void set(const AngleView& view) {
+        view_ = view;
+        Tooltip::of(thumb_)->setText(thumbHelp(view, hero_));
+        Tooltip::of(edit_)->setText(editHelp(view));
+        if (remove_)
+            Tooltip::of(remove_)->setText(removeHelp(view));
+        caption_->setText(viewCaption(view, hero_));
+    }
+
+private:
+    AngleView view_;
+    bool hero_;
+    LightboxThumb* thumb_;
+    LightboxChip* edit_;
+    LightboxChip* remove_ = nullptr;
+    QLabel* caption_;
+};
+
 } // namespace
 
 AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxClose close, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("angles"));
     setFixedWidth(anglesSheetWidth);
     const Theme& theme = env.colors();
@@ -53,71 +135,23 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* title = coloredLabel(angles->views.front().filename, Fonts::system(15, QFont::DemiBold), theme,
-                               &Theme::ink, this);
-    title->setTextFormat(Qt::PlainText);
-    header->addWidget(title, 0, Qt::AlignBaseline);
-    header->addWidget(coloredLabel(QString::number(angles->views.size()) + QStringLiteral(" views"),
-                                   Fonts::system(12), theme, &Theme::stone, this),
-                      0, Qt::AlignBaseline);
+    title_ = coloredLabel(QString(), Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this);
+    title_->setTextFormat(Qt::PlainText);
+    header->addWidget(title_, 0, Qt::AlignBaseline);
+    count_ = coloredLabel(QString(), Fonts::system(12), theme, &Theme::stone, this);
+    header->addWidget(count_, 0, Qt::AlignBaseline);
     header->addStretch(1);
     stack->addLayout(header);
 
-    auto* views = new QGridLayout;
-    views->setHorizontalSpacing(10);
-    views->setVerticalSpacing(12);
+    views_ = new QGridLayout;
+    views_->setHorizontalSpacing(10);
+    views_->setVerticalSpacing(12);
     const int inner = anglesSheetWidth - 2 * anglesSheetMargin;
-    const int columns = std::max(1, (inner + 10) / (LightboxThumb::side + 10));
-    for (int c = 0; c < columns; ++c)
-        views->setColumnStretch(c, 1);
-    int at = 0;
-    for (const AngleView& view : angles->views) {
-        const bool hero = view.id == angles->heroID;
-        const qint64 id = view.id;
-        auto* cell = new QWidget(this);
-        auto* column = new QVBoxLayout(cell);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        auto* square = new QWidget(cell);
-        square->setFixedSize(LightboxThumb::side, LightboxThumb::side);
-        auto* thumb = new LightboxThumb(thumbnail(model, view.thumbPath), hero, theme, true, square);
-        thumb->setObjectName(QStringLiteral("view-%1").arg(id));
-        Tooltip::attach(thumb,
-                        view.filename + (hero ? QStringLiteral(" — the picture that stands for the object")
-                                              : QStringLiteral(" — click to make it stand for the object")),
-                        env.isSnapshot);
-        connect(thumb, &QAbstractButton::clicked, this, [sort, id] { sort->chooseHero(id); });
-        std::vector<LightboxChip*> chips;
-        auto* edit = new LightboxChip(QStringLiteral("arrow.up.right"), "Open " + view.filename + " in Edit",
-                                      env.isSnapshot, theme, square);
-        edit->setObjectName(QStringLiteral("edit-%1").arg(id));
-        connect(edit, &QAbstractButton::clicked, this, [sort, id] { sort->openView(id); });
-        chips.push_back(edit);
-        if (!hero) {
-            auto* remove =
-                new LightboxChip(QStringLiteral("xmark"),
-                                 "Remove " + view.filename + " from this object — it stands on its own again",
-                                 env.isSnapshot, theme, square);
-            remove->setObjectName(QStringLiteral("remove-%1").arg(id));
-            connect(remove, &QAbstractButton::clicked, this, [sort, id] { sort->detachView(id); });
-            chips.push_back(remove);
-        }
-        int right = LightboxThumb::side - 4;
-        for (auto chip = chips.rbegin(); chip != chips.rend(); ++chip) {
-            right -= LightboxChip::side;
-            (*chip)->move(right, 4);
-            right -= 3;
-        }
-        column->addWidget(square, 0, Qt::AlignHCenter);
-        auto* caption = coloredLabel(viewCaption(view, hero), Fonts::system(10), theme, &Theme::stone, cell);
-        caption->setObjectName(QStringLiteral("caption-%1").arg(id));
-        caption->setTextFormat(Qt::PlainText);
-        caption->setAlignment(Qt::AlignHCenter);
-        column->addWidget(caption, 0, Qt::AlignHCenter);
-        views->addWidget(cell, at / columns, at % columns, Qt::AlignLeft | Qt::AlignTop);
-        ++at;
-    }
-    stack->addLayout(views);
+    columns_ = std::max(1, (inner + 10) / (LightboxThumb::side + 10));
+    for (int c = 0; c < columns_; ++c)
+        views_->setColumnStretch(c, 1);
+    stack->addLayout(views_);
+    cells_ = std::make_unique<KeyedRows>(this);
 
     auto* help = coloredLabel(
         QStringLiteral(
@@ -150,6 +184,37 @@ AnglesSheetView::AnglesSheetView(AppModel& model, const ViewEnv& env, LightboxCl
     footer->addStretch(1);
     footer->addWidget(close_);
     stack->addLayout(footer);
+
+    showViews();
+    scheduleOnFields(new OncePerTurn(this, [this] { showViews(); }), *sort, {SortModel::Field::openAngles});
+}
+
+void AnglesSheetView::showViews() {
+    const std::optional<ObjectAngles>& angles = model_.part<SortModel>().sortView().openAngles;
+    // The sheet goes with the last but one view; until then it shows what it showed.
+    if (!angles || angles->views.empty())
+        return;
+    title_->setText(angles->views.front().filename);
+    count_->setText(QString::number(angles->views.size()) + QStringLiteral(" views"));
+    std::vector<KeyedRows::Row> rows;
+    for (const AngleView& view : angles->views) {
+        const bool hero = view.id == angles->heroID;
+        const QString key = QString::number(view.id);
+        const auto* shown = static_cast<const AnglesSheetCell*>(cells_->widget(key));
+        KeyedRows::Row row{key, shown && !shown->shows(view, hero), [this, view, hero] {
+                               return new AnglesSheetCell(model_, env_, view, hero, this);
+                           }};
+        if (shown && shown->canShow(view, hero))
+            row.update = [view](QWidget* cell) { static_cast<AnglesSheetCell*>(cell)->set(view); };
+        rows.push_back(std::move(row));
+    }
+    cells_->show(rows);
+    int at = 0;
+    for (const KeyedRows::Row& row : rows) {
+        placeInCell(views_, cells_->widget(row.key), at / columns_, at % columns_,
+                    Qt::AlignLeft | Qt::AlignTop);
+        ++at;
+    }
 }
 
 LightboxThumb* AnglesSheetView::thumb(qint64 viewId) const {

@@ -319,9 +319,9 @@ void ContentView::refreshLightbox() {
         shows = "group-" + QString::number(*group);
         if (shows != lightboxShows_)
             delete lightbox_->setContent(new GroupSheetView(model_, env_, close));
-    } else if (const auto& angles = model_.part<SortModel>().sortView().openAngles) {
-        // The views change under the sheet when one is chosen or taken out: it is built anew.
-        shows = "angles-" + QString::number(angles->heroID) + '-' + QString::number(angles->views.size());
+    } else if (model_.part<SortModel>().sortView().openAngles) {
+        // The sheet follows the views chosen, added or taken out itself, keeping the square with the keys.
+        shows = QStringLiteral("angles");
         if (shows != lightboxShows_)
             delete lightbox_->setContent(new AnglesSheetView(model_, env_, close));
     } else if (window.namePrompt()) {
