@@ -31,7 +31,8 @@ constexpr int lineSpacing = 2;
 qreal layOut(QTextLayout& layout, int width) {
     layout.setFont(Fonts::system(12));
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    // A word longer than the line (a file name, a path) breaks inside itself rather than run past the plate.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
