@@ -140,13 +140,21 @@ public:
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
 };
 
-TEST_F(AIAdminLifecycleTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits) {
+// AI admin listening, with the map's place searches going to the service.
+class AIAdminPlaceSearchTest : public AIAdminLifecycleTest {
+protected:
+    void SetUp() override {
+        AIAdminLifecycleTest::SetUp();
+        defaults.setValue("map.geocoderAddress", service.address());
+        defaults.setValue("aiAdminEnabled", true);
+        AIAdminModel& admin = makeModel().part<AIAdminModel>();
+        admin.refreshAIAdmin();
+        ASSERT_TRUE(eventually([&] { return admin.listening(); }));
+    }
     PlaceService service;
-    defaults.setValue("map.geocoderAddress", service.address());
-    defaults.setValue("aiAdminEnabled", true);
-    AIAdminModel& admin = makeModel().part<AIAdminModel>();
-    admin.refreshAIAdmin();
-    ASSERT_TRUE(eventually([&] { return admin.listening(); }));
+};
+
+TEST_F(AIAdminPlaceSearchTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits) {
 
     QByteArray places = "[";
     for (int i = 0; i < 6; ++i)
@@ -182,6 +190,18 @@ TEST_F(AIAdminLifecycleTest, FindPlaceAsksTheMapsPlaceServiceAndAnswersFiveHits)
     service.close();
     EXPECT_EQ(ask("find_place", {{"query", "Atlantis"}}).error, "Nothing found on the map for Atlantis.")
         << "a place service that does not answer";
+}
+
+// The hits are written as the other answers are: a "/" in a name or detail stands behind a backslash.
+TEST_F(AIAdminPlaceSearchTest, FindPlaceWritesASlashInAHitWithABackslashBeforeIt) {
+    service.body =
+        R"([{"name":"Biel/Bienne","lat":"47.1368","lon":"7.2468","address":{"city":"Biel/Bienne","state":"Bern/Berne","country":"Schweiz/Suisse/Svizzera/Svizra"}}])";
+    const AIAdminChannel::Response found = ask("find_place", {{"query", "Biel"}});
+    ASSERT_TRUE(found.ok) << found.error.value_or("").toStdString();
+    EXPECT_EQ(*found.result, R"([{"detail":"Biel\/Bienne, Bern\/Berne, Schweiz\/Suisse\/Svizzera\/Svizra",)"
+                             R"("latitude":47.1368,"longitude":7.2468,"name":"Biel\/Bienne"}])");
+    EXPECT_EQ(QJsonDocument::fromJson(found.result->toUtf8()).array()[0].toObject()["name"], "Biel/Bienne")
+        << "a reader takes the escaped slash back";
 }
 
 TEST(AIAdminFindPlace, TheDetailNamesLocalityCountyRegionAndCountryOnceEachInThatOrder) {

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Kit/MenuText.h"
@@ -191,6 +192,71 @@ TEST_F(CollectionBrowsingTest, ANewCollectionChangesOnlyTheGridsScope) {
     EXPECT_EQ(sort().grid().query, query);
     EXPECT_TRUE(model->part<WindowState>().galleryOpen());
     EXPECT_TRUE(value("SELECT last_opened_at FROM folders").isNull());
+}
+
+namespace {
+
+QStringList cardNames(const std::vector<FolderCard>& cards) {
+    QStringList names;
+    for (const FolderCard& card : cards)
+        names << card.name;
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// The open gallery keeps the cards it read: a new collection opens in the grid and shows in the
+// tree, and a change of the collections made elsewhere shows in the tree alone.
+TEST_F(CollectionBrowsingTest, TheOpenGalleryIsNotReadAgainForANewCollectionOrAChangeFromElsewhere) {
+    createFolder(catalog(), "Kiln", std::nullopt);
+    makeModel();
+    openGallery(*model);
+    read();
+    const QStringList shown = cardNames(model->part<GalleryModel>().galleryCards());
+    ASSERT_EQ(shown, QStringList{"Kiln"});
+
+    createCollection(*model, "Trench 4");
+    read();
+    const qint64 made = value("SELECT id FROM folders WHERE name = 'Trench 4'").toInt();
+    EXPECT_EQ(sort().grid().query.folderID, made) << "the new collection is open in the grid";
+    EXPECT_EQ(sort().grid().folders.size(), 2u) << "and listed in the tree";
+    EXPECT_TRUE(model->part<WindowState>().galleryOpen());
+    EXPECT_EQ(cardNames(model->part<GalleryModel>().galleryCards()), shown);
+
+    createFolder(catalog(), "Made elsewhere", std::nullopt);
+    read();
+    EXPECT_EQ(sort().grid().folders.size(), 3u);
+    EXPECT_EQ(cardNames(model->part<GalleryModel>().galleryCards()), shown);
+}
+
+// Every other edit of a collection reads the cards again, also those a change from elsewhere left
+// unread.
+TEST_F(CollectionBrowsingTest, TheOtherCollectionEditsReadTheGalleryCardsAgain) {
+    const qint64 kiln = createFolder(catalog(), "Kiln", std::nullopt);
+    const qint64 trench = createFolder(catalog(), "Trench 4", std::nullopt);
+    makeModel();
+    openGallery(*model);
+    read();
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a sub-collection", [&] { createSubCollection(*model, "Small finds", trench); }},
+        {"a rename", [&] { renameCollection(*model, kiln, "Kiln 2"); }},
+        {"a move", [&] { moveCollection(*model, kiln, trench); }},
+        {"the move taken back", [&] { model->part<UndoModel>().undo(); }},
+        {"a deletion", [&] { deleteCollection(*model, trench); }},
+    };
+    int elsewhere = 0;
+    for (const auto& each : edits) {
+        SCOPED_TRACE(each.what);
+        createFolder(catalog(), QStringLiteral("Elsewhere %1").arg(++elsewhere), std::nullopt);
+        each.edit();
+        EXPECT_EQ(model->part<NoticeModel>().failure(), std::nullopt);
+        EXPECT_EQ(cardNames(model->part<GalleryModel>().galleryCards()), cardNames(folderCards(catalog())));
+        read();
+    }
 }
 
 TEST_F(CollectionBrowsingTest, TheGalleryAndTheMapReplaceEachOther) {

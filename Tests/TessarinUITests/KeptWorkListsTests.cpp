@@ -233,6 +233,8 @@ TEST_F(KeptWorkLists, AGalleryCardKeepsItsMenuWhileItsCountOrNameChangesInPlace)
     ASSERT_TRUE(menu);
     publishUnrelated();
     dropOnFolder(model(), objectsText({ids[0], ids[1]}), folder);
+    // A drop leaves the cards as they were read; asking for the gallery again reads them.
+    openGallery(model());
     ASSERT_TRUE(test::waitUntil([&] { return !card.isNull() && card->countText() == "2 objects"; }))
         << "the card shows its new count";
     switchTheme();

@@ -700,8 +700,8 @@ TEST_F(MainWindowTest, TheNoticeBarShowsAFailureBeforeANotice) {
     EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
 }
 
-// The step view stands still while messages come and go: no short notice, long failure or empty
-// line moves or resizes it, and a long message keeps to one line.
+// The step view stands still while messages of one line come and go: no short notice, short failure
+// or empty line moves or resizes it.
 TEST_F(MainWindowTest, TheStepViewKeepsItsPlaceWhileMessagesComeAndGo) {
     open({"a.jpg"});
     test::settle();
@@ -710,11 +710,9 @@ TEST_F(MainWindowTest, TheStepViewKeepsItsPlaceWhileMessagesComeAndGo) {
     const QRect before = step->geometry();
     const int barHeight = content().noticeBar()->height();
     NoticeModel& notices = model().part<NoticeModel>();
-    const QString longFailure =
-        QStringLiteral("The field was not saved: ") + QString("disk full ").repeated(60);
     const std::function<void()> messages[] = {
         [&] { notices.setNotice(QStringLiteral("Metric via A4 board — 0.41 px RMS, 0.3% keystone")); },
-        [&] { notices.setFailure(longFailure); },
+        [&] { notices.setFailure(QStringLiteral("The field was not saved: disk full")); },
         [&] { notices.setFailure(std::nullopt); },
         [&] { notices.setNotice(std::nullopt); },
     };
@@ -724,9 +722,62 @@ TEST_F(MainWindowTest, TheStepViewKeepsItsPlaceWhileMessagesComeAndGo) {
         EXPECT_EQ(content().stepView()->geometry(), before) << content().noticeBar()->text().toStdString();
         EXPECT_EQ(content().noticeBar()->height(), barHeight);
     }
-    notices.setFailure(longFailure);
+}
+
+// A failure or notice too long for one line is shown whole: the bar takes the lines it needs while
+// it shows, its text keeps the window's bottom edge, and it gives the lines back when it goes.
+TEST_F(MainWindowTest, AMessageLongerThanTheBarShowsWholeAndGivesItsLinesBack) {
+    open({"a.jpg"});
     test::settle();
-    EXPECT_EQ(content().noticeBar()->text(), longFailure) << "the whole failure is kept";
+    const QRect before = content().stepView()->geometry();
+    NoticeBar& bar = *content().noticeBar();
+    const int barHeight = bar.height();
+    NoticeModel& notices = model().part<NoticeModel>();
+    const QString longFailure = QStringLiteral("The field was not saved: ") +
+                                QString("the disk holding the library is full ").repeated(12) +
+                                QStringLiteral("— end of the failure.");
+    const QString longNotice = QStringLiteral("Exported ") +
+                               QString("one more picture of the pot ").repeated(14) +
+                               QStringLiteral("— end of the notice.");
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        QString text;
+    } cases[] = {
+        {"failure", [&] { notices.setFailure(longFailure); }, longFailure},
+        {"notice",
+         [&] {
+             notices.setFailure(std::nullopt);
+             notices.setNotice(longNotice);
+         },
+         longNotice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        test::settle();
+        EXPECT_EQ(bar.text(), c.text);
+        auto* label = bar.findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        const int textWidth = label->width();
+        const int lines = QFontMetrics(label->font())
+                              .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, c.text)
+                              .height() /
+                          QFontMetrics(label->font()).lineSpacing();
+        ASSERT_GE(lines, 3) << "a text of several lines at the bar's width";
+        EXPECT_GE(label->height(), label->heightForWidth(textWidth)) << "every line of it shows";
+        EXPECT_GT(bar.height(), barHeight + (lines - 2) * QFontMetrics(label->font()).lineSpacing());
+        EXPECT_EQ(bar.geometry().bottom(), content().height() - 1) << "the bar keeps to the window's foot";
+        EXPECT_EQ(content().stepView()->geometry().top(), before.top());
+        EXPECT_EQ(content().stepView()->geometry().bottom(), before.bottom() - (bar.height() - barHeight));
+        ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/notice-bar-long-" + c.what + ".png"));
+    }
+    notices.setNotice(std::nullopt);
+    test::settle();
+    notices.setFailure(QStringLiteral("Not renamed: disk full"));
+    test::settle();
+    EXPECT_EQ(bar.height(), barHeight) << "a one-line failure after it takes one line again";
+    EXPECT_EQ(content().stepView()->geometry(), before);
 }
 
 // The physical archive's caption stands 10 points from both its sides and 4 above its foot; the other

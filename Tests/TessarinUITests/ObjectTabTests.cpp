@@ -132,7 +132,8 @@ TEST_F(ObjectTabTest, ThePickerStartsOnTheCornerPlanForAnAngleAndMarksTakenSides
 
 namespace {
 
-// A paint device that keeps the pixel size of every text drawn on it.
+// A paint device that keeps the size every text drawn on it takes on screen: the screen draws a font
+// at a whole pixel size, which the painter's scale then shrinks or grows.
 class TextSizes : public QPaintDevice {
 public:
     std::vector<double> sizes;
@@ -165,19 +166,25 @@ private:
         explicit Engine(TextSizes& device) : QPaintEngine(AllFeatures), device_(device) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform)
+                scale_ = state.transform().m22();
+        }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF&, const QTextItem& item) override {
             const QFont font = item.font();
-            device_.sizes.push_back(font.pixelSize() > 0 ? font.pixelSize()
-                                                         : font.pointSizeF() * device_.logicalDpiY() / 72.0);
+            const double pixels = font.pixelSize() > 0
+                                      ? font.pixelSize()
+                                      : std::round(font.pointSizeF() * device_.logicalDpiY() / 72.0);
+            device_.sizes.push_back(pixels * scale_);
         }
         Type type() const override { return User; }
 
     private:
         TextSizes& device_;
+        double scale_ = 1;
     };
     mutable Engine engine_{*this};
 };
@@ -202,6 +209,7 @@ TEST_F(ObjectTabTest, TheCurrentSpotsLetterKeepsItsFractionalSize) {
         QPainter painter(&device);
         picker->render(&painter);
     }
+    EXPECT_TRUE(picker->grab().save(test::outputDir("screens") + "/angle-picker-current-side.png"));
     EXPECT_TRUE(std::any_of(device.sizes.begin(), device.sizes.end(),
                             [expected](double size) { return std::abs(size - expected) < 0.05; }))
         << "the letter is drawn " << expected << " pixels large";

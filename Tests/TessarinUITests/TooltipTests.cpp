@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "WindowTestSupport.h"
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 using namespace tessarin;
@@ -148,6 +151,42 @@ TEST(TooltipPlate, ShortTextsFitLongTextsWrapAt300) {
         QString("Drag onto another collection to nest it · drop objects here to add them ").repeated(3));
     EXPECT_EQ(longPlate.plateSize().width(), 300 + 28);
     EXPECT_GT(longPlate.plateSize().height(), shortPlate.plateSize().height());
+}
+
+// A run of text with no break in it wraps inside itself at 300 points: nothing of it is drawn past the
+// plate's text column, and the plate grows downwards instead.
+TEST(TooltipPlate, AWordLongerThanTheLineWrapsInsideItself) {
+    const QString name =
+        QStringLiteral("IMG_20240512_143501_trench4_context118_sherd_rim_detail_raking_light.tiff");
+    ASSERT_GT(QFontMetrics(Fonts::system(12)).horizontalAdvance(name), 400);
+    const int oneLine = TooltipPlate("Fold the library away").plateSize().height();
+    for (const QString& text : {name, QStringLiteral("Original missing: /media/finds/") + name}) {
+        SCOPED_TRACE(text.toStdString());
+        TooltipPlate plate(text);
+        EXPECT_EQ(plate.plateSize().width(), 300 + 28);
+        EXPECT_GT(plate.plateSize().height(), oneLine);
+        QImage drawn(plate.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        plate.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The plate's right margin, between the text column and the plate's edge, stays white: a line
+        // that ran on would cross it. The rounded corners and the column where the plate meets its shadow
+        // are left out.
+        const int room = TooltipWindow::shadowRoom;
+        const int textRight = room + 14 + 300;
+        int inkPast = 0;
+        for (int y = room + 10; y < room + plate.plateSize().height() - 10; ++y)
+            for (int x = textRight + 1; x < room + plate.plateSize().width() - 1; ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                if (qAlpha(pixel) > 150 && qGray(pixel) < 200)
+                    ++inkPast;
+            }
+        EXPECT_EQ(inkPast, 0);
+        QImage shown(drawn.size(), QImage::Format_RGB32);
+        shown.fill(QColor(236, 236, 236));
+        QPainter(&shown).drawImage(0, 0, drawn);
+        EXPECT_TRUE(shown.save(test::outputDir("screens") +
+                               (text == name ? "/tooltip-long-name.png" : "/tooltip-long-path.png")));
+    }
 }
 
 TEST(Tooltip, OffOrInASnapshotNothingReachesTheWindow) {

@@ -1,13 +1,13 @@
 // The assistant's map look-up: a place search on the map's place-name service.
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 
+#include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/RecordTab/FindSpotMap.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -42,7 +42,7 @@ QString AIAdminModel::findPlaceHits(const std::vector<Geocoder::Place>& places, 
                                 {"latitude", sixDecimals(place.latitude)},
                                 {"longitude", sixDecimals(place.longitude)}});
     }
-    return QString::fromUtf8(QJsonDocument(hits).toJson(QJsonDocument::Compact));
+    return AIAdminTools::json(hits);
 }
 
 void AIAdminModel::aiFindPlace(const std::optional<QString>& query,

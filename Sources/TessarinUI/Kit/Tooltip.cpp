@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace tessarin {
@@ -30,7 +31,8 @@ constexpr int lineSpacing = 2;
 qreal layOut(QTextLayout& layout, int width) {
     layout.setFont(Fonts::system(12));
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    // A word longer than the line (a file name, a path) breaks inside itself rather than run past the plate.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
@@ -124,6 +126,11 @@ TooltipWindow& TooltipWindow::shared() {
 
 bool TooltipWindow::isWaiting() const {
     return pending_->isActive();
+}
+
+bool TooltipWindow::holds(const QUuid& id) const {
+    return std::any_of(hovered_.begin(), hovered_.end(),
+                       [&](const auto& entry) { return entry.first == id; });
 }
 
 QString TooltipWindow::shownText() const {
@@ -351,7 +358,8 @@ void PointedTooltip::show(const QString& shown) {
     const QString text = tooltipsWanted() ? shown : QString();
     if (text == text_)
         return;
-    if (text_.isEmpty())
+    // A text after a click, key or scroll forgot this view is a new hover, as entering another view is.
+    if (!text.isEmpty() && (text_.isEmpty() || !TooltipWindow::shared().holds(id_)))
         TooltipWindow::shared().enter(id_, text);
     else if (text.isEmpty())
         TooltipWindow::shared().leave(id_);

@@ -53,6 +53,8 @@ public:
     void leave(const QUuid& id);
     void update(const QUuid& id, const QString& text);
 
+    // Whether the view is among the hovered ones: a click, key press or scroll forgets them all.
+    bool holds(const QUuid& id) const;
     bool isShown() const { return shown_; }
     bool isWaiting() const;
     // The text of the plate on screen; empty while none is shown.

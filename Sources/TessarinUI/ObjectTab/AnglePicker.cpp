@@ -60,10 +60,7 @@ const std::vector<AnglePicker::Hotspot>& AnglePicker::diagonalSpots() {
 // The plan box: a drawing of the object's sides and the spots over it.
 class AnglePicker::Plan : public QWidget {
 public:
-    explicit Plan(AnglePicker& picker) : QWidget(&picker), picker_(picker) {
-        setMouseTracking(true);
-        tooltip_ = Tooltip::attach(this, QString(), picker.env_.isSnapshot);
-    }
+    explicit Plan(AnglePicker& picker) : QWidget(&picker), picker_(picker) { setMouseTracking(true); }
     void relayout() {
         setFixedSize(int(planWidth), int(std::ceil(picker_.planHeight())));
         update();
@@ -102,20 +99,29 @@ protected:
             p.drawPath(shape);
             if (!current)
                 continue;
-            const double size = spot.w == spot.h ? r.width() * 0.56 : 11;
-            p.setFont(Fonts::system(size, QFont::Medium));
+            const Fonts::PaintedText letterText(spot.w == spot.h ? r.width() * 0.56 : 11, QFont::Medium);
+            const QString letter = ViewSides::letter(spot.angle).value_or(QString());
             p.setPen(Qt::white);
-            p.drawText(r, Qt::AlignCenter, ViewSides::letter(spot.angle).value_or(QString()));
+            letterText.draw(p,
+                            QPointF(r.center().x() - letterText.advance(letter) / 2,
+                                    r.center().y() + letterText.height() / 2 - letterText.descent()),
+                            letter);
         }
     }
     void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton)
+            return;
         if (const Hotspot* spot = at(event->position()))
             picker_.click(*spot);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (picker_.env_.isSnapshot)
+            return;
         const Hotspot* spot = at(event->position());
-        tooltip_->setText(spot ? picker_.spotTooltip(*spot) : QString());
+        tooltip_.show(spot ? picker_.spotTooltip(*spot) : QString());
     }
+    void leaveEvent(QEvent*) override { tooltip_.clear(); }
+    void hideEvent(QHideEvent*) override { tooltip_.clear(); }
 
 private:
     const Hotspot* at(QPointF point) const {
@@ -125,7 +131,7 @@ private:
         return nullptr;
     }
     AnglePicker& picker_;
-    Tooltip* tooltip_;
+    PointedTooltip tooltip_;
 };
 
 AnglePicker::AnglePicker(std::optional<QString> value, std::map<QString, QString> taken,

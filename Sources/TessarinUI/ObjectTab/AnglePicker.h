@@ -15,7 +15,6 @@ class QSvgRenderer;
 namespace tessarin {
 
 class Segmented;
-class Tooltip;
 
 // Which side a picture shows, picked on a plan of the object: the six faces around a sphere, or the
 // four corner angles on a square seen from above. Sides other pictures of the group already have

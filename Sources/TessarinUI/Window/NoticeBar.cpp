@@ -2,7 +2,6 @@
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
-#include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -10,27 +9,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace tessarin {
 
 NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("noticeBar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
-    text_ = new LineLimitedLabel(QString(), 1, this);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(10, 10, 10, 10);
+    text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
     text_->setFont(Fonts::system(12));
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(text_, 1);
+    row_->addWidget(text_, 1);
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colors(), this);
     close_->setAccessibleName(QStringLiteral("Close"));
-    row->addWidget(close_);
+    row_->addWidget(close_);
     connect(close_, &QAbstractButton::clicked, this,
             [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
     // One line, of one height whether a message shows or not, so that the step view above never
-    // moves or rescales when a message comes or goes.
-    setFixedHeight(row->contentsMargins().top() + std::max(text_->fontMetrics().lineSpacing(), 18) +
-                   row->contentsMargins().bottom());
+    // moves or rescales when a message comes or goes; only a message that needs more lines takes them.
+    oneLine_ = row_->contentsMargins().top() + std::max(text_->fontMetrics().lineSpacing(), 18) +
+               row_->contentsMargins().bottom();
+    setFixedHeight(oneLine_);
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
@@ -44,15 +47,33 @@ void NoticeBar::refresh() {
     const auto& notice = model_.part<NoticeModel>().notice();
     showsFailure_ = failure.has_value();
     setVisible(failure || notice);
-    text_->setFullText(failure ? *failure : notice.value_or(QString()));
+    text_->setText(failure ? *failure : notice.value_or(QString()));
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, showsFailure_ ? theme.alert : theme.muted);
     text_->setPalette(palette);
     close_->setVisible(!showsFailure_);
+    fitHeight();
+}
+
+void NoticeBar::fitHeight() {
+    const QMargins margins = row_->contentsMargins();
+    int textWidth = width() - margins.left() - margins.right();
+    if (!close_->isHidden())
+        textWidth -= close_->sizeHint().width() + row_->spacing();
+    const int needed = text_->text().isEmpty() || textWidth <= 0
+                           ? 0
+                           : margins.top() + text_->heightForWidth(textWidth) + margins.bottom();
+    setFixedHeight(std::max(oneLine_, needed));
+}
+
+void NoticeBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width())
+        fitHeight();
 }
 
 QString NoticeBar::text() const {
-    return isVisible() || !isHidden() ? text_->fullText() : QString();
+    return isVisible() || !isHidden() ? text_->text() : QString();
 }
 
 void NoticeBar::paintEvent(QPaintEvent*) {

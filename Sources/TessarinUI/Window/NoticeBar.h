@@ -4,14 +4,17 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
+class QLabel;
+
 namespace tessarin {
 
 class AppModel;
-class LineLimitedLabel;
 class SymbolButton;
 
 // The bottom line of the main window: the model's failure in the alert colour, else its notice with
-// a close button, on one line cut at its tail. Hidden when there is neither, its place kept.
+// a close button. One line high, also when hidden, its place kept; a message that needs more lines at
+// the bar's width takes them while it shows.
 class NoticeBar : public QWidget {
 public:
     NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
@@ -22,12 +25,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitHeight();
+
     AppModel& model_;
     ViewEnv env_;
-    LineLimitedLabel* text_;
+    QHBoxLayout* row_;
+    QLabel* text_;
     SymbolButton* close_;
+    int oneLine_ = 0;
     bool showsFailure_ = false;
 };
 

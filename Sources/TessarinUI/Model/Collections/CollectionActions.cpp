@@ -152,6 +152,7 @@ void createSubCollection(AppModel& model, const QString& named, qint64 parent) {
         if (model.part<SidebarModel>().sidebar().collapsedFolders.count(parent))
             model.part<SidebarModel>().toggleCollapsed(parent);
         model.part<CatalogChanges>().announce({{}, Change::membership});
+        model.part<GalleryModel>().reloadCards();
     } catch (const std::exception& error) {
         model.part<NoticeModel>().setFailure("No collection was made: " + QString::fromUtf8(error.what()));
     }
@@ -161,6 +162,7 @@ void renameCollection(AppModel& model, qint64 folderId, const QString& to) {
     try {
         renameFolder(model.library().catalog(), folderId, to);
         model.part<CatalogChanges>().announce({{}, Change::membership});
+        model.part<GalleryModel>().reloadCards();
     } catch (const std::exception& error) {
         model.part<NoticeModel>().setFailure("The collection was not renamed: " +
                                              QString::fromUtf8(error.what()));
@@ -224,6 +226,7 @@ void moveCollection(AppModel& model, qint64 folderId, std::optional<qint64> to) 
     if (to && model.part<SidebarModel>().sidebar().collapsedFolders.count(*to))
         model.part<SidebarModel>().toggleCollapsed(*to);
     model.part<CatalogChanges>().announce({{}, Change::membership});
+    model.part<GalleryModel>().reloadCards();
 }
 
 void deleteCollection(AppModel& model, qint64 folderId) {
@@ -246,6 +249,7 @@ void deleteCollection(AppModel& model, qint64 folderId) {
         query.folderID.reset();
         sort.setQuery(query);
     });
+    model.part<GalleryModel>().reloadCards();
     model.part<NoticeModel>().setNotice(QStringLiteral("Collection deleted"));
 }
 

@@ -4,19 +4,15 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
 namespace tessarin {
 
 void GalleryModel::subscribe() {
-    // The cards follow the collections: opening the gallery and every change of the tree reads them.
+    // The cards are read when the gallery opens and after the edits that say so; a change of the
+    // collections from elsewhere leaves them as they were read.
     connect(&model_.part<WindowState>(), &WindowState::changed, this, [this](WindowState::Field field) {
         if (field == WindowState::Field::galleryOpen && model_.part<WindowState>().galleryOpen())
-            reloadCards();
-    });
-    connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
-        if (field == SortModel::Field::folders && model_.part<WindowState>().galleryOpen())
             reloadCards();
     });
 }

@@ -19,6 +19,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Collections/GalleryModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -146,6 +147,7 @@ void UndoModel::takeBack(const UndoStep& step) {
                         model_.part<SidebarModel>().sidebar().collapsedFolders.count(*moved.parent))
                         model_.part<SidebarModel>().toggleCollapsed(*moved.parent);
                     changes.announce({{}, Change::membership});
+                    model_.part<GalleryModel>().reloadCards();
                     model_.part<NoticeModel>().setNotice(QStringLiteral("Collection moved back"));
                 },
                 [&](const UndoStep::Metadata& metadata) {
