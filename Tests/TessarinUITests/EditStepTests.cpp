@@ -1329,7 +1329,8 @@ TEST_F(EditStep, APinIsOpenedByAClickAndMovedByADragFromWhereItWasGrabbed) {
     ASSERT_TRUE(eventually([&] { return dynamic_cast<PreviewStage*>(view.stage()) != nullptr; }));
     auto* stage = dynamic_cast<PreviewStage*>(view.stage());
     stage->resize(600, 500);
-    ASSERT_EQ(stage->notes().size(), 2u);
+    ASSERT_TRUE(eventually([&] { return stage->notes().size() == 2u; }))
+        << "the notes are read in the background";
     const QPointF dot = stage->widgetPointOf({0.3, 0.5});
     WindowState& window = model->part<WindowState>();
 
@@ -1353,7 +1354,7 @@ TEST_F(EditStep, APinIsOpenedByAClickAndMovedByADragFromWhereItWasGrabbed) {
     const QPointF moved = stage->widgetPointOf({objectNote(catalog(), left)->x, 0.5});
     dragAlong(stage, {moved, moved + QPointF(40, 0), moved + QPointF(2000, 0)});
     EXPECT_EQ(objectNote(catalog(), left)->x, 1.0);
-    EXPECT_EQ(stage->notes().front().x, 1.0);
+    ASSERT_TRUE(eventually([&] { return stage->notes().front().x == 1.0; }));
 
     // On the edge, the pin's outer half lies beside the picture and is hit all the same.
     const QPointF outer = stage->widgetPointOf({1.0, 0.5}) + QPointF(8, 0);

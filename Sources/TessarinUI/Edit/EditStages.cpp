@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
@@ -455,18 +456,44 @@ void PreviewStage::placeFocusMap() {
     focusMap_->raise();
 }
 
+namespace {
+
+std::vector<ObjectNote> pinnedNotes(const Catalog& catalog, qint64 objectId) {
+    try {
+        return objectNotes(catalog, objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the pinned notes failed:" << error.what();
+        return {};
+    }
+}
+
+} // namespace
+
 void PreviewStage::refresh() {
-    notes_.clear();
     noteButton_->setVisible(onObjectTab());
     // The notes belong to the Object tab; elsewhere nothing is pinned or hit.
-    if (onObjectTab()) {
-        try {
-            notes_ = objectNotes(model_.library().catalog(), id_);
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "Reading the pinned notes failed:" << error.what();
-        }
+    if (!onObjectTab()) {
+        notesRead_ = {};
+        notes_.clear();
+        update();
+        return;
     }
-    update();
+    if (env_.isSnapshot) {
+        // A still picture cannot wait for the background.
+        notes_ = pinnedNotes(model_.library().catalog(), id_);
+        update();
+        return;
+    }
+    std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, notesRead_, [library, id = id_] { return pinnedNotes(library->catalog(), id); },
+        [this](std::vector<ObjectNote> notes) {
+            // A pin being dragged stays under the pointer; its release writes it and reads again.
+            if (moving_)
+                return;
+            notes_ = std::move(notes);
+            update();
+        });
 }
 
 std::optional<qint64> PreviewStage::pinAt(QPointF widgetPoint) const {

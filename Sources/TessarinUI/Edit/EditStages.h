@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinUI/Edit/PhotoStage.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <vector>
 
@@ -83,6 +84,7 @@ private:
     FocusMapOverlay* focusMap_;
     QWidget* noteButton_;
     std::vector<ObjectNote> notes_;
+    BackgroundJob notesRead_;
     std::optional<qint64> moving_;
     // Where the dragged note was grabbed and where it stood then, as fractions of the picture.
     QPointF grab_;
