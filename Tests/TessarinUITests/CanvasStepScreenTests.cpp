@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace tessarin;
 
@@ -1527,4 +1528,44 @@ TEST_F(CanvasStepScreen, ReturnInThePDFSheetSavesThePDF) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     test::settle(50);
     EXPECT_EQ(asked, 1) << "Return asked where the PDF goes";
+}
+
+// A cut-out object takes the pointer only where it is seen: a press through the window on the
+// empty canvas beside it, though on its photograph, selects nothing and a drag from there pans the
+// canvas; a press on the object selects it, and a drag from beside it again leaves it where it lies.
+TEST_F(CanvasStepScreen, APressBesideACutOutObjectLandsOnTheCanvas) {
+    canvases().createCanvas("Trench 4, the blade alone", {ids[2]});
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    canvases().setGrey(true);
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const CanvasPiece blade = canvases().state().pieces.front();
+    QWindow* shown = window->windowHandle();
+    const auto inWindow = [&](QPointF mm) { return stage->mapTo(window.get(), onStage(mm)); };
+    // The photograph's corner: white ground, away from the blade drawn in its middle.
+    const QPointF beside(blade.x + 3, blade.y + 3), onBlade(blade.x + blade.wMm / 2, blade.y + blade.hMm / 2);
+    ASSERT_TRUE(QRectF(blade.x, blade.y, blade.wMm, blade.hMm).contains(beside));
+
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside));
+    test::settle(20);
+    EXPECT_FALSE(canvases().state().selection) << "a press on the empty canvas selected the blade";
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, inWindow(onBlade));
+    test::settle(20);
+    EXPECT_EQ(canvases().state().selection, ids[2]) << "a press on the blade selects it";
+
+    const CanvasViewport before = stage->viewport();
+    QTest::mouseMove(shown, inWindow(beside));
+    QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside));
+    QTest::mouseMove(shown, inWindow(beside) + QPoint(30, 20));
+    QTest::mouseMove(shown, inWindow(beside) + QPoint(60, 40));
+    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside) + QPoint(60, 40));
+    test::settle(20);
+    EXPECT_EQ(canvases().state().pieces.front().x, blade.x) << "the drag beside the blade moved it";
+    EXPECT_GE(stage->viewport().x - before.x, 59) << "the drag on the empty canvas pans it";
+    EXPECT_GT(stage->viewport().y - before.y, 39);
+    EXPECT_FALSE(canvases().state().selection);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-press-beside-a-cut-out.png"));
 }

@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Canvas/CanvasPieceShape.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Text/Format.h"
@@ -216,14 +217,22 @@ void CanvasStage::setOverTrash(bool over) {
     update();
 }
 
+QImage CanvasStage::shownSilhouette(const CanvasPiece& piece, const CanvasViewport& view) const {
+    const std::map<qint64, QString>& silhouettes = model_.part<CanvasModel>().state().silhouettes;
+    const auto path = silhouettes.find(piece.objectID);
+    return path == silhouettes.end() ? QImage()
+                                     : model_.part<CanvasPictures>().picture(
+                                           path->second, view.scale * std::max(piece.wMm, piece.hMm));
+}
+
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
     const std::vector<CanvasPiece>& pieces = model_.part<CanvasModel>().state().pieces;
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        const QPointF c = piece->centre();
-        const QPointF back = c + turned(mm - c, -piece->r);
-        if (piece->box.translated(piece->x, piece->y).contains(back))
+    const CanvasViewport view = viewport();
+    // Only what is seen of a piece takes the pointer: a press beside a cut-out object falls through
+    // to what lies beneath it.
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        if (PieceShape(*piece, shownSilhouette(*piece, view)).contains(mm))
             return *piece;
-    }
     return std::nullopt;
 }
 
