@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Canvas/CanvasArrangement.h"
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -1568,4 +1569,34 @@ TEST_F(CanvasStepScreen, APressBesideACutOutObjectLandsOnTheCanvas) {
     EXPECT_GT(stage->viewport().y - before.y, 39);
     EXPECT_FALSE(canvases().state().selection);
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-press-beside-a-cut-out.png"));
+}
+
+// A blade measured lying aslant, 50 × 6 mm as its Record gives it, in an upright rectangle of about
+// 49 × 23 mm: its caption gives the measured size.
+TEST_F(CanvasStepScreen, ACaptionGivesTheObjectsMeasuredSize) {
+    {
+        auto library = TessarinLibrary::open(root, false);
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute(
+                "UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                {QStringLiteral(R"({"bbox":{"h":227.4,"w":490.3,"x":184.8,"y":6.3},"imgH":240,"imgW":860,)"
+                                R"("quad":[{"x":205.36,"y":6.31},{"x":675.16,"y":177.31},)"
+                                R"({"x":654.64,"y":233.69},{"x":184.84,"y":62.69}]})"),
+                 ids[2]});
+        });
+        const std::optional<ObjectDetails> record = objectDetails(library->catalog(), ids[2]);
+        ASSERT_TRUE(record && record->boxWidthMm && record->boxHeightMm);
+        EXPECT_NEAR(*record->boxWidthMm, 50, 0.05);
+        EXPECT_NEAR(*record->boxHeightMm, 6, 0.05);
+    }
+    canvases().createCanvas("Trench 4, the blade aslant", {ids[2]});
+    canvases().setLabels(true);
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    const CanvasPiece blade = canvases().state().pieces.front();
+    ASSERT_TRUE(blade.objectBox);
+    EXPECT_NEAR(blade.objectBox->width(), 49, 0.1) << "the upright rectangle is far wider than the blade";
+    EXPECT_EQ(CanvasStage::sizeLabel(blade, canvases().state()).first, QStringLiteral("50 × 6 mm"));
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-caption-measured-size.png"));
 }

@@ -236,6 +236,25 @@ std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
     return std::nullopt;
 }
 
+std::pair<QString, QString> CanvasStage::sizeLabel(const CanvasPiece& piece, const CanvasState& state) {
+    // The size the Measure step gives the object, as its Record shows it (a nail lying aslant is as
+    // long as it was measured, not as its upright rectangle); the rectangle's without one.
+    double across = piece.box.width(), down = piece.box.height();
+    if (const auto size = state.sizes.find(piece.objectID); size != state.sizes.end()) {
+        across = std::max(size->second.widthMm, size->second.heightMm);
+        down = std::min(size->second.widthMm, size->second.heightMm);
+    }
+    const QString size =
+        Format::fixed(across, 0) + QStringLiteral(" × ") + Format::fixed(down, 0) + QStringLiteral(" mm");
+    if (const auto margin = state.margins.find(piece.objectID); margin != state.margins.end()) {
+        const auto ma = margin->second.margin(across), md = margin->second.margin(down);
+        if (ma && md)
+            return {size, QStringLiteral("  ± ") + Format::fixed(*ma, 1) + QStringLiteral(" × ") +
+                              Format::fixed(*md, 1)};
+    }
+    return {size, QString()};
+}
+
 QPointF CanvasStage::turnHandle(const CanvasPiece& piece, double scale) {
     const QPointF c = piece.centre();
     const QPointF offset(piece.x + piece.box.right() - c.x(),
@@ -626,15 +645,7 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
         QString plain, bold, after;
         if (state.labels) {
             plain = piece.filename + QStringLiteral("  ");
-            bold = Format::fixed(piece.box.width(), 0) + QStringLiteral(" × ") +
-                   Format::fixed(piece.box.height(), 0) + QStringLiteral(" mm");
-            if (const auto margin = state.margins.find(piece.objectID); margin != state.margins.end()) {
-                const auto mw = margin->second.margin(piece.box.width());
-                const auto mh = margin->second.margin(piece.box.height());
-                if (mw && mh)
-                    after = QStringLiteral("  ± ") + Format::fixed(*mw, 1) + QStringLiteral(" × ") +
-                            Format::fixed(*mh, 1);
-            }
+            std::tie(bold, after) = sizeLabel(piece, state);
         }
         const QPointF c = piece.centre();
         const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());

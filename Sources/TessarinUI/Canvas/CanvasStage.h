@@ -21,6 +21,7 @@ namespace tessarin {
 
 class AppModel;
 class CanvasModel;
+struct CanvasState;
 class CanvasNotesPanel;
 class CanvasOpacityPanel;
 class CanvasZoomControl;
@@ -44,6 +45,9 @@ public:
     // The topmost piece seen at the canvas point: where its cut-out is opaque, or within its object's
     // rectangle when it is not cut out (never merely on its photograph).
     std::optional<CanvasPiece> hit(QPointF mm) const;
+    // A piece's size label past its file name: the object's measured length and width in whole
+    // millimetres (its rectangle's without a measurement), and its margin after them.
+    static std::pair<QString, QString> sizeLabel(const CanvasPiece& piece, const CanvasState& state);
     // Where the turn handle of a piece stands, in millimetres: above its object's top-right corner.
     static QPointF turnHandle(const CanvasPiece& piece, double scale);
     // Pieces whose turned picture may reach into a stage of this size.
