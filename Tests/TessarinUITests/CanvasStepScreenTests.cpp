@@ -10,6 +10,7 @@
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Canvas/CanvasCaptionPlace.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
@@ -1599,4 +1600,52 @@ TEST_F(CanvasStepScreen, ACaptionGivesTheObjectsMeasuredSize) {
     EXPECT_NEAR(blade.objectBox->width(), 49, 0.1) << "the upright rectangle is far wider than the blade";
     EXPECT_EQ(CanvasStage::sizeLabel(blade, canvases().state()).first, QStringLiteral("50 × 6 mm"));
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-caption-measured-size.png"));
+}
+
+// A piece laid just below another, where the upper one's caption would stand: that caption moves
+// above its own object, off the lower piece, and the lower piece's caption stays below it.
+TEST_F(CanvasStepScreen, ACaptionStandsOverNoOtherPiece) {
+    canvases().createCanvas("Trench 4, close together", {ids[0], ids[1]});
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(ids[0], 0, 0);
+    canvases().placeCanvasPiece(ids[1], 7, 44);
+    canvases().endCanvasEdit();
+    canvases().setLabels(true);
+    canvases().setViewport(CanvasViewport{4, 40, 100});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const QImage shown = stageView()->stage()->grab().toImage();
+    // How many pixels of a caption's dark backing lie within 20 points of a stage point.
+    const auto backing = [&](QPointF mm) {
+        const QPoint at = onStage(mm);
+        int dark = 0;
+        for (int y = at.y() - 4; y <= at.y() + 4; ++y)
+            for (int x = at.x() - 20; x <= at.x() + 20; ++x)
+                dark += shown.pixelColor(x, y).lightness() < 60;
+        return dark;
+    };
+    // The rim sherd's rectangle is its 62 × 41 mm photograph; 22 points are 5.5 mm here.
+    EXPECT_EQ(backing({31, 41 + 5.5}), 0) << "the upper caption lies on the lower piece";
+    EXPECT_GT(backing({31, -5.5}), 100) << "the upper caption stands above its object";
+    EXPECT_GT(backing({31, 44 + 48 + 5.5}), 100) << "the lower caption stands below its object";
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-captions-off-other-pieces.png"));
+}
+
+TEST(CanvasCaptionPlace, BelowThenAboveThenBesideTheObject) {
+    const QRectF object(100, 100, 60, 40);
+    const QSizeF size(80, 20);
+    const QPointF below(130, 162);
+    struct Case {
+        const char* what;
+        std::function<bool(const QRectF&)> taken;
+        QPointF expected;
+    } cases[] = {
+        {"free below", [](const QRectF&) { return false; }, below},
+        {"below taken: above", [](const QRectF& at) { return at.top() > 140; }, {130, 78}},
+        {"below and above taken: right", [](const QRectF& at) { return at.left() < 160; }, {208, 120}},
+        {"only the left free", [](const QRectF& at) { return at.right() > 100; }, {52, 120}},
+        {"all taken: below", [](const QRectF&) { return true; }, below},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(captionCentre(below, object, size, c.taken), c.expected) << c.what;
 }

@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Canvas/CanvasCaptionPlace.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
@@ -624,6 +625,9 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
     const qreal ratio = devicePixelRatioF();
     const bool plainStage = painter.transform().type() == QTransform::TxNone;
     std::map<CaptionKey, QImage> kept;
+    const std::vector<PieceShape> seen =
+        pieceShapes(state.pieces, [&](const CanvasPiece& piece) { return shownSilhouette(piece, view); });
+    std::vector<QRectF> placed;
     for (const CanvasPiece& piece : state.pieces) {
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
         struct Line {
@@ -649,11 +653,38 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
         }
         const QPointF c = piece.centre();
         const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
-        const QPointF anchor = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+        const QPointF below = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+        // The caption's own size on the stage, to find it a place over no other piece.
+        QSizeF size;
+        {
+            const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+            double blockWidth = 0, blockHeight = 0;
+            for (const Line& line : lines) {
+                const QFontMetricsF metrics(line.font);
+                blockWidth =
+                    std::max(blockWidth, metrics.horizontalAdvance(line.text) + (state.grey ? 8 : 0));
+                blockHeight += metrics.height() + 1;
+            }
+            const double labelWidth = state.labels ? labelMetrics.horizontalAdvance(plain) +
+                                                         boldMetrics.horizontalAdvance(bold) +
+                                                         labelMetrics.horizontalAdvance(after) + 14
+                                                   : 0;
+            const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+            size = QSizeF(std::max(blockWidth, labelWidth),
+                          blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight);
+        }
+        const QPointF anchor =
+            captionCentre(below, objectOutline(piece, view).boundingRect(), size, [&](const QRectF& at) {
+                return std::any_of(placed.begin(), placed.end(),
+                                   [&](const QRectF& other) { return other.intersects(at); }) ||
+                       meetsOthers(seen, piece.objectID,
+                                   QRectF(view.mm(at.topLeft()), view.mm(at.bottomRight())), 4 / view.scale);
+            });
+        placed.emplace_back(anchor - QPointF(size.width(), size.height()) / 2, size);
 
         // Drawn about the caption's middle into a picture kept while its texts stay the same: laying
         // out the texts of every piece on every frame took longer than drawing all the pieces.
-        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
         const auto drawCaption = [&](QPainter& into, QPointF origin) {
             double blockHeight = 0;
             for (const Line& line : lines)
