@@ -4,11 +4,13 @@
 #include "TessarinCatalog/Canvas/CanvasArrangement.h"
 #include "TessarinCatalog/Canvas/CanvasPDF.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/ObjectPictures/Silhouette.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
 #include "TessarinCore/Settings/UserDefaults.h"
+#include "TessarinUI/Canvas/CanvasCaptionPlace.h"
 #include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
@@ -52,6 +54,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace tessarin;
 
@@ -1527,4 +1530,122 @@ TEST_F(CanvasStepScreen, ReturnInThePDFSheetSavesThePDF) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     test::settle(50);
     EXPECT_EQ(asked, 1) << "Return asked where the PDF goes";
+}
+
+// A cut-out object takes the pointer only where it is seen: a press through the window on the
+// empty canvas beside it, though on its photograph, selects nothing and a drag from there pans the
+// canvas; a press on the object selects it, and a drag from beside it again leaves it where it lies.
+TEST_F(CanvasStepScreen, APressBesideACutOutObjectLandsOnTheCanvas) {
+    canvases().createCanvas("Trench 4, the blade alone", {ids[2]});
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    canvases().setGrey(true);
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const CanvasPiece blade = canvases().state().pieces.front();
+    QWindow* shown = window->windowHandle();
+    const auto inWindow = [&](QPointF mm) { return stage->mapTo(window.get(), onStage(mm)); };
+    // The photograph's corner: white ground, away from the blade drawn in its middle.
+    const QPointF beside(blade.x + 3, blade.y + 3), onBlade(blade.x + blade.wMm / 2, blade.y + blade.hMm / 2);
+    ASSERT_TRUE(QRectF(blade.x, blade.y, blade.wMm, blade.hMm).contains(beside));
+
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside));
+    test::settle(20);
+    EXPECT_FALSE(canvases().state().selection) << "a press on the empty canvas selected the blade";
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, inWindow(onBlade));
+    test::settle(20);
+    EXPECT_EQ(canvases().state().selection, ids[2]) << "a press on the blade selects it";
+
+    const CanvasViewport before = stage->viewport();
+    QTest::mouseMove(shown, inWindow(beside));
+    QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside));
+    QTest::mouseMove(shown, inWindow(beside) + QPoint(30, 20));
+    QTest::mouseMove(shown, inWindow(beside) + QPoint(60, 40));
+    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside) + QPoint(60, 40));
+    test::settle(20);
+    EXPECT_EQ(canvases().state().pieces.front().x, blade.x) << "the drag beside the blade moved it";
+    EXPECT_GE(stage->viewport().x - before.x, 59) << "the drag on the empty canvas pans it";
+    EXPECT_GT(stage->viewport().y - before.y, 39);
+    EXPECT_FALSE(canvases().state().selection);
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-press-beside-a-cut-out.png"));
+}
+
+// A blade measured lying aslant, 50 × 6 mm as its Record gives it, in an upright rectangle of about
+// 49 × 23 mm: its caption gives the measured size.
+TEST_F(CanvasStepScreen, ACaptionGivesTheObjectsMeasuredSize) {
+    {
+        auto library = TessarinLibrary::open(root, false);
+        library->catalog().writer().write([&](Connection& db) {
+            db.execute(
+                "UPDATE objects SET auto_dims_json = ? WHERE id = ?",
+                {QStringLiteral(R"({"bbox":{"h":227.4,"w":490.3,"x":184.8,"y":6.3},"imgH":240,"imgW":860,)"
+                                R"("quad":[{"x":205.36,"y":6.31},{"x":675.16,"y":177.31},)"
+                                R"({"x":654.64,"y":233.69},{"x":184.84,"y":62.69}]})"),
+                 ids[2]});
+        });
+        const std::optional<ObjectDetails> record = objectDetails(library->catalog(), ids[2]);
+        ASSERT_TRUE(record && record->boxWidthMm && record->boxHeightMm);
+        EXPECT_NEAR(*record->boxWidthMm, 50, 0.05);
+        EXPECT_NEAR(*record->boxHeightMm, 6, 0.05);
+    }
+    canvases().createCanvas("Trench 4, the blade aslant", {ids[2]});
+    canvases().setLabels(true);
+    canvases().setViewport(CanvasViewport{4, 40, 40});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    const CanvasPiece blade = canvases().state().pieces.front();
+    ASSERT_TRUE(blade.objectBox);
+    EXPECT_NEAR(blade.objectBox->width(), 49, 0.1) << "the upright rectangle is far wider than the blade";
+    EXPECT_EQ(CanvasStage::sizeLabel(blade, canvases().state()).first, QStringLiteral("50 × 6 mm"));
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-caption-measured-size.png"));
+}
+
+// A piece laid just below another, where the upper one's caption would stand: that caption moves
+// above its own object, off the lower piece, and the lower piece's caption stays below it.
+TEST_F(CanvasStepScreen, ACaptionStandsOverNoOtherPiece) {
+    canvases().createCanvas("Trench 4, close together", {ids[0], ids[1]});
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(ids[0], 0, 0);
+    canvases().placeCanvasPiece(ids[1], 7, 44);
+    canvases().endCanvasEdit();
+    canvases().setLabels(true);
+    canvases().setViewport(CanvasViewport{4, 40, 100});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const QImage shown = stageView()->stage()->grab().toImage();
+    // How many pixels of a caption's dark backing lie within 20 points of a stage point.
+    const auto backing = [&](QPointF mm) {
+        const QPoint at = onStage(mm);
+        int dark = 0;
+        for (int y = at.y() - 4; y <= at.y() + 4; ++y)
+            for (int x = at.x() - 20; x <= at.x() + 20; ++x)
+                dark += shown.pixelColor(x, y).lightness() < 60;
+        return dark;
+    };
+    // The rim sherd's rectangle is its 62 × 41 mm photograph; 22 points are 5.5 mm here.
+    EXPECT_EQ(backing({31, 41 + 5.5}), 0) << "the upper caption lies on the lower piece";
+    EXPECT_GT(backing({31, -5.5}), 100) << "the upper caption stands above its object";
+    EXPECT_GT(backing({31, 44 + 48 + 5.5}), 100) << "the lower caption stands below its object";
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-captions-off-other-pieces.png"));
+}
+
+TEST(CanvasCaptionPlace, BelowThenAboveThenBesideTheObject) {
+    const QRectF object(100, 100, 60, 40);
+    const QSizeF size(80, 20);
+    const QPointF below(130, 162);
+    struct Case {
+        const char* what;
+        std::function<bool(const QRectF&)> taken;
+        QPointF expected;
+    } cases[] = {
+        {"free below", [](const QRectF&) { return false; }, below},
+        {"below taken: above", [](const QRectF& at) { return at.top() > 140; }, {130, 78}},
+        {"below and above taken: right", [](const QRectF& at) { return at.left() < 160; }, {208, 120}},
+        {"only the left free", [](const QRectF& at) { return at.right() > 100; }, {52, 120}},
+        {"all taken: below", [](const QRectF&) { return true; }, below},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(captionCentre(below, object, size, c.taken), c.expected) << c.what;
 }

@@ -2,9 +2,11 @@
 
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Canvas/CanvasPieceShape.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Text/Format.h"
+#include "TessarinUI/Canvas/CanvasCaptionPlace.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
@@ -216,15 +218,42 @@ void CanvasStage::setOverTrash(bool over) {
     update();
 }
 
+QImage CanvasStage::shownSilhouette(const CanvasPiece& piece, const CanvasViewport& view) const {
+    const std::map<qint64, QString>& silhouettes = model_.part<CanvasModel>().state().silhouettes;
+    const auto path = silhouettes.find(piece.objectID);
+    return path == silhouettes.end() ? QImage()
+                                     : model_.part<CanvasPictures>().picture(
+                                           path->second, view.scale * std::max(piece.wMm, piece.hMm));
+}
+
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
     const std::vector<CanvasPiece>& pieces = model_.part<CanvasModel>().state().pieces;
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        const QPointF c = piece->centre();
-        const QPointF back = c + turned(mm - c, -piece->r);
-        if (piece->box.translated(piece->x, piece->y).contains(back))
+    const CanvasViewport view = viewport();
+    // Only what is seen of a piece takes the pointer: a press beside a cut-out object falls through
+    // to what lies beneath it.
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        if (PieceShape(*piece, shownSilhouette(*piece, view)).contains(mm))
             return *piece;
-    }
     return std::nullopt;
+}
+
+std::pair<QString, QString> CanvasStage::sizeLabel(const CanvasPiece& piece, const CanvasState& state) {
+    // The size the Measure step gives the object, as its Record shows it (a nail lying aslant is as
+    // long as it was measured, not as its upright rectangle); the rectangle's without one.
+    double across = piece.box.width(), down = piece.box.height();
+    if (const auto size = state.sizes.find(piece.objectID); size != state.sizes.end()) {
+        across = std::max(size->second.widthMm, size->second.heightMm);
+        down = std::min(size->second.widthMm, size->second.heightMm);
+    }
+    const QString size =
+        Format::fixed(across, 0) + QStringLiteral(" × ") + Format::fixed(down, 0) + QStringLiteral(" mm");
+    if (const auto margin = state.margins.find(piece.objectID); margin != state.margins.end()) {
+        const auto ma = margin->second.margin(across), md = margin->second.margin(down);
+        if (ma && md)
+            return {size, QStringLiteral("  ± ") + Format::fixed(*ma, 1) + QStringLiteral(" × ") +
+                              Format::fixed(*md, 1)};
+    }
+    return {size, QString()};
 }
 
 QPointF CanvasStage::turnHandle(const CanvasPiece& piece, double scale) {
@@ -596,6 +625,9 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
     const qreal ratio = devicePixelRatioF();
     const bool plainStage = painter.transform().type() == QTransform::TxNone;
     std::map<CaptionKey, QImage> kept;
+    const std::vector<PieceShape> seen =
+        pieceShapes(state.pieces, [&](const CanvasPiece& piece) { return shownSilhouette(piece, view); });
+    std::vector<QRectF> placed;
     for (const CanvasPiece& piece : state.pieces) {
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
         struct Line {
@@ -617,23 +649,42 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
         QString plain, bold, after;
         if (state.labels) {
             plain = piece.filename + QStringLiteral("  ");
-            bold = Format::fixed(piece.box.width(), 0) + QStringLiteral(" × ") +
-                   Format::fixed(piece.box.height(), 0) + QStringLiteral(" mm");
-            if (const auto margin = state.margins.find(piece.objectID); margin != state.margins.end()) {
-                const auto mw = margin->second.margin(piece.box.width());
-                const auto mh = margin->second.margin(piece.box.height());
-                if (mw && mh)
-                    after = QStringLiteral("  ± ") + Format::fixed(*mw, 1) + QStringLiteral(" × ") +
-                            Format::fixed(*mh, 1);
-            }
+            std::tie(bold, after) = sizeLabel(piece, state);
         }
         const QPointF c = piece.centre();
         const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
-        const QPointF anchor = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+        const QPointF below = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+        // The caption's own size on the stage, to find it a place over no other piece.
+        QSizeF size;
+        {
+            const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+            double blockWidth = 0, blockHeight = 0;
+            for (const Line& line : lines) {
+                const QFontMetricsF metrics(line.font);
+                blockWidth =
+                    std::max(blockWidth, metrics.horizontalAdvance(line.text) + (state.grey ? 8 : 0));
+                blockHeight += metrics.height() + 1;
+            }
+            const double labelWidth = state.labels ? labelMetrics.horizontalAdvance(plain) +
+                                                         boldMetrics.horizontalAdvance(bold) +
+                                                         labelMetrics.horizontalAdvance(after) + 14
+                                                   : 0;
+            const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+            size = QSizeF(std::max(blockWidth, labelWidth),
+                          blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight);
+        }
+        const QPointF anchor =
+            captionCentre(below, objectOutline(piece, view).boundingRect(), size, [&](const QRectF& at) {
+                return std::any_of(placed.begin(), placed.end(),
+                                   [&](const QRectF& other) { return other.intersects(at); }) ||
+                       meetsOthers(seen, piece.objectID,
+                                   QRectF(view.mm(at.topLeft()), view.mm(at.bottomRight())), 4 / view.scale);
+            });
+        placed.emplace_back(anchor - QPointF(size.width(), size.height()) / 2, size);
 
         // Drawn about the caption's middle into a picture kept while its texts stay the same: laying
         // out the texts of every piece on every frame took longer than drawing all the pieces.
-        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
         const auto drawCaption = [&](QPainter& into, QPointF origin) {
             double blockHeight = 0;
             for (const Line& line : lines)

@@ -21,6 +21,7 @@ namespace tessarin {
 
 class AppModel;
 class CanvasModel;
+struct CanvasState;
 class CanvasNotesPanel;
 class CanvasOpacityPanel;
 class CanvasZoomControl;
@@ -41,8 +42,12 @@ public:
 
     // The model's viewport, or the one that fits the canvas into the stage.
     CanvasViewport viewport() const;
-    // The topmost piece whose object (not merely its picture) lies under the canvas point.
+    // The topmost piece seen at the canvas point: where its cut-out is opaque, or within its object's
+    // rectangle when it is not cut out (never merely on its photograph).
     std::optional<CanvasPiece> hit(QPointF mm) const;
+    // A piece's size label past its file name: the object's measured length and width in whole
+    // millimetres (its rectangle's without a measurement), and its margin after them.
+    static std::pair<QString, QString> sizeLabel(const CanvasPiece& piece, const CanvasState& state);
     // Where the turn handle of a piece stands, in millimetres: above its object's top-right corner.
     static QPointF turnHandle(const CanvasPiece& piece, double scale);
     // Pieces whose turned picture may reach into a stage of this size.
@@ -171,6 +176,8 @@ private:
     static QString lengthText(double mm, double centimetresFrom,
                               const std::function<QString(double)>& number);
     std::optional<CanvasPiece> selectedPiece() const;
+    // The silhouette a piece is cut out by on the stage at the view's scale; none without one.
+    QImage shownSilhouette(const CanvasPiece& piece, const CanvasViewport& view) const;
     static bool nearTurnHandle(const CanvasPiece& piece, QPointF at, const CanvasViewport& view);
     void setOverTrash(bool over);
     // Scrolls and pinches are not taken while a sheet or the lightbox lies over the stage.

@@ -171,27 +171,32 @@ void CanvasModel::setPieces(std::vector<CanvasPiece> pieces) {
         return;
     std::vector<QString> key;
     for (const CanvasPiece& piece : state_.pieces)
-        key.push_back(QStringLiteral("%1:%2:%3")
+        key.push_back(QStringLiteral("%1:%2:%3:%4")
                           .arg(piece.objectID)
                           .arg(piece.wMm, 0, 'g', 17)
-                          .arg(piece.hMm, 0, 'g', 17));
+                          .arg(piece.hMm, 0, 'g', 17)
+                          .arg(piece.objectBox ? piece.objectBox->width() : 0, 0, 'g', 17));
     if (key == marginKey_)
         return;
     marginKey_ = std::move(key);
     std::map<qint64, HeightMargin> margins, measureMargins;
+    std::map<qint64, ObjectSizeMm> sizes;
     const Catalog& catalog = model_.library().catalog();
     for (const CanvasPiece& piece : state_.pieces) {
         try {
+            if (auto size = objectSizeMm(catalog, piece.objectID))
+                sizes[piece.objectID] = *size;
             if (auto margin = heightMargin(catalog, piece.objectID))
                 margins[piece.objectID] = *margin;
             if (auto margin = measurementMargin(catalog, piece.objectID))
                 measureMargins[piece.objectID] = *margin;
         } catch (const std::exception& error) {
-            qCWarning(uiLog) << "A piece's margin could not be read:" << error.what();
+            qCWarning(uiLog) << "A piece's size or margin could not be read:" << error.what();
         }
     }
     bool changedAny = set(Field::margins, state_.margins, std::move(margins));
     changedAny |= set(Field::margins, state_.measureMargins, std::move(measureMargins));
+    changedAny |= set(Field::margins, state_.sizes, std::move(sizes));
     (void)changedAny;
 }
 

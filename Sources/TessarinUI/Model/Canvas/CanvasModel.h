@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Canvas/CanvasCard.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Scale/HeightMargin.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Canvas/CanvasViewport.h"
@@ -39,6 +40,8 @@ struct CanvasState {
     std::vector<CanvasPiece> pieces;
     std::map<qint64, HeightMargin> margins;
     std::map<qint64, HeightMargin> measureMargins;
+    // Each object's size as the Measure step gives it, for its caption.
+    std::map<qint64, ObjectSizeMm> sizes;
     std::vector<CanvasAnnotation> annotations;
     std::optional<CanvasBackground> background;
     int skipped = 0;
