@@ -123,6 +123,34 @@ TEST(ObjectFinder, AFailedSearchIsAnErrorNotAnEmptyGround) {
     EXPECT_TRUE(SubjectBox::mask(picture, KnownThings{})) << "the same picture without the board";
 }
 
+// A soft shadow cast beside the object on a grained ground, whose grains make every edge look
+// steep at the search's size: its penumbra is far wider than the object's outline, so it is ground
+// in shadow and the box is the object's own on each ground.
+TEST(ObjectFinder, ASoftShadowOnAGrainedGroundIsNotTheObject) {
+    for (const Ground ground : {Ground::sand, Ground::soil, Ground::gravel}) {
+        Shot shot{.name = QStringLiteral("sherd on a grained ground"),
+                  .ground = ground,
+                  .kind = Kind::sherd,
+                  .lengthMm = 90,
+                  .breadthMm = 70,
+                  .angleDeg = 20,
+                  .pxPerMm = 9,
+                  .width = 2400,
+                  .height = 1600};
+        shot.shadowMm = {-5, -4}, shot.shadowBlurMm = 1.5, shot.shadowDepth = 0.5;
+        shot.blurPx = 0.9, shot.noise = 4, shot.falloff = 0.9;
+        const Photograph photo = take(shot);
+        SCOPED_TRACE(int(ground));
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
+        ASSERT_TRUE(size);
+        EXPECT_NEAR(size->length, photo.lengthMm, 0.02 * photo.lengthMm);
+        EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+    }
+}
+
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box
 // ever on a marker, a tile, the chart or the board, and no box where there is no object.
 TEST(ObjectFinder, FindsTheObjectNotTheReferences) {

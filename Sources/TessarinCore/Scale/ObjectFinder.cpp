@@ -301,6 +301,20 @@ double sharpShare(const cv::Mat& region, const cv::Mat& fences, const cv::Mat& s
     return double(cv::countNonZero(rim & ~nearFences & sharp)) / edge;
 }
 
+// A shadow's penumbra is as wide as the light's source seen from the ground, an object's outline as
+// the lens's blur: at the search's size both may look sharp, so the edge's width is measured at full
+// size against the object's own outline. On a grained ground the grains' edges make every region's
+// rim look steep.
+bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region, const cv::Mat& fences,
+                double shrink) {
+    if (std::isnan(outlineWidth))
+        return false;
+    cv::Mat nearFences;
+    cv::dilate(fences & ~region, nearFences, disc(3));
+    const double width = MaskEdges::edgeWidth(full, region, nearFences, shrink);
+    return width > 2 * outlineWidth + 1;
+}
+
 struct Candidate {
     cv::Mat mask;
     double score = 0;
@@ -309,7 +323,8 @@ struct Candidate {
 };
 
 // What the search found at working size, or why nothing.
-std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& handedIn) {
+std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
+                                       const KnownThings& handedIn) {
     KnownThings known = handedIn;
     const std::vector<DetectedMarker> markers = allMarkers(small, known);
     std::vector<std::array<Point, 4>> printing;
@@ -393,13 +408,17 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     cv::dilate(found, nearFound, disc(3));
     const cv::Mat fences = found | zones.known | dark;
     cv::Mat darkParts = cv::Mat::zeros(small.size(), CV_8U);
+    cv::Mat nearOthers;
+    cv::dilate(zones.known | dark | shadow, nearOthers, disc(3));
+    const double outlineWidth = MaskEdges::edgeWidth(full, found, nearOthers, shrink);
     for (int k = 1; k < darkCount; ++k) {
         const int area = darkStats.at<int>(k, cv::CC_STAT_AREA);
         if (area < leastArea / 4)
             continue;
         const cv::Mat region = darkLabels == k;
         const bool touches = cv::countNonZero(region & nearFound) > 0;
-        if (sharpShare(region, fences, sharp) >= 0.6 && (touches || area >= leastArea))
+        if (sharpShare(region, fences, sharp) >= 0.6 && (touches || area >= leastArea) &&
+            !softerThan(outlineWidth, full, region, fences, shrink))
             darkParts |= region;
     }
     // Back over the sharp steps that cut them.
@@ -545,7 +564,8 @@ Finding find(const Picture& picture, const KnownThings& known) {
     else
         small = full.clone();
     try {
-        std::variant<cv::Mat, NoObject> found = search(small, known.scaled(double(small.cols) / width));
+        std::variant<cv::Mat, NoObject> found =
+            search(full, small, shrink, known.scaled(double(small.cols) / width));
         if (const NoObject* none = std::get_if<NoObject>(&found))
             return *none;
         const std::optional<cv::Mat> settled = fullSize(full, std::get<cv::Mat>(found), shrink);
