@@ -315,6 +315,77 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
     return width > 2 * outlineWidth + 1;
 }
 
+// A colour chart the reading missed: a dozen or more cells of one size and a square's shape, each of
+// one colour and parted from the next by steps of light or hue, never an object however much it
+// differs from the ground. The cells' hull grown by the frame round them; empty when the piece holds
+// no such grid.
+cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& piece) {
+    const cv::Rect box = cv::boundingRect(piece);
+    const cv::Rect around = (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, small.cols, small.rows);
+    const cv::Mat inside = piece(around);
+    std::vector<cv::Mat> channels;
+    cv::split(small(around), channels);
+    cv::Mat steps = cv::Mat::zeros(around.size(), CV_32F);
+    for (const cv::Mat& channel : channels) {
+        cv::Mat gx, gy, magnitude;
+        cv::Sobel(channel, gx, CV_32F, 1, 0, 3, 1.0 / 8);
+        cv::Sobel(channel, gy, CV_32F, 0, 1, 3, 1.0 / 8);
+        cv::magnitude(gx, gy, magnitude);
+        steps = cv::max(steps, magnitude);
+    }
+    // Steeper than any sensor's noise, well below a step between two of a chart's colours.
+    const cv::Mat parting = steps > 10;
+    cv::Mat cells, stats, centres;
+    const int count = cv::connectedComponentsWithStats(inside & ~parting, cells, stats, centres, 4);
+    // Each square's area and corners.
+    std::vector<std::pair<double, std::vector<cv::Point>>> squares;
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < 6)
+            continue;
+        const cv::Rect cell(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                            stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        std::vector<cv::Point> points;
+        cv::findNonZero(cells(cell) == k, points);
+        const cv::RotatedRect r = cv::minAreaRect(points);
+        const double longer = std::max(r.size.width, r.size.height),
+                     shorter = std::min(r.size.width, r.size.height);
+        if (shorter > 0 && longer < 1.35 * shorter && area > 0.75 * longer * shorter) {
+            cv::Point2f vertices[4];
+            r.points(vertices);
+            std::vector<cv::Point> at;
+            for (const cv::Point2f& v : vertices)
+                at.emplace_back(int(std::lround(v.x)) + cell.x, int(std::lround(v.y)) + cell.y);
+            squares.emplace_back(double(area), std::move(at));
+        }
+    }
+    std::sort(squares.begin(), squares.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The most cells of about one area: a small cell's area varies by its pixels' steps.
+    size_t first = 0, best = 0, bestFirst = 0;
+    for (size_t last = 0; last < squares.size(); ++last) {
+        while (squares[last].first > 1.5 * squares[first].first)
+            ++first;
+        if (last - first + 1 > best)
+            best = last - first + 1, bestFirst = first;
+    }
+    if (best < 12)
+        return {};
+    std::vector<cv::Point> corners;
+    for (size_t i = bestFirst; i < bestFirst + best; ++i)
+        corners.insert(corners.end(), squares[i].second.begin(), squares[i].second.end());
+    std::vector<cv::Point> hull;
+    cv::convexHull(corners, hull);
+    cv::Mat grid = cv::Mat::zeros(small.size(), CV_8U);
+    for (cv::Point& p : hull)
+        p += around.tl();
+    cv::fillConvexPoly(grid, hull, cv::Scalar(255), cv::LINE_8);
+    // Out over the frame and over cells the steps did not part (a dark square beside the dark frame):
+    // a pitch and a half.
+    const double side = std::sqrt(squares[bestFirst + best / 2].first);
+    cv::dilate(grid, grid, disc(std::max(3, int(std::lround(1.5 * side)))));
+    return grid;
+}
+
 struct Candidate {
     cv::Mat mask;
     double score = 0;
@@ -429,8 +500,20 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
 
+    cv::Mat knownOrCharts = zones.known.clone();
+    int charts = 0;
+    {
+        cv::Mat pieceLabels;
+        const int count = cv::connectedComponents(found, pieceLabels, 8);
+        for (int k = 1; k < count; ++k)
+            if (const cv::Mat grid = patchGrid(small, pieceLabels == k); !grid.empty()) {
+                knownOrCharts |= grid;
+                found &= ~grid;
+                ++charts;
+            }
+    }
     cv::Mat nearKnown;
-    cv::dilate(zones.known, nearKnown, disc(2));
+    cv::dilate(knownOrCharts, nearKnown, disc(2));
     cv::Mat stats, centres;
     const int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
     const double searched = std::max(1, cv::countNonZero(open));
@@ -476,7 +559,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
-        return rejectedKnown > 0 ? NoObject::onlyKnownThings : NoObject::nothingStandsOut;
+        return rejectedKnown + charts > 0 ? NoObject::onlyKnownThings : NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });

@@ -28,7 +28,8 @@ public:
 };
 
 // Finds the object as the region that differs from the ground, never a marker, a tile's paper, the
-// board or a chart (those known, and markers and boards the search reads itself), and keeps a soft shadow (darker ground of the ground's hue, its edge wider than the
+// board or a chart (those known, and markers, boards and a chart's grid of squares the search finds
+// itself), and keeps a soft shadow (darker ground of the ground's hue, its edge wider than the
 // object's own outline) out of it. Throws SearchError when the
 // search cannot be carried out.
 Finding find(const Picture& picture, const KnownThings& known);
