@@ -126,10 +126,17 @@ double luminanceAt(const cv::Mat& picture, double x, double y) {
 
 } // namespace
 
-double edgeWidth(const cv::Mat& picture, const cv::Mat& region, const cv::Mat& leftOut, double shrink) {
+double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {
+    const cv::Rect bounds = cv::boundingRect(whole);
+    if (bounds.empty())
+        return NAN;
+    // Only round the region: what its blur below reaches.
+    const cv::Rect around =
+        (bounds + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, whole.cols, whole.rows);
+    const cv::Mat region = whole(around);
     cv::Mat eroded;
     cv::erode(region, eroded, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
-    const cv::Mat rim = region & ~eroded & ~leftOut;
+    const cv::Mat rim = region & ~eroded & ~leftOut(around);
     std::vector<cv::Point> points;
     cv::findNonZero(rim, points);
     if (points.size() < 8)
@@ -144,13 +151,13 @@ double edgeWidth(const cv::Mat& picture, const cv::Mat& region, const cv::Mat& l
     const int reach = std::max(12, int(std::ceil(8 / shrink)));
     std::vector<double> sum(size_t(2 * reach + 1), 0);
     std::vector<int> count(sum.size(), 0);
-    const size_t step = std::max<size_t>(1, points.size() / 3000);
+    const size_t step = std::max<size_t>(1, points.size() / 1000);
     for (size_t k = 0; k < points.size(); k += step) {
         const cv::Point& p = points[k];
         const double nx = -gx.at<float>(p), ny = -gy.at<float>(p), n = std::hypot(nx, ny);
         if (n < 1e-6)
             continue;
-        const double cx = (p.x + 0.5) / shrink - 0.5, cy = (p.y + 0.5) / shrink - 0.5;
+        const double cx = (p.x + around.x + 0.5) / shrink - 0.5, cy = (p.y + around.y + 0.5) / shrink - 0.5;
         std::vector<double> line(sum.size());
         bool inside = true;
         for (int t = -reach; t <= reach && inside; ++t) {

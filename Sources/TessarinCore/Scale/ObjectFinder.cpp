@@ -309,8 +309,11 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
                 double shrink) {
     if (std::isnan(outlineWidth))
         return false;
-    cv::Mat nearFences;
-    cv::dilate(fences & ~region, nearFences, disc(3));
+    const cv::Rect bounds = cv::boundingRect(region);
+    const cv::Rect around =
+        (bounds + cv::Size(16, 16) - cv::Point(8, 8)) & cv::Rect(0, 0, region.cols, region.rows);
+    cv::Mat nearFences = cv::Mat::zeros(region.size(), CV_8U);
+    cv::dilate(fences(around) & ~region(around), nearFences(around), disc(3));
     const double width = MaskEdges::edgeWidth(full, region, nearFences, shrink);
     return width > 2 * outlineWidth + 1;
 }
@@ -319,10 +322,9 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
 // one colour and parted from the next by steps of light or hue, never an object however much it
 // differs from the ground. The cells' hull grown by the frame round them; empty when the piece holds
 // no such grid.
-cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& piece) {
-    const cv::Rect box = cv::boundingRect(piece);
+cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const cv::Rect& box) {
     const cv::Rect around = (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, small.cols, small.rows);
-    const cv::Mat inside = piece(around);
+    const cv::Mat inside = labels(around) == piece;
     std::vector<cv::Mat> channels;
     cv::split(small(around), channels);
     cv::Mat steps = cv::Mat::zeros(around.size(), CV_32F);
@@ -503,14 +505,21 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     cv::Mat knownOrCharts = zones.known.clone();
     int charts = 0;
     {
-        cv::Mat pieceLabels;
-        const int count = cv::connectedComponents(found, pieceLabels, 8);
-        for (int k = 1; k < count; ++k)
-            if (const cv::Mat grid = patchGrid(small, pieceLabels == k); !grid.empty()) {
+        cv::Mat pieceLabels, pieceStats, pieceCentres;
+        const int count = cv::connectedComponentsWithStats(found, pieceLabels, pieceStats, pieceCentres, 8);
+        for (int k = 1; k < count; ++k) {
+            // Too small to hold a dozen cells.
+            if (pieceStats.at<int>(k, cv::CC_STAT_AREA) < 12 * 6)
+                continue;
+            const cv::Rect box(
+                pieceStats.at<int>(k, cv::CC_STAT_LEFT), pieceStats.at<int>(k, cv::CC_STAT_TOP),
+                pieceStats.at<int>(k, cv::CC_STAT_WIDTH), pieceStats.at<int>(k, cv::CC_STAT_HEIGHT));
+            if (const cv::Mat grid = patchGrid(small, pieceLabels, k, box); !grid.empty()) {
                 knownOrCharts |= grid;
                 found &= ~grid;
                 ++charts;
             }
+        }
     }
     cv::Mat nearKnown;
     cv::dilate(knownOrCharts, nearKnown, disc(2));
