@@ -24,7 +24,7 @@ using namespace tessarin::test;
 namespace {
 
 constexpr unsigned tuningSeeds = 1000, heldOutSeeds = 7000, sceneCount = 240;
-constexpr int workers = 6;
+constexpr int workers = 3;
 
 struct Result {
     Scenes::Scene scene;

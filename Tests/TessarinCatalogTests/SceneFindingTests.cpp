@@ -91,6 +91,17 @@ const std::vector<Case>& cases() {
           .tiltPct = 2},
          Board::byTiles,
          0.2},
+        {"SherdBetweenLooseTilesInLinearLight",
+         9008,
+         {.ground = Ground::greyCard,
+          .kind = Kind::sherd,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 2.5,
+          .blurPx = 1.1},
+         Board::byTiles,
+         0.2},
         {"BladeBetweenSmallTilesTilted",
          9009,
          {.ground = Ground::soil,
@@ -159,6 +170,17 @@ const std::vector<Case>& cases() {
           .tiltPct = 1},
          Board::byTiles,
          0.2},
+        {"SherdOnPanel40OverPineWithChart",
+         9022,
+         {.ground = Ground::paleWood,
+          .kind = Kind::sherd,
+          .references = References::board,
+          .board = SheetModel::P40,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 2},
+         Board::byLayout,
+         0.03},
     };
     return all;
 }
@@ -193,8 +215,9 @@ TEST_P(SceneFinding, BoxesTheObjectsAndReadsTheScale) {
         EXPECT_FALSE(v.board);
         break;
     }
-    if (v.board && v.scaleErrorPct && c.scalePct > 0)
+    if (v.board && v.scaleErrorPct && c.scalePct > 0) {
         EXPECT_LE(std::abs(*v.scaleErrorPct), c.scalePct);
+    }
     ASSERT_TRUE(v.found) << v.notFound.toStdString();
     EXPECT_FALSE(v.wholePicture);
     EXPECT_FALSE(v.onReference);

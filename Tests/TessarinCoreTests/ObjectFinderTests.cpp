@@ -1,6 +1,8 @@
 #include "Pictures/SyntheticPhotographs.h"
 
 #include "TessarinCore/Chart/ChartReader.h"
+#include "TessarinCore/Chart/ColorAccuracy.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Outline.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -121,6 +123,94 @@ TEST(ObjectFinder, AFailedSearchIsAnErrorNotAnEmptyGround) {
     EXPECT_THROW(SubjectBox::find(picture, known), SubjectBox::SearchError);
     EXPECT_FALSE(SubjectBox::mask(picture, known));
     EXPECT_TRUE(SubjectBox::mask(picture, KnownThings{})) << "the same picture without the board";
+}
+
+// A grey ground with the sensor's noise, larger than the search's working copy.
+QImage noisyGround(int width, int height, int level, unsigned seed) {
+    QImage image(width, height, QImage::Format_RGB888);
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 2.5);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < 3 * width; ++x)
+            row[x] = uchar(std::clamp(int(std::lround(level + noise(random))), 0, 255));
+    }
+    return image;
+}
+
+// A 24-patch chart, turned a little: six by four squares of the classic colours on a black frame.
+void drawChart(QImage& image, QPointF centre, double patch) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(centre);
+    painter.rotate(7);
+    const double pitch = 1.25 * patch, frame = 0.4 * patch;
+    const double w = 6 * pitch - (pitch - patch) + 2 * frame, h = 4 * pitch - (pitch - patch) + 2 * frame;
+    painter.fillRect(QRectF(-w / 2, -h / 2, w, h), QColor(18, 18, 18));
+    const std::vector<Triple>& colours = ColorAccuracy::colorChecker2005();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const Triple rgb = ColorAccuracy::linearSRGB(colours[size_t(row * 6 + column)]);
+            const auto level = [&](int c) { return int(std::lround(SRGB::toLevel(rgb[size_t(c)]))); };
+            painter.fillRect(
+                QRectF(-w / 2 + frame + column * pitch, -h / 2 + frame + row * pitch, patch, patch),
+                QColor(level(0), level(1), level(2)));
+        }
+}
+
+// A chart beside the object that no reading found (none is handed in) is a grid of equal squares,
+// never an object: the box is the object's alone, and with the chart alone there is no object.
+TEST(ObjectFinder, AChartNotReadIsNeverTheObject) {
+    constexpr int width = 2400, height = 1600;
+    const QRect object(300, 500, 700, 420);
+    for (const bool withObject : {true, false}) {
+        SCOPED_TRACE(withObject ? "beside an object" : "alone");
+        QImage image = noisyGround(width, height, 170, 7);
+        if (withObject)
+            QPainter(&image).fillRect(object, QColor(120, 82, 52));
+        drawChart(image, {1700, 800}, 90);
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        if (!withObject) {
+            ASSERT_TRUE(std::holds_alternative<SubjectBox::NoObject>(found));
+            EXPECT_EQ(std::get<SubjectBox::NoObject>(found), SubjectBox::NoObject::onlyKnownThings);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->x, object.x(), 2);
+        EXPECT_NEAR(box->y, object.y(), 2);
+        EXPECT_NEAR(box->w, object.width(), 3);
+        EXPECT_NEAR(box->h, object.height(), 3);
+    }
+}
+
+// A soft shadow cast beside the object on a grained ground, whose grains make every edge look
+// steep at the search's size: its penumbra is far wider than the object's outline, so it is ground
+// in shadow and the box is the object's own on each ground.
+TEST(ObjectFinder, ASoftShadowOnAGrainedGroundIsNotTheObject) {
+    for (const Ground ground : {Ground::sand, Ground::soil, Ground::gravel}) {
+        Shot shot{.name = QStringLiteral("sherd on a grained ground"),
+                  .ground = ground,
+                  .kind = Kind::sherd,
+                  .lengthMm = 90,
+                  .breadthMm = 70,
+                  .angleDeg = 20,
+                  .pxPerMm = 9,
+                  .width = 2400,
+                  .height = 1600};
+        shot.shadowMm = {-5, -4}, shot.shadowBlurMm = 1.5, shot.shadowDepth = 0.5;
+        shot.blurPx = 0.9, shot.noise = 4, shot.falloff = 0.9;
+        const Photograph photo = take(shot);
+        SCOPED_TRACE(int(ground));
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
+        ASSERT_TRUE(size);
+        EXPECT_NEAR(size->length, photo.lengthMm, 0.02 * photo.lengthMm);
+        EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+    }
 }
 
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -42,13 +43,22 @@ cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
     return out;
 }
 
-cv::Mat linearLight(const cv::Mat& srgb) {
+namespace {
+
+const std::array<float, 256>& linearTable() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i)
             t[size_t(i)] = float(SRGB::toLinear(i));
         return t;
     }();
+    return table;
+}
+
+} // namespace
+
+cv::Mat linearLight(const cv::Mat& srgb) {
+    const std::array<float, 256>& table = linearTable();
     cv::Mat out(srgb.size(), CV_32FC3);
     for (int y = 0; y < srgb.rows; ++y) {
         const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
@@ -95,6 +105,95 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
             settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
         }
     return settled;
+}
+
+namespace {
+
+// Linear luminance at a point between pixel centres; NaN outside the picture.
+double luminanceAt(const cv::Mat& picture, double x, double y) {
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= picture.cols || y0 + 1 >= picture.rows)
+        return NAN;
+    const std::array<float, 256>& linear = linearTable();
+    const auto at = [&](int px, int py) {
+        const std::uint8_t* p = picture.ptr<std::uint8_t>(py) + 3 * px;
+        return 0.2126 * linear[p[0]] + 0.7152 * linear[p[1]] + 0.0722 * linear[p[2]];
+    };
+    const double fx = x - x0, fy = y - y0;
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+           fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+}
+
+} // namespace
+
+double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {
+    const cv::Rect bounds = cv::boundingRect(whole);
+    if (bounds.empty())
+        return NAN;
+    // Only round the region: what its blur below reaches.
+    const cv::Rect around =
+        (bounds + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, whole.cols, whole.rows);
+    const cv::Mat region = whole(around);
+    cv::Mat eroded;
+    cv::erode(region, eroded, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));
+    const cv::Mat rim = region & ~eroded & ~leftOut(around);
+    std::vector<cv::Point> points;
+    cv::findNonZero(rim, points);
+    if (points.size() < 8)
+        return NAN;
+    // The outward normal: down the slope of the region blurred.
+    cv::Mat soft, gx, gy;
+    region.convertTo(soft, CV_32F, 1 / 255.0);
+    cv::GaussianBlur(soft, soft, {0, 0}, 2);
+    cv::Sobel(soft, gx, CV_32F, 1, 0, 3);
+    cv::Sobel(soft, gy, CV_32F, 0, 1, 3);
+    // Far enough to pass a penumbra wider than a working pixel's blur many times over.
+    const int reach = std::max(12, int(std::ceil(8 / shrink)));
+    std::vector<double> sum(size_t(2 * reach + 1), 0);
+    std::vector<int> count(sum.size(), 0);
+    const size_t step = std::max<size_t>(1, points.size() / 1000);
+    for (size_t k = 0; k < points.size(); k += step) {
+        const cv::Point& p = points[k];
+        const double nx = -gx.at<float>(p), ny = -gy.at<float>(p), n = std::hypot(nx, ny);
+        if (n < 1e-6)
+            continue;
+        const double cx = (p.x + around.x + 0.5) / shrink - 0.5, cy = (p.y + around.y + 0.5) / shrink - 0.5;
+        std::vector<double> line(sum.size());
+        bool inside = true;
+        for (int t = -reach; t <= reach && inside; ++t) {
+            line[size_t(t + reach)] = luminanceAt(picture, cx + t * nx / n, cy + t * ny / n);
+            inside = !std::isnan(line[size_t(t + reach)]);
+        }
+        if (!inside)
+            continue;
+        for (size_t i = 0; i < line.size(); ++i)
+            sum[i] += line[i], ++count[i];
+    }
+    if (count[0] < 8)
+        return NAN;
+    std::vector<double> profile(sum.size());
+    for (size_t i = 0; i < sum.size(); ++i)
+        profile[i] = sum[i] / count[i];
+    const double ground =
+        (profile[profile.size() - 1] + profile[profile.size() - 2] + profile[profile.size() - 3]) / 3;
+    // The region's own side: where it lies farthest from the ground's light.
+    size_t deepest = 0;
+    for (size_t i = 0; i <= size_t(reach); ++i)
+        if (std::abs(profile[i] - ground) > std::abs(profile[deepest] - ground))
+            deepest = i;
+    const double stepHeight = profile[deepest] - ground;
+    if (std::abs(stepHeight) < 1e-4 || std::abs(stepHeight) < 0.05 * std::abs(ground))
+        return NAN;
+    // Where the light has come the given share of the way from the region's side to the ground's.
+    const auto crossing = [&](double share) {
+        for (size_t i = deepest + 1; i < profile.size(); ++i) {
+            const double a = (profile[i - 1] - ground) / stepHeight, b = (profile[i] - ground) / stepHeight;
+            if (b <= 1 - share)
+                return double(i - 1) + (a - (1 - share)) / std::max(1e-9, a - b);
+        }
+        return double(profile.size() - 1);
+    };
+    return crossing(0.8) - crossing(0.2);
 }
 
 } // namespace tessarin::MaskEdges

@@ -16,5 +16,11 @@ cv::Mat linearLight(const cv::Mat& srgb);
 // side whose local colour, in linear light, it is nearer: the edge lies where a pixel is half object,
 // half ground.
 cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band);
+// How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
+// ground across the region's edge: the light along each edge pixel's outward normal, in linear light
+// and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to
+// four fifths. `region` and `leftOut` (edge pixels not counted) are at the size `shrink`
+// gives; NaN when too little edge is left or its light does not step.
+double edgeWidth(const cv::Mat& picture, const cv::Mat& region, const cv::Mat& leftOut, double shrink);
 
 } // namespace tessarin::MaskEdges

@@ -301,6 +301,93 @@ double sharpShare(const cv::Mat& region, const cv::Mat& fences, const cv::Mat& s
     return double(cv::countNonZero(rim & ~nearFences & sharp)) / edge;
 }
 
+// A shadow's penumbra is as wide as the light's source seen from the ground, an object's outline as
+// the lens's blur: at the search's size both may look sharp, so the edge's width is measured at full
+// size against the object's own outline. On a grained ground the grains' edges make every region's
+// rim look steep.
+bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region, const cv::Mat& fences,
+                double shrink) {
+    if (std::isnan(outlineWidth))
+        return false;
+    const cv::Rect bounds = cv::boundingRect(region);
+    const cv::Rect around =
+        (bounds + cv::Size(16, 16) - cv::Point(8, 8)) & cv::Rect(0, 0, region.cols, region.rows);
+    cv::Mat nearFences = cv::Mat::zeros(region.size(), CV_8U);
+    cv::dilate(fences(around) & ~region(around), nearFences(around), disc(3));
+    const double width = MaskEdges::edgeWidth(full, region, nearFences, shrink);
+    return width > 2 * outlineWidth + 1;
+}
+
+// A colour chart the reading missed: a dozen or more cells of one size and a square's shape, each of
+// one colour and parted from the next by steps of light or hue, never an object however much it
+// differs from the ground. The cells' hull grown by the frame round them; empty when the piece holds
+// no such grid.
+cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const cv::Rect& box) {
+    const cv::Rect around = (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, small.cols, small.rows);
+    const cv::Mat inside = labels(around) == piece;
+    std::vector<cv::Mat> channels;
+    cv::split(small(around), channels);
+    cv::Mat steps = cv::Mat::zeros(around.size(), CV_32F);
+    for (const cv::Mat& channel : channels) {
+        cv::Mat gx, gy, magnitude;
+        cv::Sobel(channel, gx, CV_32F, 1, 0, 3, 1.0 / 8);
+        cv::Sobel(channel, gy, CV_32F, 0, 1, 3, 1.0 / 8);
+        cv::magnitude(gx, gy, magnitude);
+        steps = cv::max(steps, magnitude);
+    }
+    // Steeper than any sensor's noise, well below a step between two of a chart's colours.
+    const cv::Mat parting = steps > 10;
+    cv::Mat cells, stats, centres;
+    const int count = cv::connectedComponentsWithStats(inside & ~parting, cells, stats, centres, 4);
+    // Each square's area and corners.
+    std::vector<std::pair<double, std::vector<cv::Point>>> squares;
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < 6)
+            continue;
+        const cv::Rect cell(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                            stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        std::vector<cv::Point> points;
+        cv::findNonZero(cells(cell) == k, points);
+        const cv::RotatedRect r = cv::minAreaRect(points);
+        const double longer = std::max(r.size.width, r.size.height),
+                     shorter = std::min(r.size.width, r.size.height);
+        if (shorter > 0 && longer < 1.35 * shorter && area > 0.75 * longer * shorter) {
+            cv::Point2f vertices[4];
+            r.points(vertices);
+            std::vector<cv::Point> at;
+            for (const cv::Point2f& v : vertices)
+                at.emplace_back(int(std::lround(v.x)) + cell.x, int(std::lround(v.y)) + cell.y);
+            squares.emplace_back(double(area), std::move(at));
+        }
+    }
+    std::sort(squares.begin(), squares.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The most cells of about one area: a small cell's area varies by its pixels' steps.
+    size_t first = 0, best = 0, bestFirst = 0;
+    for (size_t last = 0; last < squares.size(); ++last) {
+        while (squares[last].first > 1.5 * squares[first].first)
+            ++first;
+        if (last - first + 1 > best)
+            best = last - first + 1, bestFirst = first;
+    }
+    if (best < 12)
+        return {};
+    std::vector<cv::Point> corners;
+    for (size_t i = bestFirst; i < bestFirst + best; ++i)
+        corners.insert(corners.end(), squares[i].second.begin(), squares[i].second.end());
+    std::vector<cv::Point> hull;
+    cv::convexHull(corners, hull);
+    cv::Mat grid = cv::Mat::zeros(small.size(), CV_8U);
+    for (cv::Point& p : hull)
+        p += around.tl();
+    cv::fillConvexPoly(grid, hull, cv::Scalar(255), cv::LINE_8);
+    // Out over the frame and over cells the steps did not part (a dark square beside the dark frame):
+    // a pitch and a half.
+    const double side = std::sqrt(squares[bestFirst + best / 2].first);
+    cv::dilate(grid, grid, disc(std::max(3, int(std::lround(1.5 * side)))));
+    return grid;
+}
+
 struct Candidate {
     cv::Mat mask;
     double score = 0;
@@ -309,7 +396,8 @@ struct Candidate {
 };
 
 // What the search found at working size, or why nothing.
-std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& handedIn) {
+std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
+                                       const KnownThings& handedIn) {
     KnownThings known = handedIn;
     const std::vector<DetectedMarker> markers = allMarkers(small, known);
     std::vector<std::array<Point, 4>> printing;
@@ -393,13 +481,17 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     cv::dilate(found, nearFound, disc(3));
     const cv::Mat fences = found | zones.known | dark;
     cv::Mat darkParts = cv::Mat::zeros(small.size(), CV_8U);
+    cv::Mat nearOthers;
+    cv::dilate(zones.known | dark | shadow, nearOthers, disc(3));
+    const double outlineWidth = MaskEdges::edgeWidth(full, found, nearOthers, shrink);
     for (int k = 1; k < darkCount; ++k) {
         const int area = darkStats.at<int>(k, cv::CC_STAT_AREA);
         if (area < leastArea / 4)
             continue;
         const cv::Mat region = darkLabels == k;
         const bool touches = cv::countNonZero(region & nearFound) > 0;
-        if (sharpShare(region, fences, sharp) >= 0.6 && (touches || area >= leastArea))
+        if (sharpShare(region, fences, sharp) >= 0.6 && (touches || area >= leastArea) &&
+            !softerThan(outlineWidth, full, region, fences, shrink))
             darkParts |= region;
     }
     // Back over the sharp steps that cut them.
@@ -410,8 +502,27 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
 
+    cv::Mat knownOrCharts = zones.known.clone();
+    int charts = 0;
+    {
+        cv::Mat pieceLabels, pieceStats, pieceCentres;
+        const int count = cv::connectedComponentsWithStats(found, pieceLabels, pieceStats, pieceCentres, 8);
+        for (int k = 1; k < count; ++k) {
+            // Too small to hold a dozen cells.
+            if (pieceStats.at<int>(k, cv::CC_STAT_AREA) < 12 * 6)
+                continue;
+            const cv::Rect box(
+                pieceStats.at<int>(k, cv::CC_STAT_LEFT), pieceStats.at<int>(k, cv::CC_STAT_TOP),
+                pieceStats.at<int>(k, cv::CC_STAT_WIDTH), pieceStats.at<int>(k, cv::CC_STAT_HEIGHT));
+            if (const cv::Mat grid = patchGrid(small, pieceLabels, k, box); !grid.empty()) {
+                knownOrCharts |= grid;
+                found &= ~grid;
+                ++charts;
+            }
+        }
+    }
     cv::Mat nearKnown;
-    cv::dilate(zones.known, nearKnown, disc(2));
+    cv::dilate(knownOrCharts, nearKnown, disc(2));
     cv::Mat stats, centres;
     const int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
     const double searched = std::max(1, cv::countNonZero(open));
@@ -457,7 +568,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& small, const KnownThings& 
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
-        return rejectedKnown > 0 ? NoObject::onlyKnownThings : NoObject::nothingStandsOut;
+        return rejectedKnown + charts > 0 ? NoObject::onlyKnownThings : NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -545,7 +656,8 @@ Finding find(const Picture& picture, const KnownThings& known) {
     else
         small = full.clone();
     try {
-        std::variant<cv::Mat, NoObject> found = search(small, known.scaled(double(small.cols) / width));
+        std::variant<cv::Mat, NoObject> found =
+            search(full, small, shrink, known.scaled(double(small.cols) / width));
         if (const NoObject* none = std::get_if<NoObject>(&found))
             return *none;
         const std::optional<cv::Mat> settled = fullSize(full, std::get<cv::Mat>(found), shrink);

@@ -28,8 +28,9 @@ public:
 };
 
 // Finds the object as the region that differs from the ground, never a marker, a tile's paper, the
-// board or a chart (those known, and markers and boards the search reads itself), and keeps a soft
-// shadow (darker ground of the ground's hue and texture) out of it. Throws SearchError when the
+// board or a chart (those known, and markers, boards and a chart's grid of squares the search finds
+// itself), and keeps a soft shadow (darker ground of the ground's hue, its edge wider than the
+// object's own outline) out of it. Throws SearchError when the
 // search cannot be carried out.
 Finding find(const Picture& picture, const KnownThings& known);
 // The object's mask, or none, also when the search fails.
