@@ -1435,6 +1435,39 @@ TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
     EXPECT_GT(onTable, page.width() * page.height() / 16 / 8) << "the table lies under the piece";
 }
 
+// The stage lets go of the pictures it prepared when the user leaves the canvases; coming back
+// prepares them again, and the stage shows what it showed before: the background and the cut-outs.
+TEST_F(CanvasStepScreen, ComingBackToTheCanvasShowsItsBackgroundAndCutOutsAgain) {
+    canvases().createCanvas("Trench 4, left and back", {ids[0], ids[1], ids[2]});
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 3u);
+    QImage table(400, 300, QImage::Format_RGB32);
+    table.fill(QColor("#2f6f4f"));
+    const QString file = folder.filePath("table.png");
+    ASSERT_TRUE(table.save(file));
+    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+    canvases().pickCanvasBackground();
+    ASSERT_TRUE(canvases().state().background);
+    canvases().setViewport(std::nullopt);
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const QImage before = stageView()->stage()->grab().toImage();
+
+    auto& steps = model().part<WindowState>();
+    steps.setStep(Step::sort);
+    test::settle(100);
+    steps.setStep(Step::canvases);
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const QImage after = stageView()->stage()->grab().toImage();
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = 0; x < before.width(); x += 2)
+            differing += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the stage shows the canvas as it did before the user left";
+}
+
 // The toolbar, left to right: the plain back button, the title and summary, then undo and redo, a
 // divider, the display switches with their own symbols, the background picture, a divider, the
 // PDF and the trash; arranging lives in the stage's menu and placing a note in the notes panel.
