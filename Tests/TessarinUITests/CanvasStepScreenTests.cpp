@@ -222,6 +222,17 @@ protected:
         ASSERT_NE(stageView(), nullptr);
     }
 
+    // A plain table of one colour, 400 × 300 pixels, picked as the open canvas's background; its file.
+    QString pickTableBackground(const QColor& colour) {
+        QImage table(400, 300, QImage::Format_RGB32);
+        table.fill(colour);
+        const QString file = folder.filePath("table.png");
+        EXPECT_TRUE(table.save(file));
+        canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+        canvases().pickCanvasBackground();
+        return file;
+    }
+
     QString root;
     std::vector<qint64> ids;
     std::unique_ptr<Session> session;
@@ -506,12 +517,7 @@ TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
     canvases().createCanvas("Table", {ids[4]});
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#d8cbb4"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#d8cbb4"));
     canvases().setViewport(CanvasViewport{2, 300, 200});
     test::settle(20);
     CanvasStage* stage = stageView()->stage();
@@ -552,12 +558,7 @@ TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
 TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
     canvases().createCanvas("Ground", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#c9b89a"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#c9b89a"));
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
 
@@ -626,12 +627,7 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
     canvases().createCanvas("Buttons", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#c9b89a"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#c9b89a"));
     canvases().setViewport(CanvasViewport{2, 300, 200});
     canvases().setRulers(true);
     canvases().setRulerOrigin({10, 10});
@@ -698,12 +694,7 @@ TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
 TEST_F(CanvasStepScreen, TheStageTooltipsFollowTheProgramsTooltips) {
     canvases().createCanvas("Help", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#c9b89a"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#c9b89a"));
     canvases().setViewport(CanvasViewport{2, 300, 200});
     canvases().setRulers(true);
     test::settle(50);
@@ -1147,12 +1138,7 @@ TEST_F(CanvasStepScreen, ATurnedPieceIsDrawnTurnedAboutItsCentre) {
 TEST_F(CanvasStepScreen, DroppingTheBackgroundOnTheTrashTakesItAway) {
     canvases().createCanvas("Trash", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#d8cbb4"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#d8cbb4"));
     canvases().setViewport(CanvasViewport{1, 300, 200});
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
@@ -1441,12 +1427,7 @@ TEST_F(CanvasStepScreen, ComingBackToTheCanvasShowsItsBackgroundAndCutOutsAgain)
     canvases().createCanvas("Trench 4, left and back", {ids[0], ids[1], ids[2]});
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 3u);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#2f6f4f"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#2f6f4f"));
     ASSERT_TRUE(canvases().state().background);
     canvases().setViewport(std::nullopt);
     test::settle(100);
