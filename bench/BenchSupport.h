@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <string>
 
 namespace bench {
@@ -38,6 +39,18 @@ inline double residentMiB() {
 // Starts a new peak at the present resident size, so that fixtures made before are not counted.
 inline void resetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// What the allocator holds, MiB: in use by the program, and freed but kept in its heaps (which
+// `releaseFreedMemory` gives back).
+struct HeapMiB {
+    double inUse = 0;
+    double freeKept = 0;
+};
+inline HeapMiB heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    constexpr double mib = 1024.0 * 1024.0;
+    return {double(info.uordblks + info.hblkhd) / mib, double(info.fordblks) / mib};
 }
 
 // The best wall-clock time of `runs` runs of `work`, milliseconds: an anchor measured in the run.

@@ -225,6 +225,17 @@ protected:
         ASSERT_NE(stageView(), nullptr);
     }
 
+    // A plain table of one colour, 400 × 300 pixels, picked as the open canvas's background; its file.
+    QString pickTableBackground(const QColor& colour) {
+        QImage table(400, 300, QImage::Format_RGB32);
+        table.fill(colour);
+        const QString file = folder.filePath("table.png");
+        EXPECT_TRUE(table.save(file));
+        canvases().chooseBackground = [file] { return std::optional<QString>(file); };
+        canvases().pickCanvasBackground();
+        return file;
+    }
+
     QString root;
     std::vector<qint64> ids;
     std::unique_ptr<Session> session;
@@ -509,12 +520,7 @@ TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
     canvases().createCanvas("Table", {ids[4]});
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#d8cbb4"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#d8cbb4"));
     canvases().setViewport(CanvasViewport{2, 300, 200});
     test::settle(20);
     CanvasStage* stage = stageView()->stage();
@@ -555,12 +561,7 @@ TEST_F(CanvasStepScreen, TheBackgroundPictureIsMovedAndResizedByHand) {
 TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
     canvases().createCanvas("Ground", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#c9b89a"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#c9b89a"));
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
 
@@ -629,12 +630,7 @@ TEST_F(CanvasStepScreen, OpacityPanelGreySettingsAndTheBackgroundMenu) {
 TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
     canvases().createCanvas("Buttons", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#c9b89a"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#c9b89a"));
     canvases().setViewport(CanvasViewport{2, 300, 200});
     canvases().setRulers(true);
     canvases().setRulerOrigin({10, 10});
@@ -701,12 +697,7 @@ TEST_F(CanvasStepScreen, OnlyTheLeftButtonDoublePressesAndEndsDrags) {
 TEST_F(CanvasStepScreen, TheStageTooltipsFollowTheProgramsTooltips) {
     canvases().createCanvas("Help", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#c9b89a"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#c9b89a"));
     canvases().setViewport(CanvasViewport{2, 300, 200});
     canvases().setRulers(true);
     test::settle(50);
@@ -1150,12 +1141,7 @@ TEST_F(CanvasStepScreen, ATurnedPieceIsDrawnTurnedAboutItsCentre) {
 TEST_F(CanvasStepScreen, DroppingTheBackgroundOnTheTrashTakesItAway) {
     canvases().createCanvas("Trash", {ids[4]});
     test::settle(50);
-    QImage table(400, 300, QImage::Format_RGB32);
-    table.fill(QColor("#d8cbb4"));
-    const QString file = folder.filePath("table.png");
-    ASSERT_TRUE(table.save(file));
-    canvases().chooseBackground = [file] { return std::optional<QString>(file); };
-    canvases().pickCanvasBackground();
+    pickTableBackground(QColor("#d8cbb4"));
     canvases().setViewport(CanvasViewport{1, 300, 200});
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
@@ -1436,6 +1422,34 @@ TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
         for (int x = 0; x < page.width(); x += 4)
             onTable += near(page.pixelColor(x, y), tableColour);
     EXPECT_GT(onTable, page.width() * page.height() / 16 / 8) << "the table lies under the piece";
+}
+
+// The stage lets go of the pictures it prepared when the user leaves the canvases; coming back
+// prepares them again, and the stage shows what it showed before: the background and the cut-outs.
+TEST_F(CanvasStepScreen, ComingBackToTheCanvasShowsItsBackgroundAndCutOutsAgain) {
+    canvases().createCanvas("Trench 4, left and back", {ids[0], ids[1], ids[2]});
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 3u);
+    pickTableBackground(QColor("#2f6f4f"));
+    ASSERT_TRUE(canvases().state().background);
+    canvases().setViewport(std::nullopt);
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const QImage before = stageView()->stage()->grab().toImage();
+
+    auto& steps = model().part<WindowState>();
+    steps.setStep(Step::sort);
+    test::settle(100);
+    steps.setStep(Step::canvases);
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const QImage after = stageView()->stage()->grab().toImage();
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = 0; x < before.width(); x += 2)
+            differing += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the stage shows the canvas as it did before the user left";
 }
 
 // The toolbar, left to right: the plain back button, the title and summary, then undo and redo, a

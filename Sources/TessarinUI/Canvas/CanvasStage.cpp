@@ -124,6 +124,12 @@ void CanvasStage::animateBlip() {
 
 void CanvasStage::hideEvent(QHideEvent* event) {
     tooltip_.clear();
+    // The pictures prepared for showing are let go with the stage; showing it again prepares them
+    // once more.
+    scaledPictures_.clear();
+    cutOuts_.clear();
+    backgroundPath_.clear();
+    backgroundPicture_ = QImage();
     blipFrames_->stop();
     if (const auto& blip = model_.part<CanvasModel>().state().blip)
         model_.part<CanvasModel>().clearBlip(blip->seq);

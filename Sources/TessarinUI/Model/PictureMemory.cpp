@@ -6,6 +6,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -28,6 +29,11 @@ void PictureMemory::subscribe() {
         if (field == ImportModel::Field::importProgress && !model_.part<ImportModel>().isImporting())
             releaseFreedPagesSoon();
     });
+    auto& exports = model_.part<ExportModel>();
+    connect(&exports, &ExportModel::changed, this, [this](ExportModel::Field field) {
+        if (field == ExportModel::Field::exportBusy && !model_.part<ExportModel>().exportStep().exportBusy)
+            releaseFreedPagesSoon();
+    });
     auto& sort = model_.part<SortModel>();
     opened_ = sort.grid().openObject;
     connect(&sort, &SortModel::changed, this, [this](SortModel::Field field) {
@@ -41,6 +47,8 @@ void PictureMemory::stepShown(Step step) {
     shown_ = step;
     if (left == Step::edit && step != Step::edit)
         release();
+    else if (left == Step::canvases && step != Step::canvases)
+        releaseFreedPagesSoon();
 }
 
 void PictureMemory::objectOpened(std::optional<qint64> id) {

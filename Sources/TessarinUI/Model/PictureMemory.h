@@ -9,10 +9,11 @@ namespace tessarin {
 
 // Gives back the memory of the pictures only the edit step shows once the user leaves it: its
 // developed photograph and mask, and the large previews in the shared picture cache, then the pages
-// the allocator keeps of them. Coming back develops and decodes them again. The pages an import or
-// the last photograph's work left free go back as well, when the import ends and when the edit step
-// opens another photograph: the allocator keeps them otherwise, and the next photograph's work then
-// stands on top of them.
+// the allocator keeps of them. Coming back develops and decodes them again. The pages an import, an
+// export run, the canvases' cut-outs or the last photograph's work left free go back as well, when
+// the import or the run ends, when the user leaves the canvases and when the edit step opens another
+// photograph: the allocator keeps them otherwise, and the next photograph's work then stands on top
+// of them.
 class PictureMemory : public ModelPart {
     Q_OBJECT
 public:
