@@ -385,6 +385,12 @@ TEST_F(ContactSheetDialog, ThePanelKeepsItsMeasures) {
     EXPECT_EQ(shadow->color(), QColor(0, 0, 0, 31));
     EXPECT_EQ(shadow->blurRadius(), 10);
     EXPECT_EQ(shadow->offset(), QPointF(0, 4));
+    // The white page shown until the first drawing has its edge alone; the drawn page casts it.
+    QElapsedTimer clock;
+    clock.start();
+    while (!shadow->isEnabled() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(shadow->isEnabled()) << "the drawn page casts its shadow";
 
     view.paperChoice()->setCurrentIndex(int(ContactSheetOptions::Paper::a4Landscape));
     EXPECT_EQ(frame->size(), QSize(267, 378)) << "a page on its side is centred in the same frame";

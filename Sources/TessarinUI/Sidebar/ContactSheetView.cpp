@@ -341,11 +341,13 @@ ContactSheetView::ContactSheetView(AppModel& model, QString name, std::vector<qi
     });
     // Cast by the frame, whose only opaque part is the page, so that the shadow falls outside the frame
     // that a page filling it would clip it to.
-    auto* shadow = new QGraphicsDropShadowEffect(frame_);
-    shadow->setColor(QColor(0, 0, 0, 31)); // 12 % black
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 4);
-    frame_->setGraphicsEffect(shadow);
+    // Only a drawn page casts it; the white page shown until the first drawing has its edge alone.
+    pageShadow_ = new QGraphicsDropShadowEffect(frame_);
+    pageShadow_->setColor(QColor(0, 0, 0, 31)); // 12 % black
+    pageShadow_->setBlurRadius(10);
+    pageShadow_->setOffset(0, 4);
+    pageShadow_->setEnabled(false);
+    frame_->setGraphicsEffect(pageShadow_);
     drawing_ = new QProgressBar(frame_);
     drawing_->setObjectName(QStringLiteral("previewDrawing"));
     static_cast<QProgressBar*>(drawing_)->setRange(0, 0);
@@ -542,6 +544,7 @@ void ContactSheetView::drawPreview() {
     drawing_->raise();
     const auto shown = [this](QImage image) {
         drawing_->hide();
+        pageShadow_->setEnabled(!image.isNull());
         if (image.isNull()) {
             preview_->clear();
             return;

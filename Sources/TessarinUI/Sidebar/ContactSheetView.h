@@ -14,6 +14,7 @@
 #include <vector>
 
 class QComboBox;
+class QGraphicsDropShadowEffect;
 class QPushButton;
 class QLabel;
 class QSlider;
@@ -134,6 +135,7 @@ private:
     CheckBox* heading_;
     QLabel* tightNote_;
     QWidget* frame_;
+    QGraphicsDropShadowEffect* pageShadow_;
     QLabel* preview_;
     QWidget* drawing_;
     SymbolButton* previous_;
