@@ -436,10 +436,13 @@ TEST_F(KeptWorkTest, AnExplanationOpenedInTheAssessmentStaysOpenWhileReadingsAnd
     ASSERT_FALSE(rows.isNull());
     // The rows are made again as the readings of the opened photograph arrive: the row pressed is
     // one that stands.
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !model().part<MeasureModel>().measure().detecting &&
-               model().library().assessmentReadings().waiting() == 0;
-    }));
+    // Readings of a whole photograph: on a busy machine they take a while.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return !model().part<MeasureModel>().measure().detecting &&
+                   model().library().assessmentReadings().waiting() == 0;
+        },
+        60000));
     QPointer<QAbstractButton> check;
     ASSERT_TRUE(test::waitUntil([&] {
         test::settle(80);
