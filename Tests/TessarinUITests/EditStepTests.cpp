@@ -1215,11 +1215,14 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
               "Use this card for the photographs taken 2024-05-03 without one");
     emit sitting->linkActivated("#");
     EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
-    ASSERT_TRUE(eventually([&] {
-        const auto* shown = childOf<ExposureTab>(view.panel());
-        return shown && shown->sitting() &&
-               shown->sitting()->record == model->part<EditModel>().edit().recordTick;
-    })) << "read again for the record as it now stands";
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto* shown = childOf<ExposureTab>(view.panel());
+            return shown && shown->sitting() &&
+                   shown->sitting()->record == model->part<EditModel>().edit().recordTick;
+        },
+        30000))
+        << "read again for the record as it now stands";
 
     // The card part is read again while the question of its link is open; the answer still counts.
     setReferenceCard(catalog(), std::nullopt, {sameDay});

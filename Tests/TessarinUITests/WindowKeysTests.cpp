@@ -670,11 +670,13 @@ TEST_F(WindowKeysTest, TheArrowsMoveThroughTheObjectsInEditAndTheStepShowsTheOpe
         const auto* name = edit->panel() ? edit->panel()->findChild<QLabel*>("fileName") : nullptr;
         return name ? name->text() : QString();
     };
-    EXPECT_EQ(shownName(), cards[0].filename);
+    // The opened object's details are read in the background.
+    EXPECT_TRUE(test::waitUntil([&] { return shownName() == cards[0].filename; }))
+        << shownName().toStdString();
     press(Qt::Key_Right);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
-    test::settle();
-    EXPECT_EQ(shownName(), cards[1].filename);
+    EXPECT_TRUE(test::waitUntil([&] { return shownName() == cards[1].filename; }))
+        << shownName().toStdString();
     press(Qt::Key_Left);
     EXPECT_EQ(model().part<SortModel>().grid().openObject, cards[0].id);
 
