@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QWindow>
+#include <optional>
 
 using namespace tessarin;
 
@@ -131,3 +132,85 @@ TEST_F(AnglePickerWindowTest, OnlyALeftClickPicksASide) {
     QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, front);
     ASSERT_TRUE(test::waitUntil([&] { return sideOf(ids[0]) == QStringLiteral("front"); }));
 }
+
+// A side is picked by a press and a release on the same spot; a press dragged off, or onto another
+// spot, picks nothing.
+TEST_F(AnglePickerWindowTest, APickIsAPressAndAReleaseOnTheSameSpot) {
+    QWindow* shown = window->windowHandle();
+    const QPoint between = plan->mapTo(window.get(), QPoint(4, plan->height() - 4));
+    struct Case {
+        const char* name;
+        QString pressOn;
+        std::optional<QString> releaseOn; // none: between the spots
+        QString picked;
+    } cases[] = {
+        {"dragged off the plan's spots", "front", std::nullopt, QString()},
+        {"dragged onto another spot", "front", QStringLiteral("top"), QString()},
+        {"pressed between, released on a spot", QString(), QStringLiteral("top"), QString()},
+        {"pressed and released on the spot", "left", QStringLiteral("left"), QStringLiteral("left")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint from = c.pressOn.isEmpty() ? between : inWindow(spot(c.pressOn));
+        const QPoint to = c.releaseOn ? inWindow(spot(*c.releaseOn)) : between;
+        pointAt(from);
+        QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(shown, (from + to) / 2);
+        QTest::mouseMove(shown, to);
+        QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, to);
+        test::settle(120);
+        EXPECT_EQ(sideOf(ids[0]), c.picked);
+    }
+}
+
+// The square spots are circles: the pointer in a corner of the square, outside the circle, is on no
+// spot for a click or a tooltip; just inside the circle it is on the spot.
+TEST_F(AnglePickerWindowTest, ARoundSpotIsHitOnlyInsideItsCircle) {
+    QWindow* shown = window->windowHandle();
+    TooltipWindow& tooltips = TooltipWindow::shared();
+    const QRectF front = picker->spotRect(spot("front"));
+    const double radius = front.width() / 2;
+    ASSERT_GT(radius, 8);
+    struct Case {
+        double along; // the offset towards the lower right corner, in radii on each axis
+        bool onTheSpot;
+    } cases[] = {{0.88, false}, {0.6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.along);
+        const QPoint at = plan->mapTo(
+            window.get(), (front.center() + QPointF(c.along * radius, c.along * radius)).toPoint());
+        pointAt(at);
+        test::settle(TooltipWindow::delayMilliseconds + 300);
+        EXPECT_EQ(tooltips.isShown(), c.onTheSpot);
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, at);
+        test::settle(120);
+        EXPECT_EQ(sideOf(ids[0]), c.onTheSpot ? QStringLiteral("front") : QString());
+        pointAt(QPoint(2, 2));
+    }
+}
+
+// After a click on a spot its tooltip, whose text the click changed, stays away while the pointer
+// moves on over the same spot; it comes again once the pointer has left the spot and come back.
+TEST_F(AnglePickerWindowTest, AfterAClickTheTooltipWaitsUntilThePointerHasLeftTheSpot) {
+    QWindow* shown = window->windowHandle();
+    TooltipWindow& tooltips = TooltipWindow::shared();
+    const QPoint right = inWindow(spot("right"));
+    pointAt(right);
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, right);
+    ASSERT_TRUE(test::waitUntil([&] { return sideOf(ids[0]) == QStringLiteral("right"); }));
+    test::settle();
+    for (const QPoint step : {QPoint(2, 0), QPoint(2, 2), QPoint(0, 3)}) {
+        pointAt(right + step);
+        test::settle(TooltipWindow::delayMilliseconds / 3);
+    }
+    test::settle(TooltipWindow::delayMilliseconds + 300);
+    EXPECT_FALSE(tooltips.isShown()) << tooltips.shownText().toStdString();
+
+    pointAt(plan->mapTo(window.get(), QPoint(4, plan->height() - 4)));
+    pointAt(right);
+    ASSERT_TRUE(test::waitUntil([&] { return tooltips.isShown(); }, TooltipWindow::delayMilliseconds + 2000));
+    EXPECT_EQ(tooltips.shownText(), QString::fromUtf8("Right — ") +
+                                        ViewSides::side(QStringLiteral("right"))->meaning +
+                                        QString::fromUtf8(" — this picture"));
+}
+
