@@ -10,6 +10,7 @@
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -214,3 +215,36 @@ TEST_F(AnglePickerWindowTest, AfterAClickTheTooltipWaitsUntilThePointerHasLeftTh
                                         QString::fromUtf8(" — this picture"));
 }
 
+// The thumbnail of a picture of the group opens it on a double click of the left button only.
+TEST_F(AnglePickerWindowTest, OnlyALeftDoubleClickOnAThumbnailOpensThePicture) {
+    QWindow* shown = window->windowHandle();
+    AnglesView* angles = nullptr;
+    for (QWidget* each : window->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<AnglesView*>(each); found && each->isVisible())
+            angles = found;
+    ASSERT_NE(angles, nullptr);
+    Thumbnail* other = nullptr;
+    for (Thumbnail* thumb : angles->findChildren<Thumbnail*>())
+        if (thumb->isVisible() && Tooltip::textOf(thumb).startsWith(QStringLiteral("sherd-2.jpg")))
+            other = thumb;
+    ASSERT_NE(other, nullptr);
+    for (QWidget* up = other->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(other, 0, 0);
+            break;
+        }
+    test::settle();
+    const QPoint at = other->mapTo(window.get(), other->rect().center());
+    ASSERT_EQ(window->childAt(at), other);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        pointAt(at);
+        QTest::mouseDClick(shown, button, Qt::NoModifier, at);
+        test::settle(120);
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[0]) << button;
+    }
+    pointAt(at);
+    QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(test::waitUntil([&] { return model().part<SortModel>().grid().openObject == ids[1]; }));
+}
