@@ -10,11 +10,13 @@
 #include "TessarinUI/ObjectTab/AnglePicker.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
 #include <QWindow>
+#include <optional>
 
 using namespace tessarin;
 
@@ -130,4 +132,119 @@ TEST_F(AnglePickerWindowTest, OnlyALeftClickPicksASide) {
     }
     QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, front);
     ASSERT_TRUE(test::waitUntil([&] { return sideOf(ids[0]) == QStringLiteral("front"); }));
+}
+
+// A side is picked by a press and a release on the same spot; a press dragged off, or onto another
+// spot, picks nothing.
+TEST_F(AnglePickerWindowTest, APickIsAPressAndAReleaseOnTheSameSpot) {
+    QWindow* shown = window->windowHandle();
+    const QPoint between = plan->mapTo(window.get(), QPoint(4, plan->height() - 4));
+    struct Case {
+        const char* name;
+        QString pressOn;
+        std::optional<QString> releaseOn; // none: between the spots
+        QString picked;
+    } cases[] = {
+        {"dragged off the plan's spots", "front", std::nullopt, QString()},
+        {"dragged onto another spot", "front", QStringLiteral("top"), QString()},
+        {"pressed between, released on a spot", QString(), QStringLiteral("top"), QString()},
+        {"pressed and released on the spot", "left", QStringLiteral("left"), QStringLiteral("left")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint from = c.pressOn.isEmpty() ? between : inWindow(spot(c.pressOn));
+        const QPoint to = c.releaseOn ? inWindow(spot(*c.releaseOn)) : between;
+        pointAt(from);
+        QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(shown, (from + to) / 2);
+        QTest::mouseMove(shown, to);
+        QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, to);
+        test::settle(120);
+        EXPECT_EQ(sideOf(ids[0]), c.picked);
+    }
+}
+
+// The square spots are circles: the pointer in a corner of the square, outside the circle, is on no
+// spot for a click or a tooltip; just inside the circle it is on the spot.
+TEST_F(AnglePickerWindowTest, ARoundSpotIsHitOnlyInsideItsCircle) {
+    QWindow* shown = window->windowHandle();
+    TooltipWindow& tooltips = TooltipWindow::shared();
+    const QRectF front = picker->spotRect(spot("front"));
+    const double radius = front.width() / 2;
+    ASSERT_GT(radius, 8);
+    struct Case {
+        double along; // the offset towards the lower right corner, in radii on each axis
+        bool onTheSpot;
+    } cases[] = {{0.88, false}, {0.6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.along);
+        const QPoint at = plan->mapTo(
+            window.get(), (front.center() + QPointF(c.along * radius, c.along * radius)).toPoint());
+        pointAt(at);
+        test::settle(TooltipWindow::delayMilliseconds + 300);
+        EXPECT_EQ(tooltips.isShown(), c.onTheSpot);
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, at);
+        test::settle(120);
+        EXPECT_EQ(sideOf(ids[0]), c.onTheSpot ? QStringLiteral("front") : QString());
+        pointAt(QPoint(2, 2));
+    }
+}
+
+// After a click on a spot its tooltip, whose text the click changed, stays away while the pointer
+// moves on over the same spot; it comes again once the pointer has left the spot and come back.
+TEST_F(AnglePickerWindowTest, AfterAClickTheTooltipWaitsUntilThePointerHasLeftTheSpot) {
+    QWindow* shown = window->windowHandle();
+    TooltipWindow& tooltips = TooltipWindow::shared();
+    const QPoint right = inWindow(spot("right"));
+    pointAt(right);
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, right);
+    ASSERT_TRUE(test::waitUntil([&] { return sideOf(ids[0]) == QStringLiteral("right"); }));
+    test::settle();
+    for (const QPoint step : {QPoint(2, 0), QPoint(2, 2), QPoint(0, 3)}) {
+        pointAt(right + step);
+        test::settle(TooltipWindow::delayMilliseconds / 3);
+    }
+    test::settle(TooltipWindow::delayMilliseconds + 300);
+    EXPECT_FALSE(tooltips.isShown()) << tooltips.shownText().toStdString();
+
+    pointAt(plan->mapTo(window.get(), QPoint(4, plan->height() - 4)));
+    pointAt(right);
+    ASSERT_TRUE(test::waitUntil([&] { return tooltips.isShown(); }, TooltipWindow::delayMilliseconds + 2000));
+    EXPECT_EQ(tooltips.shownText(), QString::fromUtf8("Right — ") +
+                                        ViewSides::side(QStringLiteral("right"))->meaning +
+                                        QString::fromUtf8(" — this picture"));
+}
+
+// The thumbnail of a picture of the group opens it on a double click of the left button only.
+TEST_F(AnglePickerWindowTest, OnlyALeftDoubleClickOnAThumbnailOpensThePicture) {
+    QWindow* shown = window->windowHandle();
+    AnglesView* angles = nullptr;
+    for (QWidget* each : window->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<AnglesView*>(each); found && each->isVisible())
+            angles = found;
+    ASSERT_NE(angles, nullptr);
+    Thumbnail* other = nullptr;
+    for (Thumbnail* thumb : angles->findChildren<Thumbnail*>())
+        if (thumb->isVisible() && Tooltip::textOf(thumb).startsWith(QStringLiteral("sherd-2.jpg")))
+            other = thumb;
+    ASSERT_NE(other, nullptr);
+    for (QWidget* up = other->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(other, 0, 0);
+            break;
+        }
+    test::settle();
+    const QPoint at = other->mapTo(window.get(), other->rect().center());
+    ASSERT_EQ(window->childAt(at), other);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        pointAt(at);
+        QTest::mouseDClick(shown, button, Qt::NoModifier, at);
+        test::settle(120);
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[0]) << button;
+    }
+    pointAt(at);
+    QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(test::waitUntil([&] { return model().part<SortModel>().grid().openObject == ids[1]; }));
 }

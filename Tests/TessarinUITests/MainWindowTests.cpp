@@ -241,6 +241,54 @@ TEST_F(MainWindowTest, TheOriginalsQuestionComesInAnyStepAndEscapeKeepsTheFiles)
     EXPECT_TRUE(QFile::exists(original));
 }
 
+// A question that comes while a sheet is open waits under it; when the sheet closes the question takes
+// the keys, Escape keeps the files, and only then do the keys go back to where they were before the
+// sheet.
+TEST_F(MainWindowTest, TheOriginalsQuestionTakesTheKeysWhenTheSheetOverItCloses) {
+    open({"a.jpg", "b.jpg"});
+    test::settle();
+    QWidget* before = QApplication::focusWidget();
+    ASSERT_NE(before, nullptr);
+    item("File", QString::fromUtf8("New Collection…"))->trigger();
+    test::settle();
+    ASSERT_TRUE(content().isLightboxOpen());
+    const QString original = trashTheFirstWithItsOwnOriginal();
+    ASSERT_TRUE(test::waitUntil([&] { return content().trashAsk() != nullptr; }));
+    test::settle();
+    EXPECT_TRUE(content().lightbox()->isAncestorOf(QApplication::focusWidget()))
+        << "the sheet keeps the keys";
+    const auto keysInQuestion = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && content().trashAsk() && content().trashAsk()->isAncestorOf(focused);
+    };
+
+    QKeyEvent closeSheet(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &closeSheet);
+    test::settle();
+    ASSERT_FALSE(content().isLightboxOpen());
+    ASSERT_NE(content().trashAsk(), nullptr);
+    EXPECT_TRUE(keysInQuestion()) << "the keys are with "
+                                  << (QApplication::focusWidget()
+                                          ? QApplication::focusWidget()->metaObject()->className()
+                                          : "no one");
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/trash-originals-after-sheet.png"));
+
+    // Delete would trash the selected card in Sort; under the question it does nothing.
+    model().part<SortModel>().setSelection({ids.back()});
+    QKeyEvent remove(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &remove);
+    test::settle();
+    EXPECT_EQ(model().part<SortModel>().grid().cards.size(), 1u) << "the grid took a key under the question";
+
+    QKeyEvent keep(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &keep);
+    ASSERT_TRUE(test::waitUntil([&] { return !model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    test::settle();
+    EXPECT_EQ(content().trashAsk(), nullptr);
+    EXPECT_TRUE(QFile::exists(original)) << "Escape keeps the files";
+    EXPECT_EQ(QApplication::focusWidget(), before) << "the keys go back to where they were before the sheet";
+}
+
 // The originals question is the window's centre card: a sheet opened while it waits comes over it and
 // takes the keys, and when the sheet closes the question is still there with the keys. Keys meant for
 // the grid beneath never reach it.

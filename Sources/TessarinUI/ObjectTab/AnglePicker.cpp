@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tessarin {
 
@@ -71,7 +72,6 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const Theme& theme = picker_.env_.colors();
-        const double s = planWidth / picker_.drawingWidth();
         // The drawing of the plan, stretched to the plan box whatever its own proportions.
         if (const auto drawing = AnglePicker::drawing(picker_.diagonals_ ? QStringLiteral("angle-plan")
                                                                          : QStringLiteral("angle-sphere")))
@@ -80,9 +80,7 @@ protected:
             const QRectF r = picker_.spotRect(spot);
             const bool current = !spot.toDiagonals && picker_.value_ == spot.angle;
             const bool taken = picker_.taken_.count(spot.angle) > 0;
-            const double radius = spot.w == spot.h ? r.width() / 2 : 8 * s;
-            QPainterPath shape;
-            shape.addRoundedRect(r, radius, radius);
+            const QPainterPath shape = picker_.spotShape(spot);
             if (current)
                 p.fillPath(shape, Theme::ok);
             if (current) {
@@ -109,29 +107,50 @@ protected:
         }
     }
     void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            pressed_ = at(event->position());
+    }
+    // A click is a press and a release on the same spot: pressing and dragging off picks nothing.
+    void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton)
             return;
-        if (const Hotspot* spot = at(event->position()))
-            picker_.click(*spot);
+        const Hotspot* spot = std::exchange(pressed_, nullptr);
+        if (!spot || at(event->position()) != spot)
+            return;
+        // The click has hidden the tooltip; it comes again only once the pointer has left the spot.
+        quiet_ = spot;
+        tooltip_.clear();
+        picker_.click(*spot);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (picker_.env_.isSnapshot)
             return;
         const Hotspot* spot = at(event->position());
-        tooltip_.show(spot ? picker_.spotTooltip(*spot) : QString());
+        if (spot != quiet_)
+            quiet_ = nullptr;
+        tooltip_.show(spot && spot != quiet_ ? picker_.spotTooltip(*spot) : QString());
     }
-    void leaveEvent(QEvent*) override { tooltip_.clear(); }
-    void hideEvent(QHideEvent*) override { tooltip_.clear(); }
+    void leaveEvent(QEvent*) override {
+        quiet_ = nullptr;
+        tooltip_.clear();
+    }
+    void hideEvent(QHideEvent*) override {
+        quiet_ = nullptr;
+        tooltip_.clear();
+    }
 
 private:
     const Hotspot* at(QPointF point) const {
         for (const Hotspot& spot : picker_.spots())
-            if (picker_.spotRect(spot).contains(point))
+            if (picker_.spotShape(spot).contains(point))
                 return &spot;
         return nullptr;
     }
     AnglePicker& picker_;
     PointedTooltip tooltip_;
+    const Hotspot* pressed_ = nullptr;
+    // The spot last clicked while the pointer stays on it.
+    const Hotspot* quiet_ = nullptr;
 };
 
 AnglePicker::AnglePicker(std::optional<QString> value, std::map<QString, QString> taken,
@@ -181,6 +200,15 @@ std::unique_ptr<QSvgRenderer> AnglePicker::drawing(const QString& name) {
 QRectF AnglePicker::spotRect(const Hotspot& spot) const {
     const double s = planWidth / drawingWidth();
     return QRectF((spot.x - spot.w / 2) * s, (spot.y - spot.h / 2) * s, spot.w * s, spot.h * s);
+}
+
+QPainterPath AnglePicker::spotShape(const Hotspot& spot) const {
+    const QRectF r = spotRect(spot);
+    // Square spots are circles; the corner angles are rounded rectangles.
+    const double radius = spot.w == spot.h ? r.width() / 2 : 8 * planWidth / drawingWidth();
+    QPainterPath shape;
+    shape.addRoundedRect(r, radius, radius);
+    return shape;
 }
 
 QString AnglePicker::spotTooltip(const Hotspot& spot) const {

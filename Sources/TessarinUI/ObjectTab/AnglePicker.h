@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/ViewEnv.h"
 
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -47,6 +48,8 @@ public:
     double planHeight() const { return 841 * planWidth / drawingWidth(); }
     // The spot's frame in the plan box.
     QRectF spotRect(const Hotspot& spot) const;
+    // The spot's outline in the plan box: what is drawn and what the pointer hits.
+    QPainterPath spotShape(const Hotspot& spot) const;
     QString spotTooltip(const Hotspot& spot) const;
     // Clicks the spot as the pointer would.
     void click(const Hotspot& spot);

@@ -35,7 +35,10 @@ public:
         : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {}
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent*) override { open_(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            open_();
+    }
 
 private:
     std::function<void()> open_;

@@ -216,8 +216,9 @@ void ContentView::refreshTrashAsk() {
     if (!ask)
         return;
     if (!trashAsk_) {
+        // Under a sheet the keys the question takes over are those the sheet took.
         if (!hadKeys)
-            focusBeforeTrashAsk_ = QApplication::focusWidget();
+            focusBeforeTrashAsk_ = lightbox_ ? focusBeforeLightbox_.data() : QApplication::focusWidget();
         trashAsk_ = new TrashAskOverlay(model_, int(ask->ids.size()), ask->files, env_, this);
         shownAsk_ = ask;
         trashAsk_->show();
@@ -295,7 +296,11 @@ void ContentView::refreshLightbox() {
         if (lightbox_) {
             delete lightbox_;
             lightbox_ = nullptr;
-            giveKeysBack(focusBeforeLightbox_);
+            // The originals question beneath holds the keys while it shows.
+            if (trashAsk_)
+                trashAsk_->takeKeys();
+            else
+                giveKeysBack(focusBeforeLightbox_);
         }
         lightboxShows_.clear();
         return;
