@@ -351,6 +351,29 @@ TEST(PlaceLabelSheets, OneLineEntriesTooWideStayOneLineCutByLetters) {
               std::multiset<QString>{place.payload});
 }
 
+// No title, author, producer or dates, neither in the document's information nor in its XMP.
+TEST(PlaceLabelSheets, TheDocumentCarriesNoDescriptiveEntries) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    PlaceLabels::Options options;
+    options.name = options.path = true;
+    const QString file = test::outputDir("pdf") + QStringLiteral("/labels without entries.pdf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(PlaceLabels::pdf({{"TESSARIN-PLACE:L:P", "000001", "Room 1", "Room 1", ""}}, options, {}));
+    out.close();
+    const test::ProgramRun info = test::runProgram("pdfinfo", {file});
+    ASSERT_EQ(info.exitCode, 0) << info.errors.toStdString();
+    EXPECT_TRUE(info.output.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.output.toStdString();
+    for (const char* entry :
+         {"Title", "Subject", "Keywords", "Author", "Creator", "Producer", "CreationDate", "ModDate"})
+        EXPECT_FALSE(info.output.contains(QRegularExpression(QStringLiteral("(^|\\n)%1:").arg(entry))))
+            << info.output.toStdString();
+    const test::ProgramRun meta = test::runProgram("pdfinfo", {"-meta", file});
+    for (const char* entry : {"title", "creator", "Producer", "CreatorTool", "CreateDate", "ModifyDate"})
+        EXPECT_FALSE(meta.output.contains(QLatin1String(entry))) << meta.output.toStdString();
+    EXPECT_EQ(test::pdfProblems(file, QSizeF(210, 297)).join(u'\n').toStdString(), "");
+}
+
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {
     const double wide = PlaceLabels::textWidth("aaaa bbbb", false, 2.5);
     EXPECT_EQ(PlaceLabels::wrapped("aaaa bbbb cccc dddd", false, 2.5, wide + 0.01, 2),

@@ -394,6 +394,8 @@ QByteArray pdf(const std::vector<Label>& labels, const Options& options, const S
     }
     if (!TruePageSize::setMediaBoxes(bytes, QPageSize(QPageSize::A4).size(QPageSize::Millimeter)))
         qCWarning(logCatalog) << "The label sheet keeps Qt's rounded page size";
+    if (!clearDocumentInfo(bytes))
+        qCWarning(logCatalog) << "The label sheet keeps Qt's document information";
     return bytes;
 }
 
