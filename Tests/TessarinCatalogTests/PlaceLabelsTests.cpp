@@ -69,8 +69,8 @@ TEST_F(PlaceLabelsTest, ObjectLabelsTakeTheRecordAndFallBackToTheFileName) {
     EXPECT_EQ(labels[0].path, "Hill fort · Layer 3");
     EXPECT_EQ(labels[0].coordinates, "60.17");
     EXPECT_TRUE(labels[0].payload.endsWith(":obj-two"));
-    // The file name is the number; it is not printed a second time as the name.
-    EXPECT_EQ(labels[1], (PlaceLabels::Label{labels[1].payload, "IMG_0042", "", "", ""}));
+    // Without a record the base file name is both the number and the name.
+    EXPECT_EQ(labels[1], (PlaceLabels::Label{labels[1].payload, "IMG_0042", "IMG_0042", "", ""}));
     setMetadata(*catalog, 1, "inventory_no", "KM 9:1");
     EXPECT_EQ(objectLabels(*catalog, {1})[0].name, "IMG_0042");
 }

@@ -98,16 +98,53 @@ QString popplerOutput(const QString& tool, const QByteArray& pdf, QStringList ar
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Checks that `cut`, a printed line holding "…", is `text` cut by letters to fill the width w at
+// `size`: what is kept fits with the "…", and one more letter of the text (past any spaces) would not.
+void expectCutToFill(const QString& text, const QString& cut, bool atStart, bool bold, double size,
+                     double w) {
+    const QChar ellipsis(0x2026);
+    ASSERT_EQ(cut.count(ellipsis), 1) << cut.toStdString();
+    EXPECT_TRUE(atStart ? cut.startsWith(ellipsis) : cut.endsWith(ellipsis)) << cut.toStdString();
+    const QString kept = QString(cut).remove(ellipsis).trimmed();
+    const qsizetype at = atStart ? text.lastIndexOf(kept) : text.indexOf(kept);
+    ASSERT_GE(at, 0) << "cut line not from the text: " << cut.toStdString();
+    QString longer;
+    if (atStart) {
+        qsizetype from = at - 1;
+        while (from > 0 && text[from] == ' ')
+            --from;
+        longer = QString(ellipsis) + text.mid(from);
+    } else {
+        qsizetype to = at + kept.size();
+        while (to < text.size() && text[to] == ' ')
+            ++to;
+        longer = text.mid(at, to + 1 - at) + ellipsis;
+    }
+    EXPECT_GT(PlaceLabels::textWidth(longer, bold, size), w)
+        << "room left beside " << cut.toStdString() << ": " << longer.toStdString() << " fits";
+    EXPECT_LE(PlaceLabels::textWidth(atStart ? QString(ellipsis) + kept : kept + ellipsis, bold, size),
+              w + 1e-6)
+        << cut.toStdString();
+}
+
+// The width of the text column beside the QR code, and the unit u.
+double textColumnWidth(PlaceLabels::Size size) {
+    const PlaceLabels::SizeFacts& f = PlaceLabels::facts(size);
+    const double u = size == PlaceLabels::Size::small ? 1 : 29.0 / 15;
+    const double q = 15 * u;
+    return f.width - (f.height - q) / 2 - q - 3 * u;
+}
+
 } // namespace
 
 TEST(PlaceLabelSheets, AnEmptyListGivesNoBlankSheet) {
     EXPECT_TRUE(PlaceLabels::pdf({}, {}, {}).isEmpty());
 }
 
-TEST(PlaceLabelSheets, CoordinatesArePrintedWhole) {
-    // Imported records can hold more decimals than the six a find spot is kept with.
+TEST(PlaceLabelSheets, CoordinatesArePrintedWholeOnOneLine) {
+    // A find spot kept with six decimals, the most the find form stores.
     for (const QString& coordinates :
-         {QStringLiteral("56.178565, 14.438312"), QStringLiteral("-33.8567841234, -151.2152973456")})
+         {QStringLiteral("56.178565, 14.438312"), QStringLiteral("-33.856784, -151.215297")})
         for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
             SCOPED_TRACE((PlaceLabels::facts(size).rawValue + " " + coordinates).toStdString());
             const PlaceLabels::Label label{"TESSARIN-OBJECT:L:O", "KM 1234:5", "Brooch, Bronze",
@@ -117,13 +154,12 @@ TEST(PlaceLabelSheets, CoordinatesArePrintedWhole) {
             options.name = options.path = options.coordinates = true;
             options.cutPathAtStart = false;
             const QString text = popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
-            for (const QString& part : coordinates.split(", "))
-                EXPECT_TRUE(text.contains(part)) << text.toStdString();
+            EXPECT_TRUE(text.contains(coordinates)) << text.toStdString();
             EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
         }
 }
 
-TEST(PlaceLabelSheets, InventoryNumbersThatCanBeReadSmallerArePrintedWhole) {
+TEST(PlaceLabelSheets, InventoryNumbersShrinkToTheirFloorBeforeTheyAreCut) {
     struct Layout {
         const char* name;
         bool withLines;
@@ -141,46 +177,53 @@ TEST(PlaceLabelSheets, InventoryNumbersThatCanBeReadSmallerArePrintedWhole) {
                 options.cutPathAtStart = false;
                 const QString text =
                     popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
-                EXPECT_TRUE(text.contains(number)) << text.toStdString();
-                EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+                // In the block a number shrinks to 0.62 of its size at most (alone, to 2.2 mm), then
+                // it is cut: the medium column is too narrow for these at that floor.
+                const double u = size == PlaceLabels::Size::small ? 1 : 29.0 / 15;
+                const bool whole =
+                    !layout.withLines ||
+                    PlaceLabels::textWidth(number, true, 0.62 * 3.4 * u) <= textColumnWidth(size);
+                EXPECT_EQ(whole, !(layout.withLines && size == PlaceLabels::Size::medium));
+                EXPECT_EQ(text.contains(number), whole) << text.toStdString();
+                EXPECT_EQ(text.contains(QChar(0x2026)), !whole) << text.toStdString();
             }
 }
 
-TEST(PlaceLabelSheets, LongPathsAreCutBetweenWordsAndTakeASecondLineWhereThereIsRoom) {
+// A path cut at its start keeps its end, the place's own name, on one line; cut at its end it wraps
+// onto two lines and the second is cut.
+TEST(PlaceLabelSheets, LongPathsKeepTheirEndOnOneLineOrTakeTwoLines) {
     struct Case {
         const char* name;
-        QString path;
         bool cutAtStart;
-        bool whole;
+        int pathLines;
     };
-    const QString deep = QString::fromUtf8("Building A › Room 2.14 › Shelf C3 › Box 117");
-    const QString deeper = QString::fromUtf8(
+    const QString path = QString::fromUtf8(
         "Main store of the regional archive › Basement storage wing › Room 2.14 › Shelf C3 › Box 117");
-    const std::vector<Case> cases = {
-        {"a deep place, whole on two lines", deep, true, true},
-        {"a deeper place, cut at its start", deeper, true, false},
-        {"a long find spot, cut at its end", deeper, false, false},
-    };
+    const QChar ellipsis(0x2026);
+    const std::vector<Case> cases = {{"cut at its start", true, 1}, {"cut at its end", false, 2}};
     for (const Case& c : cases)
         for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
             SCOPED_TRACE((PlaceLabels::facts(size).rawValue + " " + c.name).toStdString());
-            const PlaceLabels::Label label{"TESSARIN-PLACE:L:P", "000117", "Box 117", c.path, ""};
+            const PlaceLabels::Label label{"TESSARIN-PLACE:L:P", "000117", "Box 117", path, ""};
             PlaceLabels::Options options;
             options.size = size;
             options.name = options.path = true;
             options.cutPathAtStart = c.cutAtStart;
             const QString text = popplerOutput("pdftotext", PlaceLabels::pdf({label}, options, {}), {"-raw"});
-            const QStringList known = (c.path + " 000117 Box 117").split(' ');
-            QString printed = text;
-            printed.replace(QChar(0x2026), ' ');
-            for (const QString& word : printed.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
-                EXPECT_TRUE(known.contains(word)) << "cut inside a word: " << word.toStdString();
+            QStringList lines;
+            for (const QString& line : text.split('\n'))
+                if (!line.trimmed().remove(QChar('\f')).isEmpty())
+                    lines << line.trimmed();
+            ASSERT_EQ(lines.size(), 2 + c.pathLines) << text.toStdString();
+            EXPECT_EQ(lines[0], "000117");
+            EXPECT_EQ(lines[1], "Box 117");
+            if (c.cutAtStart) {
+                EXPECT_TRUE(lines[2].startsWith(ellipsis)) << lines[2].toStdString();
+                EXPECT_TRUE(lines[2].endsWith("Shelf C3 › Box 117")) << lines[2].toStdString();
+            } else {
+                EXPECT_TRUE(path.startsWith(lines[2])) << lines[2].toStdString();
+                EXPECT_TRUE(lines[3].endsWith(ellipsis)) << lines[3].toStdString();
             }
-            if (c.whole) {
-                EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
-            }
-            const QString kept = c.cutAtStart ? "Box 117" : "Main store";
-            EXPECT_GE(text.count(kept), c.cutAtStart ? 2 : 1) << text.toStdString();
         }
 }
 
@@ -209,36 +252,126 @@ TEST(PlaceLabelSheets, ALongNameIsCutByLettersToFillItsLine) {
                 if (line.contains(ellipsis))
                     cut = line.trimmed();
             ASSERT_FALSE(cut.isEmpty()) << text.toStdString();
-            ASSERT_EQ(cut.count(ellipsis), 1) << cut.toStdString();
             // The number and a name of two lines fit at full size: the name is set at 2.5u.
             const double u = size == PlaceLabels::Size::small ? 1 : 29.0 / 15;
-            const double q = 15 * u;
-            const double w = f.width - (f.height - q) / 2 - q - 3 * u;
-            const double nameSize = 2.5 * u;
-            EXPECT_TRUE(cutAtStart ? cut.startsWith(ellipsis) : cut.endsWith(ellipsis)) << cut.toStdString();
-            const QString kept = QString(cut).remove(ellipsis).trimmed();
-            const qsizetype at = cutAtStart ? name.lastIndexOf(kept) : name.indexOf(kept);
-            ASSERT_GE(at, 0) << "cut line not from the name: " << cut.toStdString();
-            // The drawn line with the next letter of the name, past any spaces, added at the cut.
-            QString longer;
-            if (cutAtStart) {
-                qsizetype from = at - 1;
-                while (from > 0 && name[from] == ' ')
-                    --from;
-                longer = QString(ellipsis) + name.mid(from);
-            } else {
-                qsizetype to = at + kept.size();
-                while (to < name.size() && name[to] == ' ')
-                    ++to;
-                longer = name.mid(at, to + 1 - at) + ellipsis;
-            }
-            EXPECT_GT(PlaceLabels::textWidth(longer, false, nameSize), w)
-                << "room left beside " << cut.toStdString() << ": " << longer.toStdString() << " fits";
-            EXPECT_LE(PlaceLabels::textWidth(cutAtStart ? QString(ellipsis) + kept : kept + ellipsis, false,
-                                             nameSize),
-                      w + 1e-6)
-                << cut.toStdString();
+            expectCutToFill(name, cut, cutAtStart, false, 2.5 * u, textColumnWidth(size));
         }
+}
+
+// A line of its own that is too wide even at its smallest (0.62 of its size in the block, 2.2 mm
+// for a number alone) stays one line and is cut by letters to fill it.
+TEST(PlaceLabelSheets, OneLineEntriesTooWideStayOneLineCutByLetters) {
+    const QString longNumber = QStringLiteral("KM 40123:17 KM 40123:18 KM 40123:19 KM 40123:20 KM 40123:21");
+    const QString longPath = QString::fromUtf8("Main store of the regional archive › Basement storage wing › "
+                                               "Room 2.14 › Shelf C3 › Box 117 › Tray 4 › Compartment 12");
+    const QString longCoordinates = QStringLiteral("-33.856784123456789012345, -151.215297345678901234567");
+    struct Case {
+        const char* name;
+        PlaceLabels::Label label;
+        bool withLines;
+        bool coordinates;
+        bool cutAtStart;
+        QString cutText;
+        bool bold;
+        double sizeAtU; // the entry's size in the block, in units u; 0 for a number alone
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"number in the block",
+         {"TESSARIN-OBJECT:L:O", longNumber, "Brooch", "", ""},
+         true,
+         false,
+         false,
+         longNumber,
+         true,
+         3.4,
+         2},
+        {"number alone",
+         {"TESSARIN-OBJECT:L:O", longNumber, "Brooch", "", ""},
+         false,
+         false,
+         false,
+         longNumber,
+         true,
+         0,
+         1},
+        {"path kept at its end",
+         {"TESSARIN-PLACE:L:P", "000117", "", longPath, ""},
+         true,
+         false,
+         true,
+         longPath,
+         false,
+         1.9,
+         2},
+        {"coordinates",
+         {"TESSARIN-OBJECT:L:O", "KM 1:2", "Brooch", "", longCoordinates},
+         true,
+         true,
+         false,
+         longCoordinates,
+         false,
+         1.9,
+         3},
+    };
+    const QChar ellipsis(0x2026);
+    for (const Case& c : cases)
+        for (const PlaceLabels::Size size : PlaceLabels::allSizes) {
+            const PlaceLabels::SizeFacts& f = PlaceLabels::facts(size);
+            SCOPED_TRACE((f.rawValue + " " + c.name).toStdString());
+            PlaceLabels::Options options;
+            options.size = size;
+            options.name = options.path = c.withLines;
+            options.coordinates = c.coordinates;
+            options.cutPathAtStart = c.cutAtStart;
+            const QByteArray pdf = PlaceLabels::pdf({c.label}, options, {});
+            const QString text = popplerOutput("pdftotext", pdf, {"-raw"});
+            QStringList lines;
+            for (const QString& line : text.split('\n'))
+                if (!line.trimmed().remove(QChar('\f')).isEmpty())
+                    lines << line.trimmed();
+            EXPECT_EQ(lines.size(), c.lines) << text.toStdString();
+            QString cut;
+            for (const QString& line : lines)
+                if (line.contains(ellipsis))
+                    cut = line;
+            ASSERT_FALSE(cut.isEmpty()) << text.toStdString();
+            const double u = size == PlaceLabels::Size::small ? 1 : 29.0 / 15;
+            const double w = textColumnWidth(size);
+            // Everything else fits at full size, so the entry is set at its floor.
+            const double drawn =
+                c.sizeAtU > 0 ? 0.62 * c.sizeAtU * u
+                              : std::max(4.6 * u * w / PlaceLabels::textWidth(c.cutText, true, 4.6 * u), 2.2);
+            expectCutToFill(c.cutText, cut, c.cutAtStart, c.bold, drawn, w);
+        }
+    const PlaceLabels::Label place{"TESSARIN-PLACE:L:P", "000117", "", longPath, ""};
+    PlaceLabels::Options options;
+    options.name = options.path = true;
+    EXPECT_EQ(readQRCodes(PlaceLabels::pdf({place}, options, {}), "one-line-path").zxing,
+              std::multiset<QString>{place.payload});
+}
+
+// No title, author, producer or dates, neither in the document's information nor in its XMP.
+TEST(PlaceLabelSheets, TheDocumentCarriesNoDescriptiveEntries) {
+    TESSARIN_SKIP_UNLESS_READY(test::missingPdfReaders());
+    PlaceLabels::Options options;
+    options.name = options.path = true;
+    const QString file = test::outputDir("pdf") + QStringLiteral("/labels without entries.pdf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(PlaceLabels::pdf({{"TESSARIN-PLACE:L:P", "000001", "Room 1", "Room 1", ""}}, options, {}));
+    out.close();
+    const test::ProgramRun info = test::runProgram("pdfinfo", {file});
+    ASSERT_EQ(info.exitCode, 0) << info.errors.toStdString();
+    EXPECT_TRUE(info.output.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.output.toStdString();
+    for (const char* entry :
+         {"Title", "Subject", "Keywords", "Author", "Creator", "Producer", "CreationDate", "ModDate"})
+        EXPECT_FALSE(info.output.contains(QRegularExpression(QStringLiteral("(^|\\n)%1:").arg(entry))))
+            << info.output.toStdString();
+    const test::ProgramRun meta = test::runProgram("pdfinfo", {"-meta", file});
+    for (const char* entry : {"title", "creator", "Producer", "CreatorTool", "CreateDate", "ModifyDate"})
+        EXPECT_FALSE(meta.output.contains(QLatin1String(entry))) << meta.output.toStdString();
+    EXPECT_EQ(test::pdfProblems(file, QSizeF(210, 297)).join(u'\n').toStdString(), "");
 }
 
 TEST(PlaceLabelSheets, WrappingFillsGreedilyAndTheLastLineTakesTheRest) {

@@ -69,10 +69,7 @@ std::vector<PlaceLabels::Label> objectLabels(const Catalog& catalog, const std::
         where << presentValues(values, {"parish", "context"});
         labels.push_back({objectLabelPayload(catalog, (*row)[0].optText().value_or(QString())),
                           number.isEmpty() ? baseName : number.front(),
-                          // The file name stands in for the name only where it is not the number already.
-                          !kind.isEmpty()    ? kind.join(QStringLiteral(", "))
-                          : number.isEmpty() ? QString()
-                                             : baseName,
+                          kind.isEmpty() ? baseName : kind.join(QStringLiteral(", ")),
                           where.join(QStringLiteral(" · ")),
                           presentValues(values, {"find_lat", "find_lon"}).join(QStringLiteral(", "))});
     }

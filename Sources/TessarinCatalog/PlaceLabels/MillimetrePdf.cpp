@@ -2,11 +2,13 @@
 
 #include "TessarinCore/Pdf/TruePageSize.h"
 
+#include <QByteArray>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 namespace tessarin {
 
@@ -20,6 +22,28 @@ bool beginMillimetrePdf(QPdfWriter& writer, QPainter& painter, const QPageSize& 
         return false;
     painter.scale(writer.resolution() / 25.4, writer.resolution() / 25.4);
     painter.translate(0, TruePageSize::topShiftMm(writer, page.size(QPageSize::Millimeter)));
+    return true;
+}
+
+bool clearDocumentInfo(QByteArray& pdf) {
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    if (trailer < 0)
+        return false;
+    static const QRegularExpression reference(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R"));
+    const QRegularExpressionMatch found = reference.match(QString::fromLatin1(pdf.mid(trailer)));
+    if (!found.hasMatch())
+        return false;
+    const QByteArray object =
+        "\n" + found.captured(1).toLatin1() + ' ' + found.captured(2).toLatin1() + " obj";
+    const qsizetype at = pdf.indexOf(object);
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf("endobj", at);
+    const qsizetype open = at < 0 ? -1 : pdf.indexOf("<<", at);
+    const qsizetype close = end < 0 ? -1 : pdf.lastIndexOf(">>", end);
+    if (open < 0 || close < 0 || open > end || close < open + 2)
+        return false;
+    for (qsizetype i = open + 2; i < close; ++i)
+        if (pdf[i] != '\n')
+            pdf[i] = ' ';
     return true;
 }
 

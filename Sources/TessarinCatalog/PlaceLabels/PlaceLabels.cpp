@@ -59,57 +59,12 @@ bool fits(const QString& text, bool bold, double sizeMm, double widthMm) {
     return textWidth(text, bold, sizeMm) <= widthMm + fittingToleranceMm;
 }
 
-// A word of a path that only joins its names ("›", "·").
-bool isSeparator(const QString& word) {
-    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
-// The words from `first` up to but not including `last`, without separators at either end.
-QString wordsBetween(const QStringList& words, qsizetype first, qsizetype last) {
-    while (first < last && isSeparator(words[first]))
-        ++first;
-    while (last > first && isSeparator(words[last - 1]))
-        --last;
-    return words.mid(first, last - first).join(QLatin1Char(' '));
-}
-
-// Cut with "…" where the line is full, within a word if need be.
-QString cutByLetters(const QString& text, bool bold, double sizeMm, double widthMm, bool atStart) {
-    return labelMetrics(bold).elidedText(text, atStart ? Qt::ElideLeft : Qt::ElideRight,
-                                         widthMm * labelFontPixels / sizeMm);
-}
-
-// Cut with "…" between whole words, so that what is left reads as names; a single word too wide
-// for the line is cut within itself.
+// Cut with "…" where the line is full, within a word if need be; a line that fits stays whole.
 QString cutTo(const QString& text, bool bold, double sizeMm, double widthMm, bool atStart) {
     if (fits(text, bold, sizeMm, widthMm))
         return text;
-    const QString ellipsis(QChar(0x2026));
-    const QStringList words = text.split(QLatin1Char(' '));
-    for (qsizetype dropped = 1; dropped < words.size(); ++dropped) {
-        const QString kept = atStart ? wordsBetween(words, dropped, words.size())
-                                     : wordsBetween(words, 0, words.size() - dropped);
-        if (kept.isEmpty())
-            break;
-        const QString candidate = atStart ? ellipsis + kept : kept + ellipsis;
-        if (fits(candidate, bold, sizeMm, widthMm))
-            return candidate;
-    }
-    return cutByLetters(text, bold, sizeMm, widthMm, atStart);
-}
-
-// A line that keeps its end in two: the last line holds as many whole words from the end as fit,
-// the first the words before them.
-std::pair<QString, QString> splitKeepingEnd(const QString& text, bool bold, double sizeMm, double widthMm) {
-    const QStringList words = text.split(QLatin1Char(' '));
-    qsizetype start = words.size() - 1;
-    while (start > 0 && fits(wordsBetween(words, start - 1, words.size()), bold, sizeMm, widthMm))
-        --start;
-    while (start > 0 && isSeparator(words[start]))
-        ++start;
-    if (start >= words.size())
-        start = words.size() - 1;
-    return {wordsBetween(words, 0, start), wordsBetween(words, start, words.size())};
+    return labelMetrics(bold).elidedText(text, atStart ? Qt::ElideLeft : Qt::ElideRight,
+                                         widthMm * labelFontPixels / sizeMm);
 }
 
 } // namespace
@@ -156,15 +111,8 @@ struct BlockEntry {
     double size;
     bool bold;
     double grey;
+    // An entry of one line shrinks (down to a floor) before it is cut.
     int limit;
-    // Shrinks (down to a floor) before it wraps or is cut.
-    bool shrinks;
-    // A number cut short names no object: it shrinks on down to the smallest legible size first.
-    bool keptWhole = false;
-    // A one-line path that keeps its end takes a second line where the block has room for it.
-    bool keepsEnd = false;
-    // A name fills its lines to the end; a path or a number drops whole words.
-    bool cutByLetters = false;
 };
 
 struct BlockLine {
@@ -172,7 +120,6 @@ struct BlockLine {
     double size;
     bool bold;
     double grey;
-    bool cutByLetters = false;
 };
 
 } // namespace
@@ -335,49 +282,29 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
         return;
     }
 
-    std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1, true, true}};
+    std::vector<BlockEntry> entries{{label.number, 3.4 * u, true, 0, 1}};
     if (options.name && !label.name.isEmpty())
-        entries.push_back({label.name, 2.5 * u, false, 0, 2, false, false, false, true});
-    if (options.path && !label.path.isEmpty()) {
-        const int limit = options.cutPathAtStart ? 1 : 2;
-        entries.push_back({label.path, 1.9 * u, false, 0.35, limit, limit == 1, false, limit == 1});
-    }
-    // Coordinates cut short would send the finder to the wrong spot: when they do not fit even
-    // shrunk, latitude and longitude take a line each.
+        entries.push_back({label.name, 2.5 * u, false, 0, 2});
+    if (options.path && !label.path.isEmpty())
+        entries.push_back({label.path, 1.9 * u, false, 0.35, options.cutPathAtStart ? 1 : 2});
     if (options.coordinates && !label.coordinates.isEmpty())
-        entries.push_back({label.coordinates, 1.9 * u, false, 0.35, 2, true});
+        entries.push_back({label.coordinates, 1.9 * u, false, 0.35, 1});
 
     std::vector<BlockLine> block;
     for (int step = 0;; ++step) {
         const double scale = 1 - 0.06 * step;
         block.clear();
         double height = 0;
-        std::optional<size_t> tooWide;
         for (const BlockEntry& entry : entries) {
             double size = scale * entry.size;
-            if (entry.shrinks) {
+            if (entry.limit == 1) {
                 const double width = textWidth(entry.text, entry.bold, size);
-                if (width > w) {
-                    const double floor =
-                        entry.keptWhole ? std::min(0.62 * size, smallestNumberMm) : 0.62 * size;
-                    size = std::max(size * w / width, floor);
-                }
+                if (width > w)
+                    size = std::max(size * w / width, 0.62 * size);
             }
             for (const QString& text : wrapped(entry.text, entry.bold, size, w, entry.limit)) {
-                block.push_back({text, size, entry.bold, entry.grey, entry.cutByLetters});
+                block.push_back({text, size, entry.bold, entry.grey});
                 height += 1.28 * size;
-            }
-            if (entry.keepsEnd && !fits(entry.text, entry.bold, size, w))
-                tooWide = block.size() - 1;
-        }
-        if (tooWide && height + 1.28 * block[*tooWide].size <= q) {
-            BlockLine& line = block[*tooWide];
-            auto [head, tail] = splitKeepingEnd(line.text, line.bold, line.size, w);
-            if (!head.isEmpty()) {
-                line.text = head;
-                block.insert(block.begin() + std::ptrdiff_t(*tooWide) + 1,
-                             BlockLine{tail, line.size, line.bold, line.grey, line.cutByLetters});
-                height += 1.28 * block[*tooWide].size;
             }
         }
         if (height <= q || scale <= 0.55)
@@ -386,10 +313,8 @@ void draw(QPainter& painter, const Label& label, const QRectF& rect, const Optio
     double top = square.top();
     for (const BlockLine& line : block) {
         const double baseline = top + 1.05 * line.size;
-        const QString shown = line.cutByLetters && !fits(line.text, line.bold, line.size, w)
-                                  ? cutByLetters(line.text, line.bold, line.size, w, options.cutPathAtStart)
-                                  : cutTo(line.text, line.bold, line.size, w, options.cutPathAtStart);
-        drawTextLine(painter, shown, line.bold, line.size, line.grey, QPointF(x, baseline));
+        drawTextLine(painter, cutTo(line.text, line.bold, line.size, w, options.cutPathAtStart), line.bold,
+                     line.size, line.grey, QPointF(x, baseline));
         top = baseline + 0.23 * line.size;
     }
 }
@@ -469,6 +394,8 @@ QByteArray pdf(const std::vector<Label>& labels, const Options& options, const S
     }
     if (!TruePageSize::setMediaBoxes(bytes, QPageSize(QPageSize::A4).size(QPageSize::Millimeter)))
         qCWarning(logCatalog) << "The label sheet keeps Qt's rounded page size";
+    if (!clearDocumentInfo(bytes))
+        qCWarning(logCatalog) << "The label sheet keeps Qt's document information";
     return bytes;
 }
 
