@@ -135,10 +135,15 @@ TEST_F(MeasureStepScreen, TheMeasureStepWithABoardPictureAMeasurementAndTheCards
 
     auto* tab = dynamic_cast<MeasureTab*>(edit->findChild<QWidget*>("measureTab"));
     ASSERT_NE(tab, nullptr);
-    QStringList texts;
-    for (const QLabel* label : tab->findChildren<QLabel*>())
-        texts << label->text();
-    const QString all = texts.join('\n');
+    const auto tabText = [&] {
+        QStringList texts;
+        for (const QLabel* label : tab->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join('\n');
+    };
+    // The saved measurement reaches the tab with the object's facts, read in the background.
+    test::waitUntil([&] { return tabText().contains("linear"); }, 10000);
+    const QString all = tabText();
     EXPECT_TRUE(all.contains("BOARD"));
     EXPECT_TRUE(all.contains("SET THE SCALE"));
     EXPECT_TRUE(all.contains("CROP (OPTIONAL)"));
