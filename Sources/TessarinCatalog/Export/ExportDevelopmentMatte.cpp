@@ -5,8 +5,6 @@
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/Sharpen.h"
 
-#include <cmath>
-
 namespace tessarin {
 
 namespace {
@@ -14,19 +12,9 @@ namespace {
 constexpr float previewScale = 0.35f;
 constexpr double previewLongest = 2400;
 
-bool isSet(double stops) {
-    return std::abs(stops) >= 0.0005;
-}
-
 Presentation withoutStandardWhite(Presentation presentation) {
     presentation.standardWhite = false;
     return presentation;
-}
-
-bool needsMatte(const CalibratedDevelop::Development& d) {
-    const Presentation& p = d.presentation;
-    return p.sharpen > 0.0005 ||
-           (p.standardWhite ? d.box.has_value() : isSet(p.backgroundExposure) || isSet(p.objectExposure));
 }
 
 } // namespace
@@ -48,7 +36,7 @@ std::optional<ExportMatte> exportMatte(const CalibratedDevelop::Development& d) 
 }
 
 std::optional<ExportMatteSteps> exportMatteSteps(const CalibratedDevelop::Development& d) {
-    if (!needsMatte(d))
+    if (!CalibratedDevelop::stepsUseMatte(d))
         return std::nullopt;
     std::optional<ExportMatte> found = exportMatte(d);
     if (!found)
@@ -81,7 +69,7 @@ LinearImage withMatteSteps(LinearImage full, const CalibratedDevelop::Developmen
         return StandardWhite::compose(std::move(full), steps->whiteGround->scaled(width, height),
                                       p.backgroundExposure, p.objectExposure);
     }
-    if (isSet(p.backgroundExposure) || isSet(p.objectExposure))
+    if (CalibratedDevelop::exposedApart(p))
         return StandardWhite::exposed(std::move(full), matte, p.backgroundExposure, p.objectExposure);
     return full;
 }

@@ -80,6 +80,15 @@ bool needsMatte(const Presentation& p) {
     return p.sharpen > 0.0005 || p.standardWhite || isSet(p.backgroundExposure) || isSet(p.objectExposure);
 }
 
+bool exposedApart(const Presentation& p) {
+    return isSet(p.backgroundExposure) || isSet(p.objectExposure);
+}
+
+bool stepsUseMatte(const Development& d) {
+    const Presentation& p = d.presentation;
+    return p.sharpen > 0.0005 || (p.standardWhite ? d.box.has_value() : exposedApart(p));
+}
+
 LinearImage apply(const ReferenceCard& card, LinearImage picture, std::optional<double> gain,
                   std::optional<double> lift) {
     const double g = gain.value_or(card.tone.gain);
@@ -191,10 +200,7 @@ std::optional<Developed> developed(const Development& d) {
     LinearImage look = shown(std::move(*healed), d.original, d.card, withoutWhite);
 
     const bool sharpen = p.sharpen > 0.0005;
-    const bool needsMatte =
-        d.wantsMatte || sharpen ||
-        (p.standardWhite ? d.box.has_value() : isSet(p.backgroundExposure) || isSet(p.objectExposure));
-    std::shared_ptr<const Matte> matte = needsMatte ? matteOf(d, look) : nullptr;
+    std::shared_ptr<const Matte> matte = d.wantsMatte || stepsUseMatte(d) ? matteOf(d, look) : nullptr;
     if (sharpen && matte)
         look = Sharpen::apply(std::move(look), *matte, p.sharpen);
 
@@ -215,7 +221,7 @@ std::optional<Developed> developed(const Development& d) {
             StandardWhite::compose(std::move(look), *prepared, p.backgroundExposure, p.objectExposure),
             prepared->circle, prepared, matte};
     }
-    if (matte && (isSet(p.backgroundExposure) || isSet(p.objectExposure)))
+    if (matte && exposedApart(p))
         look = StandardWhite::exposed(std::move(look), *matte, p.backgroundExposure, p.objectExposure);
     return Developed{std::move(look), std::nullopt, std::nullopt, matte};
 }

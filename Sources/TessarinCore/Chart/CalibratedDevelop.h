@@ -56,6 +56,11 @@ struct Development {
 // Whether the look needs the object's matte: sharpening, the standard white, or the ground and the
 // object exposed apart.
 bool needsMatte(const Presentation& presentation);
+// Whether the ground and the object are exposed apart.
+bool exposedApart(const Presentation& presentation);
+// Whether the development's steps use the object's matte: sharpening, the standard white with a box,
+// or the ground and the object exposed apart.
+bool stepsUseMatte(const Development& development);
 
 struct Developed {
     LinearImage image;
