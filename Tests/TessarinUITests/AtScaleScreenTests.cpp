@@ -290,8 +290,9 @@ TEST_F(AtScaleOnGrey, NoTileLiesOverAnotherAndEachPictureStaysInItsTile) {
     ASSERT_EQ(view->frames().size(), ids.size());
     for (const auto& [id, frame] : view->frames())
         for (const auto& [other, otherFrame] : view->frames())
-            if (id < other)
+            if (id < other) {
                 EXPECT_FALSE(frame.intersects(otherFrame)) << id << " and " << other;
+            }
     // Outside every tile the canvas stays white: no picture reaches over its neighbours.
     const QImage shown = view->viewport()->grab().toImage();
     int covered = 0;

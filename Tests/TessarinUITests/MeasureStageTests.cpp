@@ -395,6 +395,7 @@ TEST_F(MeasureStageTest, StoredMeasurementsStayDrawnWithTheCropToolAndTheToolbar
     MeasureStageToolbar* bar = stage->toolbar();
     EXPECT_EQ(bar->sizeHint().height(), 4 + IconToggle::faceHeight + 4);
     for (const QWidget* toggle : bar->findChildren<IconToggle*>(Qt::FindDirectChildrenOnly))
-        if (toggle->isVisibleTo(bar))
+        if (toggle->isVisibleTo(bar)) {
             EXPECT_EQ(toggle->y(), 4) << "4 points above and below the toggles";
+        }
 }
