@@ -1,0 +1,169 @@
+// The capture step's columns and strip keep what the user holds — the opened camera details and the
+// column's scroll, an open "Save to" menu, the choices with the keys, the arrival tiles — on the same
+// widgets while the phone streams, records are written and the theme is switched there and back; what
+// the phone reports shows where it stands. Driven through the shown window.
+#include "KeptWorkListASupport.h"
+#include "PhoneStream.h"
+#include "ShownWindowTestSupport.h"
+#include "TessarinCatalog/Capture/CaptureServerTypes.h"
+#include "TessarinUI/Capture/CaptureCameraColumn.h"
+#include "TessarinUI/Capture/CaptureSittingColumn.h"
+#include "TessarinUI/Capture/CaptureStrip.h"
+#include "TessarinUI/Capture/CaptureView.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/RecordPanel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace tessarin;
+
+namespace keptlistacapture {
+
+class KeptWorkListACapture : public test::ShownWindowTest {
+protected:
+    void TearDown() override { window->setThemeName(QStringLiteral("light")); }
+
+    CaptureModel& capture() { return model().part<CaptureModel>(); }
+
+    CaptureView& openCapture() {
+        window->resize(1280, 620);
+        model().part<WindowState>().setStep(Step::capture);
+        connectPhone(QStringLiteral("Field phone"), 100);
+        test::waitUntil([&] {
+            auto* view = dynamic_cast<CaptureView*>(content().stepView());
+            return view && view->isVisible();
+        });
+        test::settle(80);
+        return *dynamic_cast<CaptureView*>(content().stepView());
+    }
+    void connectPhone(const QString& name, int iso) {
+        Capture::State link;
+        link.running = true;
+        link.device = Capture::Device{"P1", name, QString("iPhone 15 Pro"), std::nullopt};
+        link.facts = FactsMessage{};
+        link.facts->iso = iso;
+        capture().handleCapture(Capture::Events::StateChanged{link});
+        test::settle();
+    }
+
+    // The phone streaming frames and its status, a shot exposed, records written elsewhere, and the
+    // theme switched there and back as the View menu does.
+    void streamAndSwitch() {
+        test::streamViewfinder(capture(), 4);
+        capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
+        test::settle();
+        capture().handleCapture(Capture::Events::Status{QString("Ready"), false, 0});
+        model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
+        model().part<CatalogChanges>().announce({{ids[0]}, Change::rating});
+        test::settle(80);
+        test::switchThemeThereAndBack(*window);
+        test::streamViewfinder(capture(), 2);
+        test::settle(80);
+    }
+
+    static QLabel* labelSaying(QWidget* root, const QString& text) {
+        for (QLabel* label : root->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(root))
+                return label;
+        return nullptr;
+    }
+};
+
+} // namespace keptlistacapture
+
+using keptlistacapture::KeptWorkListACapture;
+
+TEST_F(KeptWorkListACapture,
+       TheOpenedCameraDetailsAndTheirScrollStandThroughASwitchAndANewPhoneShowsInPlace) {
+    CaptureView& view = openCapture();
+    CaptureCameraColumn* camera = view.cameraColumn();
+    QPointer<QWidget> shown = camera->content();
+    QPointer<QAbstractButton> disclosure =
+        camera->findChild<QAbstractButton*>(QStringLiteral("detailsDisclosure"));
+    ASSERT_FALSE(disclosure.isNull());
+    QTest::mouseClick(disclosure, Qt::LeftButton, Qt::NoModifier, disclosure->rect().center());
+    test::settle(80);
+    QScrollBar* bar = camera->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 40; }));
+    bar->setValue(40);
+    QPointer<QLabel> name = labelSaying(camera, "Field phone");
+    ASSERT_FALSE(name.isNull());
+
+    streamAndSwitch();
+
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(camera->content(), shown.data()) << "the column was made again";
+    ASSERT_FALSE(disclosure.isNull());
+    EXPECT_FALSE(camera->findChild<QLabel*>(QStringLiteral("detailsSummary"))->isVisibleTo(camera))
+        << "the details stay open";
+    EXPECT_EQ(bar->value(), 40) << "the column stays where the user scrolled it";
+
+    connectPhone(QStringLiteral("Lab phone"), 400);
+    test::settle(80);
+    ASSERT_FALSE(name.isNull()) << "the phone's name was made again";
+    EXPECT_EQ(name->text(), "Lab phone");
+    EXPECT_EQ(camera->content(), shown.data());
+    EXPECT_EQ(bar->value(), 40);
+}
+
+TEST_F(KeptWorkListACapture, TheChoicesKeepTheKeysAndAnOpenSaveToMenuStaysThroughASwitch) {
+    CaptureView& view = openCapture();
+    CaptureSittingColumn* sitting = view.sittingColumn();
+    QPointer<QAbstractButton> shutter = sitting->shutterButton();
+    QPointer<QAbstractButton> saveTo = sitting->findChild<ChoiceBox*>(QStringLiteral("saveTo"));
+    ASSERT_TRUE(shutter && saveTo);
+    saveTo->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focus(), saveTo.data());
+
+    streamAndSwitch();
+
+    ASSERT_FALSE(shutter.isNull()) << "the shutter area was made again";
+    EXPECT_EQ(sitting->shutterButton(), shutter.data());
+    ASSERT_FALSE(saveTo.isNull()) << "the choices were made again";
+    EXPECT_EQ(focus(), saveTo.data());
+
+    QTest::mouseClick(saveTo, Qt::LeftButton, Qt::NoModifier, saveTo->rect().center());
+    test::settle();
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_FALSE(menu.isNull()) << "the click opens the destinations";
+
+    streamAndSwitch();
+
+    ASSERT_FALSE(saveTo.isNull()) << "the choices were made again under the open menu";
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+    EXPECT_EQ(sitting->shutterButton(), shutter.data());
+    key(Qt::Key_Escape);
+}
+
+TEST_F(KeptWorkListACapture, AFailedArrivalsTileStandsThroughASwitchAndTheNextShotJoinsBesideIt) {
+    CaptureView& view = openCapture();
+    capture().handleCapture(
+        Capture::Events::Received{"IMG_0301.HEIC", {}, false, 2900000, 1200, Capture::Transport::network});
+    capture().handleCapture(Capture::Events::Imported{"IMG_0301.HEIC", false,
+                                                      QString("The file is not a picture."), std::nullopt});
+    CaptureStrip* strip = view.strip();
+    ASSERT_TRUE(test::waitUntil([&] { return strip->findChild<QWidget*>(QStringLiteral("failureTile")); }));
+    QPointer<QWidget> failure = strip->findChild<QWidget*>(QStringLiteral("failureTile"));
+    QPointer<QLabel> caption = strip->findChild<QLabel*>(QStringLiteral("stripCaption"));
+
+    streamAndSwitch();
+
+    ASSERT_FALSE(failure.isNull()) << "the tile was made again";
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("stripCaption")), caption.data());
+
+    capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
+    ASSERT_TRUE(test::waitUntil([&] { return strip->findChild<QWidget*>(QStringLiteral("arrivingTile")); }));
+    ASSERT_FALSE(failure.isNull()) << "the failed arrival's tile was made again as the shot came";
+    EXPECT_TRUE(failure->isVisible());
+}

@@ -1,0 +1,217 @@
+// Each settings pane keeps what the user holds in it — typed levels with their cursor, an open menu,
+// an opened entry, the focused button and the widgets themselves — while a phone streams, the themes
+// are read again, the archive reports, records are written and the theme is switched there and back;
+// and what the pane shows is set where it stands. Driven through the shown windows.
+#include "KeptWorkListASupport.h"
+#include "PhoneStream.h"
+#include "ShownWindowTestSupport.h"
+#include "TessarinCatalog/Capture/CaptureServerTypes.h"
+#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Settings/SettingsView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace tessarin;
+
+namespace keptlistasettings {
+
+class KeptWorkListASettings : public test::ShownWindowTest {
+protected:
+    void TearDown() override { window->setThemeName(QStringLiteral("light")); }
+
+    SettingsView& settingsOn(SettingsPane pane) {
+        window->openSettings();
+        auto* view = dynamic_cast<SettingsView*>(window->settingsWindow());
+        EXPECT_NE(view, nullptr);
+        view->select(pane);
+        view->activateWindow();
+        test::waitUntil([&] { return view->isActiveWindow(); }, 2000);
+        test::settle(80);
+        return *view;
+    }
+
+    // Every widget of the pane, to see that none was made again.
+    static std::vector<QPointer<QWidget>> widgetsOf(QWidget* pane) {
+        const QList<QWidget*> all = pane->findChildren<QWidget*>();
+        return {all.begin(), all.end()};
+    }
+    static int lost(const std::vector<QPointer<QWidget>>& widgets) {
+        return int(std::count_if(widgets.begin(), widgets.end(), [](const auto& w) { return w.isNull(); }));
+    }
+
+    // Work elsewhere: a phone streaming to the capture step, a check of the organisation's schema,
+    // the themes read again, the archive failing and recovering, records of other objects written,
+    // and the theme switched there and back.
+    void publishAndSwitch() {
+        CaptureModel& capture = model().part<CaptureModel>();
+        Capture::State link;
+        link.running = true;
+        link.device = Capture::Device{"P1", "Field phone", QString("iPhone 15 Pro"), std::nullopt};
+        capture.handleCapture(Capture::Events::StateChanged{link});
+        test::streamViewfinder(capture, 4);
+        RecordThemes& themes = model().part<RecordThemes>();
+        themes.setSchemaChecking(true);
+        test::settle();
+        themes.setSchemaChecking(false);
+        themes.loadThemes();
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+        test::settle();
+        archive.setArchiveProblem(std::nullopt);
+        model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
+        model().part<CatalogChanges>().announce({{}, Change::record});
+        test::settle(80);
+        test::switchThemeThereAndBack(*window);
+    }
+};
+
+} // namespace keptlistasettings
+
+using keptlistasettings::KeptWorkListASettings;
+
+TEST_F(KeptWorkListASettings, TypedLevelsKeepTheirCursorAndThePaneItsScrollThroughASwitch) {
+    SettingsView& view = settingsOn(SettingsPane::collectionManagement);
+    QPointer<QLineEdit> levels = view.findChild<QLineEdit*>(QStringLiteral("storageLevels"));
+    ASSERT_FALSE(levels.isNull());
+    test::clickInView(levels);
+    ASSERT_EQ(focus(), levels.data());
+    key(Qt::Key_End);
+    type(QStringLiteral("; Drawer"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    const QString typed = levels->text();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral("; Drawer")));
+    const int cursor = levels->cursorPosition();
+    QScrollBar* scroll = view.findChild<QScrollArea*>()->verticalScrollBar();
+    const int scrolled = scroll->value();
+    const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
+
+    publishAndSwitch();
+
+    ASSERT_FALSE(levels.isNull()) << "the pane was made again under the user's typing";
+    EXPECT_EQ(lost(widgets), 0) << "widgets of the pane were made again";
+    EXPECT_EQ(levels->text(), typed);
+    EXPECT_EQ(levels->cursorPosition(), cursor);
+    EXPECT_EQ(levels->selectedText(), "e");
+    EXPECT_EQ(focus(), levels.data());
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    // Return keeps the levels, and what the tree reads shows beside them in place.
+    key(Qt::Key_Return);
+    auto* reads = view.findChild<QLabel*>(QStringLiteral("storeReads"));
+    ASSERT_NE(reads, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return reads->text().endsWith(QString::fromUtf8("› Drawer")); }))
+        << reads->text().toStdString();
+    EXPECT_EQ(lost(widgets), 0);
+}
+
+TEST_F(KeptWorkListASettings, ThePhonesPaneKeepsEveryWidgetThroughAStreamAndASwitch) {
+    SettingsView& view = settingsOn(SettingsPane::phones);
+    auto* pane = view.paneContent()->findChild<QWidget*>(QStringLiteral("phones"));
+    ASSERT_NE(pane, nullptr);
+    const std::vector<QPointer<QWidget>> widgets = widgetsOf(pane);
+    ASSERT_FALSE(widgets.empty());
+    QPointer<QLabel> none;
+    for (QLabel* label : pane->findChildren<QLabel*>())
+        if (label->text() == "No phone is paired with this computer.")
+            none = label;
+    ASSERT_FALSE(none.isNull());
+
+    publishAndSwitch();
+    publishAndSwitch();
+
+    EXPECT_EQ(lost(widgets), 0) << "the pane was made again for the phone's frames or the switch";
+    ASSERT_FALSE(none.isNull());
+    EXPECT_TRUE(none->isVisible());
+}
+
+TEST_F(KeptWorkListASettings, ASchemasMenuStaysOpenThroughASwitch) {
+    SettingsView& view = settingsOn(SettingsPane::schemas);
+    RecordThemes& themes = model().part<RecordThemes>();
+    const QString first = themes.themes().at(0).id();
+    QPointer<QWidget> row = view.findChild<QWidget*>(QStringLiteral("schema-") + first);
+    ASSERT_FALSE(row.isNull());
+    auto* more = row->findChild<QToolButton*>(QStringLiteral("schemaMenu"));
+    ASSERT_NE(more, nullptr);
+    const QPointer<QMenu> menu = more->menu();
+    const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
+
+    const auto [opened, stayed] = test::workWhileMenuOpen(more, menu, [&] { publishAndSwitch(); });
+    EXPECT_TRUE(opened) << "the click opens the row's menu";
+    EXPECT_TRUE(stayed) << "the menu went with its row";
+    EXPECT_EQ(lost(widgets), 0) << "the pane was made again";
+}
+
+TEST_F(KeptWorkListASettings, TheAccountPaneKeepsItsFocusedButtonThroughASwitchAndSaysWhyInPlace) {
+    SettingsView& view = settingsOn(SettingsPane::account);
+    QPointer<QPushButton> signIn;
+    for (QPushButton* each : view.findChildren<QPushButton*>())
+        if (each->text() == QString::fromUtf8("Sign In…") && each->isVisible())
+            signIn = each;
+    ASSERT_FALSE(signIn.isNull());
+    signIn->setFocus(Qt::TabFocusReason);
+    const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
+
+    publishAndSwitch();
+
+    ASSERT_FALSE(signIn.isNull()) << "the pane was made again";
+    EXPECT_EQ(lost(widgets), 0);
+    EXPECT_EQ(focus(), signIn.data());
+    const QString why = QStringLiteral("No web browser was found to sign in with.");
+    model().part<ArchiveModel>().setArchiveProblem(why);
+    test::settle();
+    auto* problem = view.findChild<QLabel*>(QStringLiteral("signInProblem"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(), why);
+    EXPECT_EQ(focus(), signIn.data());
+    EXPECT_EQ(lost(widgets), 0);
+    model().part<ArchiveModel>().setArchiveProblem(std::nullopt);
+}
+
+TEST_F(KeptWorkListASettings, TheAIAdminPaneKeepsTheOpenedEntryAndTheFocusThroughASwitch) {
+    AIAdminModel& admin = model().part<AIAdminModel>();
+    admin.setEnabled(true);
+    ASSERT_TRUE(test::waitUntil([&] { return admin.listening(); }));
+    SettingsView& view = settingsOn(SettingsPane::aiAdmin);
+    auto* disclosure = view.findChild<QToolButton*>(QStringLiteral("otherTools"));
+    ASSERT_NE(disclosure, nullptr);
+    QTest::mouseClick(disclosure, Qt::LeftButton, Qt::NoModifier, disclosure->rect().center());
+    test::settle();
+    QPointer<QPushButton> entry;
+    for (QPushButton* each : view.findChildren<QPushButton*>())
+        if (each->text() == "Copy the Entry")
+            entry = each;
+    ASSERT_FALSE(entry.isNull());
+    ASSERT_TRUE(entry->isVisible());
+    entry->setFocus(Qt::TabFocusReason);
+    const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
+
+    publishAndSwitch();
+    admin.noteAIContact(QString("claude-ai"));
+    admin.refreshAIAdmin();
+    test::settle(80);
+
+    ASSERT_FALSE(entry.isNull()) << "the pane was made again";
+    EXPECT_EQ(lost(widgets), 0);
+    EXPECT_TRUE(entry->isVisible()) << "the entry stays open";
+    EXPECT_EQ(focus(), entry.data());
+    auto* used = view.findChild<QLabel*>(QStringLiteral("lastUsed"));
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->text(), "Claude · just now");
+    admin.setEnabled(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !admin.listening(); }));
+}
