@@ -27,6 +27,8 @@
 #include "TessarinUI/Sidebar/FolderTreeRow.h"
 #include "TessarinUI/Sidebar/PlaceRow.h"
 #include "TessarinUI/Sidebar/Sidebar.h"
+#include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortView.h"
 #include "TessarinUI/Sort/TrashAskOverlay.h"
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -239,6 +241,58 @@ TEST_F(MainWindowTest, TheOriginalsQuestionComesInAnyStepAndEscapeKeepsTheFiles)
     test::settle();
     EXPECT_EQ(content().trashAsk(), nullptr);
     EXPECT_TRUE(QFile::exists(original));
+}
+
+// A double click beside the question: its first click keeps the files and takes the card away, and
+// the second, coming while a second click still counts, neither selects nor opens the card that now
+// lies under the pointer.
+TEST_F(MainWindowTest, ADoubleClickBesideTheOriginalsQuestionStopsAtTheBackdrop) {
+    open({"a.jpg", "b.jpg", "c.jpg"});
+    const QString original = trashTheFirstWithItsOwnOriginal();
+    ASSERT_TRUE(test::waitUntil([&] { return content().trashAsk() != nullptr; }));
+    test::settle();
+    auto* sort = dynamic_cast<SortView*>(content().stepView());
+    ASSERT_NE(sort, nullptr);
+    SortGrid* grid = sort->grid();
+    const auto& rows = model().part<SortModel>().grid().rows;
+    std::optional<QPoint> beside;
+    qint64 under = 0;
+    const QRect card = content().trashAsk()->card()->geometry();
+    for (size_t i = 0; i < rows.size() && !beside; ++i) {
+        if (!rows[i].card())
+            continue;
+        const QPointF centre = grid->cellRect(int(i)).center() - QPointF(0, grid->scrollOffset());
+        const QPoint at = grid->viewport()->mapTo(window.get(), centre.toPoint());
+        if (!card.contains(content().trashAsk()->mapFrom(window.get(), at))) {
+            beside = at;
+            under = rows[i].card()->id;
+        }
+    }
+    ASSERT_TRUE(beside) << "a card lies beside the question";
+    model().part<SortModel>().setSelection({});
+    test::settle();
+
+    QWindow* shown = window->windowHandle();
+    QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, *beside);
+    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, *beside);
+    // The second click follows at once, so that the window system counts it as a double click.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    ASSERT_TRUE(test::waitUntil([&] { return content().trashAsk() == nullptr; }));
+    QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, *beside);
+    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, *beside);
+    test::settle();
+
+    EXPECT_FALSE(model().part<TrashModel>().trash().trashAsk.has_value());
+    EXPECT_TRUE(QFile::exists(original)) << "the backdrop keeps the files";
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort) << "the card under the pointer was opened";
+    EXPECT_FALSE(model().part<SortModel>().grid().selection.contains(under))
+        << "the card under the pointer was selected";
+
+    // Once a second click no longer counts, clicks reach the grid again.
+    test::settle(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, *beside);
+    test::settle();
+    EXPECT_EQ(model().part<SortModel>().grid().selection, std::set<qint64>{under});
 }
 
 // A question that comes while a sheet is open waits under it; when the sheet closes the question takes

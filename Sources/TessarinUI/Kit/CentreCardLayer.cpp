@@ -1,17 +1,15 @@
 #include "TessarinUI/Kit/CentreCardLayer.h"
 
-#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 
-#include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace tessarin {
 
 CentreCardLayer::CentreCardLayer(const ViewEnv& env, const QString& cardName, QWidget* window)
-    : QWidget(window), backdrop_(new WindowBlur(this)), card_(new QWidget(this)) {
+    : BackdropLayer(window), card_(new QWidget(this)) {
+    setFront(card_);
     setFocusPolicy(Qt::StrongFocus);
     card_->setObjectName(cardName);
     card_->setAttribute(Qt::WA_StyledBackground);
@@ -27,49 +25,13 @@ CentreCardLayer::CentreCardLayer(const ViewEnv& env, const QString& cardName, QW
     auto* layout = new QVBoxLayout(card_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    window->installEventFilter(this);
-    card_->installEventFilter(this);
-    setGeometry(window->rect());
 }
 
 void CentreCardLayer::place() {
-    backdrop_->setGeometry(rect());
+    backdrop()->setGeometry(rect());
     const QSize size = card_->sizeHint();
     card_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                        size.height());
-}
-
-void CentreCardLayer::resizeEvent(QResizeEvent*) {
-    place();
-}
-
-bool CentreCardLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    else if (watched == card_ && event->type() == QEvent::LayoutRequest)
-        place();
-    return false;
-}
-
-bool CentreCardLayer::onBackdrop(const QPoint& point) const {
-    return !card_->geometry().contains(point);
-}
-
-void CentreCardLayer::mousePressEvent(QMouseEvent* event) {
-    pressedOnBackdrop_ = onBackdrop(event->position().toPoint());
-    event->accept();
-}
-
-void CentreCardLayer::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    const bool clicked = pressedOnBackdrop_ && onBackdrop(event->position().toPoint());
-    pressedOnBackdrop_ = false;
-    if (clicked)
-        backdropClicked();
-}
-
-void CentreCardLayer::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
 }
 
 } // namespace tessarin

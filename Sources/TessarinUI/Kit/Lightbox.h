@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinUI/Kit/LightboxBackdrop.h"
+
 #include <QUuid>
 #include <QWidget>
 #include <functional>
@@ -32,28 +34,10 @@ struct LightboxItem {
     bool operator==(const LightboxItem& other) const { return id == other.id; }
 };
 
-// The backdrop of the lightbox: the window behind it, blurred and without colour.
-class WindowBlur : public QWidget {
-public:
-    explicit WindowBlur(QWidget* parent);
-    // Takes a new picture of what lies behind.
-    void refresh();
-    // The blurred picture taken when the layer first showed; a resize stretches it rather than
-    // taking another, as grabbing the whole window stalls the window while it is laid out.
-    const QImage& backdrop() const { return backdrop_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-
-private:
-    QImage backdrop_;
-};
-
 // The full-window layer of the lightbox: the backdrop at 0.85 opacity, and one panel centred over
 // it on the window's plate colour. A click on the backdrop or Escape runs `onClose`; Return
 // presses the content's default button.
-class LightboxLayer : public QWidget {
+class LightboxLayer : public BackdropLayer {
 public:
     LightboxLayer(QWidget* window, const ViewEnv& env, std::function<void()> onClose);
     // Shows `content` (the layer takes it) in the panel instead of what was there, which it hands
@@ -63,28 +47,20 @@ public:
     QWidget* panel() const { return panel_; }
     // The shown button of the content that Return presses, if it has one.
     QPushButton* defaultButton() const;
-    void follow(); // fills the window again after it was resized
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void backdropClicked() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent*) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void place();
+    void place() override;
     void drawPanel();
     QWidget* firstField() const;
-    bool onBackdrop(const QMouseEvent& event) const;
 
-    WindowBlur* backdrop_;
     QWidget* panel_;
     QWidget* content_ = nullptr;
     const Theme& theme_;
     std::function<void()> onClose_;
-    bool pressedOnBackdrop_ = false;
 };
 
 } // namespace tessarin
