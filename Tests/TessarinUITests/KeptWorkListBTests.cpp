@@ -55,6 +55,9 @@
 
 using namespace tessarin;
 
+// The record form's field of `key`, shown.
+CommitField* formField(QWidget& tab, const QString& key);
+
 namespace {
 
 class KeptWorkListB : public test::KeptWorkFixture {
@@ -63,16 +66,7 @@ protected:
     // pinned note; the fourth stands alone.
     void SetUp() override {
         root = pinnedLibrary();
-        ids = test::addObjects(root, {"sherd-1.jpg", "sherd-2.jpg", "sherd-3.jpg", "sherd-4.jpg"});
-        {
-            auto library = TessarinLibrary::open(root, false);
-            const Catalog& catalog = library->catalog();
-            groupAsAngles(catalog, {ids[0], ids[1]}, ids[0]);
-            setFragment(catalog, ids[0], true);
-            setFragment(catalog, ids[2], true);
-            linkFragments(catalog, {ids[0], ids[2]});
-            addObjectNote(catalog, ids[0], QStringLiteral("rim chipped"), 0.4, 0.4, std::nullopt, false);
-        }
+        ids = objectWithAViewAPieceAndANote(root);
         defaults->setValue("theme", "light");
         ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
     }
@@ -80,44 +74,16 @@ protected:
     const Catalog& catalog() { return model().library().catalog(); }
     static QWidget* focus() { return QApplication::focusWidget(); }
 
-    // Opens the first object on a tab of the Edit step; the tab's content once its heading shows.
+    // Opens the first object on a tab of the Edit step; the tab's content once it is read.
     QWidget& openOn(EditTab tab) {
-        model().part<SortState>().openOn(ids[0], tab);
-        EXPECT_TRUE(test::waitUntil([&] {
-            const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
-            const auto* heading =
-                edit && edit->panel() ? edit->panel()->findChild<QLabel*>("tabTitle") : nullptr;
-            return heading && heading->text() == title(tab) && heading->isVisible();
-        }));
+        QWidget& shown = openInEdit(ids[0], tab);
         settleReads();
-        return *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+        return shown;
     }
     static void settleReads() {
         test::settle(80);
         QThreadPool::globalInstance()->waitForDone();
         test::settle(80);
-    }
-    static QScrollBar* panelScroll(QWidget& inside) {
-        for (QWidget* up = inside.parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up))
-                return scroll->verticalScrollBar();
-        return nullptr;
-    }
-    void type(const QString& text) {
-        QTest::keyClicks(focus(), text);
-        test::settle();
-    }
-    void press(Qt::Key key) {
-        QTest::keyClick(focus() ? focus() : window.get(), key);
-        test::settle();
-    }
-    // Tab through the window's focus chain to `target`, as a user reaches it with the keys.
-    void tabTo(QWidget* target) {
-        for (int i = 0; i < 400 && focus() != target; ++i) {
-            QTest::keyClick(focus() ? focus() : window.get(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        ASSERT_EQ(focus(), target) << "reached with Tab";
     }
     // The View menu's keys for the theme, pressed where the focus is; while a menu is open, which
     // holds the keys, the window is switched as the system's appearance switches it.
@@ -151,13 +117,6 @@ protected:
         settleReads();
         switchTheme("dark");
         settleReads();
-    }
-
-    static CommitField* formField(QWidget& tab, const QString& key) {
-        for (CommitField* field : tab.findChildren<CommitField*>(QStringLiteral("field:") + key))
-            if (field->isVisible())
-                return field;
-        return nullptr;
     }
 
     QString root;
@@ -199,7 +158,7 @@ TEST_F(KeptWorkListB, TheRecordSectionsKeepTheOpenedListsTheTypingAndTheScrollTh
     ASSERT_EQ(focus(), field.data()) << "the click gives the title the keys";
     type(QStringLiteral("Amphora"));
     press(Qt::Key_Left);
-    QScrollBar* scroll = panelScroll(shown);
+    QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     ASSERT_GT(scroll->maximum(), 0) << "the panel is taller than its area";
     scroll->setValue(std::min(scroll->maximum(), 30));
@@ -270,7 +229,7 @@ TEST_F(KeptWorkListB, TheViewAndPieceRowsKeepTheNoteBeingTypedThroughAThemeSwitc
     press(Qt::Key_End);
     type(QStringLiteral(" at the foot"));
     press(Qt::Key_Left);
-    QScrollBar* scroll = panelScroll(shown);
+    QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     const int offset = scroll->value();
 
@@ -319,7 +278,7 @@ TEST_F(KeptWorkListB, TheInWordsPanelGoesOnReadingThroughAThemeSwitchAndSetsNewW
             toggle = each;
     ASSERT_FALSE(toggle.isNull());
     ASSERT_NO_FATAL_FAILURE(tabTo(toggle));
-    QScrollBar* scroll = panelScroll(shown);
+    QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     scroll->setValue(std::min(scroll->maximum(), 20));
     const int offset = scroll->value();
