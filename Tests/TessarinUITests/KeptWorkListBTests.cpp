@@ -11,12 +11,14 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinUI/Canvas/CanvasGalleryView.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Import/ImportSheetView.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
@@ -52,6 +54,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 
 using namespace tessarin;
 
@@ -117,6 +120,62 @@ protected:
         settleReads();
         switchTheme("dark");
         settleReads();
+    }
+
+    // A gallery scrolled to the foot of its cards, with the menu of a card in view there opened by a
+    // right click, as the user leaves it.
+    template <typename View, typename Card> struct ScrolledGallery {
+        QPointer<View> gallery;
+        QScrollBar* scroll = nullptr;
+        int offset = 0;
+        std::vector<QPointer<Card>> cards;
+        QPointer<Card> card;
+        QPointer<QMenu> menu;
+    };
+    template <typename View, typename Card>
+    void scrollDownAndOpenAMenu(ScrolledGallery<View, Card>& shown, std::size_t count) {
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (QWidget* each : window->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<View*>(each); found && each->isVisible())
+                    shown.gallery = found;
+            return shown.gallery && shown.gallery->cards().size() == count;
+        }));
+        QScrollArea* area = nullptr;
+        for (QScrollArea* each : shown.gallery->template findChildren<QScrollArea*>())
+            if (each->isAncestorOf(shown.gallery->cards().front()))
+                area = each;
+        ASSERT_NE(area, nullptr);
+        shown.scroll = area->verticalScrollBar();
+        ASSERT_TRUE(test::waitUntil([&] { return shown.scroll->maximum() > 100; }))
+            << "the cards run past the area";
+        shown.scroll->setValue(shown.scroll->maximum());
+        test::settle();
+        shown.offset = shown.scroll->value();
+        for (Card* card : shown.gallery->cards()) {
+            shown.cards.emplace_back(card);
+            if (area->viewport()->rect().contains(card->mapTo(area->viewport(), card->rect().center())))
+                shown.card = card;
+        }
+        ASSERT_FALSE(shown.card.isNull());
+        const QPoint at = shown.card->mapTo(window.get(), shown.card->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        test::settle();
+        shown.menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(shown.menu) << "the right click opens the card's menu";
+    }
+    // The same cards, the scroll where the user left it and the menu still open.
+    template <typename View, typename Card> static void expectKept(const ScrolledGallery<View, Card>& shown) {
+        ASSERT_FALSE(shown.gallery.isNull());
+        ASSERT_EQ(shown.gallery->cards().size(), shown.cards.size());
+        // A card may move, as a renamed canvas to its new place in the order; none is made again.
+        const auto& now = shown.gallery->cards();
+        for (std::size_t i = 0; i < shown.cards.size(); ++i)
+            EXPECT_TRUE(std::find(now.begin(), now.end(), shown.cards[i].data()) != now.end())
+                << "card " << i << " was made again";
+        EXPECT_EQ(shown.scroll->value(), shown.offset) << "the gallery stays where the user scrolled it";
+        ASSERT_FALSE(shown.menu.isNull()) << "the menu went with its card";
+        EXPECT_TRUE(shown.menu->isVisible());
+        shown.menu->close();
     }
 
     QString root;
@@ -348,53 +407,18 @@ TEST_F(KeptWorkListB, TheCollectionsGalleryKeepsItsScrollTheOpenMenuAndItsCardsA
         createCollection(model(), QStringLiteral("Trench %1").arg(i, 2, 10, QLatin1Char('0')));
     settleReads();
     openGallery(model());
-    QPointer<CollectionGalleryView> gallery;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (QWidget* each : window->findChildren<QWidget*>())
-            if (auto* found = dynamic_cast<CollectionGalleryView*>(each); found && each->isVisible())
-                gallery = found;
-        return gallery && gallery->cards().size() == 60;
-    }));
-    QScrollArea* area = nullptr;
-    for (QScrollArea* each : gallery->findChildren<QScrollArea*>())
-        if (each->isAncestorOf(gallery->cards().front()))
-            area = each;
-    ASSERT_NE(area, nullptr);
-    QScrollBar* scroll = area->verticalScrollBar();
-    ASSERT_TRUE(test::waitUntil([&] { return scroll->maximum() > 100; })) << "the cards run past the area";
-    scroll->setValue(scroll->maximum());
-    test::settle();
-    const int offset = scroll->value();
-    std::vector<QPointer<GalleryCard>> cards;
-    for (GalleryCard* card : gallery->cards())
-        cards.emplace_back(card);
-    // A card in view at the foot of the list; its menu opened with a right click.
-    QPointer<GalleryCard> last;
-    for (GalleryCard* card : gallery->cards())
-        if (area->viewport()->rect().contains(card->mapTo(area->viewport(), card->rect().center())))
-            last = card;
-    ASSERT_FALSE(last.isNull());
-    const QPoint at = last->mapTo(window.get(), last->rect().center());
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-    test::settle();
-    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(menu) << "the right click opens the card's menu";
+    ScrolledGallery<CollectionGalleryView, GalleryCard> shown;
+    ASSERT_NO_FATAL_FAILURE(scrollDownAndOpenAMenu(shown, 60));
 
     publishUnrelated();
-    dropOnFolder(model(), QStringLiteral("tessarin-objects:%1,%2").arg(ids[0]).arg(ids[3]), last->card().id);
+    dropOnFolder(model(), QStringLiteral("tessarin-objects:%1,%2").arg(ids[0]).arg(ids[3]),
+                 shown.card->card().id);
     openGallery(model());
-    ASSERT_TRUE(test::waitUntil([&] { return last && last->countText() == "2 objects"; }))
+    ASSERT_TRUE(test::waitUntil([&] { return shown.card && shown.card->countText() == "2 objects"; }))
         << "the card shows its new count in place";
     switchTheme("light");
 
-    ASSERT_FALSE(gallery.isNull());
-    ASSERT_EQ(gallery->cards().size(), cards.size());
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        EXPECT_EQ(gallery->cards()[i], cards[i].data()) << "card " << i << " was made again";
-    EXPECT_EQ(scroll->value(), offset) << "the gallery stays where the user scrolled it";
-    ASSERT_FALSE(menu.isNull()) << "the menu went with its card";
-    EXPECT_TRUE(menu->isVisible());
-    menu->close();
+    expectKept(shown);
 }
 
 // The sidebar scrolled down a long list of collections, with a row's menu open, while a collection
@@ -474,4 +498,24 @@ TEST_F(KeptWorkListB, TheInspectorKeepsItsReadingsAndTheirScrollAndShowsANoteInP
     EXPECT_EQ(inspector->readings(), readings.data());
     EXPECT_EQ(inspector->findChild<QLabel*>("inspectorNote"), note);
     EXPECT_EQ(scroll->value(), 40) << "the readings stay scrolled where the user left them";
+}
+
+// The canvases' gallery scrolled down a long list, with a card's menu open, while a canvas is
+// renamed and the theme switches.
+TEST_F(KeptWorkListB, TheCanvasGalleryKeepsItsScrollTheOpenMenuAndItsCardsAsACanvasIsRenamed) {
+    CanvasModel& canvases = model().part<CanvasModel>();
+    for (int i = 1; i <= 30; ++i)
+        canvases.createCanvas(QStringLiteral("Plate %1").arg(i, 2, 10, QLatin1Char('0')), {});
+    settleReads();
+    canvases.closeCanvas();
+    ScrolledGallery<CanvasGalleryView, CanvasCardView> shown;
+    ASSERT_NO_FATAL_FAILURE(scrollDownAndOpenAMenu(shown, 30));
+
+    publishUnrelated();
+    canvases.renameCanvas(shown.card->card().id, QStringLiteral("Plate 99"));
+    ASSERT_TRUE(test::waitUntil([&] { return shown.card && shown.card->card().name == "Plate 99"; }))
+        << "the card shows its new name in place";
+    switchTheme("light");
+
+    expectKept(shown);
 }
