@@ -71,21 +71,6 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
         test::settle(80);
     }
-    // The scroll area around the edit panel's tab.
-    static QScrollBar* panelScroll(QWidget* inside) {
-        for (QWidget* up = inside->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up))
-                return scroll->verticalScrollBar();
-        return nullptr;
-    }
-    // Tab through the window's focus chain to `target`, as a user reaches it with the keys.
-    void tabTo(QWidget* target) {
-        for (int i = 0; i < 400 && focus() != target; ++i) {
-            QTest::keyClick(focus() ? focus() : window.get(), Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-        ASSERT_EQ(focus(), target) << "reached with Tab";
-    }
     // The View menu's keys for the theme, sent to the widget with the focus.
     void switchTheme(const char* name) {
         QTest::keyClick(focus() ? focus() : window.get(), std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,

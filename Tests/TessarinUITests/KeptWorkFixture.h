@@ -1,7 +1,15 @@
 #pragma once
 
+#include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCatalog/ObjectParts/PinnedNotes.h"
+#include "TessarinCatalog/Objects/AngleGrouping.h"
+#include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
@@ -9,8 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
+#include <QTest>
 #include <memory>
+#include <vector>
 
 namespace tessarin::test {
 
@@ -34,6 +48,61 @@ protected:
 
     AppModel& model() { return *session->model(); }
     ContentView& content() { return *window->content(); }
+
+    // A library of four photographs: the first with a view (the second), a piece it belongs with (the
+    // third) and a pinned note; the fourth stands alone. Their ids.
+    static std::vector<qint64> objectWithAViewAPieceAndANote(const QString& root) {
+        const std::vector<qint64> ids =
+            addObjects(root, {"sherd-1.jpg", "sherd-2.jpg", "sherd-3.jpg", "sherd-4.jpg"});
+        auto library = TessarinLibrary::open(root, false);
+        const Catalog& catalog = library->catalog();
+        groupAsAngles(catalog, {ids[0], ids[1]}, ids[0]);
+        setFragment(catalog, ids[0], true);
+        setFragment(catalog, ids[2], true);
+        linkFragments(catalog, {ids[0], ids[2]});
+        addObjectNote(catalog, ids[0], QStringLiteral("rim chipped"), 0.4, 0.4, std::nullopt, false);
+        return ids;
+    }
+
+    // Opens the object on a tab of the Edit step; the tab's content once its heading shows.
+    QWidget& openInEdit(qint64 id, EditTab tab) {
+        model().part<SortState>().openOn(id, tab);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+            const auto* heading =
+                edit && edit->panel() ? edit->panel()->findChild<QLabel*>("tabTitle") : nullptr;
+            return heading && heading->text() == title(tab) && heading->isVisible();
+        }));
+        settle(80);
+        return *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+    }
+
+    // The scroll bar of the scroll area round `inside`, as the edit panel's.
+    static QScrollBar* panelScroll(const QWidget* inside) {
+        for (QWidget* up = inside->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                return scroll->verticalScrollBar();
+        return nullptr;
+    }
+
+    // Keys as the window system delivers them, to the widget with the focus.
+    static void type(const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+    void press(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), key);
+        settle();
+    }
+    // Tab through the window's focus chain to `target`, as a user reaches it with the keys.
+    void tabTo(QWidget* target) {
+        for (int i = 0; i < 400 && QApplication::focusWidget() != target; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                            Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), target) << "reached with Tab";
+    }
 
     std::unique_ptr<Session> session;
     std::unique_ptr<MainWindow> window;

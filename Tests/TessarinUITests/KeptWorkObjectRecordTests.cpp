@@ -65,43 +65,17 @@ protected:
     // third), a pinned note and a linked model; the fourth stands alone. Opened as the user opens it.
     void SetUp() override {
         root = pinnedLibrary();
-        ids = test::addObjects(root, {"sherd-1.jpg", "sherd-2.jpg", "sherd-3.jpg", "sherd-4.jpg"});
-        {
-            auto library = TessarinLibrary::open(root, false);
-            const Catalog& catalog = library->catalog();
-            groupAsAngles(catalog, {ids[0], ids[1]}, ids[0]);
-            setFragment(catalog, ids[0], true);
-            setFragment(catalog, ids[2], true);
-            linkFragments(catalog, {ids[0], ids[2]});
-            addObjectNote(catalog, ids[0], QStringLiteral("rim chipped"), 0.4, 0.4, std::nullopt, false);
-            addAttachmentLink(catalog, ids[0], ModelPlatform::sketchfab,
-                              QStringLiteral("https://sketchfab.com/3d-models/bowl-0123456789abcdef"),
-                              QStringLiteral("Bowl model"));
-        }
+        ids = objectWithAViewAPieceAndANote(root);
+        addAttachmentLink(TessarinLibrary::open(root, false)->catalog(), ids[0], ModelPlatform::sketchfab,
+                          QStringLiteral("https://sketchfab.com/3d-models/bowl-0123456789abcdef"),
+                          QStringLiteral("Bowl model"));
         ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
     }
 
     const Catalog& catalog() { return model().library().catalog(); }
 
     // Opens the first object on a tab of the Edit step and waits for the tab to show.
-    QWidget& openOn(EditTab tab) {
-        model().part<SortState>().openOn(ids[0], tab);
-        EXPECT_TRUE(test::waitUntil([&] {
-            const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
-            const auto* heading =
-                edit && edit->panel() ? edit->panel()->findChild<QLabel*>("tabTitle") : nullptr;
-            return heading && heading->text() == title(tab) && heading->isVisible();
-        }));
-        test::settle(80);
-        return *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
-    }
-
-    static QScrollBar* panelScroll(QWidget& tab) {
-        for (QWidget* up = tab.parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up))
-                return scroll->verticalScrollBar();
-        return nullptr;
-    }
+    QWidget& openOn(EditTab tab) { return openInEdit(ids[0], tab); }
 
     // Opens the Record tab and clicks into its title field, as a user starts typing a title.
     QPointer<QLineEdit> intoTitle() {
@@ -114,15 +88,6 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), field.data());
         return field;
     }
-    void type(const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        test::settle();
-    }
-    void press(Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        test::settle();
-    }
-
     // Work the user did not start, each publishing while the tab is in use: another object's record
     // written, the shown object's culling changed (which no tab shows), and other parts of the model.
     void publishUnrelated() {
@@ -192,7 +157,7 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileThe
     press(Qt::Key_End);
     type(QStringLiteral(" at the foot"));
     press(Qt::Key_Left);
-    QScrollBar* scroll = panelScroll(shown);
+    QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     const int offset = scroll->value();
 
@@ -257,7 +222,7 @@ TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhile
     ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the title the keys";
     type(QStringLiteral("Amphora"));
     press(Qt::Key_Left);
-    QScrollBar* scroll = panelScroll(shown);
+    QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     const int offset = scroll->value();
 
@@ -521,7 +486,7 @@ TEST_F(KeptWorkObjectRecordTest, ReadingsFinishingWhileTypingLeaveFocusCursorScr
     }));
     test::settle(80);
     QWidget& shown = *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
-    QScrollBar* scroll = panelScroll(shown);
+    QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     const QPointer<CommitField> from = spanField(shown, "period_from", "from");
     test::clickInView(from->editor());

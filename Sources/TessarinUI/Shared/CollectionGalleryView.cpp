@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessarin {
 
@@ -40,6 +41,7 @@ constexpr int galleryCardGap = 18;
 constexpr int galleryMargin = 20;
 constexpr int galleryPictureHeight = 150;
 constexpr int galleryCardInset = 10;
+constexpr int gridLeastHeight = 400;
 
 QString plural(int count, const QString& noun) {
     return QString::number(count) + " " + noun + (count == 1 ? "" : "s");
@@ -403,7 +405,6 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_ = new QWidget(scroll);
-    grid_->setMinimumHeight(400);
     // The columns follow the room the scroll view gives the grid, which its scroll bar narrows.
     grid_->installEventFilter(this);
     auto* gridColumn = new QVBoxLayout(grid_);
@@ -489,6 +490,11 @@ void CollectionGalleryView::layOutCards() {
         placeInCell(gridLayout_, cardViews_[i], int(i) / wanted, int(i) % wanted,
                     Qt::AlignTop | Qt::AlignLeft);
     noMatch_->setVisible(arranged.empty() && !model_.part<GalleryModel>().galleryCards().empty());
+    // At least the grid's least height, and at least its cards: a minimum set on the grid stands in
+    // for its layout's own, so the cards would be squeezed together instead of scrolling.
+    // The grid's column caches its size until the next layout pass: asked afresh.
+    grid_->layout()->invalidate();
+    grid_->setMinimumHeight(std::max(gridLeastHeight, grid_->layout()->minimumSize().height()));
 }
 
 bool CollectionGalleryView::eventFilter(QObject* watched, QEvent* event) {
