@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Geometry/Geometry.h"
 
@@ -316,5 +317,57 @@ TEST_F(CanvasScenePDF, ALitCoinOnVelvetPrintsAtItsSizeWithNoRingOfItsGround) {
             unlike += apart > 60;
         }
         EXPECT_LE(unlike, 3) << "the coin's rim differs from its face (at worst by " << worst << ")";
+    }
+}
+
+// The two halves of a broken sherd lying 8 mm apart on the board, measured as one object in a box
+// drawn round both: the plate on a grey card shows both halves, each at its place.
+TEST_F(CanvasScenePDF, BothHalvesOfASherdMeasuredInOneBoxArePrinted) {
+    Scenes::Scene scene = onBoard(35, Synthetic::Kind::sherd, 36, 24, 0);
+    scene.shot.centreMm = {0, -14};
+    scene.shot.others.push_back({.kind = Synthetic::Kind::sherd,
+                                 .lengthMm = 30,
+                                 .breadthMm = 20,
+                                 .angleDeg = 6,
+                                 .centreMm = {3, 16}});
+    const Synthetic::Photograph look = Synthetic::take(scene.shot);
+    ASSERT_EQ(look.othersMm.size(), 1u);
+    const Measured sherds = measure(scene);
+    ASSERT_GT(sherds.dims.imgW, 0);
+    // Where a point of the plane lies in the measured frame's pixels.
+    const double toFrame = sherds.dims.imgW / look.image.width();
+    std::vector<Point> both = look.outlineMm;
+    both.insert(both.end(), look.othersMm.front().begin(), look.othersMm.front().end());
+    QRectF around;
+    for (const Point& mm : both) {
+        const Point px = Geometry::applyHomography(look.toPicture, mm);
+        around |= QRectF(px.x * toFrame, px.y * toFrame, 1, 1);
+    }
+    const double ground = 3 * 10 * toFrame;
+    around.adjust(-ground, -ground, ground, ground);
+    ASSERT_TRUE(saveBox(library->catalog(), sherds.id,
+                        {around.x(), around.y(), around.width(), around.height()}, std::nullopt));
+
+    const std::vector<CanvasPiece> pieces = canvasPieces(*library, {}, {sherds.id}).pieces;
+    ASSERT_EQ(pieces.size(), 1u);
+    const QImage page = plate(*library, pieces, cardGrey.redF(), "two halves of a sherd");
+    ASSERT_FALSE(page.isNull());
+    // Each half's middle, from the plane through the photograph to the piece's frame and the page.
+    const CanvasPiece& piece = pieces.front();
+    const QRectF content = *bodyExtent(pieces);
+    for (const std::vector<Point>* half : {&look.outlineMm, &look.othersMm.front()}) {
+        Point middle{0, 0};
+        for (const Point& mm : *half)
+            middle = {middle.x + mm.x / double(half->size()), middle.y + mm.y / double(half->size())};
+        const Point px = Geometry::applyHomography(look.toPicture, middle);
+        const QPointF inFrame(px.x / look.image.width() * piece.wMm, px.y / look.image.height() * piece.hMm);
+        const QPointF at = onPage(QPointF(piece.x, piece.y) + inFrame, content) * pagePerMm;
+        int drawn = 0, tried = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx, ++tried) {
+                const QColor c = page.pixelColor(at.toPoint() + QPoint(dx, dy));
+                drawn += std::abs(c.red() - cardGrey.red()) + std::abs(c.blue() - cardGrey.blue()) > 40;
+            }
+        EXPECT_GT(drawn, tried * 9 / 10) << "a half of the sherd is left off the plate";
     }
 }
