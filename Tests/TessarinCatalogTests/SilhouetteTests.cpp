@@ -138,6 +138,39 @@ TEST_F(SilhouetteTest, aBoxDrawnByHandIsTheObjectCutOut) {
     EXPECT_NEAR(cut->h, 80 - 2 * silhouetteInset, 3);
 }
 
+// The two halves of a broken object lying apart, a hand-drawn box round both, and a speck of grit
+// between them: both halves are cut out, whichever is the larger, and the speck is not.
+TEST_F(SilhouetteTest, everyPieceOfAnObjectInItsBoxIsCutOutButNotASpeck) {
+    const std::vector<QRectF> halves = {QRectF(60, 70, 220, 160), QRectF(330, 100, 120, 110)};
+    const QRectF speck(300, 40, 5, 5);
+    const qint64 id = importOvals("halves.png", {520, 300}, {halves[0], halves[1], speck});
+    ASSERT_TRUE(saveBox(catalog, id, PixelBox{45, 30, 420, 215}, std::nullopt));
+    const std::optional<QString> path = ensureSilhouette(*library, id, SilhouetteSource::board);
+    ASSERT_TRUE(path);
+    const QImage silhouette(library->url(*path));
+    ASSERT_FALSE(silhouette.isNull());
+    const auto cut = [&](const QRectF& oval) {
+        QPainterPath inside;
+        inside.addEllipse(oval.adjusted(2 * silhouetteInset, 2 * silhouetteInset, -2 * silhouetteInset,
+                                        -2 * silhouetteInset));
+        int in = 0, on = 0;
+        for (int y = int(oval.top()); y <= int(oval.bottom()); ++y)
+            for (int x = int(oval.left()); x <= int(oval.right()); ++x)
+                if (inside.contains(QPointF(x + 0.5, y + 0.5))) {
+                    ++in;
+                    on += qAlpha(silhouette.pixel(x, y)) >= 128;
+                }
+        return in ? double(on) / in : 0.0;
+    };
+    EXPECT_GT(cut(halves[0]), 0.97) << "the larger half is cut out";
+    EXPECT_GT(cut(halves[1]), 0.97) << "the smaller half is cut out";
+    int specks = 0;
+    for (int y = 30; y < 60; ++y)
+        for (int x = 290; x < 315; ++x)
+            specks += qAlpha(silhouette.pixel(x, y)) >= 128;
+    EXPECT_EQ(specks, 0) << "a speck of grit is cut out with the object";
+}
+
 // Cut-outs made before silhouettes followed the object are let go of once, and made anew after.
 TEST_F(SilhouetteTest, earlierCutOutsAreLetGoOfOnceAndMadeAnew) {
     const qint64 id = importOval("earlier.png");

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Geometry/Geometry.h"
 
@@ -80,6 +81,7 @@ protected:
 
 constexpr int pageDpi = 300;
 constexpr double pagePerMm = pageDpi / 25.4;
+const QColor cardGrey = QColor::fromRgbF(0.4613, 0.4613, 0.4613);
 
 QImage rendered(const QString& pdf) {
     QProcess run;
@@ -109,6 +111,57 @@ std::vector<std::pair<QString, QPointF>> pdfWords(const QString& pdf) {
                                     (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2 * toMm)});
     }
     return words;
+}
+
+// The pixels of a rendered page that differ from its ground, and their spread along their longest
+// direction, in millimetres.
+struct Drawn {
+    std::vector<QPoint> pixels;
+    double lengthMm = 0;
+};
+
+Drawn drawnOn(const QImage& page, QColor ground, const QRect& within) {
+    Drawn drawn;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) >
+                45)
+                drawn.pixels.push_back({x, y});
+        }
+    if (drawn.pixels.size() < 2)
+        return drawn;
+    double mx = 0, my = 0;
+    for (const QPoint& p : drawn.pixels)
+        mx += p.x(), my += p.y();
+    mx /= double(drawn.pixels.size()), my /= double(drawn.pixels.size());
+    double xx = 0, yy = 0, xy = 0;
+    for (const QPoint& p : drawn.pixels)
+        xx += (p.x() - mx) * (p.x() - mx), yy += (p.y() - my) * (p.y() - my),
+            xy += (p.x() - mx) * (p.y() - my);
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    double lowest = 1e9, highest = -1e9;
+    for (const QPoint& p : drawn.pixels) {
+        const double along = (p.x() + 0.5 - mx) * std::cos(angle) + (p.y() + 0.5 - my) * std::sin(angle);
+        lowest = std::min(lowest, along), highest = std::max(highest, along);
+    }
+    drawn.lengthMm = (highest - lowest + 1) / pagePerMm;
+    return drawn;
+}
+
+// The pieces' plate without a scale bar, on a grey ground of that level or on white, saved as a PDF
+// and as its rendering under the name given, and read back as rendered.
+QImage plate(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
+             std::optional<double> greyLevel, const QString& name) {
+    CanvasPDFOptions options;
+    options.scaleBar = false;
+    options.greyLevel = greyLevel;
+    const QString pdf = outputDir("pdf") + "/canvas " + name + ".pdf";
+    exportCanvasPDF(library, pieces, options, pdf);
+    const QImage page = rendered(pdf);
+    page.save(outputDir("canvas") + "/" + name + ".png");
+    return page;
 }
 
 // Where a canvas point lands on the PDF's page, in millimetres, for pieces whose bodies span
@@ -178,5 +231,143 @@ TEST_F(CanvasScenePDF, EachNumberStandsByItsOwnObjectAndOnNoOther) {
                 if (dx * dx + dy * dy <= 2.8 * 2.8)
                     under += dark(centre + QPointF(dx, dy));
         EXPECT_EQ(under, 0) << "the number's circle lies on another object";
+    }
+}
+
+// An iron nail lying aslant, on the grey card ground of a plate: printed at its measured length, with
+// no pale rim of the board it lay on round it; its index line gives the length and width measured.
+TEST_F(CanvasScenePDF, AnAslantNailPrintsAtItsMeasuredSizeWithoutItsGroundsRim) {
+    const Scenes::Scene scene = onBoard(31, Synthetic::Kind::nail, 57.9, 6, 38);
+    const Measured nail = measure(scene);
+    ASSERT_TRUE(nail.dims.lengthMm && nail.dims.breadthMm);
+    const std::vector<CanvasPiece> pieces = canvasPieces(*library, {}, {nail.id}).pieces;
+    ASSERT_EQ(pieces.size(), 1u);
+
+    const QImage page = plate(*library, pieces, cardGrey.redF(), "aslant nail on grey");
+    ASSERT_FALSE(page.isNull());
+    const Drawn drawn = drawnOn(page, cardGrey, page.rect().adjusted(2, 2, -2, -2));
+    EXPECT_NEAR(drawn.lengthMm, *nail.dims.lengthMm, 0.01 * *nail.dims.lengthMm)
+        << "the nail is printed at its measured length";
+    // Round the nail, pixels lighter than the card are the board's paper brought along.
+    int pale = 0;
+    for (const QPoint& p : drawn.pixels)
+        pale += qGray(page.pixel(p)) > qGray(cardGrey.rgb()) + 25;
+    EXPECT_LT(pale, int(drawn.pixels.size() / 200)) << pale << " pale pixels of " << drawn.pixels.size();
+
+    CanvasPDFOptions options;
+    options.scaleBar = false;
+    options.greyLevel = cardGrey.redF();
+    options.numbered = true;
+    const QString indexed = outputDir("pdf") + "/canvas aslant nail numbered.pdf";
+    exportCanvasPDF(*library, pieces, options, indexed);
+    const QString measuredSize =
+        QString::asprintf("%.1f × %.1f mm", *nail.dims.lengthMm, *nail.dims.breadthMm);
+    EXPECT_TRUE(pdfText(indexed).contains(measuredSize)) << measuredSize.toStdString();
+}
+
+// A copper coin on black velvet under light falling off across the board, its shadow cast beside it:
+// on a grey card and on white paper it prints round at its measured size, with no ring of the
+// velvet or of its shadow round it.
+TEST_F(CanvasScenePDF, ALitCoinOnVelvetPrintsAtItsSizeWithNoRingOfItsGround) {
+    Scenes::Scene scene = onBoard(34, Synthetic::Kind::coin, 24, 24, 0);
+    scene.shot.ground = Synthetic::Ground::blackVelvet;
+    scene.shot.shadowMm = {2, 1.5};
+    scene.shot.shadowBlurMm = 1.5;
+    scene.shot.falloff = 0.7;
+    const Measured coin = measure(scene);
+    ASSERT_TRUE(coin.dims.lengthMm);
+    const std::vector<CanvasPiece> pieces = canvasPieces(*library, {}, {coin.id}).pieces;
+    ASSERT_EQ(pieces.size(), 1u);
+
+    for (const QColor& ground : {cardGrey, QColor(Qt::white)}) {
+        SCOPED_TRACE(ground.name().toStdString());
+        const QImage page =
+            plate(*library, pieces, ground == Qt::white ? std::nullopt : std::optional<double>(ground.redF()),
+                  "lit coin on " + ground.name());
+        ASSERT_FALSE(page.isNull());
+        const Drawn drawn = drawnOn(page, ground, page.rect().adjusted(2, 2, -2, -2));
+        ASSERT_FALSE(drawn.pixels.empty());
+        // On the card the coin differs from the ground by about twice what tells a pixel drawn, so
+        // its edge is taken where the coin covers about half of it.
+        if (ground == cardGrey) {
+            EXPECT_NEAR(drawn.lengthMm, *coin.dims.lengthMm, 0.01 * *coin.dims.lengthMm)
+                << "the coin is printed at its measured size";
+        }
+        // Round the coin's edge, nothing of the velvet or the shadow it lay on.
+        QPointF centre;
+        for (const QPoint& p : drawn.pixels)
+            centre += QPointF(p) + QPointF(0.5, 0.5);
+        centre /= double(drawn.pixels.size());
+        const double edge = *coin.dims.lengthMm / 2 * pagePerMm;
+        int ring = 0;
+        for (const QPoint& p : drawn.pixels)
+            ring += std::hypot(p.x() + 0.5 - centre.x(), p.y() + 0.5 - centre.y()) > edge + 0.3 * pagePerMm;
+        EXPECT_LT(ring, int(drawn.pixels.size() / 500)) << ring << " pixels round the coin";
+        // Just within its edge the coin keeps the colour it has a little further in, all round: no
+        // rim of another colour, no speck of its ground.
+        int unlike = 0, worst = 0;
+        for (int degree = 0; degree < 360; degree += 3) {
+            const QPointF along(std::cos(qDegreesToRadians(double(degree))),
+                                std::sin(qDegreesToRadians(double(degree))));
+            const QColor rim = page.pixelColor((centre + along * (edge - 0.3 * pagePerMm)).toPoint());
+            const QColor in = page.pixelColor((centre + along * (edge - 1.2 * pagePerMm)).toPoint());
+            const int apart = std::abs(rim.red() - in.red()) + std::abs(rim.green() - in.green()) +
+                              std::abs(rim.blue() - in.blue());
+            worst = std::max(worst, apart);
+            unlike += apart > 60;
+        }
+        EXPECT_LE(unlike, 3) << "the coin's rim differs from its face (at worst by " << worst << ")";
+    }
+}
+
+// The two halves of a broken sherd lying 8 mm apart on the board, measured as one object in a box
+// drawn round both: the plate on a grey card shows both halves, each at its place.
+TEST_F(CanvasScenePDF, BothHalvesOfASherdMeasuredInOneBoxArePrinted) {
+    Scenes::Scene scene = onBoard(35, Synthetic::Kind::sherd, 36, 24, 0);
+    scene.shot.centreMm = {0, -14};
+    scene.shot.others.push_back({.kind = Synthetic::Kind::sherd,
+                                 .lengthMm = 30,
+                                 .breadthMm = 20,
+                                 .angleDeg = 6,
+                                 .centreMm = {3, 16}});
+    const Synthetic::Photograph look = Synthetic::take(scene.shot);
+    ASSERT_EQ(look.othersMm.size(), 1u);
+    const Measured sherds = measure(scene);
+    ASSERT_GT(sherds.dims.imgW, 0);
+    // Where a point of the plane lies in the measured frame's pixels.
+    const double toFrame = sherds.dims.imgW / look.image.width();
+    std::vector<Point> both = look.outlineMm;
+    both.insert(both.end(), look.othersMm.front().begin(), look.othersMm.front().end());
+    QRectF around;
+    for (const Point& mm : both) {
+        const Point px = Geometry::applyHomography(look.toPicture, mm);
+        around |= QRectF(px.x * toFrame, px.y * toFrame, 1, 1);
+    }
+    const double ground = 3 * 10 * toFrame;
+    around.adjust(-ground, -ground, ground, ground);
+    ASSERT_TRUE(saveBox(library->catalog(), sherds.id,
+                        {around.x(), around.y(), around.width(), around.height()}, std::nullopt));
+
+    const std::vector<CanvasPiece> pieces = canvasPieces(*library, {}, {sherds.id}).pieces;
+    ASSERT_EQ(pieces.size(), 1u);
+    const QImage page = plate(*library, pieces, cardGrey.redF(), "two halves of a sherd");
+    ASSERT_FALSE(page.isNull());
+    // Each half's middle, from the plane through the photograph to the piece's frame and the page.
+    const CanvasPiece& piece = pieces.front();
+    const QRectF content = *bodyExtent(pieces);
+    for (const std::vector<Point>* half : {&look.outlineMm, &look.othersMm.front()}) {
+        Point middle{0, 0};
+        for (const Point& mm : *half)
+            middle = {middle.x + mm.x / double(half->size()), middle.y + mm.y / double(half->size())};
+        const Point px = Geometry::applyHomography(look.toPicture, middle);
+        const QPointF inFrame(px.x / look.image.width() * piece.wMm, px.y / look.image.height() * piece.hMm);
+        const QPointF at = onPage(QPointF(piece.x, piece.y) + inFrame, content) * pagePerMm;
+        int drawn = 0, tried = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx, ++tried) {
+                const QColor c = page.pixelColor(at.toPoint() + QPoint(dx, dy));
+                drawn += std::abs(c.red() - cardGrey.red()) + std::abs(c.blue() - cardGrey.blue()) > 40;
+            }
+        EXPECT_GT(drawn, tried * 9 / 10) << "a half of the sherd is left off the plate";
     }
 }

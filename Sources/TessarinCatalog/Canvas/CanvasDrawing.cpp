@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 
 #include "TessarinCatalog/Canvas/CanvasArrangement.h"
+#include "TessarinCatalog/Canvas/CanvasCutOut.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -28,41 +29,8 @@ namespace {
 
 constexpr double previewLongSide = 440;
 constexpr int previewQuality = 82;
-// A mask's edge lies where the object is already half the ground: a photograph's soft edge takes a
-// pixel more to come out at the object's full size.
-constexpr int softEdge = 1;
-
-// The silhouette grown by `passes` pixels of its own: each pass covers a pixel also where one of
-// its four neighbours is covered, undoing as many passes of the erosion it was made with.
-QImage grown(const QImage& silhouette, int passes) {
-    QImage current = silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = current.width(), height = current.height();
-    for (int pass = 0; pass < passes; ++pass) {
-        QImage next = current.copy();
-        for (int y = 0; y < height; ++y) {
-            const auto* above = reinterpret_cast<const QRgb*>(current.constScanLine(std::max(y - 1, 0)));
-            const auto* row = reinterpret_cast<const QRgb*>(current.constScanLine(y));
-            const auto* below =
-                reinterpret_cast<const QRgb*>(current.constScanLine(std::min(y + 1, height - 1)));
-            auto* out = reinterpret_cast<QRgb*>(next.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                out[x] = std::max(
-                    {row[x], row[std::max(x - 1, 0)], row[std::min(x + 1, width - 1)], above[x], below[x]},
-                    [](QRgb a, QRgb b) { return qAlpha(a) < qAlpha(b); });
-        }
-        current = std::move(next);
-    }
-    return current;
-}
 
 } // namespace
-
-QImage fullSizeSilhouette(const QImage& silhouette, int storedWidth) {
-    if (silhouette.isNull() || storedWidth <= 0)
-        return silhouette;
-    const double passes = double(silhouetteInset + softEdge) * silhouette.width() / storedWidth;
-    return grown(silhouette, int(Format::jsRound(passes)));
-}
 
 QImage uprightAsTagged(const QImage& stored, const QString& file) {
     if (stored.isNull())
@@ -118,17 +86,6 @@ bool coversObject(const QImage& silhouette, const CanvasPiece& piece) {
     return false;
 }
 
-QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette) {
-    QImage result = photograph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter mask(&result);
-    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    mask.setRenderHint(QPainter::SmoothPixmapTransform);
-    mask.drawImage(QRectF(result.rect()), silhouette);
-    mask.end();
-    result.setDevicePixelRatio(photograph.devicePixelRatio());
-    return result;
-}
-
 void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces, QPainter& painter,
                 double scale, QPointF origin, const PieceSilhouettes& cutouts) {
     const auto read = [](const QString& file) {
@@ -156,20 +113,19 @@ void drawPieces(const TessarinLibrary& library, const std::vector<CanvasPiece>& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     // A cut-out is its photograph, at the photograph's own resolution, within the object's
-    // silhouette only: its cast shadow and the board's dark edges stay off the ground. The
-    // silhouette is grown back past the object's own soft edge, so the object keeps its true size.
+    // silhouette and its soft rim only: its cast shadow and the board's dark edges stay off the
+    // ground, and the object keeps its true size.
     std::vector<const CanvasPiece*> whole;
     for (const CanvasPiece& piece : pieces) {
         const auto silhouette = cutouts.find(piece.objectID);
         const QImage stored = silhouette != cutouts.end() ? read(library.url(silhouette->second)) : QImage();
-        const QImage outline = fullSizeSilhouette(stored, stored.width());
-        if (outline.isNull() || !coversObject(outline, piece)) {
+        if (stored.isNull() || !coversObject(stored, piece)) {
             whole.push_back(&piece);
             continue;
         }
         const QImage photograph = read(library.url(piece.imagePath));
         if (!photograph.isNull())
-            place(piece, cutToSilhouette(photograph, outline));
+            place(piece, cutOut(photograph, stored, stored.width()));
     }
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     for (const CanvasPiece* piece : whole)

@@ -27,14 +27,6 @@ PieceSilhouettes boardSilhouettes(const TessarinLibrary& library, const std::vec
 // entirely; such a piece is drawn whole. A piece without a measured box is taken as covered.
 bool coversObject(const QImage& silhouette, const CanvasPiece& piece);
 
-// The photograph with the silhouette's coverage as its own: transparent wherever the object is not.
-QImage cutToSilhouette(const QImage& photograph, const QImage& silhouette);
-
-// A silhouette grown back to the object's full size: it is stored eroded inside the object, so it
-// is grown by that inset and the photograph's soft edge, in pixels of the stored silhouette
-// `storedWidth` pixels wide, whatever size `silhouette` was decoded at.
-QImage fullSizeSilhouette(const QImage& silhouette, int storedWidth);
-
 // A picture decoded as stored, turned upright by the orientation tag of `file`, the way the canvas
 // draws its background picture.
 QImage uprightAsTagged(const QImage& stored, const QString& file);

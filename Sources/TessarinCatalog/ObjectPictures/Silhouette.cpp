@@ -92,6 +92,67 @@ bool isTheMeasuredObject(const SubjectMask& mask, const std::optional<QRectF>& b
     return !within.isEmpty() && 4 * on >= std::size_t(within.width()) * std::size_t(within.height());
 }
 
+// The pieces of a mask, 8-connected, each as the indices of its pixels.
+std::vector<std::vector<std::size_t>> piecesOf(const SubjectMask& mask) {
+    const int width = mask.width, height = mask.height;
+    std::vector<bool> seen(mask.alpha.size(), false);
+    std::vector<std::vector<std::size_t>> pieces;
+    for (std::size_t start = 0; start < mask.alpha.size(); ++start) {
+        if (seen[start] || mask.alpha[start] < 128)
+            continue;
+        std::vector<std::size_t> piece, stack{start};
+        seen[start] = true;
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            piece.push_back(i);
+            const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        continue;
+                    const std::size_t n = std::size_t(ny) * std::size_t(width) + std::size_t(nx);
+                    if (!seen[n] && mask.alpha[n] >= 128) {
+                        seen[n] = true;
+                        stack.push_back(n);
+                    }
+                }
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+// The object of the finder's mask with its edge cut anew, every piece of it kept. The cut keeps
+// one piece alone, so each other piece of the mask that lies in the measured box (the other half
+// of a broken sherd measured with the first) and is no speck beside it is cut on its own and added.
+SubjectMask withEveryPiece(const Picture& picture, const SubjectMask& rough,
+                           const std::optional<QRectF>& box) {
+    std::optional<SubjectMask> whole = SubjectBox::refined(picture, rough);
+    if (!whole)
+        return rough;
+    const auto on = [](std::uint8_t v) { return v >= 128; };
+    const auto kept = std::size_t(std::count_if(whole->alpha.begin(), whole->alpha.end(), on));
+    for (const std::vector<std::size_t>& piece : piecesOf(rough)) {
+        const auto inBox = std::size_t(std::count_if(piece.begin(), piece.end(), [&](std::size_t i) {
+            return !box || box->contains(QPointF(double(i % std::size_t(rough.width)) + 0.5,
+                                                 double(i / std::size_t(rough.width)) + 0.5));
+        }));
+        const bool cut =
+            std::any_of(piece.begin(), piece.end(), [&](std::size_t i) { return on(whole->alpha[i]); });
+        if (cut || 10 * piece.size() < kept || 2 * inBox < piece.size())
+            continue;
+        SubjectMask alone{std::vector<std::uint8_t>(rough.alpha.size(), 0), rough.width, rough.height};
+        for (std::size_t i : piece)
+            alone.alpha[i] = rough.alpha[i];
+        const SubjectMask added = SubjectBox::refined(picture, alone).value_or(alone);
+        std::transform(whole->alpha.begin(), whole->alpha.end(), added.alpha.begin(), whole->alpha.begin(),
+                       [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
+    }
+    return *whole;
+}
+
 std::optional<QDateTime> modified(const QString& path) {
     const QFileInfo file(path);
     const QDateTime time = file.lastModified();
@@ -247,9 +308,7 @@ std::optional<SubjectMask> objectSilhouette(const TessarinLibrary& library, qint
     SubjectBox::Finding finding = findObjectOn(decoded, developed ? std::nullopt : board(catalog, objectId));
     std::optional<SubjectMask> found;
     if (SubjectMask* mask = std::get_if<SubjectMask>(&finding); mask && isTheMeasuredObject(*mask, box)) {
-        found = SubjectBox::refined(decoded, *mask);
-        if (!found)
-            found = std::move(*mask);
+        found = withEveryPiece(decoded, *mask, box);
     } else {
         found = SubjectBox::mask(decoded, searchWindows(library, objectId, decoded, picture, box));
     }

@@ -1,5 +1,6 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 
+#include "TessarinCatalog/Canvas/CanvasCutOut.h"
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Canvas/CanvasPieceShape.h"
@@ -486,9 +487,10 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         if (const auto found = cutOuts_.find(key); found != cutOuts_.end()) {
             result = found->second;
         } else {
-            const QImage outline =
-                fullSizeSilhouette(silhouette, QImageReader(silhouetteFile).size().width());
-            result = coversObject(outline, piece) ? cutToSilhouette(photograph, outline) : QImage();
+            result =
+                coversObject(silhouette, piece)
+                    ? tessarin::cutOut(photograph, silhouette, QImageReader(silhouetteFile).size().width())
+                    : QImage();
         }
         cutOuts[key] = result;
         return result;
