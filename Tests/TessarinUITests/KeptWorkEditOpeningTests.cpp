@@ -3,6 +3,7 @@
 // opening is never shown. Driven through the shown window.
 #include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
+#include "PoolGate.h"
 #include "TessarinUI/Edit/EditStages.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -18,29 +19,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThreadPool>
 
 using namespace tessarin;
 
 namespace {
 
-// Holds threads of the shared pool until each is let go; each lets go by itself after a while, so
-// that a window waiting for the pool fails the test instead of hanging it.
-struct PoolGate {
-    QSemaphore running;
-    QSemaphore letGo;
-
-    PoolGate(QThreadPool& pool, int threads) {
-        for (int i = 0; i < threads; ++i)
-            pool.start([this] {
-                running.release();
-                letGo.tryAcquire(1, 30000);
-            });
-    }
-    bool holds(int threads) { return running.tryAcquire(threads, 30000); }
-    void open(int threads) { letGo.release(threads); }
-};
+using test::PoolGate;
 
 class KeptWorkEditOpening : public test::KeptWorkFixture {
 protected:

@@ -4,6 +4,7 @@
 // user drives it, through the shown window and the widget that has the focus.
 #include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
+#include "PoolGate.h"
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
@@ -48,6 +49,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -202,6 +204,31 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureO
         << "the note shows its new text in place";
 
     EXPECT_EQ(ObjectRows::of(shown), before) << "each row was set in place, not made again";
+}
+
+// The Object tab reads its sections from the catalogue when a write to its object is announced, on
+// the window's own turn: the side set from outside shows with every background thread held.
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteOnTheWindowsTurnWithTheBackgroundHeld) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).viewSide != nullptr; }));
+    const ObjectRows before = ObjectRows::of(shown);
+    test::settle(80);
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    pool.waitForDone();
+    const int threads = pool.maxThreadCount();
+    window->setUpdatesEnabled(false);
+    test::PoolGate held(pool, threads);
+    const auto restored = qScopeGuard([&] {
+        held.open(threads);
+        pool.waitForDone();
+        window->setUpdatesEnabled(true);
+    });
+    ASSERT_TRUE(held.holds(threads));
+
+    model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
+    EXPECT_TRUE(test::waitUntil([&] { return before.viewSide && before.viewSide->text() == "Back"; }, 3000))
+        << "the view's row shows its new side without waiting for background work";
+    EXPECT_EQ(ObjectRows::of(shown), before);
 }
 
 // The fields of the record form a test types in and writes to, by their names.

@@ -4,7 +4,6 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
-#include "TessarinUI/Model/Record/ObjectFactsReading.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
@@ -56,10 +55,9 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
 void ObjectTab::follow() {
     constexpr Changes shown =
         Change::record | Change::name | Change::grouping | Change::pictures | Change::presence;
-    auto* again = new OncePerTurn(this, [this] {
-        readFactsLater<ObjectPartsFacts>(this, reading_, model_, id_, &objectPartsFacts,
-                                         [this](const ObjectPartsFacts& facts) { showFacts(facts); });
-    });
+    // The sections read the catalogue themselves when they are evaluated again: one short read of the
+    // shown object's parts, on the turn after the write, so an action's result shows with it.
+    auto* again = new OncePerTurn(this, [this] { refresh(); });
     CatalogChanges& changes = model_.part<CatalogChanges>();
     scheduleOnObject(
         again, changes, [this] { return std::optional<qint64>(id_); }, shown);
@@ -101,7 +99,6 @@ void ObjectTab::askAboutRemoval() {
 }
 
 void ObjectTab::refresh() {
-    dropFactsRead(reading_);
     showFacts(objectPartsFacts(model_.library().catalog(), id_));
 }
 

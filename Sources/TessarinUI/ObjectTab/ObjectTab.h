@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
 #include <set>
@@ -50,7 +49,6 @@ private:
     AttachmentsView* attachments_;
     AnnotationsView* annotations_;
     QMessageBox* question_ = nullptr;
-    BackgroundJob reading_;
     // The other pictures of its angle group and pieces of its fragment group.
     std::set<qint64> others_;
     void askAboutRemoval();
