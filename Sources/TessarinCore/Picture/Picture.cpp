@@ -86,6 +86,16 @@ void ensureVips() {
     });
 }
 
+namespace {
+
+// libvips writes VIPSHOME into the environment as it starts, and a write to the environment while
+// another thread reads it (each thread Qt starts does) can crash the reader. So libvips starts while
+// the program is being loaded, before main and before any other thread, never on the first thread
+// that happens to decode a picture.
+const bool vipsStartedBeforeMain = (ensureVips(), true);
+
+} // namespace
+
 vips::VImage imageCopiedFrom(const void* pixels, size_t size, int width, int height, int bands,
                              VipsBandFormat format) {
     VipsImage* image = vips_image_new_from_memory_copy(pixels, size, width, height, bands, format);
