@@ -1,6 +1,7 @@
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DetailDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Corrections/DustRemoval.h"
 #include "TessarinCore/Corrections/MatteEdits.h"
 #include "TessarinCore/Corrections/Sharpen.h"
@@ -13,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 using namespace tessarin;
@@ -283,6 +285,111 @@ TEST(PictureCorrections, SharpeningAddsEdgeContrastInsideTheObjectOnly) {
     EXPECT_GT(at(sharp, 99, 100), 0.5f);             // the light side of the edge lighter
     EXPECT_LT(at(sharp, 100, 100), 0.2f);            // the dark side darker
     EXPECT_EQ(at(sharp, 99, 5), at(picture, 99, 5)); // the ground untouched
+}
+
+// A matte of uneven values, so that every tap of a blur weighs a different value.
+Matte uneven(int w, int h) {
+    Matte m{w, h, std::vector<float>(std::size_t(w) * h)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            m.values[std::size_t(y) * w + x] = float(std::fmod(0.37 * x * x + 0.61 * y + 0.13 * x * y, 1.0));
+    return m;
+}
+
+// The Gaussian taken straight from its definition: along the rows, kept as floats, then down the
+// columns, edges repeating.
+Matte gaussianByDefinition(const Matte& m, double sigma) {
+    const int radius = std::max(1, int(std::ceil(3 * sigma)));
+    std::vector<double> kernel;
+    double sum = 0;
+    for (int k = -radius; k <= radius; ++k)
+        sum += kernel.emplace_back(std::exp(-0.5 * k * k / (sigma * sigma)));
+    for (double& k : kernel)
+        k /= sum;
+    const auto clamped = [](int i, int n) { return std::clamp(i, 0, n - 1); };
+    Matte across = m, out = m;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            double v = 0;
+            for (int k = -radius; k <= radius; ++k)
+                v += kernel[std::size_t(k + radius)] * m.at(clamped(x + k, m.width), y);
+            across.values[std::size_t(y) * m.width + x] = float(v);
+        }
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            double v = 0;
+            for (int k = -radius; k <= radius; ++k)
+                v += kernel[std::size_t(k + radius)] * across.at(x, clamped(y + k, m.height));
+            out.values[std::size_t(y) * m.width + x] = float(v);
+        }
+    return out;
+}
+
+// Blurring in place gives the Gaussian's very values, also where the kernel is longer than the matte
+// is high or wide, and the copying blur leaves its source as it was.
+TEST(PictureCorrections, BlurringInPlaceGivesTheGaussiansValues) {
+    struct Case {
+        int width, height;
+        double sigma;
+    };
+    for (const Case& c : {Case{40, 30, 1.3}, Case{9, 2, 3}, Case{2, 11, 2.5}, Case{1, 1, 4},
+                          Case{64, 48, 0.2}, Case{33, 17, 5.7}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "×" << c.height << " σ " << c.sigma);
+        const Matte source = uneven(c.width, c.height);
+        Matte inPlace = source;
+        inPlace.blur(c.sigma);
+        EXPECT_EQ(inPlace.values, gaussianByDefinition(source, c.sigma).values);
+        const Matte kept = source;
+        EXPECT_EQ(source.blurred(c.sigma).values, inPlace.values);
+        EXPECT_EQ(source.values, kept.values);
+    }
+    Matte unchanged = uneven(5, 4);
+    unchanged.blur(0);
+    EXPECT_EQ(unchanged.values, uneven(5, 4).values);
+}
+
+// Sharpening a picture gives, value for value, the encoded picture plus amount × (luminance − its
+// blur) laid over the full-size interior of the matte, decoded again: for a matte at the picture's
+// size and for one at another resolution.
+TEST(PictureCorrections, SharpeningGivesTheDetailOverTheInteriorLaidOnThePicture) {
+    LinearImage picture = filled(181, 123, 0.5f, 0.5f, 0.5f);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.pixels[(std::size_t(y) * picture.width + x) * 3 + c] =
+                    float(0.05 + 0.9 * std::fmod(0.013 * x * (c + 1) + 0.029 * y + 0.0007 * x * y, 1.0));
+    const auto disc = [](int w, int h) {
+        Matte m{w, h, std::vector<float>(std::size_t(w) * h)};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                m.values[std::size_t(y) * w + x] =
+                    std::hypot((x + 0.5) / w - 0.5, (y + 0.5) / h - 0.45) < 0.3;
+        return m;
+    };
+    const int w = picture.width, h = picture.height;
+    const double amount = 0.8;
+    for (const Matte& matte : {disc(w, h), disc(70, 47)}) {
+        SCOPED_TRACE(testing::Message() << "matte " << matte.width << "×" << matte.height);
+        const double r = Sharpen::radius(w, h);
+        const Matte inside = Sharpen::interior(matte, w, h, 3 * r);
+        LinearImage expected = picture;
+        Matte luminance{w, h, std::vector<float>(std::size_t(w) * h)};
+        for (std::size_t k = 0; k < luminance.values.size(); ++k) {
+            float* p = &expected.pixels[3 * k];
+            for (int c = 0; c < 3; ++c)
+                p[c] = float(SRGB::encodeExtended(p[c]));
+            luminance.values[k] = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+        }
+        const Matte blur = luminance.blurred(r / std::sqrt(3.0));
+        for (std::size_t k = 0; k < luminance.values.size(); ++k) {
+            const double detail = amount * (luminance.values[k] - blur.values[k]) * inside.values[k];
+            for (int c = 0; c < 3; ++c)
+                expected.pixels[3 * k + c] = float(SRGB::decodeExtended(expected.pixels[3 * k + c] + detail));
+        }
+        const LinearImage sharp = Sharpen::apply(picture, matte, amount);
+        EXPECT_NE(sharp.pixels, picture.pixels);
+        EXPECT_EQ(sharp.pixels, expected.pixels);
+    }
 }
 
 TEST(DetailDevelopment, ARegionIsDecodedAtTheWidthItNeeds) {

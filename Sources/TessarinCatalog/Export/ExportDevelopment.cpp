@@ -21,6 +21,7 @@
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/FileHash.h"
 #include "TessarinCore/Picture/ImageSource.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/TurnedImage.h"
 #include "TessarinCore/Scale/ScaleBarPlate.h"
@@ -61,6 +62,9 @@ std::optional<LinearImage> developedAsShown(const TessarinLibrary& library, qint
     development.matteWindows = matteWindows(library, objectId);
     // Measured on the preview first: the preview is gone before the full-size picture is developed.
     const std::optional<ExportMatteSteps> steps = exportMatteSteps(development);
+    // What the preview's steps freed goes back to the system before the full-size picture is made,
+    // instead of staying with the allocator beside it.
+    releaseFreedMemory();
     LinearImage picture = ChartReader::developLinear(development.original, 1);
     if (picture.isEmpty())
         return std::nullopt;

@@ -18,11 +18,10 @@ double radius(int width, int height) {
     return std::max(0.0006 * std::min(width, height), 1.0);
 }
 
-Matte interior(const Matte& matte, int width, int height, double inset) {
-    if (matte.isEmpty() || width <= 0 || height <= 0)
-        return Matte{width, height,
-                     std::vector<float>(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)))};
-    // Worked at the matte's own resolution (the inset carried over to it), then laid over the picture.
+namespace {
+
+// The interior at the matte's own resolution, the inset given in pixels of a picture `width` wide.
+Matte softInterior(const Matte& matte, int width, double inset) {
     const double toMatte = double(matte.width) / width;
     const double i = inset * toMatte;
     Matte threshold = matte;
@@ -31,7 +30,17 @@ Matte interior(const Matte& matte, int width, int height, double inset) {
     Matte soft = threshold.eroded(int(std::lround(i))).blurred(std::max(0.25 * i, 0.5));
     for (std::size_t k = 0; k < soft.values.size(); ++k)
         soft.values[k] = std::clamp(2 * soft.values[k], 0.0f, 1.0f) * threshold.values[k];
-    return soft.fitted(width, height);
+    return soft;
+}
+
+} // namespace
+
+Matte interior(const Matte& matte, int width, int height, double inset) {
+    if (matte.isEmpty() || width <= 0 || height <= 0)
+        return Matte{width, height,
+                     std::vector<float>(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)))};
+    // Worked at the matte's own resolution (the inset carried over to it), then laid over the picture.
+    return softInterior(matte, width, inset).fitted(width, height);
 }
 
 LinearImage apply(LinearImage picture, const Matte& matte, double amount) {
@@ -39,26 +48,35 @@ LinearImage apply(LinearImage picture, const Matte& matte, double amount) {
         return picture;
     const int w = picture.width, h = picture.height;
     const double r = radius(w, h);
-    const Matte inside = interior(matte, w, h, 3 * r);
-    Matte luminance{w, h, std::vector<float>(std::size_t(w) * std::size_t(h))};
+    // The interior stays at the matte's resolution and is laid over each pixel as it is read, as
+    // fitting it would: at full size it alone would be a third of the picture.
+    const Matte inside = softInterior(matte, w, 3 * r);
+    const bool insideFits = inside.width == w && inside.height == h;
+    const auto insideAt = [&](int x, int y) {
+        return insideFits ? inside.at(x, y) : inside.sampled((x + 0.5) / w, (y + 0.5) / h);
+    };
+    const auto luminanceOf = [](const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; };
+    // The luminance, blurred in place; the luminance itself is read again from the encoded pixels.
+    Matte blur{w, h, std::vector<float>(std::size_t(w) * std::size_t(h))};
     inRowBands(h, std::size_t(w), [&](int first, int last) {
         for (std::size_t k = std::size_t(first) * std::size_t(w); k < std::size_t(last) * std::size_t(w);
              ++k) {
             float* p = &picture.pixels[3 * k];
             for (int c = 0; c < 3; ++c)
                 p[c] = float(SRGB::encodeExtended(p[c]));
-            luminance.values[k] = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+            blur.values[k] = luminanceOf(p);
         }
     });
-    const Matte blur = luminance.blurred(r / std::sqrt(3.0));
+    blur.blur(r / std::sqrt(3.0));
     inRowBands(h, std::size_t(w), [&](int first, int last) {
-        for (std::size_t k = std::size_t(first) * std::size_t(w); k < std::size_t(last) * std::size_t(w);
-             ++k) {
-            const double detail = amount * (luminance.values[k] - blur.values[k]) * inside.values[k];
-            float* p = &picture.pixels[3 * k];
-            for (int c = 0; c < 3; ++c)
-                p[c] = float(SRGB::decodeExtended(p[c] + detail));
-        }
+        for (int y = first; y < last; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t k = std::size_t(y) * std::size_t(w) + std::size_t(x);
+                float* p = &picture.pixels[3 * k];
+                const double detail = amount * (luminanceOf(p) - blur.values[k]) * insideAt(x, y);
+                for (int c = 0; c < 3; ++c)
+                    p[c] = float(SRGB::decodeExtended(p[c] + detail));
+            }
     });
     return picture;
 }

@@ -64,32 +64,55 @@ Matte Matte::fitted(int w, int h) const {
 }
 
 Matte Matte::blurred(double sigma) const {
+    Matte out = *this;
+    out.blur(sigma);
+    return out;
+}
+
+void Matte::blur(double sigma) {
     if (!(sigma > 0) || isEmpty())
-        return *this;
+        return;
     const int radius = std::max(1, int(std::ceil(3 * sigma)));
-    std::vector<double> kernel(std::size_t(2 * radius + 1));
+    const int taps = 2 * radius + 1;
+    std::vector<double> kernel(static_cast<std::size_t>(taps));
     double sum = 0;
     for (int k = -radius; k <= radius; ++k)
         sum += kernel[std::size_t(k + radius)] = std::exp(-0.5 * k * k / (sigma * sigma));
     for (double& k : kernel)
         k /= sum;
-    Matte across = *this;
-    for (int y = 0; y < height; ++y)
+    const std::size_t w = std::size_t(width);
+    // Along each row, read from a copy of the row as it was.
+    std::vector<float> row(w);
+    for (int y = 0; y < height; ++y) {
+        float* line = &values[std::size_t(y) * w];
+        std::copy_n(line, w, row.begin());
         for (int x = 0; x < width; ++x) {
             double v = 0;
             for (int k = -radius; k <= radius; ++k)
-                v += kernel[std::size_t(k + radius)] * at(std::clamp(x + k, 0, width - 1), y);
-            across.values[std::size_t(y) * std::size_t(width) + std::size_t(x)] = float(v);
+                v += kernel[std::size_t(k + radius)] * row[std::size_t(std::clamp(x + k, 0, width - 1))];
+            line[x] = float(v);
         }
-    Matte out = across;
-    for (int y = 0; y < height; ++y)
+    }
+    // Down the columns: the rows above the one written are read from the copies kept of them before
+    // they were written, the rows below from the matte itself.
+    const int kept = radius + 1;
+    std::vector<float> earlier(std::size_t(kept) * w);
+    std::vector<const float*> source(static_cast<std::size_t>(taps));
+    for (int y = 0; y < height; ++y) {
+        float* line = &values[std::size_t(y) * w];
+        std::copy_n(line, w, &earlier[std::size_t(y % kept) * w]);
+        for (int k = -radius; k <= radius; ++k) {
+            const int j = std::clamp(y + k, 0, height - 1);
+            source[std::size_t(k + radius)] =
+                j <= y ? &earlier[std::size_t(j % kept) * w] : &values[std::size_t(j) * w];
+        }
         for (int x = 0; x < width; ++x) {
             double v = 0;
-            for (int k = -radius; k <= radius; ++k)
-                v += kernel[std::size_t(k + radius)] * across.at(x, std::clamp(y + k, 0, height - 1));
-            out.values[std::size_t(y) * std::size_t(width) + std::size_t(x)] = float(v);
+            for (int k = 0; k < taps; ++k)
+                v += kernel[std::size_t(k)] * source[std::size_t(k)][x];
+            line[x] = float(v);
         }
-    return out;
+    }
 }
 
 Matte Matte::eroded(int radius) const {

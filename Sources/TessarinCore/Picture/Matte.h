@@ -21,6 +21,8 @@ struct Matte {
     Matte fitted(int width, int height) const;
     // Blurred with a Gaussian of the given sigma in its own pixels, edges repeating.
     Matte blurred(double sigma) const;
+    // The same blur done in place, holding only a few rows beside the matte.
+    void blur(double sigma);
     // Each value the minimum (or maximum) over the square of the given radius round it.
     Matte eroded(int radius) const;
     Matte dilated(int radius) const;
