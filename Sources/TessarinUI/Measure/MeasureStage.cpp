@@ -13,6 +13,7 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -96,11 +97,9 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     toolbar_->raise();
     refresh_ = refreshOnChange(
         this, [this] { refresh(); }, measure(), model_.part<EditModel>());
-    connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
-        if (changes.what & Change::pictures &&
-            std::find(changes.ids.begin(), changes.ids.end(), id_) != changes.ids.end())
-            readPicture();
-    });
+    scheduleOnObject(
+        new OncePerTurn(this, [this] { readPicture(); }), model_.part<CatalogChanges>(),
+        [this] { return std::optional<qint64>(id_); }, Change::pictures);
     refresh();
     if (picture_.isNull() && !env_.isSnapshot)
         readPicture();

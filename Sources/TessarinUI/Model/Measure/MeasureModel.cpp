@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectIdentity.h"
+#include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/Previews.h"
 #include "TessarinCore/Picture/ImageSource.h"
 #include "TessarinCore/Settings/UserDefaults.h"
@@ -15,14 +16,51 @@
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/StoredPreferences.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
 namespace tessarin {
+
+namespace {
+
+std::optional<QSize> readPreviewPixelSize(const TessarinLibrary& library, qint64 objectId) {
+    try {
+        const std::optional<QString> path = previewPath(library.catalog(), objectId);
+        if (!path)
+            return std::nullopt;
+        const ImageSource source(library.url(*path));
+        const ImageProperties& properties = source.properties();
+        if (!source.isValid() || !properties.pixelWidth || !properties.pixelHeight)
+            return std::nullopt;
+        return QSize(*properties.pixelWidth, *properties.pixelHeight);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The preview's size could not be read:" << error.what();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+MeasureModel::PictureFacts MeasureModel::readPictureFacts(const TessarinLibrary& library, qint64 objectId) {
+    PictureFacts facts{readPreviewPixelSize(library, objectId), std::nullopt};
+    try {
+        facts.crop = crop(library.catalog(), objectId);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The crop could not be read:" << error.what();
+    }
+    return facts;
+}
+
+void MeasureModel::showPictureFacts(const PictureFacts& facts) {
+    set(Field::measureImageSize, state_.measureImageSize, facts.imageSize);
+    set(Field::measureCrop, state_.measureCrop, facts.crop);
+}
 
 MeasureModel::MeasureModel(AppModel& model) : ModelPart(model) {
     const UserDefaults& defaults = model.defaults();
@@ -36,6 +74,9 @@ MeasureModel::MeasureModel(AppModel& model) : ModelPart(model) {
 void MeasureModel::subscribe() {
     connect(&model_.part<CatalogChanges>(), &CatalogChanges::written, this,
             [this](const ChangeSet& changes) { catalogWritten(changes); });
+    auto* picturesChanged = new OncePerTurn(this, [this] { openPicturesChanged(); });
+    scheduleOnObject(
+        picturesChanged, model_.part<CatalogChanges>(), [this] { return openObject(); }, Change::pictures);
     connect(&model_.part<SortModel>(), &SortModel::changed, this, [this](SortModel::Field field) {
         if (field == SortModel::Field::openObject)
             openObjectChanged();
@@ -134,8 +175,6 @@ void MeasureModel::tick() {
 void MeasureModel::catalogWritten(const ChangeSet& changes) {
     if (changes.what & Change::availability)
         requeueDisplayPicturesOnline();
-    if (changes.what & Change::pictures)
-        openPicturesChanged(changes.ids);
     if (!(changes.what & Change::measure))
         return;
     const std::optional<qint64> open = openObject();
@@ -150,13 +189,21 @@ void MeasureModel::catalogWritten(const ChangeSet& changes) {
     tick();
 }
 
-// A new preview (a kept turn makes one) has its own size and outline, and a turn carries the crop.
-void MeasureModel::openPicturesChanged(const std::vector<qint64>& ids) {
+// A new preview (a kept turn makes one) has its own size and outline, and a turn carries the crop;
+// both are read away from the window, and land only while the object is still open.
+void MeasureModel::openPicturesChanged() {
     const std::optional<qint64> open = openObject();
-    if (!open || std::find(ids.begin(), ids.end(), *open) == ids.end())
+    if (!open)
         return;
-    readCrop(*open);
     remakeShownSilhouette();
+    const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
+    runInBackground(
+        this, picturesRead_, [library, id = *open] { return readPictureFacts(*library, id); },
+        [this, id = *open](PictureFacts facts) {
+            picturesRead_.reset();
+            if (openObject() == id)
+                showPictureFacts(facts);
+        });
 }
 
 void MeasureModel::remakeShownSilhouette() {
@@ -250,19 +297,7 @@ void MeasureModel::fitPhotographAgain() {
 }
 
 std::optional<QSize> MeasureModel::previewPixelSize(qint64 objectId) const {
-    try {
-        const std::optional<QString> path = previewPath(model_.library().catalog(), objectId);
-        if (!path)
-            return std::nullopt;
-        const ImageSource source(model_.library().url(*path));
-        const ImageProperties& properties = source.properties();
-        if (!source.isValid() || !properties.pixelWidth || !properties.pixelHeight)
-            return std::nullopt;
-        return QSize(*properties.pixelWidth, *properties.pixelHeight);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The preview's size could not be read:" << error.what();
-        return std::nullopt;
-    }
+    return readPreviewPixelSize(model_.library(), objectId);
 }
 
 void MeasureModel::refreshDisplayPictures(const std::vector<qint64>& ids) {

@@ -17,6 +17,7 @@ struct ChangeSet;
 struct ScaleState;
 struct BoardReading;
 struct MeasurementRow;
+class TessarinLibrary;
 
 // The measure workspace of the open object: its tools, drafts and zoom, the actions that turn them
 // into catalogue changes (each one undo step with its notice), and the queue of display pictures to
@@ -194,7 +195,14 @@ private:
     // The silhouette shown no longer fits the open object (a new box, a new preview): it goes, and
     // one is made anew while the measure tab shows.
     void remakeShownSilhouette();
-    void openPicturesChanged(const std::vector<qint64>& ids);
+    // The open object's preview size and stored crop, read in one call.
+    struct PictureFacts {
+        std::optional<QSize> imageSize;
+        std::optional<CropSquare> crop;
+    };
+    static PictureFacts readPictureFacts(const TessarinLibrary& library, qint64 objectId);
+    void showPictureFacts(const PictureFacts& facts);
+    void openPicturesChanged();
     std::optional<qint64> openObject() const;
     void requeueDisplayPicturesOnline();
     void reportDisplayPicturesTrouble();
@@ -211,6 +219,7 @@ private:
     std::optional<qint64> shownObject_;    // the open object the workspace was last entered for
     EditTab shownTab_ = EditTab::exposure; // the edit tab before its latest change
     BackgroundJob histogramReading_;
+    BackgroundJob picturesRead_; // the open object's new preview size and crop, on their way
 };
 
 } // namespace tessarin

@@ -45,14 +45,11 @@ std::optional<double> typedMillimetres(QString text) {
 } // namespace
 
 void MeasureModel::readCrop(qint64 objectId) {
-    set(Field::measureImageSize, state_.measureImageSize, previewPixelSize(objectId));
-    std::optional<CropSquare> stored;
-    try {
-        stored = crop(model_.library().catalog(), objectId);
-    } catch (const std::exception& error) {
-        qCWarning(uiLog) << "The crop could not be read:" << error.what();
-    }
-    set(Field::measureCrop, state_.measureCrop, stored);
+    // What is read here is newer than a read still on its way.
+    if (picturesRead_)
+        picturesRead_->dropped = true;
+    picturesRead_.reset();
+    showPictureFacts(readPictureFacts(model_.library(), objectId));
 }
 
 void MeasureModel::enterMeasure(qint64 objectId) {

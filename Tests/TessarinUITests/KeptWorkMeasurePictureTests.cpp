@@ -1,0 +1,154 @@
+// A new preview of the object open in Measure is read away from the window and shows on the stage;
+// a new picture of another object reads nothing for the open one. Driven through the shown window.
+#include "KeptWorkFixture.h"
+#include "MeasureTestSupport.h"
+#include "TessarinCatalog/Pictures/Previews.h"
+#include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Measure/MeasureStage.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Window/ContentView.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
+
+using namespace tessarin;
+
+namespace {
+
+// Holds every thread of the shared pool until let go; each lets go by itself after a while, so that
+// a window waiting for the pool fails the test instead of hanging it.
+struct HeldPool {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    QSemaphore running;
+    QSemaphore letGo;
+
+    HeldPool() {
+        for (int i = 0; i < threads; ++i)
+            pool.start([this] {
+                running.release();
+                letGo.tryAcquire(1, 30000);
+            });
+    }
+    ~HeldPool() { open(); }
+    bool holds() { return running.tryAcquire(threads, 30000); }
+    void open() {
+        letGo.release(threads - letGo.available());
+        pool.waitForDone();
+    }
+};
+
+class KeptWorkMeasurePicture : public test::KeptWorkFixture {
+protected:
+    // Two wide photographs, large enough that the stage draws their previews without a sharper detail
+    // of the original over them.
+    void SetUp() override {
+        const QString root = pinnedLibrary();
+        {
+            auto library = TessarinLibrary::open(root, false);
+            for (const int left : {60, 70})
+                ids.push_back(
+                    test::importPicture(*library, folder.path(), QStringLiteral("pot-%1.png").arg(left),
+                                        test::objectOnGround(2400, 1600, QRect(left * 10, 400, 1200, 800))));
+        }
+        ASSERT_NE(ids[0], ids[1]);
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+    }
+
+    MeasureModel& measure() { return model().part<MeasureModel>(); }
+
+    MeasureStage* stage() {
+        const auto* edit = dynamic_cast<EditView*>(content().stepView());
+        return edit ? dynamic_cast<MeasureStage*>(edit->stage()) : nullptr;
+    }
+
+    // The colour the window paints on the stage's middle, below where the object's box lies.
+    QColor middle() {
+        MeasureStage* shown = stage();
+        if (!shown)
+            return {};
+        const QImage painted = shown->grab().toImage();
+        return painted.pixelColor(painted.width() / 2, painted.height() * 3 / 4);
+    }
+
+    // An all-green preview of `size` put where the object's preview is kept, as a kept turn leaves one.
+    void writeNewPreview(qint64 id, QSize size) {
+        const std::optional<QString> path = previewPath(model().library().catalog(), id);
+        ASSERT_TRUE(path);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(0, 200, 0));
+        // In the format its name says, as the stage decodes it.
+        ASSERT_TRUE(picture.save(model().library().url(*path)));
+    }
+
+    // Waits until the window's own work on the opened object (its display picture, its silhouette)
+    // has been written and announced.
+    void quiet() {
+        bool written = true;
+        const QMetaObject::Connection watching = QObject::connect(
+            &model().part<CatalogChanges>(), &CatalogChanges::written, [&] { written = true; });
+        for (int round = 0; written && round < 40; ++round) {
+            written = false;
+            QThreadPool::globalInstance()->waitForDone();
+            test::settle(150);
+        }
+        QObject::disconnect(watching);
+    }
+
+    static bool isGreen(const QColor& colour) {
+        return colour.green() > 150 && colour.red() < 60 && colour.blue() < 60;
+    }
+
+    std::vector<qint64> ids;
+};
+
+} // namespace
+
+TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindowAndShows) {
+    model().part<SortState>().openOn(ids[0], EditTab::measure);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return stage() && stage()->isVisible() && !measure().measure().detecting &&
+               measure().measure().measureImageSize;
+    }));
+    quiet();
+    const QSize before = *measure().measure().measureImageSize;
+    const QSize turned = before.transposed();
+    const QPointer<MeasureStage> shown = stage();
+    ASSERT_FALSE(isGreen(middle()));
+
+    writeNewPreview(ids[0], turned);
+    // Another object's pictures changed: nothing is read for the open one, so its new file stays
+    // unseen.
+    model().part<CatalogChanges>().announce({{ids[1]}, Change::pictures});
+    test::settle(120);
+    QThreadPool::globalInstance()->waitForDone();
+    test::settle(120);
+    EXPECT_EQ(measure().measure().measureImageSize, before) << "another object's write was read";
+    EXPECT_FALSE(isGreen(middle())) << "another object's write read the open one's preview";
+
+    {
+        // The open object's pictures changed while every thread of the pool is held: the window goes
+        // on with what it has, and reads nothing itself. It paints nothing meanwhile: Qt scales the
+        // pictures it paints on the same pool.
+        window->setUpdatesEnabled(false);
+        const auto restored = qScopeGuard([&] { window->setUpdatesEnabled(true); });
+        HeldPool held;
+        ASSERT_TRUE(held.holds());
+        model().part<CatalogChanges>().announce({{ids[0]}, Change::pictures});
+        test::settle(200);
+        EXPECT_EQ(measure().measure().measureImageSize, before)
+            << "the new preview was read on the window's thread";
+    }
+
+    ASSERT_TRUE(test::waitUntil([&] { return measure().measure().measureImageSize == turned; }));
+    ASSERT_TRUE(test::waitUntil([&] { return isGreen(middle()); })) << "the new preview shows on the stage";
+    EXPECT_EQ(stage(), shown.data()) << "the stage was set in place, not made again";
+}
