@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test any-day bench install format-check sanitize clean
+.PHONY: all deps configure build run test any-day bench install format-check sanitize-build sanitize clean
 
 all: build
 
@@ -13,8 +13,10 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja
 
+# Everything unless told another target (CI: programs-and-tests, every target but the benchmarks).
+BUILD_TARGET ?= all
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BUILD_TARGET)
 
 run: build
 	$(BUILD_DIR)/tools/create-default-library || [ $$? -eq 2 ]
@@ -60,12 +62,16 @@ format-check: deps
 # The core, catalogue and window libraries and their tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own (the window tests offscreen). Each program
 # runs in JOBS parts side by side; any failure or sanitizer report fails, after every part ran.
-# SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*').
-SANITIZER_TESTS = TessarinCoreTests TessarinCatalogTests TessarinUITests
+# SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*'). The longest
+# program goes first, so that the parts of the shortest are the last to end. `make sanitize-build`
+# builds them alone.
+SANITIZER_TESTS = TessarinUITests TessarinCatalogTests TessarinCoreTests
 SANITIZE_ARGS ?=
-sanitize: deps
+sanitize-build: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZER_TESTS)
+
+sanitize: sanitize-build
 	scripts/run-sanitized $(SANITIZE_DIR) $(JOBS) $(SANITIZER_TESTS) -- $(SANITIZE_ARGS)
 
 clean:

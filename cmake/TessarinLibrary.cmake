@@ -35,12 +35,13 @@ function(tessarin_library name dir)
     endif()
 endfunction()
 
-# Unity builds: the sources of each folder are compiled together, a few files per compiler run, so
-# the headers they share are parsed and their inline code generated once per batch. A file that
+# Unity builds: the sources of each folder are compiled together, up to 32 files per compiler run, so
+# the headers they share are parsed and their inline code generated once per batch (fewer, larger
+# batches cost less in all; the builds run on few cores, so the longer single runs do not hold them up). A file that
 # cannot share a run (a name in an anonymous namespace that another file of its folder also
 # defines) is listed in NOT_UNITY, relative to the target's folder, and compiled alone.
 option(TESSARIN_UNITY_BUILD "Compile the sources of each folder in batches" ON)
-set(TESSARIN_UNITY_BATCH 8 CACHE STRING "Most sources compiled in one unity batch")
+set(TESSARIN_UNITY_BATCH 32 CACHE STRING "Most sources compiled in one unity batch")
 if(TESSARIN_UNITY_BUILD)
     # A test fixture in an anonymous namespace is fine in its own file; a batch only looks like a header.
     add_compile_options(-Wno-subobject-linkage)

@@ -13,6 +13,8 @@ packages=(
     cmake
     ninja-build
     ccache
+    # LLVM's linker, several times quicker than the default one on the large test programs
+    lld
     pkg-config
     git
     clang-format
