@@ -55,6 +55,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 
 using namespace tessarin;
 
@@ -1332,8 +1333,10 @@ TEST_F(CanvasStepScreen, AStillClickOnTheSelectedPieceIsOneUndoStepAndSaves) {
     const QPoint at = stageView()->stage()->mapTo(window.get(), onStage(before.centre() + QPointF(3, 0)));
     QTest::mouseMove(shown, at);
     QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, at);
-    test::settle(20);
-    EXPECT_NEAR(stored().items.front().x, before.x + 3, 1e-9) << "and it saved the canvas";
+    EXPECT_TRUE(test::waitUntil([&] {
+        const CanvasLayout saved = stored();
+        return !saved.items.empty() && std::abs(saved.items.front().x - (before.x + 3)) < 1e-9;
+    })) << "and it saved the canvas";
     EXPECT_NEAR(canvases().state().pieces.front().x, before.x + 3, 1e-9) << "the piece stays put";
     // The click's step holds the canvas as it stood; the step before it is the piece's arrival.
     canvases().undoCanvas();
