@@ -217,6 +217,15 @@ protected:
         return canvas(library->catalog(), *canvases().state().openCanvasID)->layout;
     }
     QPoint onStage(QPointF mm) { return stageView()->stage()->viewport().screen(mm).toPoint(); }
+    // How many pixels of a caption's dark backing lie within 20 points of a canvas point on the stage.
+    int captionBacking(const QImage& shown, QPointF mm) {
+        const QPoint at = onStage(mm);
+        int dark = 0;
+        for (int y = at.y() - 4; y <= at.y() + 4; ++y)
+            for (int x = at.x() - 20; x <= at.x() + 20; ++x)
+                dark += shown.pixelColor(x, y).lightness() < 60;
+        return dark;
+    }
     // A new canvas of the first object, shown at 4 points a millimetre with its piece selected.
     void showOneSelectedPiece(const QString& name) {
         canvases().createCanvas(name, {ids[0]});
@@ -1632,20 +1641,57 @@ TEST_F(CanvasStepScreen, ACaptionStandsOverNoOtherPiece) {
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
     const QImage shown = stageView()->stage()->grab().toImage();
-    // How many pixels of a caption's dark backing lie within 20 points of a stage point.
-    const auto backing = [&](QPointF mm) {
-        const QPoint at = onStage(mm);
-        int dark = 0;
-        for (int y = at.y() - 4; y <= at.y() + 4; ++y)
-            for (int x = at.x() - 20; x <= at.x() + 20; ++x)
-                dark += shown.pixelColor(x, y).lightness() < 60;
-        return dark;
-    };
+    const auto backing = [&](QPointF mm) { return captionBacking(shown, mm); };
     // The rim sherd's rectangle is its 62 × 41 mm photograph; 22 points are 5.5 mm here.
     EXPECT_EQ(backing({31, 41 + 5.5}), 0) << "the upper caption lies on the lower piece";
     EXPECT_GT(backing({31, -5.5}), 100) << "the upper caption stands above its object";
     EXPECT_GT(backing({31, 44 + 48 + 5.5}), 100) << "the lower caption stands below its object";
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-captions-off-other-pieces.png"));
+}
+
+// The captions' places follow what the model publishes while the stage stays open: a piece laid
+// under a caption sends it above its object, one taken away lets it back below, a pan carries every
+// caption along and a zoom places them again at the new scale.
+TEST_F(CanvasStepScreen, ACaptionsPlaceFollowsThePiecesAndTheView) {
+    canvases().createCanvas("Trench 4, moved about", {ids[0], ids[1]});
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(ids[0], 0, 0);
+    canvases().placeCanvasPiece(ids[1], 120, 0);
+    canvases().endCanvasEdit();
+    canvases().setLabels(true);
+    canvases().setViewport(CanvasViewport{4, 40, 100});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    const auto backing = [&](QPointF mm) {
+        return captionBacking(stageView()->stage()->grab().toImage(), mm);
+    };
+    // The rim sherd's rectangle is its 62 × 41 mm photograph; its caption stands 22 points off it.
+    struct Step {
+        const char* what;
+        std::optional<QPointF> secondAt;
+        CanvasViewport view;
+        bool standsBelow;
+    } steps[] = {
+        {"apart: below", std::nullopt, {4, 40, 100}, true},
+        {"a piece laid under it: above", QPointF(7, 44), {4, 40, 100}, false},
+        {"panned: still above, carried along", std::nullopt, {4, 140, 160}, false},
+        {"the piece taken away again: below", QPointF(120, 0), {4, 140, 160}, true},
+        {"zoomed: below at the new scale", std::nullopt, {5, 40, 100}, true},
+    };
+    for (const Step& step : steps) {
+        if (step.secondAt) {
+            canvases().beginCanvasEdit();
+            canvases().placeCanvasPiece(ids[1], step.secondAt->x(), step.secondAt->y());
+            canvases().endCanvasEdit();
+        }
+        canvases().setViewport(step.view);
+        test::settle(50);
+        ASSERT_EQ(stageView()->stage()->viewport(), step.view) << step.what;
+        const QPointF below(31, 41 + 22 / step.view.scale), above(31, -22 / step.view.scale);
+        EXPECT_EQ(backing(step.standsBelow ? above : below), 0) << step.what;
+        EXPECT_GT(backing(step.standsBelow ? below : above), 100) << step.what;
+    }
+    ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-captions-follow-the-pieces.png"));
 }
 
 TEST(CanvasCaptionPlace, BelowThenAboveThenBesideTheObject) {

@@ -8,18 +8,36 @@
 
 namespace tessarin {
 
-PieceShape::PieceShape(const CanvasPiece& piece, const QImage& silhouette) : piece_(piece) {
+PieceShape::PieceShape(const CanvasPiece& piece, const QImage& silhouette)
+    : piece_(piece), body_(piece.shownBody()) {
     if (!silhouette.isNull() && coversObject(silhouette, piece))
         alpha_ = silhouette.convertToFormat(QImage::Format_Alpha8);
+    const double a = qDegreesToRadians(-piece_.r);
+    cos_ = std::cos(a);
+    sin_ = std::sin(a);
+    // The body's corners out of the piece's frame onto the canvas, the inverse of the turn back.
+    const QPointF c = piece_.centre(), origin(piece_.x, piece_.y);
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const QPointF& corner :
+         {body_.topLeft(), body_.topRight(), body_.bottomRight(), body_.bottomLeft()}) {
+        const QPointF d = corner + origin - c;
+        const double x = c.x() + cos_ * d.x() + sin_ * d.y(), y = c.y() - sin_ * d.x() + cos_ * d.y();
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    const double slack =
+        1e-6 * (1 + std::max({std::abs(left), std::abs(top), std::abs(right), std::abs(bottom)}));
+    bounds_ = QRectF(QPointF(left - slack, top - slack), QPointF(right + slack, bottom + slack));
 }
 
 bool PieceShape::contains(QPointF mm) const {
     // Back into the piece's own unturned frame.
     const QPointF c = piece_.centre(), d = mm - c;
-    const double a = qDegreesToRadians(-piece_.r);
-    const QPointF local(c.x() + std::cos(a) * d.x() - std::sin(a) * d.y() - piece_.x,
-                        c.y() + std::sin(a) * d.x() + std::cos(a) * d.y() - piece_.y);
-    if (!piece_.shownBody().contains(local))
+    const QPointF local(c.x() + cos_ * d.x() - sin_ * d.y() - piece_.x,
+                        c.y() + sin_ * d.x() + cos_ * d.y() - piece_.y);
+    if (!body_.contains(local))
         return false;
     if (alpha_.isNull() || piece_.wMm <= 0 || piece_.hMm <= 0)
         return piece_.box.contains(local);
@@ -29,6 +47,10 @@ bool PieceShape::contains(QPointF mm) const {
 }
 
 bool PieceShape::meets(const QRectF& mm, double step) const {
+    // Every point tried lies within the rectangle, edges included.
+    if (!(mm.left() <= bounds_.right() && mm.right() >= bounds_.left() && mm.top() <= bounds_.bottom() &&
+          mm.bottom() >= bounds_.top()))
+        return false;
     const double across = std::max(step, 1e-3);
     const int columns = int(std::ceil(mm.width() / across)), rows = int(std::ceil(mm.height() / across));
     for (int j = 0; j <= rows; ++j)

@@ -27,6 +27,13 @@ public:
 private:
     CanvasPiece piece_;
     QImage alpha_;
+    // Worked out once per shape: a caption's place tries hundreds of points against every piece.
+    QRectF body_;
+    double cos_ = 1;
+    double sin_ = 0;
+    // The turned body's bounds on the canvas (mm), a little widened for rounding: no point outside
+    // them lies on the piece.
+    QRectF bounds_;
 };
 
 // The shapes of the pieces in drawing order, each with the silhouette `silhouetteOf` gives for it.

@@ -633,16 +633,20 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
     const qreal ratio = devicePixelRatioF();
     const bool plainStage = painter.transform().type() == QTransform::TxNone;
     std::map<CaptionKey, QImage> kept;
-    const std::vector<PieceShape> seen =
-        pieceShapes(state.pieces, [&](const CanvasPiece& piece) { return shownSilhouette(piece, view); });
-    std::vector<QRectF> placed;
+    struct Line {
+        QString text;
+        QFont font;
+        QColor colour;
+    };
+    struct Caption {
+        const CanvasPiece& piece;
+        std::vector<Line> lines;
+        // The size label: the file name, the object's size in whole millimetres and its margin.
+        QString plain, bold, after;
+    };
+    std::vector<Caption> captions;
     for (const CanvasPiece& piece : state.pieces) {
         const CanvasItem::Show show = piece.show.value_or(CanvasItem::Show{});
-        struct Line {
-            QString text;
-            QFont font;
-            QColor colour;
-        };
         std::vector<Line> lines;
         if (show.title.value_or(false) && piece.title)
             lines.push_back({*piece.title, Fonts::system(12, QFont::DemiBold), stageInk});
@@ -652,44 +656,84 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             lines.push_back({*piece.note, Fonts::system(11), theme.muted});
         if (lines.empty() && !state.labels)
             continue;
-
-        // The size label: the file name, the object's size in whole millimetres and its margin.
-        QString plain, bold, after;
+        Caption caption{piece, std::move(lines), {}, {}, {}};
         if (state.labels) {
-            plain = piece.filename + QStringLiteral("  ");
-            std::tie(bold, after) = sizeLabel(piece, state);
+            caption.plain = piece.filename + QStringLiteral("  ");
+            std::tie(caption.bold, caption.after) = sizeLabel(piece, state);
         }
-        const QPointF c = piece.centre();
-        const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
-        const QPointF below = view.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
-        const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
-        // The caption's own size on the stage, to find it a place over no other piece.
-        QSizeF size;
-        {
-            const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
-            double blockWidth = 0, blockHeight = 0;
-            for (const Line& line : lines) {
-                const QFontMetricsF metrics(line.font);
-                blockWidth =
-                    std::max(blockWidth, metrics.horizontalAdvance(line.text) + (state.grey ? 8 : 0));
-                blockHeight += metrics.height() + 1;
+        captions.push_back(std::move(caption));
+    }
+    const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+
+    // The places are worked out on a stage whose canvas origin is its corner, and kept while the
+    // pieces, what is seen of them, the captions and the scale stay the same: a pan moves them all.
+    CaptionPlaceKey placeKey{state.pieces, {}, {}, state.labels, state.grey, view.scale};
+    for (const CanvasPiece& piece : state.pieces)
+        placeKey.silhouettes.push_back(shownSilhouette(piece, view).cacheKey());
+    for (const Caption& caption : captions)
+        placeKey.texts << caption.bold << caption.after;
+    if (!(placeKey == captionPlaceKey_)) {
+        const CanvasViewport origin{view.scale, 0, 0};
+        std::map<qint64, KeptShape> shapes;
+        std::vector<PieceShape> seen;
+        for (size_t i = 0; i < state.pieces.size(); ++i) {
+            const CanvasPiece& piece = state.pieces[i];
+            const qint64 silhouette = placeKey.silhouettes[i];
+            const auto found = captionShapes_.find(piece.objectID);
+            KeptShape shape =
+                found != captionShapes_.end() && found->second.piece == piece &&
+                        found->second.silhouette == silhouette
+                    ? found->second
+                    : KeptShape{piece, silhouette, PieceShape(piece, shownSilhouette(piece, view))};
+            seen.push_back(shape.shape);
+            shapes.emplace(piece.objectID, std::move(shape));
+        }
+        captionShapes_ = std::move(shapes);
+        std::vector<QRectF> placed;
+        captionAnchors_.clear();
+        for (const Caption& caption : captions) {
+            const CanvasPiece& piece = caption.piece;
+            const QPointF c = piece.centre();
+            const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
+            const QPointF below = origin.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
+            // The caption's own size on the stage, to find it a place over no other piece.
+            QSizeF size;
+            {
+                const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+                double blockWidth = 0, blockHeight = 0;
+                for (const Line& line : caption.lines) {
+                    const QFontMetricsF metrics(line.font);
+                    blockWidth =
+                        std::max(blockWidth, metrics.horizontalAdvance(line.text) + (state.grey ? 8 : 0));
+                    blockHeight += metrics.height() + 1;
+                }
+                const double labelWidth = state.labels
+                                              ? labelMetrics.horizontalAdvance(caption.plain) +
+                                                    boldMetrics.horizontalAdvance(caption.bold) +
+                                                    labelMetrics.horizontalAdvance(caption.after) + 14
+                                              : 0;
+                const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+                size = QSizeF(std::max(blockWidth, labelWidth),
+                              blockHeight + (caption.lines.empty() || !state.labels ? 0 : 3) + labelHeight);
             }
-            const double labelWidth = state.labels ? labelMetrics.horizontalAdvance(plain) +
-                                                         boldMetrics.horizontalAdvance(bold) +
-                                                         labelMetrics.horizontalAdvance(after) + 14
-                                                   : 0;
-            const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
-            size = QSizeF(std::max(blockWidth, labelWidth),
-                          blockHeight + (lines.empty() || !state.labels ? 0 : 3) + labelHeight);
+            const QPointF anchor = captionCentre(
+                below, objectOutline(piece, origin).boundingRect(), size, [&](const QRectF& at) {
+                    return std::any_of(placed.begin(), placed.end(),
+                                       [&](const QRectF& other) { return other.intersects(at); }) ||
+                           meetsOthers(seen, piece.objectID,
+                                       QRectF(origin.mm(at.topLeft()), origin.mm(at.bottomRight())),
+                                       4 / view.scale);
+                });
+            placed.emplace_back(anchor - QPointF(size.width(), size.height()) / 2, size);
+            captionAnchors_.push_back(anchor);
         }
-        const QPointF anchor =
-            captionCentre(below, objectOutline(piece, view).boundingRect(), size, [&](const QRectF& at) {
-                return std::any_of(placed.begin(), placed.end(),
-                                   [&](const QRectF& other) { return other.intersects(at); }) ||
-                       meetsOthers(seen, piece.objectID,
-                                   QRectF(view.mm(at.topLeft()), view.mm(at.bottomRight())), 4 / view.scale);
-            });
-        placed.emplace_back(anchor - QPointF(size.width(), size.height()) / 2, size);
+        captionPlaceKey_ = std::move(placeKey);
+    }
+
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const std::vector<Line>& lines = captions[i].lines;
+        const QString &plain = captions[i].plain, &bold = captions[i].bold, &after = captions[i].after;
+        const QPointF anchor = captionAnchors_[i] + QPointF(view.x, view.y);
 
         // Drawn about the caption's middle into a picture kept while its texts stay the same: laying
         // out the texts of every piece on every frame took longer than drawing all the pieces.

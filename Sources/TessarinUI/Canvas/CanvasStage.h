@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TessarinCatalog/Canvas/CanvasPiece.h"
+#include "TessarinCatalog/Canvas/CanvasPieceShape.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Canvas/CanvasViewport.h"
@@ -25,7 +27,6 @@ struct CanvasState;
 class CanvasNotesPanel;
 class CanvasOpacityPanel;
 class CanvasZoomControl;
-struct CanvasPiece;
 
 // A colour from "#" and six hexadecimal digits; anything else gives grey.
 QColor colorFromHex(const QString& text);
@@ -218,6 +219,28 @@ private:
     // texts, and each text line's point size, weight and colour.
     using CaptionKey = std::tuple<qreal, bool, bool, QStringList, std::vector<std::tuple<qreal, int, QRgb>>>;
     std::map<CaptionKey, QImage> captions_;
+    // What the captions' places were worked out from: the pieces, the cache keys of the silhouettes
+    // they were seen by, the size labels, the label and grey switches and the scale.
+    struct CaptionPlaceKey {
+        std::vector<CanvasPiece> pieces;
+        std::vector<qint64> silhouettes;
+        QStringList texts;
+        bool labels = false;
+        bool grey = false;
+        double scale = 0;
+        bool operator==(const CaptionPlaceKey&) const = default;
+    };
+    CaptionPlaceKey captionPlaceKey_;
+    // Each caption's centre, in drawing order, on a stage whose canvas origin is its top-left corner.
+    std::vector<QPointF> captionAnchors_;
+    // What is seen of each piece as the places were last worked out, by object, with the piece and
+    // silhouette it was made from: a drag changes one piece, and the others are not made again.
+    struct KeptShape {
+        CanvasPiece piece;
+        qint64 silhouette;
+        PieceShape shape;
+    };
+    std::map<qint64, KeptShape> captionShapes_;
 };
 
 } // namespace tessarin
