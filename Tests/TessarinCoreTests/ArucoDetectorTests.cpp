@@ -244,3 +244,38 @@ TEST(ArucoDetector, aBlurredMarkerKeepsItsPrintedSize) {
             EXPECT_NEAR(side, truth, 0.02) << "the mean side";
         }
 }
+
+// A small marker's border is a few pixels wide, and a soft lens spreads the light of the white cells
+// inside across it: the corners must still lie on the printed outline, not further out. Each row is a
+// marker side in pixels, the blur, and the bound on the mean error of its sides over six markers at
+// several turns and places, with noise.
+TEST(ArucoDetector, aSmallBlurredMarkerIsNotReadLarger) {
+    for (const auto& [sidePx, blur, boundPx] :
+         std::vector<std::tuple<double, double, double>>{{20, 0.8, 0.15},
+                                                         {26, 0.8, 0.05},
+                                                         {26, 1.4, 0.3},
+                                                         {34, 0.8, 0.03},
+                                                         {34, 1.4, 0.12},
+                                                         {45, 1.4, 0.04},
+                                                         {60, 1.4, 0.03},
+                                                         {120, 1.4, 0.03}}) {
+        SCOPED_TRACE(testing::Message() << sidePx << " px, blur " << blur << " px");
+        double error = 0;
+        int sides = 0;
+        for (int turn = 0; turn < 6; ++turn) {
+            Scene scene;
+            scene.markers = {{20 + turn, {0.3 * turn, -0.2 * turn}, 18, 7.0 * turn + 3}};
+            const Homography toPlane = cameraToPlane({0, 0}, sidePx / 18, 300, 300);
+            const GrayImage picture = photograph(scene, toPlane, 300, 300, {blur, 5, unsigned(turn + 1)});
+            const std::vector<DetectedMarker> found = ArucoDetector::detect(picture);
+            ASSERT_EQ(found.size(), 1u) << "turn " << turn;
+            const Homography toPicture = Geometry::invertHomography(toPlane);
+            const std::array<Point, 4> printed = scene.markers[0].cornersMm();
+            for (size_t k = 0; k < 4; ++k, ++sides)
+                error += Geometry::pixelDistance(found[0].corners[k], found[0].corners[(k + 1) % 4]) -
+                         Geometry::pixelDistance(Geometry::applyHomography(toPicture, printed[k]),
+                                                 Geometry::applyHomography(toPicture, printed[(k + 1) % 4]));
+        }
+        EXPECT_LT(std::abs(error / sides), boundPx);
+    }
+}

@@ -142,7 +142,19 @@ double lightAt(const GrayImage& picture, double x, double y) {
            fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
 }
 
-std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
+// How far across the edge the profiles reach: far enough to reach the ink and the paper beyond a
+// blur of 1.5 px when the outline found first lies a pixel or two off the edge.
+constexpr double wideReach = 4.5;
+
+// Once the edge is close, the profiles reach no further into the border than its middle: beyond it
+// the light of the white cells inside spreads back across a small marker's narrow border, the ink
+// seems lighter and the halfway moves out to the paper. Ink and paper taken at one distance from the
+// edge keep the light the blur spreads across it alike on both sides.
+double centredReach(double sideLength) {
+    return std::min(wideReach, sideLength / 12);
+}
+
+std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture, bool centred) {
     const double L = distance(p, q);
     if (L <= 6)
         return std::nullopt;
@@ -155,10 +167,8 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
     const Point d = {(q.x - p.x) / L, (q.y - p.y) / L};
     const Point n = {-d.y, d.x};
     std::vector<Point> edge;
-    // Far enough across the edge to reach the ink and the paper beyond a blur of 1.5 px, when the
-    // outline found first lies a pixel or two off the edge.
     constexpr int samples = 37;
-    constexpr double reach = 4.5, step = 2 * reach / (samples - 1);
+    const double reach = centred ? centredReach(L) : wideReach, step = 2 * reach / (samples - 1);
     double profile[samples];
     for (double s = s0; s <= s1; s += 1) {
         const Point base = {p.x + s * d.x, p.y + s * d.y};
@@ -216,10 +226,10 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture) {
 
 // The four corners where the edges fitted along the quad's sides cross; none when an edge does not
 // fit or a corner moves 4 pixels or more.
-std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture) {
+std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture, bool centred) {
     std::array<Line, 4> lines;
     for (int i = 0; i < 4; ++i) {
-        const std::optional<Line> line = fitEdge(quad[i], quad[(i + 1) % 4], picture);
+        const std::optional<Line> line = fitEdge(quad[i], quad[(i + 1) % 4], picture, centred);
         if (!line)
             return std::nullopt;
         lines[i] = *line;
@@ -242,18 +252,22 @@ std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture) {
 // outline lies off the edge by a share of a pixel that depends on the threshold's window and the
 // marker's cells, and profiles across it reach less far to one side: their ink and paper levels,
 // and so the halfway, lean that way. Fitted again across the edges found, the profiles stand
-// evenly on both sides.
+// evenly on both sides; each fit leaves less of the lean, so three are made.
 Quad refine(const Quad& quad, const GrayImage& picture) {
-    const std::optional<Quad> first = crossings(quad, picture);
+    const std::optional<Quad> first = crossings(quad, picture, false);
     if (!first)
         return quad;
-    const std::optional<Quad> second = crossings(*first, picture);
-    if (!second)
-        return *first;
-    for (int j = 0; j < 4; ++j)
-        if (distance((*second)[j], quad[j]) >= 4)
-            return *first;
-    return *second;
+    Quad best = *first;
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::optional<Quad> next = crossings(best, picture, true);
+        if (!next)
+            return best;
+        for (int j = 0; j < 4; ++j)
+            if (distance((*next)[j], quad[j]) >= 4)
+                return best;
+        best = *next;
+    }
+    return best;
 }
 
 std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& picture) {
