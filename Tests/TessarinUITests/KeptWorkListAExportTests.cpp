@@ -185,6 +185,8 @@ TEST_F(KeptWorkListAExport, TheRunBarKeepsItsButtonAndLinesAndCountsANewSelectio
     ASSERT_TRUE(test::waitUntil([&] {
         return !line.isNull() && line->text().startsWith(QStringLiteral("3 objects"));
     })) << "the new count shows on the same line";
+    // The new object's fitness holds the button back until it is read; then the keys are back on it.
+    ASSERT_TRUE(test::waitUntil([&] { return !run.isNull() && run->isEnabled(); }));
     EXPECT_EQ(QApplication::focusWidget(), run.data());
 }
 
