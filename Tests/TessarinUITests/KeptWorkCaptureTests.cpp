@@ -1,6 +1,7 @@
 // The capture step keeps what the user is in the middle of while the phone streams: the opened camera
 // details and where the column is scrolled, an open "Save to" menu and the arrival tiles stand on the
 // same widgets, and what the phone reports shows where it stands.
+#include "KeptWorkListASupport.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
@@ -29,26 +30,8 @@ protected:
     CaptureModel& capture() { return model().part<CaptureModel>(); }
 
     // The capture step with a phone connected, as the user has it.
-    CaptureView& openCapture(const QString& phone = QStringLiteral("Field phone")) {
-        window->resize(1280, 620);
-        model().part<WindowState>().setStep(Step::capture);
-        connectPhone(phone);
-        test::waitUntil([&] {
-            auto* view = dynamic_cast<CaptureView*>(content().stepView());
-            return view && view->isVisible();
-        });
-        test::settle(80);
-        return *dynamic_cast<CaptureView*>(content().stepView());
-    }
-
-    void connectPhone(const QString& name, int iso = 100) {
-        Capture::State link;
-        link.running = true;
-        link.device = Capture::Device{"P1", name, QString("iPhone 15 Pro"), std::nullopt};
-        link.facts = FactsMessage{};
-        link.facts->iso = iso;
-        capture().handleCapture(Capture::Events::StateChanged{link});
-        test::settle();
+    CaptureView& openCapture() {
+        return test::openCaptureWith(*window, model(), QStringLiteral("Field phone"));
     }
 
     // The phone streaming: viewfinder frames, its status, a shot under way and a file arriving, its
@@ -58,7 +41,7 @@ protected:
         capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
         test::settle();
         capture().handleCapture(Capture::Events::Status{QString("Ready"), false, 0});
-        connectPhone(capture().capture().captureState.device->deviceName);
+        test::connectPhone(capture(), capture().capture().captureState.device->deviceName);
         model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
         test::settle(80);
     }
@@ -66,12 +49,6 @@ protected:
     static QScrollBar* scrollBarOf(QWidget* column) {
         auto* scroll = column->findChild<QScrollArea*>();
         return scroll ? scroll->verticalScrollBar() : nullptr;
-    }
-    static QLabel* labelSaying(QWidget* root, const QString& text) {
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return label;
-        return nullptr;
     }
 };
 
@@ -92,7 +69,7 @@ TEST_F(KeptWorkCaptureTest, TheOpenedDetailsAndTheScrollOfTheCameraColumnStandWh
     ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 40; }))
         << "the opened details run past the column";
     bar->setValue(40);
-    QPointer<QLabel> name = labelSaying(camera, "Field phone");
+    QPointer<QLabel> name = test::labelSaying(camera, "Field phone");
     ASSERT_FALSE(name.isNull());
 
     stream();
@@ -104,7 +81,7 @@ TEST_F(KeptWorkCaptureTest, TheOpenedDetailsAndTheScrollOfTheCameraColumnStandWh
         << "the details stay open";
 
     // What the phone reports shows on the widgets that stand.
-    connectPhone(QStringLiteral("Lab phone"));
+    test::connectPhone(capture(), QStringLiteral("Lab phone"));
     ASSERT_FALSE(name.isNull());
     EXPECT_EQ(name->text(), "Lab phone");
     EXPECT_EQ(camera->content(), shown.data());

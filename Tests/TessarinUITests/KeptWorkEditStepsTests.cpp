@@ -38,10 +38,7 @@ protected:
         const QString root = pinnedLibrary();
         {
             auto library = TessarinLibrary::open(root, false);
-            for (int i = 0; i < 2; ++i)
-                ids.push_back(
-                    test::importPicture(*library, folder.path(), QStringLiteral("bowl-%1.png").arg(i),
-                                        test::objectOnGround(600, 400, QRect(180 + 12 * i, 120, 190, 120))));
+            ids = addTwoDrawnObjects(*library, QStringLiteral("bowl-%1.png"), QRect(180, 120, 190, 120), 12);
         }
         defaults->setValue("theme", "light");
         ASSERT_NO_FATAL_FAILURE(openWindow());
@@ -50,27 +47,6 @@ protected:
     EditModel& edit() { return model().part<EditModel>(); }
     static QWidget* focus() { return QApplication::focusWidget(); }
 
-    // The edit panel's part named `name`, once the tab shows it and the object's reads have settled.
-    QWidget* openTab(qint64 id, EditTab tab, const char* name) {
-        model().part<SortState>().openOn(id, tab);
-        QWidget* part = nullptr;
-        EXPECT_TRUE(test::waitUntil(
-            [&] {
-                const auto* view = dynamic_cast<EditView*>(window->content()->stepView());
-                part = view && view->panel() ? view->panel()->findChild<QWidget*>(QString::fromLatin1(name))
-                                             : nullptr;
-                return part && part->isVisible() && !model().part<MeasureModel>().measure().detecting &&
-                       model().library().assessmentReadings().waiting() == 0;
-            },
-            20000));
-        settleReads();
-        return part;
-    }
-    static void settleReads() {
-        test::settle(80);
-        QThreadPool::globalInstance()->waitForDone();
-        test::settle(80);
-    }
     // The View menu's keys for the theme, sent to the widget with the focus.
     void switchTheme(const char* name) {
         QTest::keyClick(focus() ? focus() : window.get(), std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,

@@ -37,10 +37,7 @@ protected:
         const QString root = pinnedLibrary();
         {
             auto library = TessarinLibrary::open(root, false);
-            for (int i = 0; i < 2; ++i)
-                ids.push_back(
-                    test::importPicture(*library, folder.path(), QStringLiteral("pot-%1.png").arg(i),
-                                        test::objectOnGround(600, 400, QRect(200 + 10 * i, 125, 180, 110))));
+            ids = addTwoDrawnObjects(*library, QStringLiteral("pot-%1.png"), QRect(200, 125, 180, 110), 10);
         }
         ASSERT_NO_FATAL_FAILURE(openWindow());
     }
@@ -60,11 +57,6 @@ protected:
             20000));
         settleReads();
         return rows;
-    }
-    static void settleReads() {
-        test::settle(80);
-        QThreadPool::globalInstance()->waitForDone();
-        test::settle(80);
     }
     // The assessment among the rows; it has no meta-object of its own to find it by.
     static AssessmentRows* assessmentIn(QWidget& rows) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "MeasureTestSupport.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -23,6 +26,7 @@
 #include <QScrollBar>
 #include <QSize>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 #include <vector>
 
@@ -64,6 +68,17 @@ protected:
         return ids;
     }
 
+    // Two photographs of a drawn object on a plain ground, named after `pattern` (its %1 the number),
+    // the second's object `shift` pixels right of the first's. Their ids.
+    std::vector<qint64> addTwoDrawnObjects(const TessarinLibrary& library, const QString& pattern,
+                                           const QRect& first, int shift) {
+        std::vector<qint64> added;
+        for (int i = 0; i < 2; ++i)
+            added.push_back(importPicture(library, folder.path(), pattern.arg(i),
+                                          objectOnGround(600, 400, first.translated(shift * i, 0))));
+        return added;
+    }
+
     // Opens the object on a tab of the Edit step; the tab's content once its heading shows.
     QWidget& openInEdit(qint64 id, EditTab tab) {
         model().part<SortState>().openOn(id, tab);
@@ -75,6 +90,30 @@ protected:
         }));
         settle(80);
         return *dynamic_cast<EditView*>(window->content()->stepView())->panel()->content();
+    }
+
+    // The edit panel's part named `name` on the object's tab, once the tab shows it and the object's
+    // reads (detection, assessment) have settled.
+    QWidget* openTab(qint64 id, EditTab tab, const char* name) {
+        model().part<SortState>().openOn(id, tab);
+        QWidget* part = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto* view = dynamic_cast<EditView*>(window->content()->stepView());
+                part = view && view->panel() ? view->panel()->findChild<QWidget*>(QString::fromLatin1(name))
+                                             : nullptr;
+                return part && part->isVisible() && !model().part<MeasureModel>().measure().detecting &&
+                       model().library().assessmentReadings().waiting() == 0;
+            },
+            20000));
+        settleReads();
+        return part;
+    }
+    // The reads the window started on the thread pool done, and what they published shown.
+    static void settleReads() {
+        settle(80);
+        QThreadPool::globalInstance()->waitForDone();
+        settle(80);
     }
 
     // The scroll bar of the scroll area round `inside`, as the edit panel's.

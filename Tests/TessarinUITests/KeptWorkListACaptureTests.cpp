@@ -34,24 +34,7 @@ protected:
     CaptureModel& capture() { return model().part<CaptureModel>(); }
 
     CaptureView& openCapture() {
-        window->resize(1280, 620);
-        model().part<WindowState>().setStep(Step::capture);
-        connectPhone(QStringLiteral("Field phone"), 100);
-        test::waitUntil([&] {
-            auto* view = dynamic_cast<CaptureView*>(content().stepView());
-            return view && view->isVisible();
-        });
-        test::settle(80);
-        return *dynamic_cast<CaptureView*>(content().stepView());
-    }
-    void connectPhone(const QString& name, int iso) {
-        Capture::State link;
-        link.running = true;
-        link.device = Capture::Device{"P1", name, QString("iPhone 15 Pro"), std::nullopt};
-        link.facts = FactsMessage{};
-        link.facts->iso = iso;
-        capture().handleCapture(Capture::Events::StateChanged{link});
-        test::settle();
+        return test::openCaptureWith(*window, model(), QStringLiteral("Field phone"));
     }
 
     // The phone streaming frames and its status, a shot exposed, records written elsewhere, and the
@@ -67,13 +50,6 @@ protected:
         test::switchThemeThereAndBack(*window);
         test::streamViewfinder(capture(), 2);
         test::settle(80);
-    }
-
-    static QLabel* labelSaying(QWidget* root, const QString& text) {
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return label;
-        return nullptr;
     }
 };
 
@@ -94,7 +70,7 @@ TEST_F(KeptWorkListACapture,
     QScrollBar* bar = camera->findChild<QScrollArea*>()->verticalScrollBar();
     ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 40; }));
     bar->setValue(40);
-    QPointer<QLabel> name = labelSaying(camera, "Field phone");
+    QPointer<QLabel> name = test::labelSaying(camera, "Field phone");
     ASSERT_FALSE(name.isNull());
 
     streamAndSwitch();
@@ -106,7 +82,7 @@ TEST_F(KeptWorkListACapture,
         << "the details stay open";
     EXPECT_EQ(bar->value(), 40) << "the column stays where the user scrolled it";
 
-    connectPhone(QStringLiteral("Lab phone"), 400);
+    test::connectPhone(capture(), QStringLiteral("Lab phone"), 400);
     test::settle(80);
     ASSERT_FALSE(name.isNull()) << "the phone's name was made again";
     EXPECT_EQ(name->text(), "Lab phone");

@@ -41,10 +41,7 @@ protected:
         const QString root = pinnedLibrary();
         {
             auto library = TessarinLibrary::open(root, false);
-            for (int i = 0; i < 2; ++i)
-                ids.push_back(
-                    test::importPicture(*library, folder.path(), QStringLiteral("jar-%1.png").arg(i),
-                                        test::objectOnGround(600, 400, QRect(170 + 14 * i, 110, 200, 130))));
+            ids = addTwoDrawnObjects(*library, QStringLiteral("jar-%1.png"), QRect(170, 110, 200, 130), 14);
             ChartReading strip;
             strip.target = ChartReading::Target::enhancement;
             for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
@@ -64,34 +61,6 @@ protected:
     EditModel& edit() { return model().part<EditModel>(); }
     const Catalog& catalog() { return model().library().catalog(); }
     static QWidget* focus() { return QApplication::focusWidget(); }
-
-    // The edit panel's part named `name` on the object's tab, once its reads have settled.
-    QWidget* openTab(qint64 id, EditTab tab, const char* name) {
-        model().part<SortState>().openOn(id, tab);
-        QWidget* part = nullptr;
-        EXPECT_TRUE(test::waitUntil(
-            [&] {
-                const auto* view = dynamic_cast<EditView*>(window->content()->stepView());
-                part = view && view->panel() ? view->panel()->findChild<QWidget*>(QString::fromLatin1(name))
-                                             : nullptr;
-                return part && part->isVisible() && !model().part<MeasureModel>().measure().detecting &&
-                       model().library().assessmentReadings().waiting() == 0;
-            },
-            20000));
-        settleReads();
-        return part;
-    }
-    static void settleReads() {
-        test::settle(80);
-        QThreadPool::globalInstance()->waitForDone();
-        test::settle(80);
-    }
-    static QScrollBar* panelScroll(QWidget* inside) {
-        for (QWidget* up = inside->parentWidget(); up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up))
-                return scroll->verticalScrollBar();
-        return nullptr;
-    }
 
     // The other object's record, dust, assessment and measures; the open object's rating and flag,
     // which no part here shows; another part's field; then the theme there and back, as the View

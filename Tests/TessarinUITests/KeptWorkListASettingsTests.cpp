@@ -32,16 +32,7 @@ class KeptWorkListASettings : public test::ShownWindowTest {
 protected:
     void TearDown() override { window->setThemeName(QStringLiteral("light")); }
 
-    SettingsView& settingsOn(SettingsPane pane) {
-        window->openSettings();
-        auto* view = dynamic_cast<SettingsView*>(window->settingsWindow());
-        EXPECT_NE(view, nullptr);
-        view->select(pane);
-        view->activateWindow();
-        test::waitUntil([&] { return view->isActiveWindow(); }, 2000);
-        test::settle(80);
-        return *view;
-    }
+    SettingsView& settingsOn(SettingsPane pane) { return test::settingsOn(*window, pane); }
 
     // Every widget of the pane, to see that none was made again.
     static std::vector<QPointer<QWidget>> widgetsOf(QWidget* pane) {
@@ -62,16 +53,7 @@ protected:
         link.device = Capture::Device{"P1", "Field phone", QString("iPhone 15 Pro"), std::nullopt};
         capture.handleCapture(Capture::Events::StateChanged{link});
         test::streamViewfinder(capture, 4);
-        RecordThemes& themes = model().part<RecordThemes>();
-        themes.setSchemaChecking(true);
-        test::settle();
-        themes.setSchemaChecking(false);
-        themes.loadThemes();
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
+        test::checkSchemaReadThemesAndWrite(model(), ids[1]);
         model().part<CatalogChanges>().announce({{}, Change::record});
         test::settle(80);
         test::switchThemeThereAndBack(*window);

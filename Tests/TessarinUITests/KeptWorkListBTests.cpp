@@ -83,11 +83,6 @@ protected:
         settleReads();
         return shown;
     }
-    static void settleReads() {
-        test::settle(80);
-        QThreadPool::globalInstance()->waitForDone();
-        test::settle(80);
-    }
     // The View menu's keys for the theme, pressed where the focus is; while a menu is open, which
     // holds the keys, the window is switched as the system's appearance switches it.
     void switchTheme(const char* name) {

@@ -2,6 +2,7 @@
 // a phone streaming its viewfinder, a check of the organisation's schema, the themes read again, an
 // AI tool calling, the archive reporting, a record written. Typed text, the cursor, the focus, an open
 // menu and an opened entry stay, on the same widgets; what a pane shows changes where it stands.
+#include "KeptWorkListASupport.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
@@ -29,16 +30,7 @@ namespace keptsettings {
 class KeptWorkSettingsTest : public test::ShownWindowTest {
 protected:
     // The settings window on a pane, shown and active, as the user opens it.
-    SettingsView& settingsOn(SettingsPane pane) {
-        window->openSettings();
-        auto* view = dynamic_cast<SettingsView*>(window->settingsWindow());
-        EXPECT_NE(view, nullptr);
-        view->select(pane);
-        view->activateWindow();
-        test::waitUntil([&] { return view->isActiveWindow(); }, 2000);
-        test::settle(80);
-        return *view;
-    }
+    SettingsView& settingsOn(SettingsPane pane) { return test::settingsOn(*window, pane); }
 
     // A click on a widget of the settings window, as the mouse gives it.
     void clickOn(QWidget* widget) {
@@ -63,16 +55,7 @@ protected:
     // again, the archive failing and recovering, and a record written.
     void publishUnrelated() {
         streamFromAPhone();
-        RecordThemes& themes = model().part<RecordThemes>();
-        themes.setSchemaChecking(true);
-        test::settle();
-        themes.setSchemaChecking(false);
-        themes.loadThemes();
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
+        test::checkSchemaReadThemesAndWrite(model(), ids[1]);
         test::settle(80);
     }
 };
