@@ -28,7 +28,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QThreadPool>
 
 using namespace tessarin;
 
@@ -47,11 +46,6 @@ protected:
     }
 
     static QWidget* focus() { return QApplication::focusWidget(); }
-    static void settleReads() {
-        test::settle(80);
-        QThreadPool::globalInstance()->waitForDone();
-        test::settle(80);
-    }
     // The View menu's keys for the theme, pressed where the focus is.
     void switchTheme(const char* name) {
         QTest::keyClick(focus() ? focus() : window.get(), std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,
