@@ -32,6 +32,24 @@ QStringList photographs(const QString& folder, int count) {
     return files;
 }
 
+// The import card while files are being imported, once it shows.
+ImportProgressCard* importingCard(ContentView& content, const ImportModel& imports) {
+    ImportOverlay* overlay = content.importOverlay();
+    const bool importing =
+        imports.importProgress() && imports.importProgress()->phase == ImportProgress::Phase::importing;
+    return overlay && importing ? overlay->progressCard() : nullptr;
+}
+
+// The card's "… files" line, while the card stands.
+QLabel* filesLine(const QPointer<ImportProgressCard>& card) {
+    if (card.isNull())
+        return nullptr;
+    for (QLabel* label : card->findChildren<QLabel*>())
+        if (label->text().endsWith(QStringLiteral(" files")) && label->isVisibleTo(card))
+            return label;
+    return nullptr;
+}
+
 class KeptWorkImportTest : public test::ShownWindowTest {};
 
 } // namespace keptimport
@@ -42,21 +60,10 @@ TEST_F(KeptWorkImportTest, TheProgressCardKeepsItsWidgetsFromFileToFile) {
     ImportModel& imports = model().part<ImportModel>();
     const int count = 24;
     imports.importURLs(keptimport::photographs(folder.filePath("Camera"), count), std::nullopt);
-    ASSERT_TRUE(test::waitUntil([&] {
-        ImportOverlay* overlay = content().importOverlay();
-        return overlay && overlay->progressCard() && imports.importProgress() &&
-               imports.importProgress()->phase == ImportProgress::Phase::importing;
-    }));
+    ASSERT_TRUE(test::waitUntil([&] { return keptimport::importingCard(content(), imports) != nullptr; }));
     QPointer<ImportProgressCard> card = content().importOverlay()->progressCard();
     QPointer<SheetButton> stop = card->stopButton();
-    const auto filesLine = [&]() -> QLabel* {
-        if (card.isNull())
-            return nullptr;
-        for (QLabel* label : card->findChildren<QLabel*>())
-            if (label->text().endsWith(QStringLiteral(" files")) && label->isVisibleTo(card))
-                return label;
-        return nullptr;
-    };
+    const auto filesLine = [&] { return keptimport::filesLine(card); };
     ASSERT_TRUE(test::waitUntil([&] { return card.isNull() || filesLine() != nullptr; }));
     QPointer<QLabel> files = filesLine();
     QStringList seen;

@@ -34,6 +34,8 @@ using namespace tessarin;
 namespace keptimport {
 // Photographs of a sherd as a camera leaves them, large enough that each takes a moment to import.
 QStringList photographs(const QString& folder, int count);
+ImportProgressCard* importingCard(ContentView& content, const ImportModel& imports);
+QLabel* filesLine(const QPointer<ImportProgressCard>& card);
 } // namespace keptimport
 
 namespace {
@@ -180,21 +182,10 @@ TEST_F(KeptWorkListC, TheImportProgressCardGoesOnCountingOnTheSameWidgetsThrough
     ASSERT_NO_FATAL_FAILURE(openWindow());
     ImportModel& imports = model().part<ImportModel>();
     imports.importURLs(keptimport::photographs(folder.filePath("Camera"), 30), std::nullopt);
-    ASSERT_TRUE(test::waitUntil([&] {
-        ImportOverlay* overlay = content().importOverlay();
-        return overlay && overlay->progressCard() && imports.importProgress() &&
-               imports.importProgress()->phase == ImportProgress::Phase::importing;
-    }));
+    ASSERT_TRUE(test::waitUntil([&] { return keptimport::importingCard(content(), imports) != nullptr; }));
     QPointer<ImportProgressCard> card = content().importOverlay()->progressCard();
     QPointer<SheetButton> stop = card->stopButton();
-    const auto filesLine = [&]() -> QLabel* {
-        if (card.isNull())
-            return nullptr;
-        for (QLabel* label : card->findChildren<QLabel*>())
-            if (label->text().endsWith(QStringLiteral(" files")) && label->isVisibleTo(card))
-                return label;
-        return nullptr;
-    };
+    const auto filesLine = [&] { return keptimport::filesLine(card); };
     ASSERT_TRUE(test::waitUntil([&] { return filesLine() != nullptr; }));
     QPointer<QLabel> files = filesLine();
     const QList<QWidget*> widgets = card->findChildren<QWidget*>();
