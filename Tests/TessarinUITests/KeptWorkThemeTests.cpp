@@ -8,6 +8,7 @@
 #include "TessarinUI/Shared/ColorSearch.h"
 #include "TessarinUI/Shared/FilterBar.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Window/Header.h"
 #include "TestPaths.h"
 
 #include <QAbstractButton>
@@ -102,6 +103,39 @@ TEST_F(KeptWorkTheme, AColourBeingTypedInTheSortSearchStaysThroughASwitch) {
         EXPECT_EQ(hex->cursorPosition(), 3);
         EXPECT_EQ(focus(), hex.data());
         EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/sort-switched-" + name + ".png"));
+    }
+}
+
+// The header's symbols are drawn in the colours of the theme switched to: the sidebar button, shown
+// in ink while the sidebar shows, is the dark theme's light ink on its dark plate, not the light
+// theme's.
+TEST_F(KeptWorkTheme, TheHeadersSymbolsTakeTheNewThemesInk) {
+    model().part<WindowState>().setStep(Step::sort);
+    ASSERT_TRUE(test::waitUntil([&] { return dynamic_cast<SortView*>(content().stepView()) != nullptr; }));
+    QAbstractButton* toggle = nullptr;
+    for (QAbstractButton* button : content().header()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && toggle == nullptr)
+            toggle = button;
+    ASSERT_NE(toggle, nullptr);
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        switchThemeWithTheKeys(name);
+        const Theme& theme = Theme::named(name);
+        const QImage drawn = toggle->grab().toImage();
+        // The drawn pixel farthest from the plate: the symbol's own colour.
+        int farthest = 0;
+        QColor symbol;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                const int apart = std::abs(c.lightness() - theme.plate.lightness());
+                if (apart > farthest) {
+                    farthest = apart;
+                    symbol = c;
+                }
+            }
+        EXPECT_LT(std::abs(symbol.lightness() - theme.ink.lightness()), 40)
+            << symbol.name().toStdString() << " for ink " << theme.ink.name().toStdString();
     }
 }
 

@@ -176,7 +176,7 @@ void ExposureTab::makeCard(QVBoxLayout* into) {
     cardTitle_->setWordWrap(true);
     titleRow->addWidget(cardTitle_, 1);
     auto* pencil = new SymbolButton(QStringLiteral("pencil"), 11, {22, 20}, theme, cardBox_);
-    restyle(pencil, [pencil, &theme] { pencil->setColor(theme.muted); });
+    pencil->setColor(&Theme::muted);
     pencil->setAccessibleName(QStringLiteral("Name, date and description"));
     connect(pencil, &QAbstractButton::clicked, this, [this] {
         if (cardFacts_ && cardFacts_->card)

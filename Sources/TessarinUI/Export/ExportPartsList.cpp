@@ -164,7 +164,7 @@ void ExportPartsList::makeRows() {
     heading->addStretch(1);
     if (close_) {
         auto* button = new SymbolButton(QStringLiteral("xmark"), 10, QSize(16, 16), theme, body);
-        button->setColor(theme.stone);
+        button->setColor(&Theme::stone);
         button->setObjectName("close");
         Tooltip::attach(button, QStringLiteral("Close"), env_.isSnapshot);
         connect(button, &QAbstractButton::clicked, this, [this] { close_(); });

@@ -72,6 +72,12 @@ void SymbolButton::setColor(const QColor& color) {
     update();
 }
 
+void SymbolButton::setColor(QColor Theme::*role) {
+    color_.reset();
+    role_ = role;
+    update();
+}
+
 void SymbolButton::setRotation(qreal degrees) {
     rotation_ = degrees;
     update();
@@ -98,8 +104,8 @@ void SymbolButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(area, 3, 3);
         painter.restore();
     }
-    const QPixmap symbol =
-        Symbols::pixmap(symbol_, pointSize_, color_.value_or(theme_.stone), devicePixelRatioF());
+    const QPixmap symbol = Symbols::pixmap(
+        symbol_, pointSize_, color_.value_or(role_ ? theme_.*role_ : theme_.stone), devicePixelRatioF());
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(rotation_);
     painter.drawPixmap(QPointF(-pointSize_ / 2.0, -pointSize_ / 2.0), symbol);

@@ -25,6 +25,8 @@ public:
                  QWidget* parent = nullptr);
     void setSymbol(const QString& symbol);
     void setColor(const QColor& color);
+    // A colour of the button's theme, read as it paints, so it follows a theme switch.
+    void setColor(QColor Theme::*role);
     // Turns the symbol about its centre, in degrees.
     void setRotation(qreal degrees);
     qreal rotation() const { return rotation_; }
@@ -41,8 +43,9 @@ private:
     QString symbol_;
     int pointSize_;
     QSize frame_;
-    // The colour set on the button; else the theme's stone.
+    // The colour set on the button, or the theme's colour named; else the theme's stone.
     std::optional<QColor> color_;
+    QColor Theme::*role_ = nullptr;
     qreal rotation_ = 0;
     bool dropHighlight_ = false;
 };

@@ -34,7 +34,7 @@ RotationControl::RotationControl(AppModel& model, const ViewEnv& env, QWidget* p
     row->addWidget(working_);
     row->addStretch(1);
     auto* anticlockwise = new SymbolButton(QStringLiteral("rotate.left"), 12, {22, 20}, theme, this);
-    anticlockwise->setColor(theme.ink);
+    anticlockwise->setColor(&Theme::ink);
     Tooltip::attach(anticlockwise, QStringLiteral("A tenth of a degree anticlockwise"), env.isSnapshot);
     connect(anticlockwise, &QAbstractButton::clicked, this, [this] { turnBy(-1); });
     row->addWidget(anticlockwise);
@@ -48,7 +48,7 @@ RotationControl::RotationControl(AppModel& model, const ViewEnv& env, QWidget* p
     restylePalette(working_, QPalette::WindowText, theme, &Theme::muted);
     row->addWidget(angle_);
     auto* clockwise = new SymbolButton(QStringLiteral("rotate.right"), 12, {22, 20}, theme, this);
-    clockwise->setColor(theme.ink);
+    clockwise->setColor(&Theme::ink);
     Tooltip::attach(clockwise, QStringLiteral("A tenth of a degree clockwise"), env.isSnapshot);
     connect(clockwise, &QAbstractButton::clicked, this, [this] { turnBy(1); });
     row->addWidget(clockwise);

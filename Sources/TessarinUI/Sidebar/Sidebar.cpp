@@ -195,7 +195,7 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     // Shown only while the store map is shared, as a reminder of it.
     sharePlaces_ = new SymbolButton(QStringLiteral("cloud"), 10, {18, 18}, theme, content);
     sharePlaces_->setObjectName(QStringLiteral("sharePlaces"));
-    sharePlaces_->setColor(theme.reading);
+    sharePlaces_->setColor(&Theme::reading);
     connect(sharePlaces_, &QAbstractButton::clicked, this,
             [this] { model_.part<PlaceSharingModel>().openPlaceSharing(); });
     Tooltip::attach(

@@ -38,7 +38,7 @@ TrashNotice::TrashNotice(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(undo_);
     row->addStretch(1);
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, QSize(20, 20), theme, this);
-    close_->setColor(theme.stone);
+    close_->setColor(&Theme::stone);
     row->addWidget(close_);
     // A click on the strip leaves the keys with the view it stands in, so Delete and the ratings
     // act on the grid again at once: a button holding them would hide with the strip and take the

@@ -75,7 +75,7 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addStretch(1);
 
     aiAdmin_ = new SymbolButton(QStringLiteral("sparkles"), 14, {26, 24}, theme, this);
-    aiAdmin_->setColor(theme.ink);
+    aiAdmin_->setColor(&Theme::ink);
     aiAdmin_->setAccessibleName(QStringLiteral("AI admin is on"));
     Tooltip::attach(
         aiAdmin_,
@@ -105,10 +105,9 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
 }
 
 void Header::refresh() {
-    const Theme& theme = env_.colors();
     const Step step = model_.part<WindowState>().step();
     const bool shown = model_.part<SidebarModel>().sidebar().sidebarShown;
-    toggle_->setColor(shown ? theme.ink : theme.stone);
+    toggle_->setColor(shown ? &Theme::ink : &Theme::stone);
     const QString key = sidebarKey().toString(QKeySequence::NativeText);
     Tooltip::attach(toggle_,
                     (shown ? QStringLiteral("Hide the sidebar · ") : QStringLiteral("Show the sidebar · ")) +
