@@ -802,27 +802,44 @@ TEST_F(MainWindowTest, TheNoticeBarShowsAFailureBeforeANotice) {
     EXPECT_FALSE(content().noticeBar()->isVisibleTo(window.get()));
 }
 
-// The step view stands still while messages of one line come and go: no short notice, short failure
-// or empty line moves or resizes it.
-TEST_F(MainWindowTest, TheStepViewKeepsItsPlaceWhileMessagesComeAndGo) {
+// The bar is in the window's column only while it has something to show: a short notice or failure
+// takes one line from the step view's foot, the same for both, and gives it back when it goes; the
+// step view's top and width never move.
+TEST_F(MainWindowTest, TheNoticeBarTakesItsLineFromTheStepViewOnlyWhileItShows) {
     open({"a.jpg"});
     test::settle();
     QWidget* step = content().stepView();
     ASSERT_NE(step, nullptr);
     const QRect before = step->geometry();
-    const int barHeight = content().noticeBar()->height();
+    EXPECT_EQ(before.bottom(), content().height() - 1) << "no empty strip at the window's foot";
     NoticeModel& notices = model().part<NoticeModel>();
-    const std::function<void()> messages[] = {
-        [&] { notices.setNotice(QStringLiteral("Metric via A4 board — 0.41 px RMS, 0.3% keystone")); },
-        [&] { notices.setFailure(QStringLiteral("The field was not saved: disk full")); },
-        [&] { notices.setFailure(std::nullopt); },
-        [&] { notices.setNotice(std::nullopt); },
+    const struct {
+        std::function<void()> message;
+        bool shows;
+    } cases[] = {
+        {[&] { notices.setNotice(QStringLiteral("Metric via A4 board — 0.41 px RMS, 0.3% keystone")); },
+         true},
+        {[&] { notices.setFailure(QStringLiteral("The field was not saved: disk full")); }, true},
+        {[&] { notices.setFailure(std::nullopt); }, true},
+        {[&] { notices.setNotice(std::nullopt); }, false},
     };
-    for (const auto& message : messages) {
-        message();
+    std::optional<int> lineHeight;
+    for (const auto& c : cases) {
+        c.message();
         test::settle();
-        EXPECT_EQ(content().stepView()->geometry(), before) << content().noticeBar()->text().toStdString();
-        EXPECT_EQ(content().noticeBar()->height(), barHeight);
+        SCOPED_TRACE(content().noticeBar()->text().toStdString());
+        EXPECT_EQ(content().noticeBar()->isVisibleTo(window.get()), c.shows);
+        const QRect now = content().stepView()->geometry();
+        EXPECT_EQ(now.top(), before.top());
+        EXPECT_EQ(now.width(), before.width());
+        if (!c.shows) {
+            EXPECT_EQ(now, before) << "the line given back";
+            continue;
+        }
+        const int taken = before.bottom() - now.bottom();
+        EXPECT_EQ(taken, content().noticeBar()->height());
+        EXPECT_EQ(taken, lineHeight.value_or(taken)) << "a notice and a failure of one line, one height";
+        lineHeight = taken;
     }
 }
 
@@ -833,6 +850,8 @@ TEST_F(MainWindowTest, AMessageLongerThanTheBarShowsWholeAndGivesItsLinesBack) {
     test::settle();
     const QRect before = content().stepView()->geometry();
     NoticeBar& bar = *content().noticeBar();
+    ASSERT_TRUE(bar.isHidden());
+    // The height of one line.
     const int barHeight = bar.height();
     NoticeModel& notices = model().part<NoticeModel>();
     const QString longFailure = QStringLiteral("The field was not saved: ") +
@@ -871,7 +890,7 @@ TEST_F(MainWindowTest, AMessageLongerThanTheBarShowsWholeAndGivesItsLinesBack) {
         EXPECT_GT(bar.height(), barHeight + (lines - 2) * QFontMetrics(label->font()).lineSpacing());
         EXPECT_EQ(bar.geometry().bottom(), content().height() - 1) << "the bar keeps to the window's foot";
         EXPECT_EQ(content().stepView()->geometry().top(), before.top());
-        EXPECT_EQ(content().stepView()->geometry().bottom(), before.bottom() - (bar.height() - barHeight));
+        EXPECT_EQ(content().stepView()->geometry().bottom(), before.bottom() - bar.height());
         ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/notice-bar-long-" + c.what + ".png"));
     }
     notices.setNotice(std::nullopt);
@@ -879,7 +898,10 @@ TEST_F(MainWindowTest, AMessageLongerThanTheBarShowsWholeAndGivesItsLinesBack) {
     notices.setFailure(QStringLiteral("Not renamed: disk full"));
     test::settle();
     EXPECT_EQ(bar.height(), barHeight) << "a one-line failure after it takes one line again";
-    EXPECT_EQ(content().stepView()->geometry(), before);
+    EXPECT_EQ(content().stepView()->geometry().bottom(), before.bottom() - barHeight);
+    notices.setFailure(std::nullopt);
+    test::settle();
+    EXPECT_EQ(content().stepView()->geometry(), before) << "and gives it back";
 }
 
 // The physical archive's caption stands 10 points from both its sides and 4 above its foot; the other

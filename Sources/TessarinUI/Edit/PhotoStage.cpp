@@ -106,12 +106,12 @@ std::optional<QRectF> PhotoStage::cropFocus() const {
 MeasureZoom PhotoStage::effectiveZoom() const {
     if (zoom().isFitted())
         if (const std::optional<QRectF> focus = cropFocus())
-            return StageZoom::equivalent(size(), picture_.size(), *focus);
+            return StageZoom::equivalent(room(), picture_.size(), *focus);
     return zoom();
 }
 
 void PhotoStage::zoomAbout(QPointF at, double factor) {
-    measure().setMeasureZoom(StageZoom::zoomedAbout(size(), picture_.size(), effectiveZoom(), at, factor));
+    measure().setMeasureZoom(StageZoom::zoomedAbout(room(), picture_.size(), effectiveZoom(), at, factor));
 }
 
 void PhotoStage::panBy(QPointF delta) {
@@ -124,10 +124,14 @@ void PhotoStage::paintDetail(QPainter& painter, const std::optional<DetailTile>&
     tessarin::paintDetail(painter, tile, key, pictureRect());
 }
 
+QSizeF PhotoStage::room() const {
+    return room_.of(*this);
+}
+
 QRectF PhotoStage::pictureRect() const {
     if (picture_.isNull())
         return {};
-    return StageZoom::frame(size(), picture_.size(), zoom(), cropFocus());
+    return StageZoom::frame(room(), picture_.size(), zoom(), cropFocus());
 }
 
 QPointF PhotoStage::fractionAt(QPointF widgetPoint) const {
@@ -149,7 +153,7 @@ void PhotoStage::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) {
         painter.setPen(env_.colors().muted);
         painter.setFont(Fonts::system(13));
-        painter.drawText(rect(), Qt::AlignCenter, emptyText());
+        painter.drawText(QRectF(QPointF(), room()), Qt::AlignCenter, emptyText());
         return;
     }
     const QRectF frame = pictureRect();

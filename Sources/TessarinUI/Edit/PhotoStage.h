@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TessarinUI/Kit/StageRoom.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
 
@@ -35,6 +36,9 @@ public:
     void panBy(QPointF delta);
     // The crop square as fractions of the picture, framed at fit; none without one.
     virtual std::optional<QRectF> cropFocus() const;
+    // The size the picture is fitted into: the stage's, with what a message at the window's foot
+    // takes from it.
+    QSizeF room() const;
     // Where the picture is drawn, in widget coordinates.
     QRectF pictureRect() const;
     QPointF fractionAt(QPointF widgetPoint) const;
@@ -87,6 +91,7 @@ private:
     bool lightboxOpen() const;
 
     QImage picture_;
+    StageRoom room_;
     ZoomBadge* badge_;
     // The press of the running gesture, and the zoom a pan started from.
     std::optional<QPointF> pressAt_;

@@ -165,7 +165,7 @@ void MeasureStage::askDetail() {
     if (askedView_ == view)
         return;
     askedView_ = view;
-    const StageZoom::Visible shown = StageZoom::visible(size(), fit(size()), picture_.width());
+    const StageZoom::Visible shown = StageZoom::visible(size(), fit(room()), picture_.width());
     model_.part<EditModel>().askDetail(id_, DetailStage::measure, shown.rect, shown.width, shown.needed);
 }
 
@@ -245,6 +245,14 @@ QRectF MeasureStage::fit(QSizeF stage) const {
             s.measureZoom.y + stage.height() / 2 - h * k * focus.center().y(), w * k, h * k};
 }
 
+QSizeF MeasureStage::room() const {
+    return room_.of(*this);
+}
+
+QRectF MeasureStage::pictureRect() const {
+    return fit(room());
+}
+
 std::optional<QRectF> MeasureStage::cropFocus() const {
     const MeasureStepState& s = state();
     if (s.cropReleased || s.measureTool == MeasureTool::crop || !s.measureCrop || !s.measureImageSize)
@@ -272,19 +280,19 @@ MeasureZoom MeasureStage::effectiveZoom(QSizeF stage) const {
 }
 
 double MeasureStage::scale() const {
-    const QRectF r = fit(size());
+    const QRectF r = fit(room());
     const double w = state().measureImageSize ? state().measureImageSize->width() : picture_.width();
     return w > 0 ? r.width() / w : 1;
 }
 
 QPointF MeasureStage::toStage(Point pixel) const {
-    const QRectF r = fit(size());
+    const QRectF r = fit(room());
     const double s = scale();
     return {r.left() + pixel.x * s, r.top() + pixel.y * s};
 }
 
 Point MeasureStage::toPixel(QPointF stagePoint) const {
-    const QRectF r = gestureFrame_.isValid() && drag_ ? gestureFrame_ : fit(size());
+    const QRectF r = gestureFrame_.isValid() && drag_ ? gestureFrame_ : fit(room());
     const double w = state().measureImageSize ? state().measureImageSize->width() : picture_.width();
     const double s = w > 0 ? r.width() / w : 1;
     return {(stagePoint.x() - r.left()) / s, (stagePoint.y() - r.top()) / s};
@@ -294,7 +302,7 @@ void MeasureStage::zoomAbout(QPointF at, double factor) {
     const MeasureStepState& s = state();
     if (!s.measureImageSize)
         return;
-    const QSizeF stage = size();
+    const QSizeF stage = room();
     const double w = s.measureImageSize->width();
     const double h = s.measureImageSize->height();
     const MeasureZoom from = effectiveZoom(stage);
@@ -311,7 +319,7 @@ void MeasureStage::zoomAbout(QPointF at, double factor) {
 }
 
 void MeasureStage::panBy(QPointF delta) {
-    const MeasureZoom from = effectiveZoom(size());
+    const MeasureZoom from = effectiveZoom(room());
     measure().setMeasureZoom({from.z, from.x + delta.x(), from.y + delta.y()});
 }
 
@@ -360,7 +368,7 @@ void MeasureStage::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !state().measureImageSize)
         return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    gestureFrame_ = fit(size());
+    gestureFrame_ = fit(room());
     const double s = scale();
     begin(toPixel(event->position()), s);
     move(toPixel(event->position()));
@@ -396,7 +404,7 @@ void MeasureStage::placeControls() {
     padlock_->setVisible(lockShown);
     if (lockShown) {
         static_cast<Padlock*>(padlock_)->setLocked(s.boxLocked);
-        const QPointF at = lockPoint(*s.liveBox, fit(size()), scale());
+        const QPointF at = lockPoint(*s.liveBox, fit(room()), scale());
         padlock_->setGeometry(qRound(at.x() - 12), qRound(at.y() - 12), 24, 24);
     }
     toolbar_->setHasScale(ppm_.has_value());
@@ -419,7 +427,7 @@ QPointF MeasureStage::lockPoint(const AutoDims& box, const QRectF& frame, double
 void MeasureStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), env_.colors().ground);
-    const QRectF frame = fit(size());
+    const QRectF frame = fit(room());
     if (frame.isEmpty())
         return;
     drawPicture(painter, frame);

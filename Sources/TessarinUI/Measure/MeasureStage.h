@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Scale/PlaneScale.h"
 #include "TessarinCore/Geometry/Point.h"
 #include "TessarinCore/Picture/CropSquare.h"
+#include "TessarinUI/Kit/StageRoom.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Measure/MeasureStepState.h"
@@ -48,6 +49,11 @@ public:
     qint64 objectId() const { return id_; }
     // The picture's rectangle in stage points for a stage of this size.
     QRectF fit(QSizeF stage) const;
+    // The size the picture is fitted into: the stage's, with what a message at the window's foot
+    // takes from it.
+    QSizeF room() const;
+    // Where the picture is drawn now.
+    QRectF pictureRect() const;
     // The kept crop in fractions of the picture while the stage shows it at rest.
     std::optional<QRectF> cropFocus() const;
     // The zoom that the stage shows now, in terms of the whole picture fitted.
@@ -130,6 +136,7 @@ private:
     std::optional<Drag> drag_;
     std::optional<AutoDims> boxBefore_;
     QRectF gestureFrame_; // the picture's rectangle when the gesture began
+    StageRoom room_;
 
     // Catalogue values, read again whenever the measure tick moves.
     qint64 readTick_ = -1;

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Kit/StageRoom.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -29,14 +30,11 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     row_->addWidget(close_);
     connect(close_, &QAbstractButton::clicked, this,
             [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
-    // One line, of one height whether a message shows or not, so that the step view above never
-    // moves or rescales when a message comes or goes; only a message that needs more lines takes them.
+    // A notice and a failure of one line take one height, with or without the close button.
     oneLine_ = row_->contentsMargins().top() + std::max(text_->fontMetrics().lineSpacing(), 18) +
                row_->contentsMargins().bottom();
     setFixedHeight(oneLine_);
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
+    hide();
     // The text's colour is the notice's kind in the theme's colours, again after a switch.
     restyle(text_, [this] { refresh(); });
 }
@@ -46,24 +44,30 @@ void NoticeBar::refresh() {
     const auto& failure = model_.part<NoticeModel>().failure();
     const auto& notice = model_.part<NoticeModel>().notice();
     showsFailure_ = failure.has_value();
-    setVisible(failure || notice);
+    shows_ = failure || notice;
     text_->setText(failure ? *failure : notice.value_or(QString()));
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, showsFailure_ ? theme.alert : theme.muted);
     text_->setPalette(palette);
     close_->setVisible(!showsFailure_);
+    // Its height first, so that the column is laid out once, with the bar as it shows.
     fitHeight();
+    setVisible(shows_);
 }
 
 void NoticeBar::fitHeight() {
     const QMargins margins = row_->contentsMargins();
-    int textWidth = width() - margins.left() - margins.right();
+    // The bar spans the window's width, also while it is hidden and has not been laid out yet.
+    int textWidth = (parentWidget() ? parentWidget()->width() : width()) - margins.left() - margins.right();
     if (!close_->isHidden())
         textWidth -= close_->sizeHint().width() + row_->spacing();
     const int needed = text_->text().isEmpty() || textWidth <= 0
                            ? 0
                            : margins.top() + text_->heightForWidth(textWidth) + margins.bottom();
-    setFixedHeight(std::max(oneLine_, needed));
+    const int fitted = std::max(oneLine_, needed);
+    setFixedHeight(fitted);
+    if (parentWidget())
+        StageRoom::setFootStrip(*parentWidget(), shows_ ? fitted : 0);
 }
 
 void NoticeBar::resizeEvent(QResizeEvent* event) {
@@ -73,7 +77,7 @@ void NoticeBar::resizeEvent(QResizeEvent* event) {
 }
 
 QString NoticeBar::text() const {
-    return isVisible() || !isHidden() ? text_->text() : QString();
+    return isHidden() ? QString() : text_->text();
 }
 
 void NoticeBar::paintEvent(QPaintEvent*) {

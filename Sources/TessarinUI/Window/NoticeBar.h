@@ -13,8 +13,9 @@ class AppModel;
 class SymbolButton;
 
 // The bottom line of the main window: the model's failure in the alert colour, else its notice with
-// a close button. One line high, also when hidden, its place kept; a message that needs more lines at
-// the bar's width takes them while it shows.
+// a close button. In the window's column only while it has something to show, one line high or the
+// lines its message needs at the window's width; it tells the window what it takes at the foot, so
+// that a photograph above it keeps its place while a message comes and goes.
 class NoticeBar : public QWidget {
 public:
     NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
@@ -28,6 +29,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Takes the height the message needs at the window's width, and tells the window what it takes.
     void fitHeight();
 
     AppModel& model_;
@@ -37,6 +39,7 @@ private:
     SymbolButton* close_;
     int oneLine_ = 0;
     bool showsFailure_ = false;
+    bool shows_ = false;
 };
 
 } // namespace tessarin
