@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/Edit/ReferenceCardSheet.h"
 #include "TessarinUI/Kit/Controls.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/TextDrop.h"
@@ -803,8 +804,9 @@ TEST_F(MainWindowTest, TheNoticeBarShowsAFailureBeforeANotice) {
 }
 
 // The bar is in the window's column only while it has something to show: a short notice or failure
-// takes one line from the step view's foot, the same for both, and gives it back when it goes; the
-// step view's top and width never move.
+// takes one line from the step view's foot (its text inset by 10 points on every side; a notice's line
+// as tall as its 18-point close button), and gives it back when it goes; the step view's top and width
+// never move.
 TEST_F(MainWindowTest, TheNoticeBarTakesItsLineFromTheStepViewOnlyWhileItShows) {
     open({"a.jpg"});
     test::settle();
@@ -823,7 +825,7 @@ TEST_F(MainWindowTest, TheNoticeBarTakesItsLineFromTheStepViewOnlyWhileItShows) 
         {[&] { notices.setFailure(std::nullopt); }, true},
         {[&] { notices.setNotice(std::nullopt); }, false},
     };
-    std::optional<int> lineHeight;
+    const int lineSpacing = QFontMetrics(Fonts::system(12)).lineSpacing();
     for (const auto& c : cases) {
         c.message();
         test::settle();
@@ -838,8 +840,8 @@ TEST_F(MainWindowTest, TheNoticeBarTakesItsLineFromTheStepViewOnlyWhileItShows) 
         }
         const int taken = before.bottom() - now.bottom();
         EXPECT_EQ(taken, content().noticeBar()->height());
-        EXPECT_EQ(taken, lineHeight.value_or(taken)) << "a notice and a failure of one line, one height";
-        lineHeight = taken;
+        const bool failure = content().noticeBar()->showsFailure();
+        EXPECT_EQ(taken, 10 + (failure ? lineSpacing : std::max(lineSpacing, 18)) + 10);
     }
 }
 
@@ -851,8 +853,8 @@ TEST_F(MainWindowTest, AMessageLongerThanTheBarShowsWholeAndGivesItsLinesBack) {
     const QRect before = content().stepView()->geometry();
     NoticeBar& bar = *content().noticeBar();
     ASSERT_TRUE(bar.isHidden());
-    // The height of one line.
-    const int barHeight = bar.height();
+    // A failure of one line: its text inset by 10 points on every side.
+    const int barHeight = 10 + QFontMetrics(Fonts::system(12)).lineSpacing() + 10;
     NoticeModel& notices = model().part<NoticeModel>();
     const QString longFailure = QStringLiteral("The field was not saved: ") +
                                 QString("the disk holding the library is full ").repeated(12) +
@@ -902,6 +904,29 @@ TEST_F(MainWindowTest, AMessageLongerThanTheBarShowsWholeAndGivesItsLinesBack) {
     notices.setFailure(std::nullopt);
     test::settle();
     EXPECT_EQ(content().stepView()->geometry(), before) << "and gives it back";
+}
+
+// A message is read, not worked with: a click on its text leaves the keys where they were, so the
+// step's own keys still reach it.
+TEST_F(MainWindowTest, AClickOnTheMessageLeavesTheKeysWhereTheyWere) {
+    open({"a.jpg"});
+    test::settle();
+    NoticeModel& notices = model().part<NoticeModel>();
+    for (const bool failure : {false, true}) {
+        SCOPED_TRACE(failure ? "failure" : "notice");
+        if (failure)
+            notices.setFailure(QStringLiteral("The field was not saved: disk full"));
+        else
+            notices.setNotice(QStringLiteral("Metric via A4 board — 0.41 px RMS, 0.3% keystone"));
+        test::settle();
+        auto* label = content().noticeBar()->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        test::settle();
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        EXPECT_NE(QApplication::focusWidget(), label);
+    }
 }
 
 // The physical archive's caption stands 10 points from both its sides and 4 above its foot; the other

@@ -23,17 +23,12 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setFont(Fonts::system(12));
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row_->addWidget(text_, 1);
     close_ = new SymbolButton(QStringLiteral("xmark"), 10, {18, 18}, env.colors(), this);
     close_->setAccessibleName(QStringLiteral("Close"));
     row_->addWidget(close_);
     connect(close_, &QAbstractButton::clicked, this,
             [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
-    // A notice and a failure of one line take one height, with or without the close button.
-    oneLine_ = row_->contentsMargins().top() + std::max(text_->fontMetrics().lineSpacing(), 18) +
-               row_->contentsMargins().bottom();
-    setFixedHeight(oneLine_);
     hide();
     // The text's colour is the notice's kind in the theme's colours, again after a switch.
     restyle(text_, [this] { refresh(); });
@@ -64,7 +59,12 @@ void NoticeBar::fitHeight() {
     const int needed = text_->text().isEmpty() || textWidth <= 0
                            ? 0
                            : margins.top() + text_->heightForWidth(textWidth) + margins.bottom();
-    const int fitted = std::max(oneLine_, needed);
+    // One line of text inset by the margins; a notice's line is at least as tall as its close button.
+    const int lineSpacing = text_->fontMetrics().lineSpacing();
+    const int oneLine = margins.top() +
+                        (close_->isHidden() ? lineSpacing : std::max(lineSpacing, close_->height())) +
+                        margins.bottom();
+    const int fitted = std::max(oneLine, needed);
     setFixedHeight(fitted);
     if (parentWidget())
         StageRoom::setFootStrip(*parentWidget(), shows_ ? fitted : 0);

@@ -37,7 +37,6 @@ private:
     QHBoxLayout* row_;
     QLabel* text_;
     SymbolButton* close_;
-    int oneLine_ = 0;
     bool showsFailure_ = false;
     bool shows_ = false;
 };
