@@ -2,12 +2,13 @@
 // that is removed at the end, so a test can never read or change the real user's files. The
 // temporary folder (TMPDIR) is the process's own as well, so a test does not see the temporary files
 // of a test running beside it in another process.
+#include "SharedPoolDrain.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -51,7 +52,6 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // Background work that a test left running ends before the application and the statics go.
-    QThreadPool::globalInstance()->waitForDone(30000);
+    tessarin::test::waitForSharedPoolToEnd();
     return result;
 }
