@@ -36,13 +36,8 @@ using namespace tessarin;
 
 namespace keptlistapanels {
 
-class KeptWorkListAPanels : public test::ShownWindowTest {
+class KeptWorkListAPanels : public test::ShownWindowPastGreetingTest {
 protected:
-    void SetUp() override {
-        test::ShownWindowTest::SetUp();
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
-    }
     void TearDown() override { window->setThemeName(QStringLiteral("light")); }
 
     // The archive failing and recovering, another object's record, the shown object's rating, and the
