@@ -53,6 +53,7 @@ TEST(McpClient, ListsToolsAndRelaysCallsWhileTheAppComesAndGoes) {
     QProcess client;
     client.setWorkingDirectory(harness);
     client.setProcessChannelMode(QProcess::SeparateChannels);
+    client.setProcessEnvironment(test::environmentWithStandIns());
     client.start(node, {harness + "/relay-session.mjs", QStringLiteral(TESSARIN_MCP_PROGRAM)});
     ASSERT_TRUE(client.waitForStarted());
 

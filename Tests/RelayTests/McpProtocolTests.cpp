@@ -16,6 +16,7 @@ namespace {
 // Feeds the lines, closes the relay's input and returns every message it wrote.
 QList<QJsonObject> runRelay(const QByteArray& input, int* exitCode, QByteArray* standardError = nullptr) {
     QProcess relay;
+    relay.setProcessEnvironment(test::environmentWithStandIns());
     relay.start(QStringLiteral(TESSARIN_MCP_PROGRAM), {});
     relay.waitForStarted();
     relay.write(input);

@@ -14,14 +14,14 @@ using AIAdminChannel::Request;
 using AIAdminChannel::Response;
 
 StubApp::StubApp()
-    : path_(dir_.filePath("TESSARIN/ai-admin.sock")), previousVariable_(qgetenv("TESSARIN_AI_ADMIN_SOCKET")),
+    : path_(dir_.filePath("TESSARIN/ai-admin.sock")),
+      socketStandIn_("TESSARIN_AI_ADMIN_SOCKET", QFile::encodeName(path_)),
       answer_([](const Request& request) {
           QJsonObject args;
           for (const auto& [key, value] : request.args)
               args.insert(key, value);
           return Response::success(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
       }) {
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", QFile::encodeName(path_));
     server_ = std::make_unique<AIAdminServer>(path_, [this](const Request& request) {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
@@ -31,7 +31,6 @@ StubApp::StubApp()
 
 StubApp::~StubApp() {
     server_.reset();
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", previousVariable_);
 }
 
 bool StubApp::open() {

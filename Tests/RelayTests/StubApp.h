@@ -3,6 +3,8 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/AIAdminServer.h"
 
+#include "EnvironmentStandIn.h"
+
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -12,7 +14,8 @@
 namespace tessarin::test {
 
 // A stand-in for the application: an AI-admin server on a private temporary socket, named to the
-// relay through TESSARIN_AI_ADMIN_SOCKET, that records each request and answers as the test says.
+// relay through TESSARIN_AI_ADMIN_SOCKET (in this process, and in a relay started with
+// environmentWithStandIns() while it lives), that records each request and answers as the test says.
 class StubApp {
 public:
     using Answer = std::function<AIAdminChannel::Response(const AIAdminChannel::Request&)>;
@@ -33,7 +36,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
-    QByteArray previousVariable_;
+    EnvironmentStandIn socketStandIn_;
     mutable std::mutex mutex_;
     Answer answer_;
     std::vector<AIAdminChannel::Request> requests_;

@@ -1,32 +1,19 @@
 #pragma once
 
-#include <QByteArray>
-#include <QtGlobal>
+#include "TessarinCore/Clock/Clock.h"
 
-#include <ctime>
+#include <QTimeZone>
 
 namespace tessarin::test {
 
-// Runs a test in a fixed local time zone, restoring the machine's afterwards.
+// Runs a test with the program's local time in a fixed time zone, giving the system's back
+// afterwards. The process's TZ is left alone: other threads read the environment.
 class LocalZone {
 public:
-    explicit LocalZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
+    explicit LocalZone(const char* zone) { Clock::setZone(QTimeZone(zone)); }
+    ~LocalZone() { Clock::setZone(std::nullopt); }
     LocalZone(const LocalZone&) = delete;
     LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    QByteArray old_;
-    bool had_;
 };
 
 } // namespace tessarin::test

@@ -1,13 +1,17 @@
 // Runs every test with a private home: HOME and the XDG folders point into one temporary folder
 // that is removed at the end, so a test can never read or change the real user's files. The
 // temporary folder (TMPDIR) is the process's own as well, so a test does not see the temporary files
-// of a test running beside it in another process.
+// of a test running beside it in another process. The environment is written here only, before any
+// other thread runs; a test that writes it later fails the program.
+#include "EnvironmentWatch.h"
+#include "SharedPoolDrain.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -20,6 +24,10 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    if (const int threads = tessarin::test::threadCount(); threads != 1) {
+        std::fprintf(stderr, "%d threads ran before the test main wrote the environment.\n", threads);
+        return 2;
+    }
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
@@ -45,13 +53,22 @@ int main(int argc, char** argv) {
     setenv("TESSARIN_USBMUXD", "", 1);
     // No test reaches the real web archive: a closed port on this machine unless a stub archive runs.
     setenv("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/", 1);
+    // The session bus is a private one that no one runs until a test starts it there, so a test
+    // never reaches the user's bus and never has to point the process at another.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/runtime/bus").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    auto* watch = new tessarin::test::EnvironmentWatch;
+    ::testing::UnitTest::GetInstance()->listeners().Append(watch); // gtest owns the listener
     const int result = RUN_ALL_TESTS();
-    // Background work that a test left running ends before the application and the statics go.
-    QThreadPool::globalInstance()->waitForDone(30000);
+    tessarin::test::waitForSharedPoolToEnd();
+    if (const std::string writer = watch->writtenBy(); !writer.empty()) {
+        std::fprintf(stderr, "The environment was written while tests ran, first seen after %s.\n",
+                     writer.c_str());
+        return 1;
+    }
     return result;
 }

@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "PhotoLibraryFixture.h"
 #include "ReferenceReaders.h"
 #include "Seal/TestCertificate.h"
@@ -357,12 +358,9 @@ private:
 class C2PASealingTest : public test::PhotoLibrary {
 protected:
     FakeSigningService service;
+    test::EnvironmentStandIn archive{"TESSARIN_ARCHIVE_URL", service.base().toUtf8()};
 
-    C2PASealingTest() {
-        qputenv("TESSARIN_ARCHIVE_URL", (service.base()).toUtf8());
-        setSoftwareVersion(std::nullopt);
-    }
-    ~C2PASealingTest() override { qunsetenv("TESSARIN_ARCHIVE_URL"); }
+    C2PASealingTest() { setSoftwareVersion(std::nullopt); }
 
     QString picture(const QString& name, ImageExportFormat format) {
         LinearImage image;
@@ -718,7 +716,7 @@ TEST_F(C2PASealingTest, AJpegWithDamagedMarkersIsReportedUnsealedAndLeftAsWritte
 }
 
 TEST_F(C2PASealingTest, TheTokenGoesOnlyToTheArchive) {
-    qunsetenv("TESSARIN_ARCHIVE_URL");
+    archive.set(std::nullopt);
     const C2PASealer::Made made = C2PASealer::make("good-token", service.configuration(), 5);
     EXPECT_FALSE(made.sealer);
     EXPECT_EQ(made.reason, "The archive could not be reached to sign.");
@@ -754,7 +752,7 @@ TEST_F(C2PASealingTest, ASigningServiceThatTricklesItsAnswerIsGivenUpAtTheDeadli
         drip->start(40);
     });
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(trickling.serverPort());
-    qputenv("TESSARIN_ARCHIVE_URL", base.toUtf8());
+    archive.set(base.toUtf8());
     const C2PASealer::Made made = C2PASealer::make("good-token", base + "api/desktop/c2pa/config", 0.3);
     EXPECT_FALSE(made.sealer);
     EXPECT_EQ(made.reason, "The archive did not answer in time, so nothing was sealed.");

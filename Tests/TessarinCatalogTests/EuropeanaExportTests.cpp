@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "PhotoLibraryFixture.h"
 #include "Pictures/PictureFixtures.h"
 #include "SchemaCheck.h"
@@ -50,13 +51,11 @@ private:
 class EuropeanaExportTest : public test::PhotoLibrary {
 protected:
     FakeArchive archive;
+    test::EnvironmentStandIn archiveAddress{"TESSARIN_ARCHIVE_URL", archive.base().toUtf8()};
     QString out = [this] {
         QDir().mkpath(dir.filePath("out"));
         return dir.filePath("out");
     }();
-
-    EuropeanaExportTest() { qputenv("TESSARIN_ARCHIVE_URL", (archive.base()).toUtf8()); }
-    ~EuropeanaExportTest() override { qunsetenv("TESSARIN_ARCHIVE_URL"); }
 
     qint64 published(const QString& name, unsigned seed, const QString& key) {
         const qint64 id = importOne(photo(name, test::drawScene(seed, 40, 30)));
@@ -151,7 +150,7 @@ TEST_F(EuropeanaExportTest, EachObjectGetsARowSayingWhatBecameOfIt) {
 // one path segment, percent-encoded: a "?" or "#" in it does not cut the address short.
 TEST_F(EuropeanaExportTest, AddressesKeepTheArchivesPathAndEncodeTheKey) {
     const QString base = archive.base() + "archive";
-    qputenv("TESSARIN_ARCHIVE_URL", base.toUtf8());
+    archiveAddress.set(base.toUtf8());
     const qint64 id = published("a.png", 1, "K?1#x");
     archive.serve("/archive/iiif/K%3F1%23x/manifest", 200,
                   QStringLiteral(R"({"items":[{"items":[{"items":[{"body":{"id":"%1pictures/k.png",

@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "TessarinCatalog/Library/LibraryLock.h"
 #include "TessarinCore/AiAdmin/LocalSocket.h"
 
@@ -158,13 +159,13 @@ TEST_F(LibraryLockTest, AnotherProcessHoldingTheLibraryKeepsItUntilItEndsOrDies)
 }
 
 TEST_F(LibraryLockTest, ARuntimeFolderOthersCanEnterIsNotTrusted) {
-    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     const QString runtime = dir.filePath("runtime");
     QDir().mkpath(runtime + "/TESSARIN");
     QFile::setPermissions(runtime + "/TESSARIN", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                      QFile::ReadOther | QFile::ExeOther);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    const std::optional<Kind> refused = refusal(library);
-    qputenv("XDG_RUNTIME_DIR", previous);
+    const std::optional<Kind> refused = [&] {
+        const test::EnvironmentStandIn open("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        return refusal(library);
+    }();
     EXPECT_EQ(refused, Kind::noPrivateFolder);
 }

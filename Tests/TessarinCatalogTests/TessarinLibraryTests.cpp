@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "TessarinCatalog/Canvas/CanvasLayout.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
 #include "TessarinCatalog/Catalog.h"
@@ -238,8 +239,9 @@ TEST_F(TessarinLibraryTest, RemovesFilesNamedByUid) {
 }
 
 TEST(TessarinLibraryRootTest, EnvironmentPinsTheProcessLibrary) {
-    setenv("TESSARIN_LIBRARY", "/pinned/library", 1);
-    EXPECT_EQ(TessarinLibrary::defaultRoot(), "/pinned/library");
-    unsetenv("TESSARIN_LIBRARY");
+    {
+        const test::EnvironmentStandIn pinned("TESSARIN_LIBRARY", "/pinned/library");
+        EXPECT_EQ(TessarinLibrary::defaultRoot(), "/pinned/library");
+    }
     EXPECT_FALSE(TessarinLibrary::defaultRoot().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "QStringPrinter.h"
 #include "RecordFixtures.h"
 #include "TessarinCore/Records/ExportRecord.h"
@@ -308,12 +309,7 @@ TEST(JsonLdRecord, FreeRightsTextWritesNoLicence) {
 // Annotations are named on the web archive, whose address the tests point at a museum's own one.
 class WebAnnotationRecord : public testing::Test {
 protected:
-    void SetUp() override {
-        saved = qgetenv("TESSARIN_ARCHIVE_URL");
-        qputenv("TESSARIN_ARCHIVE_URL", "https://museum.tessarin.app/archive");
-    }
-    void TearDown() override { qputenv("TESSARIN_ARCHIVE_URL", saved); }
-    QByteArray saved;
+    test::EnvironmentStandIn archive{"TESSARIN_ARCHIVE_URL", "https://museum.tessarin.app/archive"};
 };
 
 TEST_F(WebAnnotationRecord, EmptyRecordGivesAnEmptyPage) {

@@ -1,5 +1,6 @@
 // The AI-admin server follows its setting, and each request is routed on the model's thread: the
 // relay's greeting, the map look-up, the write tools and the read-only tools.
+#include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
@@ -24,9 +25,7 @@ namespace {
 class AIAdminLifecycleTest : public ModelTest {
 protected:
     QString socket = folder.path() + "/ai.sock";
-
-    void SetUp() override { qputenv("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8()); }
-    void TearDown() override { qunsetenv("TESSARIN_AI_ADMIN_SOCKET"); }
+    test::EnvironmentStandIn socketStandIn{"TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8()};
 
     // One request as the relay sends it, answered while this thread keeps the event loop turning.
     AIAdminChannel::Response ask(const QString& tool, std::map<QString, QString> args = {}) {

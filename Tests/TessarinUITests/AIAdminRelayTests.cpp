@@ -1,5 +1,6 @@
 // The assistant's whole road: the official MCP client drives tessarin-mcp, which relays every tool
 // call over the AI-admin socket to the application model over a test library.
+#include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 
@@ -17,9 +18,10 @@ namespace {
 class AIAdminRelayTest : public ModelTest {
 protected:
     QProcess client;
+    test::EnvironmentStandIn socketStandIn{"TESSARIN_AI_ADMIN_SOCKET",
+                                           (folder.path() + "/ai-admin.sock").toUtf8()};
 
     void SetUp() override {
-        qputenv("TESSARIN_AI_ADMIN_SOCKET", (folder.path() + "/ai-admin.sock").toUtf8());
         addObjects(3);
         sql("INSERT INTO metadata (object_id, field, value) VALUES (1, 'title', 'Brooch'), "
             "(1, 'material', 'Bronze'), (1, 'inventory_no', 'SHM 1'), (2, 'dc:rights', 'CC BY 4.0'), "
@@ -35,7 +37,6 @@ protected:
             client.closeWriteChannel();
             pumpUntil([&] { return client.state() == QProcess::NotRunning; });
         }
-        qunsetenv("TESSARIN_AI_ADMIN_SOCKET");
     }
 
     // The client's reads happen while the model answers on this thread, so the loop keeps turning.
@@ -87,6 +88,7 @@ TEST_F(AIAdminRelayTest, TheAssistantReadsChangesAndTakesBackThroughTheRelay) {
     ASSERT_TRUE(eventually([&] { return admin.listening(); }));
 
     client.setWorkingDirectory(harness);
+    client.setProcessEnvironment(test::environmentWithStandIns());
     client.start(node,
                  {harness + "/tool-calls.mjs", QStringLiteral(TESSARIN_MCP_PROGRAM), "relay-model-test"});
     ASSERT_TRUE(client.waitForStarted());

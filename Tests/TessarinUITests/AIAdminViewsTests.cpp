@@ -1,4 +1,5 @@
 // The AI-admin pane and the approval prompt follow the model and reach its actions.
+#include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
@@ -27,12 +28,12 @@ namespace {
 
 class AIAdminViewsTest : public ModelTest {
 protected:
+    test::EnvironmentStandIn socketStandIn{"TESSARIN_AI_ADMIN_SOCKET", (folder.path() + "/ai.sock").toUtf8()};
+
     void SetUp() override {
-        qputenv("TESSARIN_AI_ADMIN_SOCKET", (folder.path() + "/ai.sock").toUtf8());
         addObjects(2);
         makeModel();
     }
-    void TearDown() override { qunsetenv("TESSARIN_AI_ADMIN_SOCKET"); }
 
     AIAdminModel& admin() { return model->part<AIAdminModel>(); }
 
@@ -137,7 +138,7 @@ TEST_F(AIAdminViewsTest, ASocketFolderOpenToOthersMakesNoSocketAndThePaneSaysWhy
                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                       QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(shared, open));
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", (shared + "/ai.sock").toUtf8());
+    socketStandIn.set((shared + "/ai.sock").toUtf8());
     AIAdminSection section(*model, Theme::light());
     section.resize(560, 640);
     section.show();

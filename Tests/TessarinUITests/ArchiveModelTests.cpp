@@ -1,5 +1,6 @@
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "../TessarinCoreTests/Capture/SecretServiceSession.h"
+#include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
@@ -25,6 +26,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Kit/WebPageOpening.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
@@ -46,6 +48,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -289,12 +292,12 @@ TEST_F(ArchiveModelTest, SignInAnswersThatAreNotForThisAttempt) {
 
 TEST_F(ArchiveModelTest, ASignInWithoutANetworkOrABrowserSaysWhyInTheSettingsToo) {
     const QString state = QUrlQuery(archive().beginArchiveSignIn()).queryItemValue("state");
-    const QByteArray address = qgetenv("TESSARIN_ARCHIVE_URL");
-    qputenv("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/");
-    ASSERT_TRUE(run([&](auto then) {
-        archive().finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state), then);
-    }));
-    qputenv("TESSARIN_ARCHIVE_URL", address);
+    {
+        const test::EnvironmentStandIn closed("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/");
+        ASSERT_TRUE(run([&](auto then) {
+            archive().finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state), then);
+        }));
+    }
     ASSERT_TRUE(notices().failure());
     EXPECT_TRUE(notices().failure()->startsWith("Sign-in failed: ")) << notices().failure()->toStdString();
     EXPECT_GT(notices().failure()->size(), QString("Sign-in failed: ").size())
@@ -308,11 +311,11 @@ TEST_F(ArchiveModelTest, ASignInWithoutANetworkOrABrowserSaysWhyInTheSettingsToo
     };
     EXPECT_EQ(shownProblem(), *notices().failure());
 
-    QTemporaryDir nothing;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", nothing.path().toUtf8());
-    archive().startArchiveSignIn();
-    qputenv("PATH", path);
+    {
+        QTemporaryDir nothing;
+        const test::EnvironmentStandIn noPrograms("PATH", nothing.path().toUtf8());
+        archive().startArchiveSignIn();
+    }
     EXPECT_EQ(notices().failure(), QString("No web browser was found to sign in with."));
     EXPECT_FALSE(archive().archiveBusy());
     EXPECT_EQ(shownProblem(), "No web browser was found to sign in with.");
@@ -976,14 +979,12 @@ TEST_F(ArchiveModelTest, ArchiveBrowserAndAccountPaneScreens) {
     EXPECT_TRUE(deletion->text().contains(Archive::baseURL().host())) << deletion->text().toStdString();
     EXPECT_TRUE(deletion->isVisible());
     {
-        QTemporaryDir nothing;
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", nothing.path().toUtf8());
+        setWebPageOpener([](const QUrl&) { return false; }); // a desktop without a browser
+        const auto desktopsOwn = qScopeGuard([] { setWebPageOpener(nullptr); });
         notices().setFailure(std::nullopt);
         for (QPushButton* button : account->findChildren<QPushButton*>())
             if (button->text() == QString::fromUtf8("Delete Account…"))
                 button->click();
-        qputenv("PATH", path);
         ASSERT_TRUE(notices().failure()) << "a press that opens nothing says so";
         EXPECT_TRUE(notices().failure()->startsWith("No web browser opened the account page: "));
     }

@@ -5,7 +5,6 @@
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
-#include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
@@ -18,8 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 
 using namespace tessarin;
 
@@ -36,19 +33,11 @@ protected:
 
     // The phone streaming: viewfinder frames, its status, a shot under way and a file arriving, its
     // facts read again, and a record written elsewhere in the library.
-    void stream(int frames = 4) {
-        test::streamViewfinder(capture(), frames);
-        capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
-        test::settle();
-        capture().handleCapture(Capture::Events::Status{QString("Ready"), false, 0});
+    void stream() {
+        test::streamAndExpose(capture());
         test::connectPhone(capture(), capture().capture().captureState.device->deviceName);
         model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
         test::settle(80);
-    }
-
-    static QScrollBar* scrollBarOf(QWidget* column) {
-        auto* scroll = column->findChild<QScrollArea*>();
-        return scroll ? scroll->verticalScrollBar() : nullptr;
     }
 };
 
@@ -57,20 +46,9 @@ protected:
 using keptcapture::KeptWorkCaptureTest;
 
 TEST_F(KeptWorkCaptureTest, TheOpenedDetailsAndTheScrollOfTheCameraColumnStandWhileThePhoneStreams) {
-    CaptureView& view = openCapture();
-    CaptureCameraColumn* camera = view.cameraColumn();
-    QPointer<QWidget> shown = camera->content();
-    auto* disclosure = camera->findChild<QAbstractButton*>(QStringLiteral("detailsDisclosure"));
-    ASSERT_NE(disclosure, nullptr);
-    QTest::mouseClick(disclosure, Qt::LeftButton, Qt::NoModifier, disclosure->rect().center());
-    test::settle(80);
-    QScrollBar* bar = scrollBarOf(camera);
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 40; }))
-        << "the opened details run past the column";
-    bar->setValue(40);
-    QPointer<QLabel> name = test::labelSaying(camera, "Field phone");
-    ASSERT_FALSE(name.isNull());
+    test::OpenedCameraDetails details;
+    ASSERT_NO_FATAL_FAILURE(test::openCameraDetails(openCapture(), QStringLiteral("Field phone"), details));
+    auto& [camera, shown, disclosure, bar, name] = details;
 
     stream();
 
@@ -94,18 +72,12 @@ TEST_F(KeptWorkCaptureTest, AnOpenSaveToMenuStaysOpenWhileThePhoneStreamsAndACho
     QPointer<QAbstractButton> saveTo = sitting->findChild<ChoiceBox*>(QStringLiteral("saveTo"));
     ASSERT_FALSE(saveTo.isNull());
     QPointer<QAbstractButton> shutter = sitting->shutterButton();
-    QTest::mouseClick(saveTo, Qt::LeftButton, Qt::NoModifier, saveTo->rect().center());
-    test::settle();
-    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QPointer<QMenu> menu = test::openSaveToMenu(saveTo);
     ASSERT_FALSE(menu.isNull()) << "the click opens the destinations";
 
     stream();
 
-    ASSERT_FALSE(saveTo.isNull()) << "the choices were made again under the open menu";
-    ASSERT_FALSE(menu.isNull());
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
-    EXPECT_EQ(sitting->shutterButton(), shutter.data());
+    ASSERT_NO_FATAL_FAILURE(test::expectSaveToMenuStands(menu, saveTo, sitting, shutter));
     key(Qt::Key_Escape);
 
     auto* formats = sitting->findChild<QWidget*>(QStringLiteral("formats"));
@@ -121,15 +93,10 @@ TEST_F(KeptWorkCaptureTest, AnOpenSaveToMenuStaysOpenWhileThePhoneStreamsAndACho
 }
 
 TEST_F(KeptWorkCaptureTest, TheArrivalTilesStandWhileTheNextShotIsTaken) {
-    CaptureView& view = openCapture();
-    capture().handleCapture(
-        Capture::Events::Received{"IMG_0205.HEIC", {}, false, 3100000, 1400, Capture::Transport::network});
-    capture().handleCapture(Capture::Events::Imported{"IMG_0205.HEIC", false,
-                                                      QString("The file is not a picture."), std::nullopt});
-    CaptureStrip* strip = view.strip();
-    ASSERT_TRUE(test::waitUntil([&] { return strip->findChild<QWidget*>(QStringLiteral("failureTile")); }));
-    QPointer<QWidget> failure = strip->findChild<QWidget*>(QStringLiteral("failureTile"));
-    QPointer<QLabel> caption = strip->findChild<QLabel*>(QStringLiteral("stripCaption"));
+    CaptureStrip* strip = openCapture().strip();
+    QPointer<QWidget> failure;
+    QPointer<QLabel> caption;
+    ASSERT_NO_FATAL_FAILURE(test::showFailedArrival(capture(), strip, "IMG_0205.HEIC", failure, caption));
 
     stream();
     capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});

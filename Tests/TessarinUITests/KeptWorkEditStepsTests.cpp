@@ -2,6 +2,7 @@
 // objects are written, other parts of the model publish and the theme switches, and set what they
 // show in place when it changes. Driven through the shown window, keys to the focused widget.
 #include "KeptWorkFixture.h"
+#include "KeptWorkThemeSwitch.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Edit/EditView.h"
@@ -48,12 +49,7 @@ protected:
     static QWidget* focus() { return QApplication::focusWidget(); }
 
     // The View menu's keys for the theme, sent to the widget with the focus.
-    void switchTheme(const char* name) {
-        QTest::keyClick(focus() ? focus() : window.get(), std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,
-                        Qt::AltModifier | Qt::ControlModifier);
-        test::settle(80);
-        ASSERT_EQ(window->themeName(), name);
-    }
+    void switchTheme(const char* name) { test::switchThemeWithKeys(*window, name); }
     // Writes and publishes the open object did not ask for: another object's record, dust and
     // assessment, another part's fields, and both theme switches.
     void publishElsewhere() {

@@ -3,7 +3,9 @@
 // run button's focus. Everything is driven through the shown main window and the widget with the focus.
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ExportWindowTestSupport.h"
+#include "KeptWorkExportSupport.h"
 #include "KeptWorkFixture.h"
+#include "KeptWorkThemeSwitch.h"
 
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 
@@ -57,30 +59,14 @@ protected:
     // The finds of a museum's export, and `more` plain objects beside them, opened in the main window
     // on the export step.
     void open(int more = 0) {
-        const QString root = pinnedLibrary();
-        {
-            auto library = TessarinLibrary::open(root, false);
-            finds.fill(*library, folder.filePath(QStringLiteral("photos")));
-        }
-        QStringList names;
-        for (int i = 0; i < more; ++i)
-            names << QStringLiteral("plain-%1.jpg").arg(i);
-        if (more > 0)
-            test::addObjects(root, names);
+        test::fillFindsAndPlainObjects(finds, pinnedLibrary(), folder.filePath(QStringLiteral("photos")),
+                                       more);
         ASSERT_NO_FATAL_FAILURE(openWindow({1280, 900}));
-        model().part<WindowState>().setStep(Step::export_);
-        ASSERT_TRUE(test::waitUntil([&] { return view() != nullptr; }));
-        ASSERT_TRUE(readsSettled());
+        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model()));
     }
 
-    ExportView* view() { return dynamic_cast<ExportView*>(window->content()->stepView()); }
-    bool readsSettled() {
-        return test::waitUntil([&] {
-            const ExportWindowState& state = view()->state();
-            return !state.reading && !state.plan.empty() &&
-                   view()->shownIDs().size() == model().part<ExportModel>().exportIDs().size();
-        });
-    }
+    ExportView* view() { return test::exportViewOf(*window); }
+    bool readsSettled() { return test::exportReadsSettle(*window, model()); }
 
     void press(Qt::Key key) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
@@ -113,10 +99,7 @@ protected:
         EXPECT_TRUE(readsSettled());
         test::settle(80);
     }
-    void switchTheme(const QString& name) {
-        window->setThemeName(name);
-        test::settle(80);
-    }
+    void switchTheme(const QString& name) { test::switchThemeTo(*window, name); }
 
     // The shown button of the export step whose accessible name starts so.
     QAbstractButton* shownButton(const QString& start) {
@@ -229,9 +212,7 @@ TEST_F(KeptWorkExportTest, OpenedChecksAndTheirExplanationStayOpenWhileOtherPart
     // The picture the user clicks in the gallery is the one whose checks show.
     ExportGallery* gallery = view()->gallery();
     const qint64 chosen = finds.ids[3];
-    QTest::mouseClick(gallery->grid(), Qt::LeftButton, Qt::NoModifier,
-                      gallery->grid()->mapFrom(gallery, gallery->thumbBounds().at(chosen).center()));
-    test::settle(80);
+    test::clickThumb(gallery, chosen);
     ASSERT_EQ(view()->focusedObject(), chosen);
     ExportCheckStep* check = view()->checkStep();
     QPointer<QAbstractButton> every = check->findChild<QAbstractButton*>(QStringLiteral("everyCheck"));

@@ -9,8 +9,11 @@
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Window/ContentView.h"
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSize>
@@ -109,6 +113,18 @@ protected:
         settleReads();
         return part;
     }
+    // Work elsewhere in the model, each publishing: the culling of `shown` changed (which the views
+    // these tests hold do not show), the archive failing and recovering, and a sync notice.
+    void publishCullingArchiveAndNotice(qint64 shown) {
+        model().part<CatalogChanges>().announce({{shown}, Change::rating | Change::flag});
+        settle();
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+        settle();
+        archive.setArchiveProblem(std::nullopt);
+        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+    }
+
     // The reads the window started on the thread pool done, and what they published shown.
     static void settleReads() {
         settle(80);
@@ -132,6 +148,15 @@ protected:
     void press(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), key);
         settle();
+    }
+    // Clicks into `field` and types `text` at its end, leaving the cursor one character back, as the
+    // user is in the middle of typing. Call through ASSERT_NO_FATAL_FAILURE.
+    void typeAtTheEnd(QLineEdit* field, const QString& text) {
+        clickInView(field);
+        ASSERT_EQ(QApplication::focusWidget(), field) << "the click gives the field the keys";
+        press(Qt::Key_End);
+        type(text);
+        press(Qt::Key_Left);
     }
     // Tab through the window's focus chain to `target`, as a user reaches it with the keys.
     void tabTo(QWidget* target) {

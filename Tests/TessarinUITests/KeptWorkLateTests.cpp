@@ -1,5 +1,6 @@
 // Views of the shown window that are kept where they stand: the contact-sheet dialog takes a theme
 // switch on the same widgets, with the focus where the user left it, in the new theme's colours.
+#include "KeptWorkThemeSwitch.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Sidebar/ContactSheetView.h"
@@ -27,11 +28,7 @@ protected:
     }
 
     // The View menu's keys for the theme, sent to the widget with the focus.
-    void switchThemeWithTheKeys(const char* name) {
-        key(std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1, Qt::AltModifier | Qt::ControlModifier);
-        test::settle(80);
-        EXPECT_EQ(window->themeName(), name);
-    }
+    void switchThemeWithTheKeys(const char* name) { test::switchThemeWithKeys(*window, name); }
 
     ContactSheetView* contactSheet() const {
         return content().lightbox() ? dynamic_cast<ContactSheetView*>(content().lightbox()->content())

@@ -6,7 +6,6 @@
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
-#include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
 #include "TessarinUI/Capture/CaptureStrip.h"
 #include "TessarinUI/Capture/CaptureView.h"
@@ -20,8 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 
 using namespace tessarin;
 
@@ -40,10 +37,7 @@ protected:
     // The phone streaming frames and its status, a shot exposed, records written elsewhere, and the
     // theme switched there and back as the View menu does.
     void streamAndSwitch() {
-        test::streamViewfinder(capture(), 4);
-        capture().handleCapture(Capture::Events::Status{QString("Exposing"), true, 0});
-        test::settle();
-        capture().handleCapture(Capture::Events::Status{QString("Ready"), false, 0});
+        test::streamAndExpose(capture());
         model().part<RecordActions>().setMetadata(ids[1], QStringLiteral("material"), QStringLiteral("clay"));
         model().part<CatalogChanges>().announce({{ids[0]}, Change::rating});
         test::settle(80);
@@ -59,19 +53,9 @@ using keptlistacapture::KeptWorkListACapture;
 
 TEST_F(KeptWorkListACapture,
        TheOpenedCameraDetailsAndTheirScrollStandThroughASwitchAndANewPhoneShowsInPlace) {
-    CaptureView& view = openCapture();
-    CaptureCameraColumn* camera = view.cameraColumn();
-    QPointer<QWidget> shown = camera->content();
-    QPointer<QAbstractButton> disclosure =
-        camera->findChild<QAbstractButton*>(QStringLiteral("detailsDisclosure"));
-    ASSERT_FALSE(disclosure.isNull());
-    QTest::mouseClick(disclosure, Qt::LeftButton, Qt::NoModifier, disclosure->rect().center());
-    test::settle(80);
-    QScrollBar* bar = camera->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 40; }));
-    bar->setValue(40);
-    QPointer<QLabel> name = test::labelSaying(camera, "Field phone");
-    ASSERT_FALSE(name.isNull());
+    test::OpenedCameraDetails details;
+    ASSERT_NO_FATAL_FAILURE(test::openCameraDetails(openCapture(), QStringLiteral("Field phone"), details));
+    auto& [camera, shown, disclosure, bar, name] = details;
 
     streamAndSwitch();
 
@@ -106,31 +90,20 @@ TEST_F(KeptWorkListACapture, TheChoicesKeepTheKeysAndAnOpenSaveToMenuStaysThroug
     ASSERT_FALSE(saveTo.isNull()) << "the choices were made again";
     EXPECT_EQ(focus(), saveTo.data());
 
-    QTest::mouseClick(saveTo, Qt::LeftButton, Qt::NoModifier, saveTo->rect().center());
-    test::settle();
-    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QPointer<QMenu> menu = test::openSaveToMenu(saveTo);
     ASSERT_FALSE(menu.isNull()) << "the click opens the destinations";
 
     streamAndSwitch();
 
-    ASSERT_FALSE(saveTo.isNull()) << "the choices were made again under the open menu";
-    ASSERT_FALSE(menu.isNull());
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
-    EXPECT_EQ(sitting->shutterButton(), shutter.data());
+    ASSERT_NO_FATAL_FAILURE(test::expectSaveToMenuStands(menu, saveTo, sitting, shutter));
     key(Qt::Key_Escape);
 }
 
 TEST_F(KeptWorkListACapture, AFailedArrivalsTileStandsThroughASwitchAndTheNextShotJoinsBesideIt) {
-    CaptureView& view = openCapture();
-    capture().handleCapture(
-        Capture::Events::Received{"IMG_0301.HEIC", {}, false, 2900000, 1200, Capture::Transport::network});
-    capture().handleCapture(Capture::Events::Imported{"IMG_0301.HEIC", false,
-                                                      QString("The file is not a picture."), std::nullopt});
-    CaptureStrip* strip = view.strip();
-    ASSERT_TRUE(test::waitUntil([&] { return strip->findChild<QWidget*>(QStringLiteral("failureTile")); }));
-    QPointer<QWidget> failure = strip->findChild<QWidget*>(QStringLiteral("failureTile"));
-    QPointer<QLabel> caption = strip->findChild<QLabel*>(QStringLiteral("stripCaption"));
+    CaptureStrip* strip = openCapture().strip();
+    QPointer<QWidget> failure;
+    QPointer<QLabel> caption;
+    ASSERT_NO_FATAL_FAILURE(test::showFailedArrival(capture(), strip, "IMG_0301.HEIC", failure, caption));
 
     streamAndSwitch();
 

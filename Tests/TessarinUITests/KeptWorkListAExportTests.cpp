@@ -3,6 +3,7 @@
 // other objects are written, other parts of the model publish and the theme is switched there and
 // back; and what a part shows changes where it stands. Driven through the shown main window.
 #include "ExportWindowTestSupport.h"
+#include "KeptWorkExportSupport.h"
 #include "KeptWorkFixture.h"
 #include "KeptWorkListASupport.h"
 
@@ -40,26 +41,14 @@ namespace {
 class KeptWorkListAExport : public test::KeptWorkFixture {
 protected:
     void SetUp() override {
-        const QString root = pinnedLibrary();
-        {
-            auto library = TessarinLibrary::open(root, false);
-            finds.fill(*library, folder.filePath(QStringLiteral("photos")));
-        }
+        test::fillFindsAndPlainObjects(finds, pinnedLibrary(), folder.filePath(QStringLiteral("photos")), 0);
         defaults->setValue("theme", "light");
         ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
-        model().part<WindowState>().setStep(Step::export_);
-        ASSERT_TRUE(test::waitUntil([&] { return view() != nullptr; }));
-        ASSERT_TRUE(readsSettled());
+        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model(), true));
     }
 
-    ExportView* view() { return dynamic_cast<ExportView*>(window->content()->stepView()); }
-    bool readsSettled() {
-        return test::waitUntil([&] {
-            const ExportWindowState& state = view()->state();
-            return !state.reading && !state.plan.empty() && !view()->checking() &&
-                   view()->shownIDs().size() == model().part<ExportModel>().exportIDs().size();
-        });
-    }
+    ExportView* view() { return test::exportViewOf(*window); }
+    bool readsSettled() { return test::exportReadsSettle(*window, model(), true); }
     QAbstractButton* shownButton(const QString& start) {
         for (QAbstractButton* button : view()->findChildren<QAbstractButton*>())
             if (button->isVisible() && button->accessibleName().startsWith(start))
@@ -276,9 +265,7 @@ TEST_F(KeptWorkListAExport, ANameBeingTypedForASavedExportStaysWithTheFormatRows
 TEST_F(KeptWorkListAExport, OpenedChecksAndAnExplanationStayThroughTheEditStepsChoicesAndASwitch) {
     ExportGallery* gallery = view()->gallery();
     const qint64 chosen = finds.ids[2];
-    QTest::mouseClick(gallery->grid(), Qt::LeftButton, Qt::NoModifier,
-                      gallery->grid()->mapFrom(gallery, gallery->thumbBounds().at(chosen).center()));
-    test::settle(80);
+    test::clickThumb(gallery, chosen);
     ASSERT_EQ(view()->focusedObject(), chosen);
     ExportCheckStep* check = view()->checkStep();
     QPointer<QAbstractButton> every = check->findChild<QAbstractButton*>(QStringLiteral("everyCheck"));

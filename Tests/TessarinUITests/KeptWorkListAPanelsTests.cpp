@@ -3,18 +3,16 @@
 // the filmstrip keeps its tab with the keys, and the Sort list paints from memory, its notes read away from
 // the window's thread.
 #include "KeptWorkListASupport.h"
+#include "KeptWorkMapSupport.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
-#include "TessarinCatalog/Places/FindSpotStore.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
-#include "TessarinCore/Places/FindSpot.h"
 #include "TessarinCore/Text/MeasureSettings.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
-#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Settings/MeasureDisplay.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
@@ -36,13 +34,8 @@ using namespace tessarin;
 
 namespace keptlistapanels {
 
-class KeptWorkListAPanels : public test::ShownWindowTest {
+class KeptWorkListAPanels : public test::ShownWindowPastGreetingTest {
 protected:
-    void SetUp() override {
-        test::ShownWindowTest::SetUp();
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
-    }
     void TearDown() override { window->setThemeName(QStringLiteral("light")); }
 
     // The archive failing and recovering, another object's record, the shown object's rating, and the
@@ -103,20 +96,9 @@ TEST_F(KeptWorkListAPanels, TheMeasurementsSheetSetsANewUnitOnTheSameRows) {
 }
 
 TEST_F(KeptWorkListAPanels, ThePlaceCardKeepsItsRowsAndScrollThroughWritesAndASwitch) {
-    for (const qint64 id : test::addObjects(root, {"jug.jpg", "lid.jpg", "bead.jpg", "coin.jpg"}))
-        ids.push_back(id);
-    for (const qint64 id : ids)
-        setFindSpot(model().library().catalog(), id,
-                    FindSpot::spot(56.54, 16.64, QStringLiteral("Sandby borg")));
-    model().part<MapState>().openMap(std::nullopt);
-    ObjectsMapView* map = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        map = dynamic_cast<ObjectsMapView*>(content().stepView());
-        return map && map->places() && !map->places()->empty();
-    }));
-    map->choose(map->places()->front().id());
-    ASSERT_TRUE(test::waitUntil([&] { return map->cardLines().size() == 2 + qsizetype(ids.size()); }));
-    test::settle(80);
+    ObjectsMapView* map = test::openOnePlacesCard(model(), content(), root, ids);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->cardLines().size(), 2 + qsizetype(ids.size()));
     QPointer<QWidget> card = map->findChild<QWidget*>(QStringLiteral("placeCard"));
     ASSERT_FALSE(card.isNull());
     QScrollBar* bar = card->findChild<QScrollArea*>()->verticalScrollBar();

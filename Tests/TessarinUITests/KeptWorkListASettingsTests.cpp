@@ -5,7 +5,6 @@
 #include "KeptWorkListASupport.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
-#include "TessarinCatalog/Capture/CaptureServerTypes.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 
 using namespace tessarin;
 
@@ -47,12 +45,7 @@ protected:
     // the themes read again, the archive failing and recovering, records of other objects written,
     // and the theme switched there and back.
     void publishAndSwitch() {
-        CaptureModel& capture = model().part<CaptureModel>();
-        Capture::State link;
-        link.running = true;
-        link.device = Capture::Device{"P1", "Field phone", QString("iPhone 15 Pro"), std::nullopt};
-        capture.handleCapture(Capture::Events::StateChanged{link});
-        test::streamViewfinder(capture, 4);
+        test::streamFromAPhone(model().part<CaptureModel>());
         test::checkSchemaReadThemesAndWrite(model(), ids[1]);
         model().part<CatalogChanges>().announce({{}, Change::record});
         test::settle(80);
@@ -102,14 +95,11 @@ TEST_F(KeptWorkListASettings, TypedLevelsKeepTheirCursorAndThePaneItsScrollThrou
 
 TEST_F(KeptWorkListASettings, ThePhonesPaneKeepsEveryWidgetThroughAStreamAndASwitch) {
     SettingsView& view = settingsOn(SettingsPane::phones);
-    auto* pane = view.paneContent()->findChild<QWidget*>(QStringLiteral("phones"));
+    const auto [pane, noPhone] = test::phonesPaneWithNoPhone(view);
     ASSERT_NE(pane, nullptr);
     const std::vector<QPointer<QWidget>> widgets = widgetsOf(pane);
     ASSERT_FALSE(widgets.empty());
-    QPointer<QLabel> none;
-    for (QLabel* label : pane->findChildren<QLabel*>())
-        if (label->text() == "No phone is paired with this computer.")
-            none = label;
+    const QPointer<QLabel> none = noPhone;
     ASSERT_FALSE(none.isNull());
 
     publishAndSwitch();
@@ -123,10 +113,8 @@ TEST_F(KeptWorkListASettings, ThePhonesPaneKeepsEveryWidgetThroughAStreamAndASwi
 TEST_F(KeptWorkListASettings, ASchemasMenuStaysOpenThroughASwitch) {
     SettingsView& view = settingsOn(SettingsPane::schemas);
     RecordThemes& themes = model().part<RecordThemes>();
-    const QString first = themes.themes().at(0).id();
-    QPointer<QWidget> row = view.findChild<QWidget*>(QStringLiteral("schema-") + first);
-    ASSERT_FALSE(row.isNull());
-    auto* more = row->findChild<QToolButton*>(QStringLiteral("schemaMenu"));
+    const auto [row, more] = test::schemaRowAndMenu(view, themes.themes().at(0).id());
+    ASSERT_NE(row, nullptr);
     ASSERT_NE(more, nullptr);
     const QPointer<QMenu> menu = more->menu();
     const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
@@ -139,10 +127,7 @@ TEST_F(KeptWorkListASettings, ASchemasMenuStaysOpenThroughASwitch) {
 
 TEST_F(KeptWorkListASettings, TheAccountPaneKeepsItsFocusedButtonThroughASwitchAndSaysWhyInPlace) {
     SettingsView& view = settingsOn(SettingsPane::account);
-    QPointer<QPushButton> signIn;
-    for (QPushButton* each : view.findChildren<QPushButton*>())
-        if (each->text() == QString::fromUtf8("Sign In…") && each->isVisible())
-            signIn = each;
+    QPointer<QPushButton> signIn = test::shownButtonSaying(&view, QString::fromUtf8("Sign In…"));
     ASSERT_FALSE(signIn.isNull());
     signIn->setFocus(Qt::TabFocusReason);
     const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
@@ -166,20 +151,10 @@ TEST_F(KeptWorkListASettings, TheAccountPaneKeepsItsFocusedButtonThroughASwitchA
 
 TEST_F(KeptWorkListASettings, TheAIAdminPaneKeepsTheOpenedEntryAndTheFocusThroughASwitch) {
     AIAdminModel& admin = model().part<AIAdminModel>();
-    admin.setEnabled(true);
-    ASSERT_TRUE(test::waitUntil([&] { return admin.listening(); }));
-    SettingsView& view = settingsOn(SettingsPane::aiAdmin);
-    auto* disclosure = view.findChild<QToolButton*>(QStringLiteral("otherTools"));
-    ASSERT_NE(disclosure, nullptr);
-    QTest::mouseClick(disclosure, Qt::LeftButton, Qt::NoModifier, disclosure->rect().center());
-    test::settle();
+    SettingsView* pane = nullptr;
     QPointer<QPushButton> entry;
-    for (QPushButton* each : view.findChildren<QPushButton*>())
-        if (each->text() == "Copy the Entry")
-            entry = each;
-    ASSERT_FALSE(entry.isNull());
-    ASSERT_TRUE(entry->isVisible());
-    entry->setFocus(Qt::TabFocusReason);
+    ASSERT_NO_FATAL_FAILURE(test::focusAIAdminEntry(*window, admin, pane, entry));
+    SettingsView& view = *pane;
     const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
 
     publishAndSwitch();

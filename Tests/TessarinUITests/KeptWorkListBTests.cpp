@@ -4,6 +4,7 @@
 // object's other parts change and the theme switches; a change they show is set in place. Driven
 // through the shown main window, keys to the widget with the focus.
 #include "KeptWorkFixture.h"
+#include "KeptWorkThemeSwitch.h"
 #include "MeasureTestSupport.h"
 #include "SilentVoice.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
@@ -85,17 +86,7 @@ protected:
     }
     // The View menu's keys for the theme, pressed where the focus is; while a menu is open, which
     // holds the keys, the window is switched as the system's appearance switches it.
-    void switchTheme(const char* name) {
-        if (QApplication::activePopupWidget())
-            window->setThemeName(name);
-        else
-            QTest::keyClick(focus() ? focus() : window.get(),
-                            std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,
-                            Qt::AltModifier | Qt::ControlModifier);
-        test::settle(80);
-        ASSERT_EQ(window->themeName(), name);
-        EXPECT_EQ(window->palette().color(QPalette::Window), Theme::named(name).ground);
-    }
+    void switchTheme(const char* name) { test::switchThemeWithKeys(*window, name); }
 
     // Work the user did not start, each publishing while the view is in use: another object's record
     // written and read for its assessment, the shown object's culling changed (which none of these
@@ -105,13 +96,7 @@ protected:
         model().library().assessmentReadings().onMeasured()(ids[3]);
         model().part<MeasureModel>().measureChanged(ids[3]);
         test::settle();
-        model().part<CatalogChanges>().announce({{ids[0]}, Change::rating | Change::flag});
-        test::settle();
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+        publishCullingArchiveAndNotice(ids[0]);
         settleReads();
         switchTheme("dark");
         settleReads();
@@ -278,11 +263,7 @@ TEST_F(KeptWorkListB, TheViewAndPieceRowsKeepTheNoteBeingTypedThroughAThemeSwitc
     }));
     viewRow = side->parentWidget();
     const QPointer<QLineEdit> field(note->editor());
-    test::clickInView(field);
-    ASSERT_EQ(focus(), field.data()) << "the click gives the note the keys";
-    press(Qt::Key_End);
-    type(QStringLiteral(" at the foot"));
-    press(Qt::Key_Left);
+    ASSERT_NO_FATAL_FAILURE(typeAtTheEnd(field, QStringLiteral(" at the foot")));
     QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     const int offset = scroll->value();

@@ -3,7 +3,9 @@
 // and the theme switches there and back; a change they show is set in place. Driven through the shown
 // main window, keys to the widget with the focus.
 #include "ExportWindowTestSupport.h"
+#include "KeptWorkExportSupport.h"
 #include "KeptWorkFixture.h"
+#include "KeptWorkThemeSwitch.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
@@ -49,37 +51,16 @@ protected:
 
     static QWidget* focus() { return QApplication::focusWidget(); }
     // The View menu's keys for the theme, pressed where the focus is.
-    void switchTheme(const char* name) {
-        QTest::keyClick(focus() ? focus() : window.get(), std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1,
-                        Qt::AltModifier | Qt::ControlModifier);
-        test::settle(80);
-        ASSERT_EQ(window->themeName(), name);
-        EXPECT_EQ(window->palette().color(QPalette::Window), Theme::named(name).ground);
-    }
+    void switchTheme(const char* name) { test::switchThemeWithKeys(*window, name); }
 
     // The finds of a museum's export and `more` plain objects beside them, opened on the export step.
     void openExport(int more) {
-        {
-            auto library = TessarinLibrary::open(root, false);
-            finds.fill(*library, folder.filePath(QStringLiteral("photos")));
-        }
-        QStringList names;
-        for (int i = 0; i < more; ++i)
-            names << QStringLiteral("plain-%1.jpg").arg(i);
-        test::addObjects(root, names);
+        test::fillFindsAndPlainObjects(finds, root, folder.filePath(QStringLiteral("photos")), more);
         ASSERT_NO_FATAL_FAILURE(openWindow({1280, 900}));
-        model().part<WindowState>().setStep(Step::export_);
-        ASSERT_TRUE(test::waitUntil([&] { return exportView() != nullptr; }));
-        ASSERT_TRUE(exportReadsSettled());
+        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model()));
     }
-    ExportView* exportView() { return dynamic_cast<ExportView*>(window->content()->stepView()); }
-    bool exportReadsSettled() {
-        return test::waitUntil([&] {
-            const ExportWindowState& state = exportView()->state();
-            return !state.reading && !state.plan.empty() &&
-                   exportView()->shownIDs().size() == model().part<ExportModel>().exportIDs().size();
-        });
-    }
+    ExportView* exportView() { return test::exportViewOf(*window); }
+    bool exportReadsSettled() { return test::exportReadsSettle(*window, model()); }
 
     // Work the user did not start, each publishing while the view is in use: other objects' records
     // written, the focused object's culling changed (which the gallery does not show), the archive and
@@ -89,24 +70,11 @@ protected:
             model().part<RecordActions>().setMetadata(other, QStringLiteral("material"),
                                                       QStringLiteral("clay"));
         test::settle();
-        model().part<CatalogChanges>().announce({{shown}, Change::rating | Change::flag});
-        test::settle();
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+        publishCullingArchiveAndNotice(shown);
         settleReads();
         EXPECT_TRUE(exportReadsSettled());
         switchTheme("dark");
         settleReads();
-    }
-
-    // Clicks an object's thumbnail in the gallery, as the user chooses it.
-    static void clickThumb(ExportGallery* gallery, qint64 id) {
-        const QPoint at = gallery->grid()->mapFrom(gallery, gallery->thumbBounds().at(id).center());
-        QTest::mouseClick(gallery->grid(), Qt::LeftButton, Qt::NoModifier, at);
-        test::settle(80);
     }
 
     QString root;
@@ -141,7 +109,7 @@ TEST_F(KeptWorkListC, TheExportGalleryKeepsTheKeysAndItsScrollThroughAThemeSwitc
     // The user chooses a find with a click and scrolls down; the keys stay where they are (the
     // thumbnails take no keys).
     const qint64 chosen = finds.ids[3];
-    clickThumb(gallery, chosen);
+    test::clickThumb(gallery, chosen);
     ASSERT_EQ(exportView()->focusedObject(), chosen);
     QPointer<QWidget> keys = focus();
     ASSERT_FALSE(keys.isNull());
@@ -171,7 +139,7 @@ TEST_F(KeptWorkListC, TheExportGalleryKeepsTheKeysAndItsScrollThroughAThemeSwitc
         if (id != chosen && visible.contains(gallery->grid()->mapFrom(gallery, square.center())))
             next = id;
     ASSERT_TRUE(next) << "a thumbnail in view";
-    clickThumb(gallery, *next);
+    test::clickThumb(gallery, *next);
     EXPECT_EQ(exportView()->focusedObject(), next);
     EXPECT_EQ(gallery->grid(), grid.data());
     EXPECT_EQ(bar->value(), 60);

@@ -1,6 +1,7 @@
 // The window's lists keep their rows while the model publishes: a row whose name or count changed
 // is set in place, so an open menu, a note being written, the focus and the scroll stay, and a theme
 // switch only recolours what is there. Everything is driven through the shown window.
+#include "KeptWorkThemeSwitch.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCore/Text/MeasureSettings.h"
@@ -38,14 +39,8 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkLists : public test::ShownWindowTest {
+class KeptWorkLists : public test::ShownWindowPastGreetingTest {
 protected:
-    void SetUp() override {
-        test::ShownWindowTest::SetUp();
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
-    }
-
     // Work the user did not start: another part's fields, a write to another object, and a write
     // to the shown object's record when `also` names it.
     void publishUnrelated(std::optional<qint64> also = std::nullopt) {
@@ -60,11 +55,7 @@ protected:
         test::settle(80);
     }
 
-    void switchTheme(const char* name = "dark") {
-        window->setThemeName(name);
-        test::settle(80);
-        EXPECT_EQ(window->palette().color(QPalette::Window), Theme::named(name).ground);
-    }
+    void switchTheme(const char* name = "dark") { test::switchThemeTo(*window, name); }
 
     // A right click as the window system delivers it; the menu that opens.
     QPointer<QMenu> rightClick(QWidget* on) {

@@ -1,11 +1,9 @@
 // The objects map's place card stands while the model publishes: its rows keep their widgets and
 // where the list is scrolled, and a change to one of its objects shows on that object's row.
+#include "KeptWorkMapSupport.h"
 #include "ShownWindowTestSupport.h"
-#include "TessarinCatalog/Places/FindSpotStore.h"
-#include "TessarinCore/Places/FindSpot.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/IconToggle.h"
-#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Places/ObjectsMapView.h"
 #include "TessarinUI/Shared/FilterBar.h"
@@ -26,23 +24,7 @@ namespace keptmap {
 class KeptWorkMapTest : public test::ShownWindowTest {
 protected:
     // The map of the library with every object found at one place and the place's card open.
-    ObjectsMapView& openCard() {
-        for (const qint64 id : test::addObjects(root, {"jug.jpg", "lid.jpg", "bead.jpg", "coin.jpg"}))
-            ids.push_back(id);
-        for (const qint64 id : ids)
-            setFindSpot(model().library().catalog(), id,
-                        FindSpot::spot(56.54, 16.64, QStringLiteral("Sandby borg")));
-        model().part<MapState>().openMap(std::nullopt);
-        test::waitUntil([&] {
-            auto* map = dynamic_cast<ObjectsMapView*>(content().stepView());
-            return map && map->places() && !map->places()->empty();
-        });
-        auto& map = *dynamic_cast<ObjectsMapView*>(content().stepView());
-        map.choose(map.places()->front().id());
-        test::waitUntil([&] { return map.cardLines().size() == 2 + qsizetype(ids.size()); });
-        test::settle(80);
-        return map;
-    }
+    ObjectsMapView& openCard() { return *test::openOnePlacesCard(model(), content(), root, ids); }
 };
 
 } // namespace keptmap

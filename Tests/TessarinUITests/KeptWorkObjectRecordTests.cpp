@@ -95,13 +95,7 @@ protected:
     void publishUnrelated() {
         model().part<RecordActions>().setMetadata(ids[3], QStringLiteral("title"), QStringLiteral("Lid"));
         test::settle();
-        model().part<CatalogChanges>().announce({{ids[0]}, Change::rating | Change::flag});
-        test::settle();
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        model().part<NoticeModel>().setNotice(QStringLiteral("Synced 1 of 1 object"));
+        publishCullingArchiveAndNotice(ids[0]);
         test::settle(120);
     }
 
@@ -154,11 +148,7 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileThe
     ASSERT_NE(before.pieceRow, nullptr);
     ASSERT_NE(before.attachmentTitle, nullptr);
     QPointer<QLineEdit> field(before.note->editor());
-    test::clickInView(field);
-    ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the note the keys";
-    press(Qt::Key_End);
-    type(QStringLiteral(" at the foot"));
-    press(Qt::Key_Left);
+    ASSERT_NO_FATAL_FAILURE(typeAtTheEnd(field, QStringLiteral(" at the foot")));
     QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
     const int offset = scroll->value();

@@ -5,7 +5,6 @@
 #include "KeptWorkListASupport.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
-#include "TessarinCatalog/Capture/CaptureServerTypes.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -17,11 +16,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 
 using namespace tessarin;
 
@@ -40,14 +36,9 @@ protected:
 
     // A phone connected to the capture step, sending viewfinder frames, status and a photograph's
     // bytes, as one does while the user works in the settings.
-    void streamFromAPhone(int frames = 4) {
-        CaptureModel& capture = model().part<CaptureModel>();
+    void streamFromAPhone() {
         model().part<WindowState>().setStep(Step::capture);
-        Capture::State link;
-        link.running = true;
-        link.device = Capture::Device{"P1", "Field phone", QString("iPhone 15 Pro"), std::nullopt};
-        capture.handleCapture(Capture::Events::StateChanged{link});
-        test::streamViewfinder(capture, frames);
+        test::streamFromAPhone(model().part<CaptureModel>());
         test::settle();
     }
 
@@ -113,12 +104,9 @@ TEST_F(KeptWorkSettingsTest, TheStoredLevelsShowInTheFieldTheUserIsNotTypingIn) 
 // the pane lists no phone, and its lines must stand while one streams.
 TEST_F(KeptWorkSettingsTest, ThePhonesPaneStandsWhileAPhoneStreams) {
     SettingsView& view = settingsOn(SettingsPane::phones);
-    auto* pane = view.paneContent()->findChild<QWidget*>(QStringLiteral("phones"));
+    const auto [pane, noPhone] = test::phonesPaneWithNoPhone(view);
     ASSERT_NE(pane, nullptr);
-    QPointer<QLabel> none;
-    for (QLabel* label : pane->findChildren<QLabel*>())
-        if (label->text() == "No phone is paired with this computer.")
-            none = label;
+    const QPointer<QLabel> none = noPhone;
     ASSERT_FALSE(none.isNull());
     EXPECT_TRUE(none->isVisible());
     const QList<QWidget*> before = pane->findChildren<QWidget*>();
@@ -133,30 +121,18 @@ TEST_F(KeptWorkSettingsTest, ThePhonesPaneStandsWhileAPhoneStreams) {
 TEST_F(KeptWorkSettingsTest, ASchemasMenuStaysOpenWhileTheSchemaIsCheckedAndTheDefaultMovesInPlace) {
     SettingsView& view = settingsOn(SettingsPane::schemas);
     RecordThemes& themes = model().part<RecordThemes>();
-    const QString first = themes.themes().at(0).id();
-    QPointer<QWidget> row = view.findChild<QWidget*>(QStringLiteral("schema-") + first);
-    ASSERT_FALSE(row.isNull());
-    auto* more = row->findChild<QToolButton*>(QStringLiteral("schemaMenu"));
+    const auto [firstRow, more] = test::schemaRowAndMenu(view, themes.themes().at(0).id());
+    ASSERT_NE(firstRow, nullptr);
     ASSERT_NE(more, nullptr);
-    QPointer<QMenu> menu = more->menu();
+    const QPointer<QWidget> row = firstRow;
 
-    // The menu runs its own loop while it is open: the work arrives and is looked at from inside it.
-    bool opened = false;
-    bool stayed = false;
-    QTimer::singleShot(0, &view, [&] {
-        opened = QApplication::activePopupWidget() == menu.data();
-        publishUnrelated();
-        stayed = !menu.isNull() && menu->isVisible() && QApplication::activePopupWidget() == menu.data();
-        if (QWidget* popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_Escape);
-    });
-    clickOn(more);
+    const auto [opened, stayed] = test::workWhileMenuOpen(more, more->menu(), [&] { publishUnrelated(); });
     EXPECT_TRUE(opened) << "the click opens the row's menu";
     EXPECT_TRUE(stayed) << "the menu went with its row";
     ASSERT_FALSE(row.isNull()) << "the row was made again";
 
     const QString other = themes.themes().at(1).id();
-    QPointer<QWidget> otherRow = view.findChild<QWidget*>(QStringLiteral("schema-") + other);
+    const QPointer<QWidget> otherRow = test::schemaRowAndMenu(view, other).first;
     ASSERT_FALSE(otherRow.isNull());
     themes.setDefaultTheme(other);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -169,19 +145,10 @@ TEST_F(KeptWorkSettingsTest, ASchemasMenuStaysOpenWhileTheSchemaIsCheckedAndTheD
 
 TEST_F(KeptWorkSettingsTest, TheAIAdminPaneKeepsTheOpenedEntryAndTheFocusWhileAToolCalls) {
     AIAdminModel& admin = model().part<AIAdminModel>();
-    admin.setEnabled(true);
-    ASSERT_TRUE(test::waitUntil([&] { return admin.listening(); }));
-    SettingsView& view = settingsOn(SettingsPane::aiAdmin);
-    auto* disclosure = view.findChild<QToolButton*>(QStringLiteral("otherTools"));
-    ASSERT_NE(disclosure, nullptr);
-    clickOn(disclosure);
+    SettingsView* pane = nullptr;
     QPointer<QPushButton> entry;
-    for (QPushButton* each : view.findChildren<QPushButton*>())
-        if (each->text() == "Copy the Entry")
-            entry = each;
-    ASSERT_FALSE(entry.isNull());
-    ASSERT_TRUE(entry->isVisible()) << "the click opens the entry";
-    entry->setFocus(Qt::TabFocusReason);
+    ASSERT_NO_FATAL_FAILURE(test::focusAIAdminEntry(*window, admin, pane, entry));
+    SettingsView& view = *pane;
     QPointer<QLabel> used = view.findChild<QLabel*>(QStringLiteral("lastUsed"));
     ASSERT_FALSE(used.isNull());
     EXPECT_EQ(used->text(), "Not yet");
@@ -201,10 +168,7 @@ TEST_F(KeptWorkSettingsTest, TheAIAdminPaneKeepsTheOpenedEntryAndTheFocusWhileAT
 
 TEST_F(KeptWorkSettingsTest, TheAccountPaneKeepsItsFocusedButtonAndShowsWhySignInFailedInPlace) {
     SettingsView& view = settingsOn(SettingsPane::account);
-    QPointer<QPushButton> signIn;
-    for (QPushButton* each : view.findChildren<QPushButton*>())
-        if (each->text() == QString::fromUtf8("Sign In…") && each->isVisible())
-            signIn = each;
+    QPointer<QPushButton> signIn = test::shownButtonSaying(&view, QString::fromUtf8("Sign In…"));
     ASSERT_FALSE(signIn.isNull());
     signIn->setFocus(Qt::TabFocusReason);
 

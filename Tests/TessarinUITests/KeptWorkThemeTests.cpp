@@ -1,6 +1,7 @@
 // A theme switch recolours the window where it stands: a colour being typed in the Sort colour search
 // and an export format row holding the keys keep their text, cursor and focus, on the same widgets.
 // Everything is driven through the shown window.
+#include "KeptWorkThemeSwitch.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -20,21 +21,10 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkTheme : public test::ShownWindowTest {
+class KeptWorkTheme : public test::ShownWindowPastGreetingTest {
 protected:
-    void SetUp() override {
-        test::ShownWindowTest::SetUp();
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
-    }
-
     // The View menu's keys for the theme, sent to the widget with the focus.
-    void switchThemeWithTheKeys(const char* name) {
-        key(std::string(name) == "dark" ? Qt::Key_2 : Qt::Key_1, Qt::AltModifier | Qt::ControlModifier);
-        test::settle(80);
-        EXPECT_EQ(window->themeName(), name);
-        EXPECT_EQ(window->palette().color(QPalette::Window), Theme::named(name).ground);
-    }
+    void switchThemeWithTheKeys(const char* name) { test::switchThemeWithKeys(*window, name); }
 
     QAbstractButton* shownButton(QWidget* in, const QString& start) {
         for (QAbstractButton* button : in->findChildren<QAbstractButton*>())

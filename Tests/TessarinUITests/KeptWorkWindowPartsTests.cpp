@@ -38,13 +38,8 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkWindowParts : public test::ShownWindowTest {
+class KeptWorkWindowParts : public test::ShownWindowPastGreetingTest {
 protected:
-    void SetUp() override {
-        test::ShownWindowTest::SetUp();
-        ASSERT_TRUE(test::closeGreeting(*window));
-        test::settle();
-    }
     void TearDown() override { window->setThemeName(QStringLiteral("light")); }
 
     MenuBar* menuBar() const { return window->menuBar(); }

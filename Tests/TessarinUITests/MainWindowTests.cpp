@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "TessarinUI/Window/MainWindow.h"
 
 #include "TessarinCatalog/Objects/Collections.h"
@@ -1125,8 +1126,7 @@ TEST_F(MainWindowTest, RevealLibraryAsksTheFileManagerAndSaysSoWhenNothingAnswer
         bool told;
     };
     const Case cases[] = {{0, 0, false, false}, {1, 0, true, false}, {1, 3, true, true}};
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toUtf8() + ':' + path);
+    const test::EnvironmentStandIn path("PATH", bin.toUtf8() + ':' + qgetenv("PATH"));
     for (const Case& c : cases) {
         QFile::remove(folder.filePath("dbus-send.txt"));
         QFile::remove(folder.filePath("xdg-open.txt"));
@@ -1153,7 +1153,6 @@ TEST_F(MainWindowTest, RevealLibraryAsksTheFileManagerAndSaysSoWhenNothingAnswer
                 test::waitUntil([&] { return model().part<NoticeModel>().failure().has_value(); }, 300));
         EXPECT_EQ(said("xdg-open").isEmpty(), !c.openerAsked) << c.serviceExit << " " << c.openerExit;
     }
-    qputenv("PATH", path);
 }
 
 // Walks every item of every menu on a filled library with a selection: each one is offered only

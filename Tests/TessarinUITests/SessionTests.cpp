@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "TessarinUI/Window/Session.h"
 
 #include "TessarinCatalog/Capture/CaptureServer.h"
@@ -164,7 +165,7 @@ TEST_F(SessionTest, StartUpRepairsStrayBoxFramesAndStartsTheSwitchedOnAIAdmin) {
         });
     }
     const QString socket = folder.filePath("ai.sock");
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
+    const test::EnvironmentStandIn socketStandIn("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
     defaults->setValue("aiAdminEnabled", true);
     {
         Session session(*defaults, environment);
@@ -180,7 +181,6 @@ TEST_F(SessionTest, StartUpRepairsStrayBoxFramesAndStartsTheSwitchedOnAIAdmin) {
         EXPECT_TRUE(session.model()->part<AIAdminModel>().listening());
         EXPECT_TRUE(QFile::exists(socket));
     }
-    qunsetenv("TESSARIN_AI_ADMIN_SOCKET");
 }
 
 TEST_F(SessionTest, StartUpResumesWatchingTheRememberedFolder) {

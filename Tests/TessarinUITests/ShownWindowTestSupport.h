@@ -66,4 +66,14 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
+// The same window with its greeting closed, as the user has it once past the greeting.
+class ShownWindowPastGreetingTest : public ShownWindowTest {
+protected:
+    void SetUp() override {
+        ShownWindowTest::SetUp();
+        ASSERT_TRUE(closeGreeting(*window));
+        settle();
+    }
+};
+
 } // namespace tessarin::test

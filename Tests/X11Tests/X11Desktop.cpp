@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/MenuText.h"
 
+#include "EnvironmentStandIn.h"
 #include "Pictures/PictureFixtures.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
@@ -416,7 +417,7 @@ QPoint Layout::buttonBeside(const QString& objectName, const QString& text) cons
 
 RunningApp::RunningApp(const TestLibrary& library) : library_(library) {
     startWindowManager();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = test::environmentWithStandIns();
     const QString home = library.home();
     environment.insert("HOME", home);
     environment.insert("XDG_CONFIG_HOME", home + "/config");

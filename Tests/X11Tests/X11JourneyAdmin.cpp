@@ -5,6 +5,7 @@
 #include "X11Desktop.h"
 #include "X11Relay.h"
 
+#include "EnvironmentStandIn.h"
 #include "Pictures/PictureFixtures.h"
 
 #include "TessarinCatalog/Catalog.h"
@@ -31,6 +32,8 @@ protected:
     QString socket;
     std::unique_ptr<AdminPaneLayout> pane;
     std::unique_ptr<RunningApp> app;
+    // The program and the relay started by the test find the application's socket here.
+    std::optional<test::EnvironmentStandIn> socketStandIn;
 
     void SetUp() override {
         const QString missing = RelayClient::missing();
@@ -38,12 +41,12 @@ protected:
             GTEST_SKIP() << missing.toStdString();
         socket = library.home() + "/ai-admin.sock";
         pane = std::make_unique<AdminPaneLayout>(library, library.home() + "/twin.sock");
-        qputenv("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
+        socketStandIn.emplace("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
     }
 
     void TearDown() override {
         app.reset();
-        qunsetenv("TESSARIN_AI_ADMIN_SOCKET");
+        socketStandIn.reset();
     }
 
     void start() {

@@ -1,5 +1,6 @@
 #include "X11Relay.h"
 
+#include "EnvironmentStandIn.h"
 #include "X11Desktop.h"
 
 #include "TessarinCatalog/Library/LibraryLocation.h"
@@ -47,6 +48,7 @@ RelayClient::~RelayClient() {
 bool RelayClient::start() {
     client_.setWorkingDirectory(harness);
     client_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client_.setProcessEnvironment(test::environmentWithStandIns());
     client_.start(QStandardPaths::findExecutable("node"),
                   {harness + "/tool-calls.mjs", QStringLiteral(TESSARIN_MCP_PROGRAM), "journey-assistant"});
     if (!client_.waitForStarted()) {
@@ -85,14 +87,14 @@ AdminPaneLayout::AdminPaneLayout(const TestLibrary& library, const QString& sock
     defaults_->setValue("aiAdminEnabled", true);
     QMap<QString, QString> environment;
     environment.insert(LibraryLocation::environmentKey, library.root());
-    // The unseen twin listens on a socket of its own, so the real window's stays free.
-    const QByteArray shared = qgetenv("TESSARIN_AI_ADMIN_SOCKET");
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
-    session_ = std::make_unique<Session>(*defaults_, environment);
-    AIAdminModel& admin = session_->model()->part<AIAdminModel>();
-    admin.refreshAIAdmin();
-    eventually([&] { return admin.listening(); });
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", shared);
+    {
+        // The unseen twin listens on a socket of its own, so the real window's stays free.
+        const test::EnvironmentStandIn twinSocket("TESSARIN_AI_ADMIN_SOCKET", socket.toUtf8());
+        session_ = std::make_unique<Session>(*defaults_, environment);
+        AIAdminModel& admin = session_->model()->part<AIAdminModel>();
+        admin.refreshAIAdmin();
+        eventually([&] { return admin.listening(); });
+    }
     view_ = std::make_unique<SettingsView>(*session_->model(), *defaults_, Theme::light(),
                                            SettingsView::Actions{});
     view_->setAttribute(Qt::WA_DontShowOnScreen);

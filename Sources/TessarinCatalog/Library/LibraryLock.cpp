@@ -1,6 +1,7 @@
 #include "TessarinCatalog/Library/LibraryLock.h"
 
 #include "TessarinCore/AiAdmin/LocalSocket.h"
+#include "TessarinCore/Desktop/ProcessEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,7 +37,7 @@ QString realPathOf(const QString& root) {
 } // namespace
 
 QString LibraryLock::runtimeFolder() {
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    const QString runtime = ProcessEnvironment::text("XDG_RUNTIME_DIR");
     const QString base = !runtime.isEmpty() && QFileInfo(runtime).isAbsolute()
                              ? runtime
                              : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

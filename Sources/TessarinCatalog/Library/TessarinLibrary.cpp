@@ -12,12 +12,12 @@
 #include "TessarinCatalog/ObjectIdentity.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinCore/Desktop/ProcessEnvironment.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,11 +80,7 @@ std::shared_ptr<TessarinLibrary> TessarinLibrary::open(const QString& root, bool
 }
 
 QString TessarinLibrary::defaultRoot() {
-    QMap<QString, QString> environment;
-    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : process.keys())
-        environment.insert(key, process.value(key));
-    return LibraryLocation::root(environment, UserDefaults::standard());
+    return LibraryLocation::root(ProcessEnvironment::variables(), UserDefaults::standard());
 }
 
 TessarinLibrary::TessarinLibrary(const QString& root, std::shared_ptr<Catalog> catalog)

@@ -1,6 +1,7 @@
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 
 #include "TessarinCore/AiAdmin/LocalSocket.h"
+#include "TessarinCore/Desktop/ProcessEnvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,10 +134,10 @@ Response decodeResponse(const QByteArray& json) {
 }
 
 QString socketURL() {
-    const QByteArray chosen = qgetenv("TESSARIN_AI_ADMIN_SOCKET");
+    const QString chosen = ProcessEnvironment::text("TESSARIN_AI_ADMIN_SOCKET");
     if (!chosen.isEmpty())
-        return QFileInfo(QFile::decodeName(chosen)).absoluteFilePath();
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+        return QFileInfo(chosen).absoluteFilePath();
+    const QString runtime = ProcessEnvironment::text("XDG_RUNTIME_DIR");
     const QString base = !runtime.isEmpty() && QFileInfo(runtime).isAbsolute()
                              ? runtime
                              : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveHost.h"
+#include "TessarinCore/Desktop/ProcessEnvironment.h"
 
 #include <QtGlobal>
 
@@ -31,7 +32,7 @@ bool allowsOverride(const QUrl& address) {
 }
 
 QUrl baseURL() {
-    const QString override = qEnvironmentVariable("TESSARIN_ARCHIVE_URL");
+    const QString override = ProcessEnvironment::text("TESSARIN_ARCHIVE_URL");
     if (!override.isEmpty()) {
         const QUrl address(override, QUrl::StrictMode);
         if (address.isValid() && allowsOverride(address))

@@ -3,8 +3,6 @@
 #include "TessarinCore/Archive/SignInCallback.h"
 #include "TessarinCore/Desktop/ProgramRun.h"
 
-#include <QStandardPaths>
-
 #include <utility>
 
 namespace tessarin {
@@ -44,7 +42,7 @@ void WebAuthenticationSession::cancel() {
 }
 
 bool WebAuthenticationSession::openInBrowser(const QUrl& page) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    if (findProgram(QStringLiteral("xdg-open")).isEmpty())
         return false;
     // A browser that opens may keep xdg-open running; only an xdg-open that gives up found none.
     runProgram(QStringLiteral("xdg-open"), {page.toString(QUrl::FullyEncoded)}, this, [this](bool ok) {

@@ -1,5 +1,6 @@
 #include "TessarinCore/Picture/CameraMetadata.h"
 
+#include "TessarinCore/Clock/Clock.h"
 #include "TessarinCore/Picture/FileHash.h"
 #include "TessarinCore/Picture/ImageSource.h"
 
@@ -13,9 +14,11 @@ namespace tessarin {
 std::optional<QString> isoTime(const std::optional<QString>& exifDate) {
     if (!exifDate || exifDate->isEmpty())
         return std::nullopt;
-    const QDateTime local = QDateTime::fromString(exifDate->left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-    if (!local.isValid())
+    const QDateTime wallTime =
+        QDateTime::fromString(exifDate->left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (!wallTime.isValid())
         return std::nullopt;
+    const QDateTime local = Clock::asLocal(wallTime);
     return local.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 

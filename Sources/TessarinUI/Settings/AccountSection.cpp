@@ -6,12 +6,12 @@
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
+#include "TessarinUI/Kit/WebPageOpening.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Shared/SettingsForm.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,7 +169,7 @@ QWidget* AccountSection::signedIn() {
     auto* deleteButton = new SheetButton(QStringLiteral("Delete Account…"), false, theme_);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
         const QUrl page = Archive::deleteAccountURL();
-        if (!QDesktopServices::openUrl(page)) {
+        if (!openWebPage(page)) {
             // Nothing opened, so there is nothing to come back from.
             model_.part<NoticeModel>().setFailure(QStringLiteral("No web browser opened the account page: ") +
                                                   page.toString());

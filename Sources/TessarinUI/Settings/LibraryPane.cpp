@@ -1,6 +1,7 @@
 #include "TessarinUI/Settings/LibraryPane.h"
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Desktop/ProcessEnvironment.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -109,11 +109,7 @@ void library(const PaneContext& context, QVBoxLayout& column) {
     const QString root = model.library().root();
     const QString defaultRoot = LibraryLocation::defaultRoot();
     const bool isDefault = LibraryLocation::same(root, defaultRoot);
-    QMap<QString, QString> environment;
-    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : process.keys())
-        environment.insert(key, process.value(key));
-    const bool overridden = LibraryLocation::environmentRoot(environment).has_value();
+    const bool overridden = LibraryLocation::environmentRoot(ProcessEnvironment::variables()).has_value();
 
     auto* section = new SettingsSection(theme);
     auto* folder =

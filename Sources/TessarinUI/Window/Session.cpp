@@ -8,6 +8,7 @@
 #include "TessarinCatalog/ObjectPictures/SilhouetteRenewal.h"
 #include "TessarinCatalog/Problems.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Desktop/ProcessEnvironment.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Import/WatchedFolder.h"
@@ -22,7 +23,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QProcessEnvironment>
 #include <mutex>
 
 namespace tessarin {
@@ -57,11 +57,7 @@ void tidyAtOpening(const TessarinLibrary& library, const QDateTime& now) {
 } // namespace
 
 QMap<QString, QString> Session::processEnvironment() {
-    QMap<QString, QString> environment;
-    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : process.keys())
-        environment.insert(key, process.value(key));
-    return environment;
+    return ProcessEnvironment::variables();
 }
 
 Session::Session(UserDefaults& defaults, QMap<QString, QString> environment, ClaimLibrary claim,

@@ -212,9 +212,8 @@ TEST(ArchiveRequestCore, OrganisationSchemaAnswers) {
 }
 
 TEST(ArchiveRequestCore, SignOutWithoutArchiveReturns) {
-    qputenv("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/");
+    const test::EnvironmentStandIn closed("TESSARIN_ARCHIVE_URL", "http://127.0.0.1:9/");
     clientOf(1000).signOut();
-    qunsetenv("TESSARIN_ARCHIVE_URL");
 }
 
 TEST(ArchiveRetract, AnswersAndTheConflictRule) {

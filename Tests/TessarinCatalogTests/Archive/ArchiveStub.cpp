@@ -82,7 +82,6 @@ private:
 };
 
 ArchiveStub::ArchiveStub(const QString& prefix) {
-    previousBase_ = qgetenv("TESSARIN_ARCHIVE_URL");
     std::promise<quint16> listening;
     QObject::connect(&thread_, &QThread::started, [this, &listening] {
         server_ = new Server(*this);
@@ -91,7 +90,8 @@ ArchiveStub::ArchiveStub(const QString& prefix) {
     });
     thread_.start();
     port_ = listening.get_future().get();
-    qputenv("TESSARIN_ARCHIVE_URL", ("http://127.0.0.1:" + QString::number(port_) + prefix).toUtf8());
+    address_.emplace("TESSARIN_ARCHIVE_URL",
+                     ("http://127.0.0.1:" + QString::number(port_) + prefix).toUtf8());
 }
 
 ArchiveStub::~ArchiveStub() {
@@ -99,10 +99,6 @@ ArchiveStub::~ArchiveStub() {
         server_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
-    if (previousBase_.isEmpty())
-        qunsetenv("TESSARIN_ARCHIVE_URL");
-    else
-        qputenv("TESSARIN_ARCHIVE_URL", previousBase_);
 }
 
 void ArchiveStub::on(const QByteArray& method, const QString& path, Handler handler) {

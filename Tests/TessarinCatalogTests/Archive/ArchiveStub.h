@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EnvironmentStandIn.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tessarin::test {
@@ -66,7 +69,8 @@ private:
     QThread thread_;
     Server* server_ = nullptr;
     quint16 port_ = 0;
-    QByteArray previousBase_;
+    // Points the program's archive address here while the stub lives.
+    std::optional<EnvironmentStandIn> address_;
 };
 
 } // namespace tessarin::test

@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "RawSocket.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/AiAdmin/LocalSocket.h"
@@ -45,23 +46,6 @@ QString callError(const QString& path, int timeout = 5) {
     }
     return {};
 }
-
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* name)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), value_(qgetenv(name)) {}
-    ~EnvironmentGuard() {
-        if (had_)
-            qputenv(name_, value_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray value_;
-};
 
 class AIAdminChannelTest : public ::testing::Test {
 protected:
@@ -120,17 +104,15 @@ TEST(AIAdminChannelMessages, RequestsNeedTextToolAndTextArguments) {
 }
 
 TEST(AIAdminChannelLocation, FollowsTheVariableThenTheRuntimeFolder) {
-    const EnvironmentGuard socket("TESSARIN_AI_ADMIN_SOCKET");
-    const EnvironmentGuard runtime("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", "/run/user/1000");
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", "");
+    test::EnvironmentStandIn socket("TESSARIN_AI_ADMIN_SOCKET", "");
+    test::EnvironmentStandIn runtime("XDG_RUNTIME_DIR", "/run/user/1000");
     EXPECT_EQ(AIAdminChannel::socketURL(), "/run/user/1000/TESSARIN/ai-admin.sock");
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", "/tmp/elsewhere/app.sock");
+    socket.set("/tmp/elsewhere/app.sock");
     EXPECT_EQ(AIAdminChannel::socketURL(), "/tmp/elsewhere/app.sock");
-    qputenv("TESSARIN_AI_ADMIN_SOCKET", "relative.sock");
+    socket.set("relative.sock");
     EXPECT_EQ(AIAdminChannel::socketURL(), QDir::current().absoluteFilePath("relative.sock"));
-    qunsetenv("TESSARIN_AI_ADMIN_SOCKET");
-    qunsetenv("XDG_RUNTIME_DIR");
+    socket.set(std::nullopt);
+    runtime.set(std::nullopt);
     const QString fallback = AIAdminChannel::socketURL();
     EXPECT_TRUE(fallback.endsWith("/TESSARIN/ai-admin.sock")) << fallback.toStdString();
     EXPECT_FALSE(fallback.startsWith("/run/user/1000"));

@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveSignIn.h"
@@ -16,14 +17,10 @@ namespace tessarin {
 namespace {
 
 // Sets TESSARIN_ARCHIVE_URL for one scope.
-struct ArchiveOverride {
-    explicit ArchiveOverride(const char* value) {
-        if (value)
-            qputenv("TESSARIN_ARCHIVE_URL", value);
-        else
-            qunsetenv("TESSARIN_ARCHIVE_URL");
-    }
-    ~ArchiveOverride() { qunsetenv("TESSARIN_ARCHIVE_URL"); }
+struct ArchiveOverride : test::EnvironmentStandIn {
+    explicit ArchiveOverride(const char* value)
+        : EnvironmentStandIn("TESSARIN_ARCHIVE_URL",
+                             value ? std::optional<QByteArray>(value) : std::nullopt) {}
 };
 
 std::optional<ArchiveError> callbackError(const ArchiveSignIn& signIn, const QString& query) {

@@ -50,11 +50,11 @@ TEST_P(TokenStore, KeepsOneTokenAndForgetsIt) {
 INSTANTIATE_TEST_SUITE_P(Stores, TokenStore, ::testing::Values("memory", "keyring"));
 
 TEST(KeyringTokenStore, WithoutAKeyringForgettingIsRefusedAndThereIsNoToken) {
-    // A process of its own, so that the keyring library has no connection yet and finds no bus.
+    // A process of its own, so that the keyring library has no connection yet and finds no bus: the
+    // process's private bus address has no bus behind it until a test starts one.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessarin-test-bus");
             KeychainArchiveTokenStore store("org.tessarin.archive.token.test");
             int refused = 4;
             try {

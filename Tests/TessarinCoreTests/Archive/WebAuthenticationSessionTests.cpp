@@ -1,3 +1,4 @@
+#include "EnvironmentStandIn.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveSignIn.h"
 #include "TessarinCore/Archive/SignInCallback.h"
@@ -70,8 +71,7 @@ TEST(WebAuthenticationSession, CancelledReplacedOrUnopenedAttemptsEndWithNothing
 // opened; one that keeps running with the browser is a sign-in that waits.
 TEST(WebAuthenticationSession, WithoutABrowserTheAttemptEndsAsNotOpened) {
     QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8());
+    const test::EnvironmentStandIn path("PATH", bin.path().toUtf8());
     const auto standIn = [&](const QByteArray& script) {
         QFile opener(bin.filePath("xdg-open"));
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
@@ -106,7 +106,6 @@ TEST(WebAuthenticationSession, WithoutABrowserTheAttemptEndsAsNotOpened) {
     EXPECT_TRUE(opening.isWaiting());
     opening.cancel();
     EXPECT_EQ(opening.ending(), Ending::cancelled);
-    qputenv("PATH", path);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ const char* busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=%1</listen>
+  <listen>%1</listen>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -35,20 +35,22 @@ void stop(std::unique_ptr<QProcess>& process) {
 
 } // namespace
 
-SecretServiceSession::SecretServiceSession() : previousAddress_(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
+SecretServiceSession::SecretServiceSession() {
     for (const char* program : {"dbus-daemon", "gnome-keyring-daemon", "dbus-send"})
         if (QStandardPaths::findExecutable(program).isEmpty()) {
             failure_ = QStringLiteral("%1 is not installed").arg(program);
             return;
         }
     const QString root = home_.path();
-    for (const char* folder : {"home", "data", "run", "bus"})
+    for (const char* folder : {"home", "data", "run"})
         QDir(root).mkpath(folder);
     QFile::setPermissions(root + "/run",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile config(root + "/bus.conf");
     config.open(QIODevice::WriteOnly);
-    config.write(QString::fromUtf8(busConfig).arg(root + "/bus").toUtf8());
+    // The bus listens where the test main pointed this process's session bus before the tests began.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    config.write(QString::fromUtf8(busConfig).arg(address.toHtmlEscaped()).toUtf8());
     config.close();
 
     bus_ = std::make_unique<QProcess>();
@@ -57,7 +59,6 @@ SecretServiceSession::SecretServiceSession() : previousAddress_(qgetenv("DBUS_SE
         failure_ = QStringLiteral("the session bus did not start");
         return;
     }
-    const QString address = QString::fromUtf8(bus_->readLine()).trimmed();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
@@ -81,16 +82,11 @@ SecretServiceSession::SecretServiceSession() : previousAddress_(qgetenv("DBUS_SE
                    QString::fromUtf8(keyring_->readAllStandardError());
         return;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
 }
 
 SecretServiceSession::~SecretServiceSession() {
     stop(keyring_);
     stop(bus_);
-    if (previousAddress_.isNull())
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    else
-        qputenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_);
 }
 
 bool SecretServiceSession::waitForSecrets(const QString& address) {

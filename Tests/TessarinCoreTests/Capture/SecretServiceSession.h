@@ -6,7 +6,9 @@
 #include <memory>
 
 // A private session bus with an unlocked keyring daemon of its own, for the key store tests: the
-// user's own keyring is never touched. The processes end with the value.
+// user's own keyring is never touched. The bus listens at the address the test main gave the process
+// (DBUS_SESSION_BUS_ADDRESS), so the environment is not written once threads run. The processes end
+// with the value.
 class SecretServiceSession {
 public:
     SecretServiceSession();
@@ -26,6 +28,5 @@ private:
     QTemporaryDir home_;
     std::unique_ptr<QProcess> bus_;
     std::unique_ptr<QProcess> keyring_;
-    QByteArray previousAddress_;
     QString failure_;
 };
