@@ -4,6 +4,7 @@
 
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -14,6 +15,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWindow>
 #include <optional>
@@ -247,4 +249,63 @@ TEST_F(AnglePickerWindowTest, OnlyALeftDoubleClickOnAThumbnailOpensThePicture) {
     pointAt(at);
     QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(test::waitUntil([&] { return model().part<SortModel>().grid().openObject == ids[1]; }));
+}
+
+// The hero mark and the open picture's own side text take the colours of the theme switched to, on
+// the same labels: the dark theme's accent and stone, not the light theme's kept on the dark plate.
+TEST_F(AnglePickerWindowTest, TheHeroMarkAndTheOwnSideFollowAThemeSwitch) {
+    QLabel* hero = nullptr;
+    QLabel* ownSide = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == QStringLiteral("hero"))
+            hero = label;
+        else if (label->isVisible() && label->text() == QStringLiteral("side not set"))
+            ownSide = label;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(ownSide, nullptr);
+    for (QWidget* up = hero->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(hero, 0, 0);
+            break;
+        }
+    const QPointer<QLabel> heroShown(hero);
+    const QPointer<QLabel> sideShown(ownSide);
+    // The drawn colour farthest from the ground beside the label's text: the text's own colour.
+    const auto textColour = [&](QLabel* label) {
+        const QImage drawn =
+            window->grab(QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size())).toImage();
+        const QColor ground = drawn.pixelColor(0, 0);
+        int farthest = -1;
+        QColor text;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                const int apart = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                                  std::abs(c.blue() - ground.blue());
+                if (apart > farthest) {
+                    farthest = apart;
+                    text = c;
+                }
+            }
+        return text;
+    };
+    const auto near = [](const QColor& drawn, const QColor& wanted) {
+        return std::abs(drawn.red() - wanted.red()) <= 12 && std::abs(drawn.green() - wanted.green()) <= 12 &&
+               std::abs(drawn.blue() - wanted.blue()) <= 12;
+    };
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        window->setThemeName(name);
+        test::settle(80);
+        ASSERT_FALSE(heroShown.isNull()) << "the row was made again";
+        ASSERT_FALSE(sideShown.isNull());
+        const Theme& theme = Theme::named(name);
+        const QColor heroInk = textColour(hero);
+        const QColor sideInk = textColour(ownSide);
+        EXPECT_TRUE(near(heroInk, theme.accent))
+            << heroInk.name().toStdString() << " for accent " << theme.accent.name().toStdString();
+        EXPECT_TRUE(near(sideInk, theme.stone))
+            << sideInk.name().toStdString() << " for stone " << theme.stone.name().toStdString();
+        EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/angles-switched-" + name + ".png"));
+    }
 }

@@ -109,26 +109,27 @@ TEST_F(CollectionEditsTest, TheRowMenuListsTheCollectionsCommandsInTheirGroups) 
                      QString::fromUtf8("Export Contact Sheet…"), "|", QString::fromUtf8("Delete…")}));
 }
 
-// A name longer than its sidebar row is shortened in the middle, so its end still tells like names
-// apart, and the row's tooltip leads with the whole name; a name that fits leaves the tooltip alone.
-TEST_F(CollectionEditsTest, ALongRowNameReadsWholeInTheTooltip) {
-    const QString longName = "Trench 4, cut out on grey under raking light";
+// A sidebar row's tooltip is its fixed help, whether its name fits the row or is shown shortened.
+TEST_F(CollectionEditsTest, ARowsTooltipIsItsHelpWhateverTheNamesLength) {
     FolderSummary folder = folders(catalog()).front();
     CanvasCard canvas;
     canvas.id = 1;
-    for (const QString& name : {QStringLiteral("Kiln"), longName}) {
+    for (const QString& name :
+         {QStringLiteral("Kiln"), QStringLiteral("Trench 4, cut out on grey under raking light")}) {
+        SCOPED_TRACE(name.toStdString());
         folder.name = name;
         canvas.name = name;
         FolderTreeRow folderRow(*model, TreeRow{folder, 0, false}, ViewEnv{});
         CanvasSidebarRow canvasRow(*model, canvas, ViewEnv{});
-        for (QWidget* row : {static_cast<QWidget*>(&folderRow), static_cast<QWidget*>(&canvasRow)}) {
+        const std::pair<QWidget*, QString> rows[] = {
+            {&folderRow,
+             QString::fromUtf8("Drag onto another collection to nest it · drop objects here to add them")},
+            {&canvasRow, QString::fromUtf8("Open this canvas · drop objects here to add them")},
+        };
+        for (const auto& [row, help] : rows) {
             row->resize(228, 28);
             row->grab();
-            const QString tooltip = Tooltip::textOf(row);
-            if (name == longName)
-                EXPECT_TRUE(tooltip.startsWith(longName + " · ")) << tooltip.toStdString();
-            else
-                EXPECT_FALSE(tooltip.contains(name)) << tooltip.toStdString();
+            EXPECT_EQ(Tooltip::textOf(row), help);
         }
     }
 }

@@ -88,14 +88,8 @@ protected:
     ContentView& content() { return *window->content(); }
     // Moves the first object, whose original no other object uses, to the trash; the original's path.
     QString trashTheFirstWithItsOwnOriginal() {
-        const QString original = folder.filePath("only.jpg");
-        QFile file(original);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.close();
-        model().library().catalog().writer().write([&](Connection& db) {
-            db.execute("UPDATE objects SET original_path = ? WHERE id = ?", {original, ids.front()});
-        });
+        const QString original = test::giveOwnOriginal(model().library().catalog(), folder, ids.front());
+        EXPECT_FALSE(original.isEmpty());
         model().part<SortModel>().setSelection({ids.front()});
         model().part<TrashModel>().trashSelection();
         return original;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -119,9 +120,69 @@ TEST(PanelField, AMultiLineFieldHasTheSinglePaddingAndFocusedEdge) {
     ASSERT_EQ(QApplication::focusWidget(), box);
     EXPECT_EQ(boxStart().x(), unfocused) << "the text stays where it was";
     const QImage drawn = box->grab().toImage();
-    const QColor edge = drawn.pixelColor(1, box->height() / 2);
+    const QColor edge = drawn.pixelColor(0, box->height() / 2);
     EXPECT_LT(std::abs(edge.lightness() - Theme::light().ink.lightness()), 40) << "the focused edge in ink";
     window.grab().save(test::outputDir("screens") + "/panel-fields-multi-line-focused.png");
+}
+
+// The focused edge is ink 1.5 pixels wide: the outer pixel of the field's side is ink, the next
+// half ink over the fill, the third the fill; without the focus the side is one pixel of line. Tab
+// moves the focus from field to field as the user does, in both themes.
+TEST(PanelField, TheFocusedEdgeIsInkOneAndAHalfPixelsWide) {
+    for (const Theme* theme : {&Theme::light(), &Theme::dark()}) {
+        SCOPED_TRACE(theme->name.toStdString());
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* line = new QLineEdit(QStringLiteral("Trench 4"));
+        auto* box = new QPlainTextEdit(QStringLiteral("Trench 4"));
+        panelField(line, *theme);
+        panelField(box, *theme);
+        box->setFixedHeight(80);
+        column->addWidget(line);
+        column->addWidget(box);
+        QPalette ground = window.palette();
+        ground.setColor(QPalette::Window, theme->plate);
+        window.setPalette(ground);
+        window.resize(300, 160);
+        window.show();
+        window.activateWindow();
+        line->setFocus();
+        QApplication::processEvents();
+        const auto side = [](QWidget* field, int x) {
+            return field->grab().toImage().pixelColor(x, field->height() / 2);
+        };
+        const auto near = [](const QColor& drawn, const QColor& wanted) {
+            return std::abs(drawn.red() - wanted.red()) <= 10 &&
+                   std::abs(drawn.green() - wanted.green()) <= 10 &&
+                   std::abs(drawn.blue() - wanted.blue()) <= 10;
+        };
+        const auto mix = [](const QColor& top, const QColor& under, double share) {
+            return QColor::fromRgbF(float(top.redF() * share + under.redF() * (1 - share)),
+                                    float(top.greenF() * share + under.greenF() * (1 - share)),
+                                    float(top.blueF() * share + under.blueF() * (1 - share)));
+        };
+        for (QWidget* field : {static_cast<QWidget*>(line), static_cast<QWidget*>(box)}) {
+            SCOPED_TRACE(field == line ? "one line" : "several lines");
+            if (QApplication::focusWidget() != field) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            const QColor fill = side(field, 4);
+            EXPECT_TRUE(near(side(field, 0), theme->ink)) << side(field, 0).name().toStdString();
+            EXPECT_TRUE(near(side(field, 1), mix(theme->ink, fill, 0.5)))
+                << side(field, 1).name().toStdString();
+            EXPECT_TRUE(near(side(field, 2), fill)) << side(field, 2).name().toStdString();
+            window.grab().save(test::outputDir("screens") + "/panel-field-focused-" + theme->name +
+                               (field == line ? "-line" : "-box") + ".png");
+        }
+        // Focus gone: one pixel of line over the fill, and the fill right after it.
+        QWidget* left = line;
+        const QColor fill = side(left, 4);
+        const QColor line0 = side(left, 0);
+        EXPECT_FALSE(near(line0, theme->ink)) << line0.name().toStdString();
+        EXPECT_TRUE(near(side(left, 1), fill)) << side(left, 1).name().toStdString();
+    }
 }
 
 } // namespace

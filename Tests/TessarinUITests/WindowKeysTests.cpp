@@ -8,9 +8,11 @@
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/TextFocus.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Measure/MeasureStage.h"
@@ -23,7 +25,9 @@
 #include "TessarinUI/Model/Collections/CollectionPresets.h"
 #include "TessarinUI/Model/Collections/ProcedureForm.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
@@ -44,6 +48,7 @@
 #include "TessarinUI/Sidebar/Sidebar.h"
 #include "TessarinUI/Sort/SortGrid.h"
 #include "TessarinUI/Sort/SortView.h"
+#include "TessarinUI/Sort/TrashAskOverlay.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/Header.h"
 #include "TessarinUI/Window/KeyMonitor.h"
@@ -57,6 +62,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -348,6 +354,84 @@ TEST_F(WindowKeysTest, TheAppWideKeysActFromAnyViewButNotInText) {
     EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
     EXPECT_EQ(search->text(), "c");
     EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown);
+}
+
+// The step keys act also while a card covers the window, the originals question or the import card,
+// and the card stays; the keys the card moves and presses with (Tab, Space) stay the card's, so Tab
+// goes on to its next button and leaves the sidebar beneath alone.
+TEST_F(WindowKeysTest, TheStepKeysActUnderACardThatKeepsTabForItsButtons) {
+    open(3);
+    const QString original = test::giveOwnOriginal(model().library().catalog(), folder, ids.front());
+    ASSERT_FALSE(original.isEmpty());
+    model().part<SortModel>().setSelection({ids.front()});
+    model().part<TrashModel>().trashSelection();
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<TrashModel>().trash().trashAsk.has_value(); }));
+    test::settle();
+    const auto keysIn = [](QWidget* card) {
+        return card && QApplication::focusWidget() && card->isAncestorOf(QApplication::focusWidget());
+    };
+    struct Card {
+        const char* what;
+        std::function<QWidget*()> shown;
+        std::function<void()> close;
+        bool twoButtons;
+    };
+    const Card cards[] = {
+        {"the originals question", [&]() -> QWidget* { return content().trashAsk(); },
+         [&] { model().part<TrashModel>().keepOriginals(); }, true},
+        {"the import card", [&]() -> QWidget* { return content().importOverlay(); },
+         [&] { model().part<ImportModel>().setImportSheet(std::nullopt); }, false},
+    };
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.what);
+        if (std::string(card.what) == "the import card") {
+            model().part<ImportModel>().setImportSheet(ImportSheet{});
+            ASSERT_TRUE(test::waitUntil([&] { return card.shown() && card.shown()->isVisible(); }));
+            test::settle();
+        }
+        ASSERT_TRUE(keysIn(card.shown())) << "the card has the keys";
+        press(Qt::Key_C, Qt::NoModifier, "c");
+        EXPECT_EQ(model().part<WindowState>().step(), Step::canvases);
+        model().part<SortModel>().setSelection({ids.back()});
+        press(Qt::Key_G, Qt::NoModifier, "g");
+        EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+        EXPECT_FALSE(model().part<SortModel>().grid().query.folderID) << "the whole library";
+        ASSERT_TRUE(card.shown() && card.shown()->isVisible()) << "the card stays over the step";
+
+        model().part<SidebarModel>().setSidebarShown(true);
+        test::settle();
+        ASSERT_TRUE(keysIn(card.shown()));
+        QWidget* before = QApplication::focusWidget();
+        press(Qt::Key_Tab, Qt::NoModifier, "\t");
+        EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown) << "Tab is the card's";
+        EXPECT_TRUE(keysIn(card.shown()));
+        if (card.twoButtons)
+            EXPECT_NE(QApplication::focusWidget(), before) << "Tab went on to the card's other button";
+        card.close();
+        test::settle();
+    }
+    EXPECT_TRUE(QFile::exists(original));
+}
+
+// "g" and "c" change the step and nothing else: the objects map open in Sort stays open, and shows
+// again when Sort comes back.
+TEST_F(WindowKeysTest, TheStepKeysLeaveTheObjectsMapOpen) {
+    open(2);
+    model().part<MapState>().openMap(std::nullopt);
+    test::settle();
+    ASSERT_TRUE(model().part<MapState>().mapOpen());
+    if (QWidget* focused = QApplication::focusWidget(); focused && TextFocus::takesText(focused))
+        window->setFocus();
+    test::settle();
+    press(Qt::Key_G, Qt::NoModifier, "g");
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+    EXPECT_TRUE(model().part<MapState>().mapOpen()) << "g in Sort on the whole library's map";
+    press(Qt::Key_C, Qt::NoModifier, "c");
+    EXPECT_EQ(model().part<WindowState>().step(), Step::canvases);
+    EXPECT_TRUE(model().part<MapState>().mapOpen());
+    press(Qt::Key_G, Qt::NoModifier, "g");
+    EXPECT_EQ(model().part<WindowState>().step(), Step::sort);
+    EXPECT_TRUE(model().part<MapState>().mapOpen());
 }
 
 TEST_F(WindowKeysTest, AStepKeyTheUserMovedActsOnItsNewKeyOnly) {

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -74,6 +75,20 @@ inline std::vector<qint64> addObjects(const QString& libraryRoot, const QStringL
         ++index;
     }
     return ids;
+}
+
+// Gives the object an original file in `folder` that no other object uses, so that moving it to the
+// trash asks what becomes of the file; the file's path, empty when it could not be written.
+inline QString giveOwnOriginal(const Catalog& catalog, const QTemporaryDir& folder, qint64 id) {
+    const QString original = folder.filePath("only.jpg");
+    QFile file(original);
+    if (!file.open(QIODevice::WriteOnly) || file.write("x") != 1)
+        return {};
+    file.close();
+    catalog.writer().write([&](Connection& db) {
+        db.execute("UPDATE objects SET original_path = ? WHERE id = ?", {original, id});
+    });
+    return original;
 }
 
 } // namespace tessarin::test

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinCore/Angles/ViewSides.h"
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -44,13 +45,6 @@ private:
     std::function<void()> open_;
 };
 
-QLabel* text(const QString& value, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
-    label->setFont(Fonts::system(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
-    return label;
-}
-
 } // namespace
 
 const std::vector<QString>& AnglesView::sideChoices() {
@@ -89,7 +83,7 @@ public:
                 [this, &theme] { name_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
         texts->addWidget(name_);
         if (own) {
-            ownSide_ = text(QString(), 10, QFont::Normal, theme.stone, this);
+            ownSide_ = styledLabel(QString(), Fonts::system(10), theme, &Theme::stone);
             texts->addWidget(ownSide_);
         } else {
             side_ = new ChoiceBox(
@@ -111,7 +105,8 @@ public:
         items->addLayout(texts, 1);
         hero_ = view.id == owner.group_.heroID;
         if (hero_) {
-            items->addWidget(text(QStringLiteral("hero"), 10, QFont::DemiBold, theme.accent, this));
+            items->addWidget(styledLabel(QStringLiteral("hero"), Fonts::system(10, QFont::DemiBold), theme,
+                                         &Theme::accent));
         } else {
             items->addWidget(new SheetButton(
                 QStringLiteral("Make hero"), false, theme,

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuMnemonics.h"
+#include "TessarinUI/Kit/OverhangingRule.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
@@ -26,28 +27,14 @@ QFont headingFont() {
     return font;
 }
 
-// The heading's rule: one point across the whole width.
-class SectionRule : public QWidget {
-public:
-    SectionRule(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme_.line); }
-
-private:
-    const Theme& theme_;
-};
-
-// Heading, then the rule 12 points below it, 16 points above the whole.
+// Heading, then the rule 12 points below it, 16 points above the whole; the rule runs across the
+// panel's inset to its edges.
 QVBoxLayout* sectionRule(QWidget* owner, QWidget* heading, const Theme& theme) {
     auto* stack = new QVBoxLayout(owner);
     stack->setContentsMargins(0, 16, 0, 0);
     stack->setSpacing(12);
     stack->addWidget(heading);
-    stack->addWidget(new SectionRule(theme, owner));
+    stack->addWidget(new OverhangingRule(theme, Theme::panelInset, owner));
     return stack;
 }
 

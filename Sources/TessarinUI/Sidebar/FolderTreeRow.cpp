@@ -84,9 +84,7 @@ void FolderTreeRow::paintEvent(QPaintEvent*) {
     const bool active = isActive();
     paintTreeRowGround(painter, rect(), theme, active, dropTarget_, underMouse());
     const QString count = QString::number(values_.row.folder.objectCount);
-    const bool shortened =
-        paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
-    Tooltip::attach(this, nameAndHelp(text(), folderHelp, shortened), env_.isSnapshot);
+    paintNameAndCount(painter, *this, leadingPadding() + 14 + 2, text(), count, active, theme);
 }
 
 QMenu* FolderTreeRow::makeMenu(QWidget* parent) {
@@ -205,7 +203,6 @@ void CanvasSidebarRow::paintEvent(QPaintEvent*) {
                      shown);
     painter.setPen(theme.stone);
     painter.drawText(QRect(26, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignRight, count);
-    Tooltip::attach(this, nameAndHelp(text(), canvasHelp, shown != text()), env_.isSnapshot);
 }
 
 } // namespace tessarin

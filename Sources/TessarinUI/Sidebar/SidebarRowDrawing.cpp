@@ -10,7 +10,7 @@
 
 namespace tessarin {
 
-bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
+void paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
                        const QString& count, bool active, const Theme& theme) {
     const QFont font = Fonts::system(13, active ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
@@ -23,7 +23,6 @@ bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QStri
                      shown);
     painter.setPen(theme.stone);
     painter.drawText(QRect(x, 0, right - x, row.height()), Qt::AlignVCenter | Qt::AlignRight, count);
-    return shown != name;
 }
 
 void paintTreeRowGround(QPainter& painter, const QRect& row, const Theme& theme, bool active, bool dropTarget,
@@ -34,10 +33,6 @@ void paintTreeRowGround(QPainter& painter, const QRect& row, const Theme& theme,
         painter.drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
     paintHoverPlate(painter, row, theme, underMouse, active || dropTarget, 3);
-}
-
-QString nameAndHelp(const QString& name, const QString& help, bool shortened) {
-    return shortened ? name + QStringLiteral(" · ") + help : help;
 }
 
 void popUpRowMenu(QMenu* menu, const QPoint& at) {

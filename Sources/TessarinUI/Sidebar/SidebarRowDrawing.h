@@ -13,8 +13,8 @@ namespace tessarin {
 struct Theme;
 
 // The name of a sidebar tree row from `x` on, shortened in the middle before its count, which stands at
-// the right. Says whether the name had to be shortened.
-bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
+// the right.
+void paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QString& name,
                        const QString& count, bool active, const Theme& theme);
 
 // The ground of a collection, place or canvas row, under its title: `chosen` while the row is active,
@@ -22,9 +22,6 @@ bool paintNameAndCount(QPainter& painter, const QWidget& row, int x, const QStri
 // plate, which neither an active row nor a drop target shows.
 void paintTreeRowGround(QPainter& painter, const QRect& row, const Theme& theme, bool active, bool dropTarget,
                         bool underMouse);
-
-// A row's tooltip: its help, led by the whole name while the row shows the name shortened.
-QString nameAndHelp(const QString& name, const QString& help, bool shortened);
 
 // Shows a row's context menu at the pointer; the menu deletes itself once closed.
 void popUpRowMenu(QMenu* menu, const QPoint& at);

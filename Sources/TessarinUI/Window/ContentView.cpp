@@ -156,8 +156,9 @@ void ContentView::refresh() {
         shownStep_ = step;
         shownGallery_ = gallery;
         body_->addWidget(stepView_, 1);
-        // The step's own view takes the keys (culling, moving through the grid), not the search field.
-        if (!lightbox_)
+        // The step's own view takes the keys (culling, moving through the grid), not the search field;
+        // a sheet or a card over the window keeps them, and gives them to this view when it closes.
+        if (!lightbox_ && !trashAsk_ && !importOverlay_)
             stepView_->setFocus(Qt::OtherFocusReason);
     } else {
         stepView_->update();

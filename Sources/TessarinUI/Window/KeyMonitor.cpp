@@ -8,7 +8,6 @@
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
-#include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Settings/ShortcutStore.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
@@ -46,6 +45,21 @@ bool isDelete(const QKeyEvent& press) {
     return press.key() == Qt::Key_Backspace || press.key() == Qt::Key_Delete;
 }
 
+// The keys a card moves between and presses its buttons with.
+bool isCardKey(const QKeyEvent& press) {
+    switch (press.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 KeyMonitor::KeyMonitor(AppModel& model, QObject* parent) : QObject(parent), model_(model) {
@@ -59,12 +73,10 @@ bool KeyMonitor::goToSort(const QKeyEvent& press, AppModel& model) {
     const Step step = model.part<WindowState>().step();
     switch (*action) {
     case ShortcutAction::goToSort:
-        model.part<MapState>().setMapOpen(false);
         model.part<WindowState>().setStep(Step::sort);
         openFolder(model, std::nullopt);
         return true;
     case ShortcutAction::goToCanvas:
-        model.part<MapState>().setMapOpen(false);
         model.part<WindowState>().setStep(Step::canvases);
         return true;
     case ShortcutAction::toggleSidebar: {
@@ -158,9 +170,10 @@ bool KeyMonitor::removeCanvasBackground(const QKeyEvent& press, AppModel& model)
 }
 
 bool KeyMonitor::handle(const QKeyEvent& press, AppModel& model) {
-    // The import card and the originals question cover the whole window: nothing beneath them
-    // takes keys.
-    if (ImportOverlay::isWanted(model) || model.part<TrashModel>().trash().trashAsk)
+    // The import card and the originals question hold the keys of their buttons: Tab there goes to
+    // the card's next button instead of folding the sidebar beneath it, Space presses the focused
+    // button instead of shooting a photograph behind it.
+    if ((ImportOverlay::isWanted(model) || model.part<TrashModel>().trash().trashAsk) && isCardKey(press))
         return false;
     const bool lightboxOpen = model.part<WindowState>().isLightboxOpen();
     return goToSort(press, model) || undoOnCanvas(press, model) || removeCanvasBackground(press, model) ||
