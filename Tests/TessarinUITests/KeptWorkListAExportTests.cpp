@@ -125,8 +125,9 @@ TEST_F(KeptWorkListAExport, TheSignInOfTheArchiveCardKeepsTheKeysAndShowsAProble
     ASSERT_FALSE(signIn.isNull()) << "the card was made again under the user's hands";
     EXPECT_TRUE(signIn->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), signIn.data());
-    if (QScrollBar* bar = columnScroll())
+    if (QScrollBar* bar = columnScroll()) {
         EXPECT_EQ(bar->value(), scrolled) << "the column stays where the user scrolled it";
+    }
 
     const QString why = QStringLiteral("No web browser was found to sign in with.");
     model().part<ArchiveModel>().setArchiveProblem(why);
@@ -205,8 +206,9 @@ TEST_F(KeptWorkListAExport, TheOpenedFileListAndTheScopeRowsStandAndAScopeChosen
     EXPECT_EQ(QApplication::focusWidget(), angles.data());
     EXPECT_EQ(model().part<ExportModel>().exportStep().exportParts.angles, includes);
     EXPECT_TRUE(view()->state().fileListOpen) << "the file list stays open";
-    if (QScrollBar* bar = columnScroll())
+    if (QScrollBar* bar = columnScroll()) {
         EXPECT_EQ(bar->value(), scrolled);
+    }
 
     // The keys work the switch where it stands.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

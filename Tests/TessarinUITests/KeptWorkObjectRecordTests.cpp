@@ -475,8 +475,9 @@ TEST_F(KeptWorkObjectRecordTest, AValueTheFieldCannotHoldIsMarkedUnderItUntilVal
         const QStringList under = textsUnder(from->editor());
         for (const QString& mark : step.marks)
             EXPECT_TRUE(under.contains(mark)) << under.join(" | ").toStdString();
-        if (step.marks.isEmpty())
+        if (step.marks.isEmpty()) {
             EXPECT_FALSE(under.join(' ').contains("must be")) << under.join(" | ").toStdString();
+        }
         EXPECT_EQ(storedValue(catalog(), ids[0], "period_from"), QString::fromUtf8(step.stored));
     }
 }

@@ -198,8 +198,9 @@ protected:
             EXPECT_TRUE(said.startsWith(inArchive ? "Synced 1 of 1 object" : "Pushed 1 object"))
                 << said.toStdString() << " / "
                 << model().part<NoticeModel>().failure().value_or(QString()).toStdString();
-            if (!inArchive)
+            if (!inArchive) {
                 EXPECT_TRUE(test::waitUntil([&] { return archive.archiveStates().count(sent) > 0; }));
+            }
         } else {
             archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
             test::settle();

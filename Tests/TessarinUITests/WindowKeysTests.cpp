@@ -405,8 +405,9 @@ TEST_F(WindowKeysTest, TheStepKeysActUnderACardThatKeepsTabForItsButtons) {
         press(Qt::Key_Tab, Qt::NoModifier, "\t");
         EXPECT_TRUE(model().part<SidebarModel>().sidebar().sidebarShown) << "Tab is the card's";
         EXPECT_TRUE(keysIn(card.shown()));
-        if (card.twoButtons)
+        if (card.twoButtons) {
             EXPECT_NE(QApplication::focusWidget(), before) << "Tab went on to the card's other button";
+        }
         card.close();
         test::settle();
     }
