@@ -1712,3 +1712,41 @@ TEST(CanvasCaptionPlace, BelowThenAboveThenBesideTheObject) {
     for (const Case& c : cases)
         EXPECT_EQ(captionCentre(below, object, size, c.taken), c.expected) << c.what;
 }
+
+// Five pieces packed close and one of them dragged through the others, a frame drawn at each step:
+// the captions the stage keeps from frame to frame stand where a placement from nothing (made
+// afresh by a zoom there and back) puts them.
+TEST_F(CanvasStepScreen, CaptionsKeptThroughADragStandWhereAFreshPlacementPutsThem) {
+    canvases().createCanvas("Trench 4, packed", {ids[0], ids[1], ids[2], ids[3], ids[4]});
+    const QPointF packed[] = {{0, 0}, {120, 0}, {0, 50}, {70, 45}, {40, 95}};
+    canvases().beginCanvasEdit();
+    for (size_t i = 0; i < 5; ++i)
+        canvases().placeCanvasPiece(ids[i], packed[i].x(), packed[i].y());
+    canvases().endCanvasEdit();
+    canvases().setLabels(true);
+    const CanvasViewport view{4, 40, 40};
+    // The pictures are read at the zoomed scale once, so both frames compared draw the same ones.
+    canvases().setViewport(CanvasViewport{5, 40, 40});
+    test::settle(100);
+    canvases().setViewport(view);
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+
+    canvases().beginCanvasEdit();
+    for (int step = 0; step <= 24; ++step) {
+        canvases().placeCanvasPiece(ids[1], 120 - 4.0 * step, 3.5 * step);
+        stage->grab();
+    }
+    canvases().endCanvasEdit();
+    test::settle(100);
+    const QImage kept = stage->grab().toImage();
+
+    canvases().setViewport(CanvasViewport{5, 40, 40});
+    test::settle(100);
+    canvases().setViewport(view);
+    test::settle(100);
+    const QImage fresh = stage->grab().toImage();
+    ASSERT_TRUE(kept.save(test::outputDir("screens") + "/canvas-captions-kept-through-a-drag.png"));
+    EXPECT_TRUE(kept == fresh) << "a kept caption stands elsewhere than a fresh placement puts it";
+}

@@ -74,10 +74,9 @@ TEST_F(KeptWorkEditOpening, TheShownObjectStaysUntilTheNewOneIsReadAndAnOvertake
     QThreadPool::globalInstance()->waitForDone();
     const QPointer<QWidget> firstStage = edit()->stage();
 
-    // Every thread of the pool is held: nothing read in the background comes back meanwhile, and
-    // what is asked for waits in the pool's queue in the order it was asked. The window paints
-    // nothing meanwhile: Qt scales the pictures it paints on the same pool.
-    QThreadPool& pool = *QThreadPool::globalInstance();
+    // The opening's thread is held: nothing it reads comes back meanwhile, and what is asked for
+    // waits in its queue in the order it was asked. The window paints nothing meanwhile.
+    QThreadPool& pool = edit()->openingLane();
     const int threads = pool.maxThreadCount();
     window->setUpdatesEnabled(false);
     PoolGate held(pool, threads);
@@ -113,4 +112,30 @@ TEST_F(KeptWorkEditOpening, TheShownObjectStaysUntilTheNewOneIsReadAndAnOvertake
     test::settle(200);
     EXPECT_EQ(shown(), "pot-200x200.png square");
     EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[2]);
+}
+
+// The opening's read waits for no other background work: with every thread of the shared pool held
+// (by the reads and developments an opening starts beside it), the opened object still shows.
+TEST_F(KeptWorkEditOpening, TheOpenedObjectShowsWhileTheSharedPoolIsBusy) {
+    model().part<SortState>().openOn(ids[0], EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return shown() == "pot-240x160.png wide"; }));
+    test::settle(80);
+    QThreadPool::globalInstance()->waitForDone();
+
+    // Qt scales the pictures it paints on the shared pool: the window paints nothing meanwhile.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    window->setUpdatesEnabled(false);
+    PoolGate held(pool, threads);
+    const auto restored = qScopeGuard([&] {
+        held.open(threads);
+        pool.waitForDone();
+        window->setUpdatesEnabled(true);
+    });
+    ASSERT_TRUE(held.holds(threads));
+
+    model().part<SortState>().openOn(ids[1], EditTab::object);
+    EXPECT_TRUE(test::waitUntil([&] { return shown() == "pot-160x240.png tall"; }, 10000))
+        << "the opened object waited for the shared pool";
+    EXPECT_EQ(model().part<SortModel>().grid().openObject, ids[1]);
 }

@@ -23,6 +23,9 @@ public:
     // Whether any point of the canvas rectangle (mm), tried every `step` millimetres and at its
     // corners, lies on it.
     bool meets(const QRectF& mm, double step) const;
+    // No point outside these canvas bounds (mm) lies on the piece.
+    const QRectF& bounds() const { return bounds_; }
+    bool operator==(const PieceShape&) const = default;
 
 private:
     CanvasPiece piece_;

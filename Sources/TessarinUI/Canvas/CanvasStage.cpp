@@ -689,8 +689,8 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             shapes.emplace(piece.objectID, std::move(shape));
         }
         captionShapes_ = std::move(shapes);
-        std::vector<QRectF> placed;
-        captionAnchors_.clear();
+        std::vector<CaptionToPlace> toPlace;
+        toPlace.reserve(captions.size());
         for (const Caption& caption : captions) {
             const CanvasPiece& piece = caption.piece;
             const QPointF c = piece.centre();
@@ -716,24 +716,16 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
                 size = QSizeF(std::max(blockWidth, labelWidth),
                               blockHeight + (caption.lines.empty() || !state.labels ? 0 : 3) + labelHeight);
             }
-            const QPointF anchor = captionCentre(
-                below, objectOutline(piece, origin).boundingRect(), size, [&](const QRectF& at) {
-                    return std::any_of(placed.begin(), placed.end(),
-                                       [&](const QRectF& other) { return other.intersects(at); }) ||
-                           meetsOthers(seen, piece.objectID,
-                                       QRectF(origin.mm(at.topLeft()), origin.mm(at.bottomRight())),
-                                       4 / view.scale);
-                });
-            placed.emplace_back(anchor - QPointF(size.width(), size.height()) / 2, size);
-            captionAnchors_.push_back(anchor);
+            toPlace.push_back({piece.objectID, below, objectOutline(piece, origin).boundingRect(), size});
         }
+        captionPlaces_.place(toPlace, seen, view.scale);
         captionPlaceKey_ = std::move(placeKey);
     }
 
     for (size_t i = 0; i < captions.size(); ++i) {
         const std::vector<Line>& lines = captions[i].lines;
         const QString &plain = captions[i].plain, &bold = captions[i].bold, &after = captions[i].after;
-        const QPointF anchor = captionAnchors_[i] + QPointF(view.x, view.y);
+        const QPointF anchor = captionPlaces_.centres()[i] + QPointF(view.x, view.y);
 
         // Drawn about the caption's middle into a picture kept while its texts stay the same: laying
         // out the texts of every piece on every frame took longer than drawing all the pieces.

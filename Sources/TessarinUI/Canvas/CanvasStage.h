@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Canvas/CanvasPieceShape.h"
+#include "TessarinUI/Canvas/CanvasCaptionPlace.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Canvas/CanvasViewport.h"
@@ -231,8 +232,6 @@ private:
         bool operator==(const CaptionPlaceKey&) const = default;
     };
     CaptionPlaceKey captionPlaceKey_;
-    // Each caption's centre, in drawing order, on a stage whose canvas origin is its top-left corner.
-    std::vector<QPointF> captionAnchors_;
     // What is seen of each piece as the places were last worked out, by object, with the piece and
     // silhouette it was made from: a drag changes one piece, and the others are not made again.
     struct KeptShape {
@@ -241,6 +240,8 @@ private:
         PieceShape shape;
     };
     std::map<qint64, KeptShape> captionShapes_;
+    // Each caption's centre, in drawing order, on a stage whose canvas origin is its top-left corner.
+    CaptionPlaces captionPlaces_;
 };
 
 } // namespace tessarin

@@ -124,6 +124,8 @@ std::optional<ObjectCard> cardOf(AppModel& model, qint64 id) {
 EditView::EditView(AppModel& model, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), env_(env) {
     setObjectName(QStringLiteral("editView"));
+    openingLane_.setMaxThreadCount(1);
+    openingLane_.setExpiryTimeout(-1);
     setAutoFillBackground(true);
     restylePalette(this, QPalette::Window, env_.colors(), &Theme::ground);
     row_ = new QHBoxLayout(this);
@@ -174,7 +176,10 @@ void EditView::refresh() {
     }
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     const bool withPicture = stageShowsPicture(tab);
-    const auto read = [library, id = *open, withPicture] {
+    const quint64 serial = ++*latestOpening_;
+    const auto read = [library, id = *open, withPicture, latest = latestOpening_, serial] {
+        if (*latest != serial)
+            return EditViewOpening{};
         return readEditViewOpening(*library, id, withPicture);
     };
     // A still picture cannot wait for the background.
@@ -182,7 +187,7 @@ void EditView::refresh() {
         rebuild(read());
         return;
     }
-    runInBackground(this, opening_, read, [this, id = *open, tab](const EditViewOpening& opening) {
+    opening_ = runInPool(openingLane_, this, read, [this, id = *open, tab](const EditViewOpening& opening) {
         // Only the newest request is built; an older one was dropped when it was made.
         if (wantedObject_ != id || wantedTab_ != tab)
             return;

@@ -4,8 +4,11 @@
 #include "TessarinUI/Model/BackgroundJob.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -34,6 +37,8 @@ public:
     QWidget* stage() const { return stage_; }
     EditPanel* panel() const { return panel_; }
     Filmstrip* filmstrip() const { return filmstrip_; }
+    // The thread the opened object is read on.
+    QThreadPool& openingLane() { return openingLane_; }
 
 private:
     void rebuild(const EditViewOpening& opening);
@@ -57,6 +62,12 @@ private:
     std::optional<qint64> wantedObject_;
     std::optional<EditTab> wantedTab_;
     BackgroundJob opening_;
+    // The opened object is read on a thread of its own: it waits for none of the opening's other
+    // background work, and the same thread decoding every opened picture reuses the memory of the
+    // last one. A read asked for while another runs starts once it ends; one overtaken by a later
+    // opening before it starts reads nothing.
+    QThreadPool openingLane_;
+    std::shared_ptr<std::atomic<quint64>> latestOpening_ = std::make_shared<std::atomic<quint64>>(0);
 };
 
 // The panel of the edit step: the open tab's title and the tab bar, the object's name, its
