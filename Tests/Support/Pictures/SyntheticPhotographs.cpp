@@ -576,11 +576,15 @@ std::array<Point, 4> toPicture(const Homography& h, const std::array<Point, 4>& 
 
 } // namespace
 
+Homography toPlaneOf(const Shot& shot) {
+    const double tilt = shot.tiltPct / 100 / (shot.width / shot.pxPerMm);
+    return cameraToPlane(shot.viewCentreMm, shot.pxPerMm, shot.width, shot.height, shot.rollDeg, tilt * 0.8,
+                         tilt * 0.6);
+}
+
 Photograph take(const Shot& shot) {
     Photograph photo;
-    const double tilt = shot.tiltPct / 100 / (shot.width / shot.pxPerMm);
-    photo.toPlane = cameraToPlane(shot.viewCentreMm, shot.pxPerMm, shot.width, shot.height, shot.rollDeg,
-                                  tilt * 0.8, tilt * 0.6);
+    photo.toPlane = toPlaneOf(shot);
     photo.toPicture = Geometry::invertHomography(photo.toPlane);
 
     Canvas canvas;
