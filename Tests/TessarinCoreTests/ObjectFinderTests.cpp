@@ -87,8 +87,10 @@ void keep(const Photograph& photo, const SubjectMask* mask, int index) {
     }
     painter.end();
     QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT_DIR "/object-finding"));
+    // Quality 85 is zlib's fastest compression: the default one took a fifth of the test's time.
     image.save(QStringLiteral(TESSARIN_TEST_OUTPUT_DIR "/object-finding/shot-%1.png")
-                   .arg(index + 1, 2, 10, QChar('0')));
+                   .arg(index + 1, 2, 10, QChar('0')),
+               "PNG", 85);
 }
 
 // A plain dark object on a plain, noisy ground, in a picture larger than the search's working copy:

@@ -178,10 +178,10 @@ QPointF onPage(QPointF canvasMm, const QRectF& content) {
 TEST_F(CanvasScenePDF, EachNumberStandsByItsOwnObjectAndOnNoOther) {
     // Up to the right on the picture, whichever way the plane's turn runs.
     Scenes::Scene pinScene = onBoard(32, Synthetic::Kind::nail, 56, 4, 45);
-    const Synthetic::Photograph look = Synthetic::take(pinScene.shot);
-    const Point middle = Geometry::applyHomography(look.toPicture, {0, 0});
+    const Homography toPicture = Geometry::invertHomography(Synthetic::toPlaneOf(pinScene.shot));
+    const Point middle = Geometry::applyHomography(toPicture, {0, 0});
     const Point tip = Geometry::applyHomography(
-        look.toPicture, {20 * std::cos(qDegreesToRadians(45.0)), 20 * std::sin(qDegreesToRadians(45.0))});
+        toPicture, {20 * std::cos(qDegreesToRadians(45.0)), 20 * std::sin(qDegreesToRadians(45.0))});
     if ((tip.x - middle.x) * (tip.y - middle.y) > 0)
         pinScene.shot.angleDeg = -45;
     const Measured pin = measure(pinScene), coin = measure(onBoard(33, Synthetic::Kind::coin, 22, 22, 0));

@@ -72,7 +72,9 @@ protected:
     void SetUp() override {
         const QString root = pinnedLibrary();
         const QString photo = folder.filePath("oil-lamp.jpg");
-        ASSERT_TRUE(drawnLamp(1800, 1200).save(photo, "JPEG", 92));
+        // Larger than the stage shows it, and small enough that finding the object, which goes on after
+        // a test, takes a few seconds.
+        ASSERT_TRUE(drawnLamp(1200, 800).save(photo, "JPEG", 92));
         {
             auto library = TessarinLibrary::open(root, false);
             const ImportResult result = importFiles(*library, {photo}, std::nullopt);

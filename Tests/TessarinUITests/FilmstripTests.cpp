@@ -280,7 +280,9 @@ class FilmstripScreen : public ::testing::Test, protected test::WindowFixture {}
 TEST_F(FilmstripScreen, TheEditStepWithTheFilmstripUnfoldedOnTheFragments) {
     const QString root = pinnedLibrary();
     const QString photo = folder.filePath("sherd-rim.jpg");
-    ASSERT_TRUE(drawnStripSherd(1800, 1200).save(photo, "JPEG", 92));
+    // Larger than the stage shows it, and small enough that finding the object, which goes on after the
+    // test, takes a few seconds.
+    ASSERT_TRUE(drawnStripSherd(1200, 800).save(photo, "JPEG", 92));
     qint64 sherd = 0;
     std::vector<qint64> others =
         test::addObjects(root, {"bowl-base", "bowl-wall", "lamp", "coin", "bead", "spindle-whorl", "brooch",

@@ -285,28 +285,42 @@ struct Canvas {
     }
 };
 
-// Three passes of a box of the given radius: close to a Gaussian of sigma ≈ radius.
+// Three passes of a box of the given radius: close to a Gaussian of sigma ≈ radius. Each pass runs
+// along the rows, then down every column at once, a row at a time, so that it reads memory in order.
 void blur(std::vector<float>& values, int width, int height, int radius) {
     if (radius < 1)
         return;
-    std::vector<float> line;
+    const auto columns = size_t(width);
+    std::vector<float> line(columns), before;
+    std::vector<double> sums(columns);
     for (int pass = 0; pass < 3; ++pass) {
-        for (int dir = 0; dir < 2; ++dir) {
-            const int n = dir == 0 ? width : height, lines = dir == 0 ? height : width;
-            const size_t step = dir == 0 ? 1 : size_t(width);
-            line.resize(size_t(n));
-            for (int l = 0; l < lines; ++l) {
-                float* first = values.data() + (dir == 0 ? size_t(l) * size_t(width) : size_t(l));
-                for (int i = 0; i < n; ++i)
-                    line[size_t(i)] = first[size_t(i) * step];
-                double sum = 0;
-                for (int i = -radius; i <= radius; ++i)
-                    sum += line[size_t(std::clamp(i, 0, n - 1))];
-                for (int i = 0; i < n; ++i) {
-                    first[size_t(i) * step] = float(sum / (2 * radius + 1));
-                    sum +=
-                        line[size_t(std::min(i + radius + 1, n - 1))] - line[size_t(std::max(i - radius, 0))];
-                }
+        for (int y = 0; y < height; ++y) {
+            float* first = values.data() + size_t(y) * columns;
+            std::copy(first, first + width, line.begin());
+            double sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += line[size_t(std::clamp(i, 0, width - 1))];
+            for (int i = 0; i < width; ++i) {
+                first[i] = float(sum / (2 * radius + 1));
+                sum +=
+                    line[size_t(std::min(i + radius + 1, width - 1))] - line[size_t(std::max(i - radius, 0))];
+            }
+        }
+        before = values;
+        const auto row = [&](int y) { return before.data() + size_t(y) * columns; };
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (int i = -radius; i <= radius; ++i) {
+            const float* from = row(std::clamp(i, 0, height - 1));
+            for (size_t x = 0; x < columns; ++x)
+                sums[x] += from[x];
+        }
+        for (int i = 0; i < height; ++i) {
+            float* out = values.data() + size_t(i) * columns;
+            const float* ahead = row(std::min(i + radius + 1, height - 1));
+            const float* behind = row(std::max(i - radius, 0));
+            for (size_t x = 0; x < columns; ++x) {
+                out[x] = float(sums[x] / (2 * radius + 1));
+                sums[x] += ahead[x] - behind[x];
             }
         }
     }
@@ -576,11 +590,15 @@ std::array<Point, 4> toPicture(const Homography& h, const std::array<Point, 4>& 
 
 } // namespace
 
+Homography toPlaneOf(const Shot& shot) {
+    const double tilt = shot.tiltPct / 100 / (shot.width / shot.pxPerMm);
+    return cameraToPlane(shot.viewCentreMm, shot.pxPerMm, shot.width, shot.height, shot.rollDeg, tilt * 0.8,
+                         tilt * 0.6);
+}
+
 Photograph take(const Shot& shot) {
     Photograph photo;
-    const double tilt = shot.tiltPct / 100 / (shot.width / shot.pxPerMm);
-    photo.toPlane = cameraToPlane(shot.viewCentreMm, shot.pxPerMm, shot.width, shot.height, shot.rollDeg,
-                                  tilt * 0.8, tilt * 0.6);
+    photo.toPlane = toPlaneOf(shot);
     photo.toPicture = Geometry::invertHomography(photo.toPlane);
 
     Canvas canvas;

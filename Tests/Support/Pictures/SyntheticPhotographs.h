@@ -106,6 +106,8 @@ struct Photograph {
 };
 
 Photograph take(const Shot& shot);
+// The photograph's picture px → plane mm, as take() places the camera, without drawing it.
+Homography toPlaneOf(const Shot& shot);
 // The centres of the chart's four corner squares in the picture, from the top-left one clockwise.
 std::vector<Point> chartCornerSquaresPx(const Shot& shot, const Photograph& photo);
 // Ten photographs of one object each, then two of the ground and references alone.
