@@ -110,6 +110,46 @@ TEST(ObjectFinder, BoxesAPlainObjectToThePixel) {
     EXPECT_EQ(SubjectBox::bounds(std::get<SubjectMask>(found)), (MaskBox{420, 300, 640, 260}));
 }
 
+// A long bar, dark on a pale ground, blurred by the lens in linear light, in a picture large enough that
+// the search runs on a reduced copy, whose edge lies out in the blur's tail: the edge is settled on the
+// photograph's own pixels, so the box is the bar's own within a pixel a side however thin the bar, also
+// when it is too thin to hold a pixel a whole settling band inside its edge.
+TEST(ObjectFinder, BoxesAThinBarAsCloselyAsAWideOne) {
+    constexpr int width = 2400, height = 1600, left = 700, length = 1000, top = 780;
+    constexpr double blur = 1.9, ground = 0.6, dark = 0.04;
+    const auto covered = [&](double from, double to, double at) {
+        const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+        return phi((at - from) / blur) - phi((at - to) / blur);
+    };
+    const auto encoded = [](double linear) {
+        const double v = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        return std::clamp(v * 255, 0.0, 255.0);
+    };
+    for (const int thickness : {8, 12, 16, 40}) {
+        SCOPED_TRACE(thickness);
+        QImage image(width, height, QImage::Format_RGB888);
+        std::mt19937 random{unsigned(thickness)};
+        std::normal_distribution<double> noise(0, 2);
+        for (int y = 0; y < height; ++y) {
+            const double across = covered(top, top + thickness, y + 0.5);
+            for (int x = 0; x < width; ++x) {
+                const double share = across * covered(left, left + length, x + 0.5);
+                const int v = int(std::lround(
+                    std::clamp(encoded(ground + (dark - ground) * share) + noise(random), 0.0, 255.0)));
+                image.setPixel(x, y, qRgb(v, v, v));
+            }
+        }
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->y, top, 1);
+        EXPECT_NEAR(box->h, thickness, 2);
+        EXPECT_NEAR(box->x, left, 1);
+        EXPECT_NEAR(box->w, length, 2);
+    }
+}
+
 // A search that fails inside OpenCV (here a board read far beyond the picture, whose frame is too
 // wide to draw) is an error, never a verdict that nothing stands out; the mask is then none.
 TEST(ObjectFinder, AFailedSearchIsAnErrorNotAnEmptyGround) {

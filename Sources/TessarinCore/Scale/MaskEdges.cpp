@@ -69,9 +69,67 @@ cv::Mat linearLight(const cv::Mat& srgb) {
     return out;
 }
 
+namespace {
+
+// The sum of the colours of the `sure` pixels (8-bit mask) and their count, over a square window
+// round each pixel.
+void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count) {
+    cv::Mat weight;
+    sure.convertTo(weight, CV_32F, 1 / 255.0);
+    cv::Mat weights;
+    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
+    cv::boxFilter(colours.mul(weights), sum, -1, {window, window}, {-1, -1}, false);
+    cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
+}
+
+// Where an object is too thin to hold a pixel a whole band inside its edge, the unit colour step from
+// the local ground towards the object's colour, and how far along it the object's most unlike pixel
+// nearby goes; the peak is 0 where no such object pixel is near.
+struct ThinParts {
+    cv::Mat towards, peak;
+};
+
+ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& objectCount,
+                    const cv::Mat& groundSum, const cv::Mat& groundCount, int band) {
+    ThinParts thin{cv::Mat(object.size(), CV_32FC3, cv::Scalar::all(0)),
+                   cv::Mat(object.size(), CV_32F, cv::Scalar(0))};
+    cv::Mat lacking = objectCount < 1;
+    cv::dilate(lacking, lacking, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    lacking &= object;
+    if (cv::countNonZero(lacking) == 0)
+        return thin;
+    cv::Mat searchSum, searchCount;
+    localSum(colours, object, 4 * band + 1, searchSum, searchCount);
+    // Grain and noise lifted a little by a small average, so that the peak is not one noisy pixel's.
+    cv::Mat calm;
+    cv::blur(colours, calm, {3, 3});
+    cv::Mat along(object.size(), CV_32F, cv::Scalar(0));
+    for (int y = 0; y < object.rows; ++y)
+        for (int x = 0; x < object.cols; ++x) {
+            const float n = searchCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            if (n < 1 || m < 1)
+                continue;
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f step = searchSum.at<cv::Vec3f>(y, x) / n - ground;
+            const float size = float(cv::norm(step));
+            if (size < 1e-6f)
+                continue;
+            thin.towards.at<cv::Vec3f>(y, x) = step / size;
+            if (lacking.at<std::uint8_t>(y, x))
+                along.at<float>(y, x) = std::max(0.f, (calm.at<cv::Vec3f>(y, x) - ground).dot(step / size));
+        }
+    // The peak is taken near the pixel only, so that a tapering point is judged against its own
+    // thinness, not against the thick part it narrows from.
+    const int near = std::max(2, band / 2);
+    cv::dilate(along, thin.peak, cv::getStructuringElement(cv::MORPH_RECT, {2 * near + 1, 2 * near + 1}));
+    return thin;
+}
+
+} // namespace
+
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
 // local colours.
-cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
+cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::Mat* thinlySettled) {
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
     cv::Mat inner, outer;
     cv::erode(object, inner, kernel);
@@ -79,29 +137,34 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
     // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
-    const cv::Size window(4 * band + 1, 4 * band + 1);
-    const auto localSum = [&](const cv::Mat& sure, cv::Mat& sum, cv::Mat& count) {
-        cv::Mat weight;
-        sure.convertTo(weight, CV_32F, 1 / 255.0);
-        cv::Mat weights;
-        cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
-        cv::boxFilter(colours.mul(weights), sum, -1, window, {-1, -1}, false);
-        cv::boxFilter(weight, count, -1, window, {-1, -1}, false);
-    };
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(inner, objectSum, objectCount);
-    localSum(255 - outer, groundSum, groundCount);
+    localSum(colours, inner, 4 * band + 1, objectSum, objectCount);
+    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
+    const ThinParts thin = thinParts(colours, object, objectCount, groundSum, groundCount, band);
     cv::Mat settled = object.clone();
+    if (thinlySettled)
+        *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
     for (int y = 0; y < object.rows; ++y)
         for (int x = 0; x < object.cols; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
                 continue;
             const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
-            if (n < 1 || m < 1)
+            if (m < 1)
                 continue;
             const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            if (n < 1) {
+                const float peak = thin.peak.at<float>(y, x);
+                if (peak <= 0)
+                    continue;
+                settled.at<std::uint8_t>(y, x) =
+                    (c - ground).dot(thin.towards.at<cv::Vec3f>(y, x)) >= peak / 2 ? 255 : 0;
+                if (thinlySettled)
+                    thinlySettled->at<std::uint8_t>(y, x) = 255;
+                continue;
+            }
             const cv::Vec3f toObject = c - objectSum.at<cv::Vec3f>(y, x) / n;
-            const cv::Vec3f toGround = c - groundSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f toGround = c - ground;
             settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
         }
     return settled;

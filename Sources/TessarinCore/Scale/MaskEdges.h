@@ -14,8 +14,10 @@ cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share);
 cv::Mat linearLight(const cv::Mat& srgb);
 // Near the edge of `object` (within `band` pixels) each pixel of `picture` (8-bit RGB) goes to the
 // side whose local colour, in linear light, it is nearer: the edge lies where a pixel is half object,
-// half ground.
-cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band);
+// half ground. Where the object is too thin to hold a pixel a band inside its edge, the object's colour
+// is its most unlike pixel close by, so that a tapering point is judged by its own light;
+// `thinlySettled`, when given, marks the pixels settled so.
+cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to
