@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace tessarin::MaskEdges {
@@ -25,7 +26,7 @@ cv::Mat largestPiece(const cv::Mat& binary) {
     return components == largest;
 }
 
-cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
+cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share) {
     cv::Mat components, stats, centroids;
     const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
     int largest = 0;
@@ -36,6 +37,21 @@ cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
     std::vector<std::uint8_t> kept(size_t(count), 0);
     for (int k = 1; k < count; ++k)
         kept[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) >= share * largest ? 255 : 0;
+    // Each object's own piece: the one that holds most of it.
+    cv::Mat objectLabels;
+    const int objectCount = cv::connectedComponents(objects, objectLabels, 8);
+    std::map<std::pair<int, int>, int> overlaps;
+    for (int y = 0; y < binary.rows; ++y)
+        for (int x = 0; x < binary.cols; ++x)
+            if (const int k = components.at<int>(y, x), o = objectLabels.at<int>(y, x); k > 0 && o > 0)
+                ++overlaps[{o, k}];
+    std::vector<std::pair<int, int>> most(size_t(objectCount), {0, 0});
+    for (const auto& [pair, n] : overlaps)
+        if (n > most[size_t(pair.first)].second)
+            most[size_t(pair.first)] = {pair.second, n};
+    for (const auto& [k, n] : most)
+        if (k > 0)
+            kept[size_t(k)] = 255;
     cv::Mat out(binary.size(), CV_8U);
     for (int y = 0; y < out.rows; ++y)
         for (int x = 0; x < out.cols; ++x)

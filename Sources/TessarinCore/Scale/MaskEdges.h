@@ -8,8 +8,9 @@ namespace tessarin::MaskEdges {
 
 // The largest 8-connected piece of a binary mask; empty when there is none.
 cv::Mat largestPiece(const cv::Mat& binary);
-// The pieces of at least `share` of the largest one's area; empty when there is none.
-cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share);
+// The pieces of `binary` of at least `share` of the largest one's area, and for each piece of `objects`
+// the piece that holds most of it however small; empty when there is none.
+cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);
 // An 8-bit sRGB picture (CV_8UC3) in linear light (CV_32FC3).
 cv::Mat linearLight(const cv::Mat& srgb);
 // Near the edge of `object` (within `band` pixels) each pixel of `picture` (8-bit RGB) goes to the

@@ -616,8 +616,9 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
     cv::Mat edge = MaskEdges::settleEdge(picture(around), up(around), band, &thin);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
-    // Each object the search took keeps its own piece; crumbs the settling leaves go.
-    cv::Mat settled = MaskEdges::piecesNearTheLargest(opened | core | (edge & thin), 0.1);
+    // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
+    // leaves go.
+    cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
     cv::Mat out = cv::Mat::zeros(picture.size(), CV_8U);
