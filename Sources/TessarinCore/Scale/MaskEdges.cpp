@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace tessarin::MaskEdges {
@@ -40,18 +39,20 @@ cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share) 
     // Each object's own piece: the one that holds most of it.
     cv::Mat objectLabels;
     const int objectCount = cv::connectedComponents(objects, objectLabels, 8);
-    std::map<std::pair<int, int>, int> overlaps;
-    for (int y = 0; y < binary.rows; ++y)
+    std::vector<int> overlaps(size_t(objectCount) * size_t(count), 0);
+    for (int y = 0; y < binary.rows; ++y) {
+        const int* k = components.ptr<int>(y);
+        const int* o = objectLabels.ptr<int>(y);
         for (int x = 0; x < binary.cols; ++x)
-            if (const int k = components.at<int>(y, x), o = objectLabels.at<int>(y, x); k > 0 && o > 0)
-                ++overlaps[{o, k}];
-    std::vector<std::pair<int, int>> most(size_t(objectCount), {0, 0});
-    for (const auto& [pair, n] : overlaps)
-        if (n > most[size_t(pair.first)].second)
-            most[size_t(pair.first)] = {pair.second, n};
-    for (const auto& [k, n] : most)
-        if (k > 0)
-            kept[size_t(k)] = 255;
+            if (k[x] > 0 && o[x] > 0)
+                ++overlaps[size_t(o[x]) * size_t(count) + size_t(k[x])];
+    }
+    for (int o = 1; o < objectCount; ++o) {
+        const auto row = overlaps.begin() + std::ptrdiff_t(o) * count;
+        const auto most = std::max_element(row, row + count);
+        if (*most > 0)
+            kept[size_t(most - row)] = 255;
+    }
     cv::Mat out(binary.size(), CV_8U);
     for (int y = 0; y < out.rows; ++y)
         for (int x = 0; x < out.cols; ++x)
@@ -100,30 +101,36 @@ void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& 
 
 // Where an object is too thin to hold a pixel a whole band inside its edge, the unit colour step from
 // the local ground towards the object's colour, and how far along it the object's most unlike pixel
-// nearby goes; the peak is 0 where no such object pixel is near.
+// nearby goes; the peak is 0 where no such object pixel is near, and both are empty where no edge is
+// that thin.
 struct ThinParts {
     cv::Mat towards, peak;
 };
 
-ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& objectCount,
+ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& thinEdge,
                     const cv::Mat& groundSum, const cv::Mat& groundCount, int band) {
-    ThinParts thin{cv::Mat(object.size(), CV_32FC3, cv::Scalar::all(0)),
-                   cv::Mat(object.size(), CV_32F, cv::Scalar(0))};
-    cv::Mat lacking = objectCount < 1;
-    cv::dilate(lacking, lacking, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
-    lacking &= object;
-    if (cv::countNonZero(lacking) == 0)
+    ThinParts thin;
+    if (cv::countNonZero(thinEdge) == 0)
         return thin;
+    // The peak is taken near the pixel only, so that a tapering point is judged against its own
+    // thinness, not against the thick part it narrows from.
+    const cv::Mat window = cv::getStructuringElement(
+        cv::MORPH_RECT, {2 * std::max(2, band / 2) + 1, 2 * std::max(2, band / 2) + 1});
+    cv::Mat near;
+    cv::dilate(thinEdge, near, window);
+    near &= object;
     cv::Mat searchSum, searchCount;
     localSum(colours, object, 4 * band + 1, searchSum, searchCount);
     // Grain and noise lifted a little by a small average, so that the peak is not one noisy pixel's.
     cv::Mat calm;
     cv::blur(colours, calm, {3, 3});
+    thin.towards = cv::Mat(object.size(), CV_32FC3, cv::Scalar::all(0));
     cv::Mat along(object.size(), CV_32F, cv::Scalar(0));
     for (int y = 0; y < object.rows; ++y)
         for (int x = 0; x < object.cols; ++x) {
+            const bool edge = thinEdge.at<std::uint8_t>(y, x), inNear = near.at<std::uint8_t>(y, x);
             const float n = searchCount.at<float>(y, x), m = groundCount.at<float>(y, x);
-            if (n < 1 || m < 1)
+            if ((!edge && !inNear) || n < 1 || m < 1)
                 continue;
             const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
             const cv::Vec3f step = searchSum.at<cv::Vec3f>(y, x) / n - ground;
@@ -131,13 +138,10 @@ ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat
             if (size < 1e-6f)
                 continue;
             thin.towards.at<cv::Vec3f>(y, x) = step / size;
-            if (lacking.at<std::uint8_t>(y, x))
+            if (inNear)
                 along.at<float>(y, x) = std::max(0.f, (calm.at<cv::Vec3f>(y, x) - ground).dot(step / size));
         }
-    // The peak is taken near the pixel only, so that a tapering point is judged against its own
-    // thinness, not against the thick part it narrows from.
-    const int near = std::max(2, band / 2);
-    cv::dilate(along, thin.peak, cv::getStructuringElement(cv::MORPH_RECT, {2 * near + 1, 2 * near + 1}));
+    cv::dilate(along, thin.peak, window);
     return thin;
 }
 
@@ -156,7 +160,8 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
     cv::Mat objectSum, objectCount, groundSum, groundCount;
     localSum(colours, inner, 4 * band + 1, objectSum, objectCount);
     localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
-    const ThinParts thin = thinParts(colours, object, objectCount, groundSum, groundCount, band);
+    const ThinParts thin =
+        thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
     cv::Mat settled = object.clone();
     if (thinlySettled)
         *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
@@ -170,7 +175,7 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
             const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
             const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
             if (n < 1) {
-                const float peak = thin.peak.at<float>(y, x);
+                const float peak = thin.peak.empty() ? 0 : thin.peak.at<float>(y, x);
                 if (peak <= 0)
                     continue;
                 settled.at<std::uint8_t>(y, x) =
