@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <functional>
 #include <random>
 
 namespace tessarin {
@@ -110,6 +111,80 @@ TEST(ObjectFinder, BoxesAPlainObjectToThePixel) {
     const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
     ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
     EXPECT_EQ(SubjectBox::bounds(std::get<SubjectMask>(found)), (MaskBox{420, 300, 640, 260}));
+}
+
+// Dark shapes on a pale ground, blurred by the lens in linear light (`share` gives how much of a pixel
+// the shapes cover, blurred by `blur` pixels), with the sensor's noise.
+QImage blurredShapes(int width, int height, unsigned seed,
+                     const std::function<double(double, double)>& share) {
+    constexpr double ground = 0.6, dark = 0.04;
+    const auto encoded = [](double linear) {
+        const double v = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        return std::clamp(v * 255, 0.0, 255.0);
+    };
+    QImage image(width, height, QImage::Format_RGB888);
+    std::mt19937 random{seed};
+    std::normal_distribution<double> noise(0, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double s = std::min(1.0, share(x + 0.5, y + 0.5));
+            const int v = int(
+                std::lround(std::clamp(encoded(ground + (dark - ground) * s) + noise(random), 0.0, 255.0)));
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    return image;
+}
+
+// How much of a span [from, to] a blurred pixel at `at` sees.
+double covered(double from, double to, double at, double blur) {
+    const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+    return phi((at - from) / blur) - phi((at - to) / blur);
+}
+
+// A long bar in a picture large enough that the search runs on a reduced copy, whose edge lies out in
+// the blur's tail: the edge is settled on the photograph's own pixels, so the box is the bar's own
+// within a pixel a side however thin the bar, also when it is too thin to hold a pixel a whole
+// settling band inside its edge.
+TEST(ObjectFinder, BoxesAThinBarAsCloselyAsAWideOne) {
+    constexpr int left = 700, length = 1000, top = 780;
+    constexpr double blur = 1.9;
+    for (const int thickness : {8, 12, 16, 40}) {
+        SCOPED_TRACE(thickness);
+        const QImage image = blurredShapes(2400, 1600, unsigned(thickness), [&](double x, double y) {
+            return covered(top, top + thickness, y, blur) * covered(left, left + length, x, blur);
+        });
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->y, top, 1);
+        EXPECT_NEAR(box->h, thickness, 2);
+        EXPECT_NEAR(box->x, left, 1);
+        EXPECT_NEAR(box->w, length, 2);
+    }
+}
+
+// A thin pin lying just beside a large disc, found by the search as a piece of its own: settled to its
+// own few pixels' breadth it holds far less than a tenth of the disc's area, yet it is an object, not a
+// crumb of the settling, so the box reaches the pin's far end.
+TEST(ObjectFinder, AThinObjectBesideALargeOneStaysInTheBox) {
+    constexpr double blur = 1.5, centreX = 900, centreY = 800, radius = 130;
+    constexpr int pinTop = 790, pinThickness = 8, pinLength = 500;
+    for (const int gap : {28, 32}) {
+        SCOPED_TRACE(gap);
+        const int left = int(centreX + radius) + gap;
+        const QImage image = blurredShapes(2400, 1600, unsigned(gap), [&](double x, double y) {
+            const double disc = covered(-radius, radius, std::hypot(x - centreX, y - centreY), blur);
+            return disc +
+                   covered(pinTop, pinTop + pinThickness, y, blur) * covered(left, left + pinLength, x, blur);
+        });
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->x, centreX - radius, 2);
+        EXPECT_NEAR(box->x + box->w, left + pinLength, 2);
+    }
 }
 
 // A search that fails inside OpenCV (here a board read far beyond the picture, whose frame is too

@@ -25,7 +25,7 @@ cv::Mat largestPiece(const cv::Mat& binary) {
     return components == largest;
 }
 
-cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
+cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share) {
     cv::Mat components, stats, centroids;
     const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
     int largest = 0;
@@ -36,6 +36,23 @@ cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share) {
     std::vector<std::uint8_t> kept(size_t(count), 0);
     for (int k = 1; k < count; ++k)
         kept[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) >= share * largest ? 255 : 0;
+    // Each object's own piece: the one that holds most of it.
+    cv::Mat objectLabels;
+    const int objectCount = cv::connectedComponents(objects, objectLabels, 8);
+    std::vector<int> overlaps(size_t(objectCount) * size_t(count), 0);
+    for (int y = 0; y < binary.rows; ++y) {
+        const int* k = components.ptr<int>(y);
+        const int* o = objectLabels.ptr<int>(y);
+        for (int x = 0; x < binary.cols; ++x)
+            if (k[x] > 0 && o[x] > 0)
+                ++overlaps[size_t(o[x]) * size_t(count) + size_t(k[x])];
+    }
+    for (int o = 1; o < objectCount; ++o) {
+        const auto row = overlaps.begin() + std::ptrdiff_t(o) * count;
+        const auto most = std::max_element(row, row + count);
+        if (*most > 0)
+            kept[size_t(most - row)] = 255;
+    }
     cv::Mat out(binary.size(), CV_8U);
     for (int y = 0; y < out.rows; ++y)
         for (int x = 0; x < out.cols; ++x)
@@ -69,9 +86,70 @@ cv::Mat linearLight(const cv::Mat& srgb) {
     return out;
 }
 
+namespace {
+
+// The sum of the colours of the `sure` pixels (8-bit mask) and their count, over a square window
+// round each pixel.
+void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count) {
+    cv::Mat weight;
+    sure.convertTo(weight, CV_32F, 1 / 255.0);
+    cv::Mat weights;
+    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
+    cv::boxFilter(colours.mul(weights), sum, -1, {window, window}, {-1, -1}, false);
+    cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
+}
+
+// Where an object is too thin to hold a pixel a whole band inside its edge, the unit colour step from
+// the local ground towards the object's colour, and how far along it the object's most unlike pixel
+// nearby goes; the peak is 0 where no such object pixel is near, and both are empty where no edge is
+// that thin.
+struct ThinParts {
+    cv::Mat towards, peak;
+};
+
+ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& thinEdge,
+                    const cv::Mat& groundSum, const cv::Mat& groundCount, int band) {
+    ThinParts thin;
+    if (cv::countNonZero(thinEdge) == 0)
+        return thin;
+    // The peak is taken near the pixel only, so that a tapering point is judged against its own
+    // thinness, not against the thick part it narrows from.
+    const cv::Mat window = cv::getStructuringElement(
+        cv::MORPH_RECT, {2 * std::max(2, band / 2) + 1, 2 * std::max(2, band / 2) + 1});
+    cv::Mat near;
+    cv::dilate(thinEdge, near, window);
+    near &= object;
+    cv::Mat searchSum, searchCount;
+    localSum(colours, object, 4 * band + 1, searchSum, searchCount);
+    // Grain and noise lifted a little by a small average, so that the peak is not one noisy pixel's.
+    cv::Mat calm;
+    cv::blur(colours, calm, {3, 3});
+    thin.towards = cv::Mat(object.size(), CV_32FC3, cv::Scalar::all(0));
+    cv::Mat along(object.size(), CV_32F, cv::Scalar(0));
+    for (int y = 0; y < object.rows; ++y)
+        for (int x = 0; x < object.cols; ++x) {
+            const bool edge = thinEdge.at<std::uint8_t>(y, x), inNear = near.at<std::uint8_t>(y, x);
+            const float n = searchCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            if ((!edge && !inNear) || n < 1 || m < 1)
+                continue;
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f step = searchSum.at<cv::Vec3f>(y, x) / n - ground;
+            const float size = float(cv::norm(step));
+            if (size < 1e-6f)
+                continue;
+            thin.towards.at<cv::Vec3f>(y, x) = step / size;
+            if (inNear)
+                along.at<float>(y, x) = std::max(0.f, (calm.at<cv::Vec3f>(y, x) - ground).dot(step / size));
+        }
+    cv::dilate(along, thin.peak, window);
+    return thin;
+}
+
+} // namespace
+
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
 // local colours.
-cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
+cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::Mat* thinlySettled) {
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
     cv::Mat inner, outer;
     cv::erode(object, inner, kernel);
@@ -79,29 +157,35 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band) {
     // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
-    const cv::Size window(4 * band + 1, 4 * band + 1);
-    const auto localSum = [&](const cv::Mat& sure, cv::Mat& sum, cv::Mat& count) {
-        cv::Mat weight;
-        sure.convertTo(weight, CV_32F, 1 / 255.0);
-        cv::Mat weights;
-        cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
-        cv::boxFilter(colours.mul(weights), sum, -1, window, {-1, -1}, false);
-        cv::boxFilter(weight, count, -1, window, {-1, -1}, false);
-    };
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(inner, objectSum, objectCount);
-    localSum(255 - outer, groundSum, groundCount);
+    localSum(colours, inner, 4 * band + 1, objectSum, objectCount);
+    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
+    const ThinParts thin =
+        thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
     cv::Mat settled = object.clone();
+    if (thinlySettled)
+        *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
     for (int y = 0; y < object.rows; ++y)
         for (int x = 0; x < object.cols; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
                 continue;
             const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
-            if (n < 1 || m < 1)
+            if (m < 1)
                 continue;
             const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            if (n < 1) {
+                const float peak = thin.peak.empty() ? 0 : thin.peak.at<float>(y, x);
+                if (peak <= 0)
+                    continue;
+                settled.at<std::uint8_t>(y, x) =
+                    (c - ground).dot(thin.towards.at<cv::Vec3f>(y, x)) >= peak / 2 ? 255 : 0;
+                if (thinlySettled)
+                    thinlySettled->at<std::uint8_t>(y, x) = 255;
+                continue;
+            }
             const cv::Vec3f toObject = c - objectSum.at<cv::Vec3f>(y, x) / n;
-            const cv::Vec3f toGround = c - groundSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f toGround = c - ground;
             settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
         }
     return settled;

@@ -8,14 +8,17 @@ namespace tessarin::MaskEdges {
 
 // The largest 8-connected piece of a binary mask; empty when there is none.
 cv::Mat largestPiece(const cv::Mat& binary);
-// The pieces of at least `share` of the largest one's area; empty when there is none.
-cv::Mat piecesNearTheLargest(const cv::Mat& binary, double share);
+// The pieces of `binary` of at least `share` of the largest one's area, and for each piece of `objects`
+// the piece that holds most of it however small; empty when there is none.
+cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);
 // An 8-bit sRGB picture (CV_8UC3) in linear light (CV_32FC3).
 cv::Mat linearLight(const cv::Mat& srgb);
 // Near the edge of `object` (within `band` pixels) each pixel of `picture` (8-bit RGB) goes to the
 // side whose local colour, in linear light, it is nearer: the edge lies where a pixel is half object,
-// half ground.
-cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band);
+// half ground. Where the object is too thin to hold a pixel a band inside its edge, the object's colour
+// is its most unlike pixel close by, so that a tapering point is judged by its own light;
+// `thinlySettled`, when given, marks the pixels settled so.
+cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to

@@ -611,12 +611,14 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
                             cv::Rect(0, 0, picture.cols, picture.rows);
     // The edge band is settled pixel by pixel, and a grained ground's darker or lighter grains beside
     // the object match it: what the settling adds thinner than a few pixels (a grain, a speck) is
-    // ground. The search's own core stays whole.
-    cv::Mat edge = MaskEdges::settleEdge(picture(around), up(around), band), core, opened;
+    // ground. The search's own core stays whole, and so does an object itself thinner than that.
+    cv::Mat thin, core, opened;
+    cv::Mat edge = MaskEdges::settleEdge(picture(around), up(around), band, &thin);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
-    // Each object the search took keeps its own piece; crumbs the settling leaves go.
-    cv::Mat settled = MaskEdges::piecesNearTheLargest(opened | core, 0.1);
+    // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
+    // leaves go.
+    cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
     cv::Mat out = cv::Mat::zeros(picture.size(), CV_8U);
