@@ -11,6 +11,7 @@
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
@@ -30,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <future>
@@ -78,6 +80,16 @@ std::pair<QStringList, std::vector<test::Synthetic::Shot>> cameraSession(const Q
     for (auto& done : drawing)
         done.get();
     return {files, shots};
+}
+
+// The pools' work done and the library's background readings too: a resident size read while a reading
+// holds its picture is not the program at rest.
+void waitUntilRested(AppModel& model, const TessarinLibrary& library) {
+    bench::waitUntilIdle(model);
+    while (library.assessmentReadings().waiting() > 0) {
+        QThread::msleep(100);
+        bench::waitUntilIdle(model);
+    }
 }
 
 std::vector<qint64> objectIds(const TessarinLibrary& library) {
@@ -185,6 +197,7 @@ void WalkThroughADay(benchmark::State& state) {
         // Each part's resident memory at its end and its own peak, the peak started anew after it.
         double peak = 0;
         const auto partDone = [&](const std::string& part) {
+            waitUntilRested(*model, *library);
             state.counters["rss_after_" + part + "_mib"] = bench::residentMiB();
             state.counters["heap_in_use_after_" + part + "_mib"] = bench::heapMiB().inUse;
             state.counters["heap_free_after_" + part + "_mib"] = bench::heapMiB().freeKept;
@@ -241,7 +254,7 @@ void WalkThroughADay(benchmark::State& state) {
             exports.runChosenExport(folder);
             while (exports.exportStep().exportBusy)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            bench::waitUntilIdle(*model);
+            waitUntilRested(*model, *library);
             exportsFailed += exports.exportStep().exportFailed.empty() ? 0 : 1;
             const std::string name = exportTarget::rawValue(target).toStdString();
             state.counters["rss_after_export_" + name + "_mib"] = bench::residentMiB();

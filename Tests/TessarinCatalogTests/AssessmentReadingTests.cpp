@@ -2,14 +2,17 @@
 
 #include "PhotoLibraryFixture.h"
 #include "TessarinCatalog/Assessment/ReadingsMeasure.h"
+#include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <chrono>
 #include <future>
 
 using namespace tessarin;
@@ -72,6 +75,31 @@ TEST_F(AssessmentReadingTest, anObjectIsMeasuredOnceForItsDevelopment) {
     library.reset();
     library = TessarinLibrary::open(dir.filePath("library"), false);
     EXPECT_EQ(assessmentReadings(library, id, false).clipping, after.clipping);
+}
+
+// The focus reading holds its photograph at full size; begun while an export develops its pictures at
+// full size, it waits for the run to end rather than hold its picture beside the export's.
+TEST_F(AssessmentReadingTest, aFocusReadingBegunDuringAnExportWaitsForTheRunToEnd) {
+    using namespace std::chrono_literals;
+    const qint64 exported = importObject("exported.png");
+    const qint64 read = importObject("read.png");
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    std::future<bool> reading;
+    bool readingWaited = false;
+    const ExportSummary summary = exportSelection(
+        *library, {exported}, ExportTarget::imageJpeg, out, false, false, std::nullopt, {},
+        [&](const ExportProgress&) {
+            if (reading.valid())
+                return;
+            reading = std::async(std::launch::async, [&] { return takeAssessmentReadings(*library, read); });
+            readingWaited = reading.wait_for(500ms) == std::future_status::timeout;
+        });
+    EXPECT_EQ(summary.written(), 1);
+    ASSERT_TRUE(reading.valid()) << "the export reported no progress";
+    EXPECT_TRUE(readingWaited) << "the focus reading ran beside the export";
+    EXPECT_TRUE(reading.get());
+    EXPECT_EQ(assessmentReadings(library, read, false).focus.kind, FocusKind::measured);
 }
 
 TEST_F(AssessmentReadingTest, theLookMovesOnlyTheClippingKeyAndDustMovesBoth) {

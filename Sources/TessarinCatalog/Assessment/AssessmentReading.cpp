@@ -19,6 +19,7 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCatalog/Scale/ScaleBasis.h"
 #include "TessarinCore/Compression/LzfseStream.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QDir>
@@ -306,7 +307,11 @@ void askForAssessmentReadings(const std::shared_ptr<TessarinLibrary>& library,
     std::weak_ptr<TessarinLibrary> weak = library;
     library->assessmentReadings().enqueue(ids, [weak](qint64 id) {
         const std::shared_ptr<TessarinLibrary> open = weak.lock();
-        return open ? takeAssessmentReadings(*open, id) : false;
+        const bool taken = open ? takeAssessmentReadings(*open, id) : false;
+        // What the reading's pictures freed goes back to the system rather than stay with this
+        // thread's arena until other picture work happens to hand it back.
+        releaseFreedMemory();
+        return taken;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/FullSizeTurn.h"
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/Picture.h"
@@ -80,6 +81,7 @@ ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& ca
 }
 
 std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte& matte) {
+    const FullSizeTurn turn;
     // A panorama too large for the buffer is refused from its header: decoding it whole first would
     // take many gigabytes.
     if (const std::optional<QSize> upright = ChartReader::uprightSize(source.path))

@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveError.h"
+#include "TessarinCore/Picture/FullSizeTurn.h"
 
 namespace tessarin {
 
@@ -17,6 +18,9 @@ ExportSummary exportSelection(const TessarinLibrary& library, const std::vector<
                               ExportTarget target, const QString& folder, bool embedMetadata, bool scaleBar,
                               const std::optional<ExportParts>& parts, LidoFiles lido,
                               const ExportProgressCallback& progress) {
+    // The run's pictures are developed at full size one after another; a focus reading in the
+    // background waits until the run is over instead of holding its own full-size picture beside them.
+    const FullSizeTurn turn;
     if (target == ExportTarget::europeana)
         return exportEuropeana(library, ids, folder, library.europeanaDataProvider(), progress);
     if (target == ExportTarget::archive)
