@@ -895,8 +895,8 @@ const std::vector<Shot>& looseTileSet() {
                                   .arg(tilts[k]),
                       .ground = k < 3 ? Ground::greyCard : Ground::soil,
                       .kind = small ? Kind::blade : Kind::sherd,
-                      .lengthMm = small ? 82 : 66,
-                      .breadthMm = small ? 24 : 50,
+                      .lengthMm = small ? 82.0 : 66.0,
+                      .breadthMm = small ? 24.0 : 50.0,
                       .angleDeg = 10 + 7 * double(k)};
             shot.tiles = small ? std::vector<PlacedMarker>{tile(20, -78, -42, 3), tile(21, 76, 40, -6)}
                                : std::vector<PlacedMarker>{tile(12, -85, -45, 2), tile(13, 82, 44, -4)};
