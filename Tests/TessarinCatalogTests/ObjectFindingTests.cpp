@@ -18,6 +18,7 @@
 #include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/StopFlag.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -225,6 +226,36 @@ TEST_F(ObjectFinding, aFailedSearchIsAnErrorAndKeepsTheFoundBox) {
     const std::optional<AutoDims> kept = autoDims(catalog, id);
     ASSERT_TRUE(kept) << "the found box is kept";
     EXPECT_EQ(kept->bbox, (PixelBox{190, 140, 320, 220}));
+}
+
+// A search stopped at any of its stages ends there and writes nothing: the box found earlier stays,
+// on a picture with an object as on one without, where the full search would change or clear it.
+TEST_F(ObjectFinding, aSearchStoppedAtAnyStageWritesNothing) {
+    const QString earlier = R"({"bbox":{"x":1,"y":1,"w":90,"h":70},"imgW":1200,"imgH":800,"manual":false})";
+    const std::vector<qint64> objects{
+        importPlain("plain.png"),
+        importPhotograph(QStringLiteral("empty.png"), Synthetic::take(Synthetic::standardSet()[10]))};
+    for (const qint64 id : objects) {
+        SCOPED_TRACE(id);
+        int stages = 0;
+        for (bool finished = false; !finished; ++stages) {
+            SCOPED_TRACE(stages);
+            execute("UPDATE objects SET auto_dims_json = ? WHERE id = ?", {earlier, id});
+            int asked = 0;
+            try {
+                detectObject(*library, id, std::nullopt, [&] { return asked++ == stages; });
+                finished = true;
+            } catch (const CancellationError&) {
+                EXPECT_EQ(asked, stages + 1) << "it ends at the first stop";
+                const std::optional<AutoDims> kept = autoDims(catalog, id);
+                ASSERT_TRUE(kept);
+                EXPECT_EQ(kept->bbox, (PixelBox{1, 1, 90, 70}));
+            }
+        }
+        EXPECT_GE(stages, 5) << "it is asked between its stages";
+        const std::optional<AutoDims> after = autoDims(catalog, id);
+        EXPECT_TRUE(!after || after->bbox != (PixelBox{1, 1, 90, 70})) << "the whole search renews the box";
+    }
 }
 
 // The object histogram of a nail beside two tiles is the nail's, not the tiles' white paper.

@@ -102,6 +102,19 @@ TEST_F(MeasureActions, openingAnObjectPreparesTheWorkspaceAndFindsItsBoxWithoutA
     EXPECT_TRUE(state().liveBox);
 }
 
+// Closing the model while the finding it started on opening an object runs stops the finding at
+// its next stage: once the work has ended, nothing was stored, though the object lies in plain sight.
+TEST_F(MeasureActions, closingTheModelStopsTheFindingWithoutStoringItsBox) {
+    const qint64 other = importPicture(*library, folder.path(), "second.png",
+                                       objectOnGround(600, 400, QRect(220, 140, 160, 100)));
+    ASSERT_NE(other, 0);
+    model->part<SortModel>().setOpenObject(other);
+    ASSERT_TRUE(state().detecting);
+    model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(autoDims(catalog(), other)) << "no box is stored after the close";
+}
+
 TEST_F(MeasureActions, choosingToolsKeepsOrClearsTheReferenceSegment) {
     measure().selectMeasureTool(MeasureTool::linear, id);
     measure().setMeasurePoints({{1, 1}, {50, 1}});

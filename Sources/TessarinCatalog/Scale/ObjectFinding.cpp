@@ -13,6 +13,7 @@
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/ObjectFinder.h"
 
 #include <QDir>
@@ -62,6 +63,11 @@ void forgetFoundBox(const TessarinLibrary& library, qint64 objectId) {
     } catch (const std::exception& error) {
         qCWarning(logCatalog) << "The found box could not be cleared:" << error.what();
     }
+}
+
+void stopIfAsked(const std::function<bool()>& stopped) {
+    if (stopped && stopped())
+        throw CancellationError(QStringLiteral("The object search was stopped."));
 }
 
 } // namespace
@@ -139,16 +145,21 @@ SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<Recti
 }
 
 std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
-                                     std::optional<ObjectShape> shape) {
+                                     std::optional<ObjectShape> shape, const std::function<bool()>& stopped) {
+    stopIfAsked(stopped);
     const std::optional<QString> preview = previewPath(library, objectId);
     if (!preview)
         return std::nullopt;
+    stopIfAsked(stopped);
     const Picture image = decodedPicture(*preview);
     if (image.isNull())
         return std::nullopt;
+    stopIfAsked(stopped);
     // The board was read on this preview: its markers, paper and interior are known.
     const std::optional<RectifyRecipe> recipe = quietBoard(library, objectId);
+    stopIfAsked(stopped);
     SubjectBox::Finding found = findObjectOn(image, recipe);
+    stopIfAsked(stopped);
     if (const SubjectBox::NoObject* none = std::get_if<SubjectBox::NoObject>(&found)) {
         qCInfo(logCatalog).noquote() << "No object found on object" << objectId << "-"
                                      << SubjectBox::toString(*none);
@@ -170,6 +181,7 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
     }
     const std::optional<std::vector<Point>> quad =
         shapeRound(SubjectBox::edgePoints(mask), *shape, recipe, library.objectsLieStraight());
+    stopIfAsked(stopped);
     saveDetected(library.catalog(), objectId, {box->x, box->y, box->w, box->h}, mask.width, mask.height, quad,
                  *shape);
     forgetCutouts(library, objectId);

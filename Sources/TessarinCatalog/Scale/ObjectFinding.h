@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,10 @@ SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<Recti
 // Finds the object on its preview, never taking the board, a marker, a tile or a chart for it,
 // stores the found box and returns the measurement as read back. None when no object can be told
 // from the ground: a box found earlier is then cleared, one drawn by hand stays. Throws
-// SubjectBox::SearchError when the search fails, keeping whatever box is stored.
+// SubjectBox::SearchError when the search fails, keeping whatever box is stored. `stopped` is asked
+// between the search's stages: once it answers yes, CancellationError is thrown and nothing written.
 std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
-                                     std::optional<ObjectShape> shape);
+                                     std::optional<ObjectShape> shape,
+                                     const std::function<bool()>& stopped = {});
 
 } // namespace tessarin

@@ -3,6 +3,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCore/Picture/PictureCache.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/ModelPart.h"
 #include "TessarinUI/Model/Publisher.h"
@@ -27,7 +28,8 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
                    const PartMaker& makeParts, QObject* parent)
     : QObject(parent), library_(std::move(library)), defaults_(defaults),
       pictures_(std::make_unique<PictureCache>(PictureCache::budgetForMachine(), concurrentDecodes)),
-      upkeep_(std::make_unique<QThreadPool>()), publisher_(new Publisher(this)) {
+      upkeep_(std::make_unique<QThreadPool>()), closing_(std::make_shared<StopFlag>()),
+      publisher_(new Publisher(this)) {
     upkeep_->setMaxThreadCount(1);
     // Its one thread lives as long as the pool, so its niceness is set once, by its first job.
     upkeep_->setExpiryTimeout(-1);
@@ -40,13 +42,19 @@ AppModel::AppModel(std::shared_ptr<TessarinLibrary> library, UserDefaults& defau
         part->start();
 }
 
-// Upkeep not yet begun is dropped and the running job ends; then the parts go, newest first, while
-// the library and the picture cache are still there.
+// Long work running in the background is told to stop; upkeep not yet begun is dropped and the
+// running job ends; then the parts go, newest first, while the library and the picture cache are
+// still there.
 AppModel::~AppModel() {
+    closing_->stop();
     upkeep_->clear();
     upkeep_->waitForDone();
     for (auto part = parts_.rbegin(); part != parts_.rend(); ++part)
         delete *part;
+}
+
+std::function<bool()> AppModel::closed() const {
+    return [flag = std::shared_ptr<const StopFlag>(closing_)] { return flag->isStopped(); };
 }
 
 ModelPart* AppModel::find(const QMetaObject& type) const {

@@ -14,6 +14,7 @@ struct AngleView;
 class ModelPart;
 class PictureCache;
 class Publisher;
+class StopFlag;
 class TessarinLibrary;
 class UserDefaults;
 
@@ -42,6 +43,10 @@ public:
     // One thread at low priority for upkeep of the library nobody waits for (display pictures and
     // profiles made again after a start): the user's work comes first, but upkeep is never starved.
     QThreadPool& upkeep() const { return *upkeep_; }
+    // Whether this model has closed: long background work asks it between its stages and ends there,
+    // writing nothing, so that neither the close nor the program's exit waits for work nobody wants.
+    // The question outlives this model.
+    std::function<bool()> closed() const;
 
     // The views of an object, the object among them; empty when they cannot be read.
     std::vector<AngleView> views(qint64 objectID) const;
@@ -59,6 +64,7 @@ private:
     UserDefaults& defaults_;
     std::unique_ptr<PictureCache> pictures_;
     std::unique_ptr<QThreadPool> upkeep_;
+    std::shared_ptr<StopFlag> closing_;
     Publisher* publisher_;
     std::vector<ModelPart*> parts_;
 };

@@ -10,6 +10,7 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GeometryError.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -136,12 +137,12 @@ void MeasureModel::searchForObject(qint64 objectId, bool remember, std::optional
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
         this,
-        [library, objectId, shape, keepCarried] {
+        [library, objectId, shape, keepCarried, closed = model_.closed()] {
             try {
                 const Catalog& catalog = library->catalog();
                 const std::optional<AutoDims> carried =
                     keepCarried ? autoDims(catalog, objectId) : std::optional<AutoDims>();
-                std::optional<AutoDims> found = tessarin::detectObject(*library, objectId, shape);
+                std::optional<AutoDims> found = tessarin::detectObject(*library, objectId, shape, closed);
                 if (!found && carried) {
                     // A turned picture can show no object where the upright one did: the box the
                     // turn carried still stands on it.
@@ -149,6 +150,9 @@ void MeasureModel::searchForObject(qint64 objectId, bool remember, std::optional
                     found = autoDims(catalog, objectId);
                 }
                 return found;
+            } catch (const CancellationError&) {
+                // The model has closed: nobody waits for the box.
+                return std::optional<AutoDims>();
             } catch (const std::exception& error) {
                 qCWarning(uiLog) << "The object could not be found:" << error.what();
                 return std::optional<AutoDims>();

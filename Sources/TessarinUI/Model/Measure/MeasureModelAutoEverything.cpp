@@ -12,6 +12,7 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -157,7 +158,8 @@ struct AutoOutcome {
 AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const QString& original,
                               std::optional<SheetModel> boardSize, ObjectShape shape, double cropFill,
                               std::optional<QSize> size, const std::optional<ReferenceCard>& card,
-                              const AutoWorking& working, const std::shared_ptr<DevelopCache>& cache) {
+                              const AutoWorking& working, const std::shared_ptr<DevelopCache>& cache,
+                              const std::function<bool()>& closed) {
     AutoOutcome outcome;
     try {
         bool historyNoted = true;
@@ -168,7 +170,10 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
         outcome.problems << "the board could not be read: " + QString::fromUtf8(error.what());
     }
     try {
-        outcome.found = tessarin::detectObject(library, id, shape);
+        outcome.found = tessarin::detectObject(library, id, shape, closed);
+    } catch (const CancellationError&) {
+        // The model has closed: the development that follows is for nobody.
+        return outcome;
     } catch (const std::exception& error) {
         outcome.problems << "the object could not be looked for: " + QString::fromUtf8(error.what());
     }
@@ -280,9 +285,9 @@ void MeasureModel::autoEverything(qint64 objectId) {
     const std::shared_ptr<DevelopCache> cache = edit.sharedDevelopCache();
     runInBackground(
         this,
-        [=, path = *original] {
+        [=, path = *original, closed = model_.closed()] {
             return measureEverything(*library, objectId, path, boardSize, shape, fill, size, card, working,
-                                     cache);
+                                     cache, closed);
         },
         [this, objectId, snapshot](AutoOutcome outcome) {
             const Catalog& catalog = model_.library().catalog();
@@ -372,7 +377,7 @@ void MeasureModel::resetEverything(qint64 objectId) {
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
         this,
-        [library, objectId, shape, turn = snapshot.rotation] {
+        [library, objectId, shape, turn = snapshot.rotation, closed = model_.closed()] {
             ResetOutcome outcome;
             const Catalog& catalog = library->catalog();
             try {
@@ -388,7 +393,7 @@ void MeasureModel::resetEverything(qint64 objectId) {
                 outcome.failure = QString::fromUtf8(error.what());
             }
             try {
-                tessarin::detectObject(*library, objectId, shape);
+                tessarin::detectObject(*library, objectId, shape, closed);
             } catch (const std::exception& error) {
                 outcome.notFound = QString::fromUtf8(error.what());
             }
