@@ -254,7 +254,9 @@ std::optional<Line> fitModelledEdge(const Quad& quad, size_t side, const GrayIma
     constexpr int samples = 37;
     std::array<double, samples> profile;
     std::vector<Point> edge;
-    for (double s = s0; s <= s1; s += 1) {
+    // A dozen profiles a side give the marker's blur as well as all would.
+    const double spacing = blur ? 1 : std::max(1.0, (s1 - s0) / 11);
+    for (double s = s0; s <= s1; s += spacing) {
         const double width = widthAtP + (widthAtQ - widthAtP) * s / L;
         // From the paper outside to the middle of the cells inside, short of the next cells.
         const double outside = std::min(wideReach, width), inside = std::min(1.5 * width, 2 * wideReach);
@@ -390,7 +392,7 @@ std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& pictur
     Quad turned;
     for (int i = 0; i < 4; ++i)
         turned[size_t(i)] = quad[size_t((i + 4 - bestWord) % 4)];
-    return DetectedMarker{bestId, refine(turned, picture)};
+    return DetectedMarker{bestId, turned};
 }
 
 } // namespace
@@ -428,6 +430,9 @@ std::vector<DetectedMarker> detect(const GrayImage& picture) {
             areas[size_t(same - found.begin())] = size;
         }
     }
+    // Only the outline kept of each marker is refined: the others' corners would be thrown away.
+    for (DetectedMarker& marker : found)
+        marker.corners = refine(marker.corners, picture);
     return found;
 }
 

@@ -174,20 +174,19 @@ std::optional<Fit> fit(std::span<const double> light, double first, double step,
         }
         stepEdge = std::clamp(stepEdge, -0.5, 0.5);
         const double nextBlur = std::clamp(sigma + std::clamp(stepBlur, -0.5, 0.5), leastBlur, mostBlur);
+        // A step of a thousandth of a pixel changes nothing that is measured: the fit has settled.
+        const bool settled = std::abs(stepEdge) < 1e-3 && std::abs(nextBlur - sigma) < 1e-3;
         const Evaluation next = profile.evaluate(edge + stepEdge, nextBlur);
         if (next.squares <= current.squares) {
-            const bool settled = std::abs(stepEdge) < 1e-4 && std::abs(nextBlur - sigma) < 1e-4;
             edge += stepEdge;
             sigma = nextBlur;
             current = next;
             damping = std::max(damping / 10, 1e-6);
-            if (settled)
-                break;
         } else {
             damping *= 10;
-            if (damping > 1e6)
-                break;
         }
+        if (settled || damping > 1e6)
+            break;
     }
     if (!std::isfinite(current.squares) || std::abs(edge - edgeGuess) > 1)
         return std::nullopt;
