@@ -51,6 +51,20 @@ bool solve(int n, std::array<std::array<double, 4>, 3> m, std::array<double, 3>&
     return true;
 }
 
+// The share of light from beyond an edge `t` blurs away, and its change with the edge's place; past
+// seven blurs they are one or nothing and no change, to within a millionth of a millionth.
+void share(double t, double blur, double& value, double& change) {
+    constexpr double invSqrt2 = 0.70710678118654752;
+    constexpr double invSqrt2Pi = 0.39894228040143268;
+    if (std::abs(t) > 7) {
+        value = t > 0 ? 1 : 0;
+        change = 0;
+        return;
+    }
+    value = 0.5 * std::erfc(-t * invSqrt2);
+    change = invSqrt2Pi * std::exp(-0.5 * t * t) / blur;
+}
+
 class Profile {
 public:
     Profile(std::span<const double> light, double first, double step, double borderWidth)
@@ -58,17 +72,13 @@ public:
           da_(light.size()), db_(light.size()) {}
 
     Evaluation evaluate(double edge, double blur) {
-        constexpr double invSqrt2 = 0.70710678118654752;
-        constexpr double invSqrt2Pi = 0.39894228040143268;
         const size_t n = light_.size();
         double bLow = 1, bHigh = 0;
         for (size_t j = 0; j < n; ++j) {
             const double u = first_ + step_ * double(j);
             const double ta = (edge - u) / blur, tb = (edge + width_ - u) / blur;
-            a_[j] = 0.5 * std::erfc(-ta * invSqrt2);
-            b_[j] = 0.5 * std::erfc(-tb * invSqrt2);
-            da_[j] = invSqrt2Pi * std::exp(-0.5 * ta * ta) / blur;
-            db_[j] = invSqrt2Pi * std::exp(-0.5 * tb * tb) / blur;
+            share(ta, blur, a_[j], da_[j]);
+            share(tb, blur, b_[j], db_[j]);
             bLow = std::min(bLow, b_[j]);
             bHigh = std::max(bHigh, b_[j]);
         }
