@@ -251,14 +251,16 @@ TEST(ArucoDetector, aBlurredMarkerKeepsItsPrintedSize) {
 // several turns and places, with noise.
 TEST(ArucoDetector, aSmallBlurredMarkerIsNotReadLarger) {
     for (const auto& [sidePx, blur, boundPx] :
-         std::vector<std::tuple<double, double, double>>{{20, 0.8, 0.15},
-                                                         {26, 0.8, 0.05},
-                                                         {26, 1.4, 0.3},
-                                                         {34, 0.8, 0.03},
-                                                         {34, 1.4, 0.12},
-                                                         {45, 1.4, 0.04},
-                                                         {60, 1.4, 0.03},
-                                                         {120, 1.4, 0.03}}) {
+         std::vector<std::tuple<double, double, double>>{{20, 0.8, 0.05},
+                                                         {26, 0.8, 0.02},
+                                                         {26, 1.4, 0.04},
+                                                         {34, 0.8, 0.02},
+                                                         {34, 1.4, 0.03},
+                                                         {45, 1.4, 0.01},
+                                                         {45, 2.0, 0.01},
+                                                         {60, 1.4, 0.01},
+                                                         {60, 2.0, 0.01},
+                                                         {120, 1.4, 0.01}}) {
         SCOPED_TRACE(testing::Message() << sidePx << " px, blur " << blur << " px");
         double error = 0;
         int sides = 0;

@@ -5,6 +5,7 @@
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
 #include "TessarinCore/Markers/ArucoDictionary.h"
+#include "TessarinCore/Markers/BorderProfile.h"
 
 #include <algorithm>
 #include <bit>
@@ -154,16 +155,45 @@ double centredReach(double sideLength) {
     return std::min(wideReach, sideLength / 12);
 }
 
+// The line through the edge's points by least squares across it; none from fewer than four.
+std::optional<Line> lineThrough(const std::vector<Point>& edge) {
+    if (edge.size() < 4)
+        return std::nullopt;
+    double mx = 0;
+    double my = 0;
+    for (const Point& e : edge) {
+        mx += e.x;
+        my += e.y;
+    }
+    mx /= double(edge.size());
+    my /= double(edge.size());
+    double sxx = 0;
+    double syy = 0;
+    double sxy = 0;
+    for (const Point& e : edge) {
+        sxx += (e.x - mx) * (e.x - mx);
+        syy += (e.y - my) * (e.y - my);
+        sxy += (e.x - mx) * (e.y - my);
+    }
+    const double theta = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    const double a = -std::sin(theta);
+    const double b = std::cos(theta);
+    return Line{a, b, -(a * mx + b * my)};
+}
+
+// The sides' positions along a side of length L where profiles are taken: clear of the corners,
+// where the edges turn.
+std::pair<double, double> profiledStretch(double L) {
+    if (0.15 * L < 2)
+        return {2, L - 2};
+    return {0.15 * L, L - 0.15 * L};
+}
+
 std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture, bool centred) {
     const double L = distance(p, q);
     if (L <= 6)
         return std::nullopt;
-    double s0 = 0.15 * L;
-    double s1 = L - 0.15 * L;
-    if (0.15 * L < 2) {
-        s0 = 2;
-        s1 = L - 2;
-    }
+    const auto [s0, s1] = profiledStretch(L);
     const Point d = {(q.x - p.x) / L, (q.y - p.y) / L};
     const Point n = {-d.y, d.x};
     std::vector<Point> edge;
@@ -200,36 +230,59 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture, bool cen
         if (best)
             edge.push_back({base.x + *best * n.x, base.y + *best * n.y});
     }
-    if (edge.size() < 4)
+    return lineThrough(edge);
+}
+
+// The outer edge of the quad's side `side` (from corner side to the next), each profile across it
+// fitted with the border's model: paper, the border one cell wide, the cells inside, all spread by
+// `blur`. Without a blur each profile fits its own, and those are added to `fittedBlurs`.
+std::optional<Line> fitModelledEdge(const Quad& quad, size_t side, const GrayImage& picture,
+                                    std::optional<double> blur, std::vector<double>* fittedBlurs = nullptr) {
+    const Point p = quad[side], q = quad[(side + 1) % 4];
+    const double L = distance(p, q);
+    if (L <= 6)
         return std::nullopt;
-    double mx = 0;
-    double my = 0;
-    for (const Point& e : edge) {
-        mx += e.x;
-        my += e.y;
+    // The border's width across this side is a sixth of the sides that meet it, at each end.
+    const double widthAtP = distance(quad[(side + 3) % 4], p) / 6,
+                 widthAtQ = distance(q, quad[(side + 2) % 4]) / 6;
+    const auto [s0, s1] = profiledStretch(L);
+    const Point d = {(q.x - p.x) / L, (q.y - p.y) / L};
+    const Point centre = Quadrilaterals::centre(quad);
+    Point inward = {-d.y, d.x};
+    if (inward.x * (centre.x - p.x) + inward.y * (centre.y - p.y) < 0)
+        inward = {-inward.x, -inward.y};
+    constexpr int samples = 37;
+    std::array<double, samples> profile;
+    std::vector<Point> edge;
+    // A dozen profiles a side give the marker's blur as well as all would.
+    const double spacing = blur ? 1 : std::max(1.0, (s1 - s0) / 11);
+    for (double s = s0; s <= s1; s += spacing) {
+        const double width = widthAtP + (widthAtQ - widthAtP) * s / L;
+        // From the paper outside to the middle of the cells inside, short of the next cells.
+        const double outside = std::min(wideReach, width), inside = std::min(1.5 * width, 2 * wideReach);
+        const double step = (outside + inside) / (samples - 1);
+        const Point base = {p.x + s * d.x, p.y + s * d.y};
+        for (int i = 0; i < samples; ++i) {
+            const double u = -outside + step * i;
+            profile[size_t(i)] = lightAt(picture, base.x + u * inward.x, base.y + u * inward.y);
+        }
+        const std::optional<BorderProfile::Fit> fit =
+            BorderProfile::fit(profile, -outside, step, width, 0, blur);
+        if (!fit || !(SRGB::toLevel(std::max(fit->paper, 0.0)) - SRGB::toLevel(std::max(fit->ink, 0.0)) > 20))
+            continue;
+        edge.push_back({base.x + fit->edge * inward.x, base.y + fit->edge * inward.y});
+        if (fittedBlurs && !blur)
+            fittedBlurs->push_back(fit->blur);
     }
-    mx /= double(edge.size());
-    my /= double(edge.size());
-    double sxx = 0;
-    double syy = 0;
-    double sxy = 0;
-    for (const Point& e : edge) {
-        sxx += (e.x - mx) * (e.x - mx);
-        syy += (e.y - my) * (e.y - my);
-        sxy += (e.x - mx) * (e.y - my);
-    }
-    const double theta = 0.5 * std::atan2(2 * sxy, sxx - syy);
-    const double a = -std::sin(theta);
-    const double b = std::cos(theta);
-    return Line{a, b, -(a * mx + b * my)};
+    return lineThrough(edge);
 }
 
 // The four corners where the edges fitted along the quad's sides cross; none when an edge does not
 // fit or a corner moves 4 pixels or more.
-std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture, bool centred) {
+template <typename EdgeFit> std::optional<Quad> crossingsOf(const Quad& quad, EdgeFit&& fitSide) {
     std::array<Line, 4> lines;
-    for (int i = 0; i < 4; ++i) {
-        const std::optional<Line> line = fitEdge(quad[i], quad[(i + 1) % 4], picture, centred);
+    for (size_t i = 0; i < 4; ++i) {
+        const std::optional<Line> line = fitSide(i);
         if (!line)
             return std::nullopt;
         lines[i] = *line;
@@ -248,11 +301,31 @@ std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture, bool c
     return refined;
 }
 
+std::optional<Quad> crossings(const Quad& quad, const GrayImage& picture, bool centred) {
+    return crossingsOf(quad, [&](size_t i) { return fitEdge(quad[i], quad[(i + 1) % 4], picture, centred); });
+}
+
+// The marker's blur: the median of the blurs its border's profiles fit on their own; none when too
+// few profiles fit for a median to stand against noise and specks.
+std::optional<double> blurOf(const Quad& quad, const GrayImage& picture) {
+    std::vector<double> blurs;
+    for (size_t i = 0; i < 4; ++i)
+        fitModelledEdge(quad, i, picture, std::nullopt, &blurs);
+    if (blurs.size() < 16)
+        return std::nullopt;
+    const auto middle = blurs.begin() + std::ptrdiff_t(blurs.size() / 2);
+    std::nth_element(blurs.begin(), middle, blurs.end());
+    return *middle;
+}
+
 // All four corners from the crossings of the fitted edges, or the corners unchanged. The traced
 // outline lies off the edge by a share of a pixel that depends on the threshold's window and the
 // marker's cells, and profiles across it reach less far to one side: their ink and paper levels,
 // and so the halfway, lean that way. Fitted again across the edges found, the profiles stand
-// evenly on both sides; each fit leaves less of the lean, so three are made.
+// evenly on both sides; each fit leaves less of the lean, so three are made. On a small blurred
+// marker the halfway still lies outside the edge, where the light of the white cells inside spreads
+// across the narrow border: last, each profile is fitted with the border's model, paper, border and
+// the cells inside under the marker's one blur.
 Quad refine(const Quad& quad, const GrayImage& picture) {
     const std::optional<Quad> first = crossings(quad, picture, false);
     if (!first)
@@ -267,7 +340,17 @@ Quad refine(const Quad& quad, const GrayImage& picture) {
                 return best;
         best = *next;
     }
-    return best;
+    const std::optional<double> blur = blurOf(best, picture);
+    if (!blur)
+        return best;
+    const std::optional<Quad> modelled =
+        crossingsOf(best, [&](size_t i) { return fitModelledEdge(best, i, picture, blur); });
+    if (!modelled)
+        return best;
+    for (int j = 0; j < 4; ++j)
+        if (distance((*modelled)[j], quad[j]) >= 4)
+            return best;
+    return *modelled;
 }
 
 std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& picture) {
@@ -309,7 +392,7 @@ std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& pictur
     Quad turned;
     for (int i = 0; i < 4; ++i)
         turned[size_t(i)] = quad[size_t((i + 4 - bestWord) % 4)];
-    return DetectedMarker{bestId, refine(turned, picture)};
+    return DetectedMarker{bestId, turned};
 }
 
 } // namespace
@@ -347,6 +430,9 @@ std::vector<DetectedMarker> detect(const GrayImage& picture) {
             areas[size_t(same - found.begin())] = size;
         }
     }
+    // Only the outline kept of each marker is refined: the others' corners would be thrown away.
+    for (DetectedMarker& marker : found)
+        marker.corners = refine(marker.corners, picture);
     return found;
 }
 
