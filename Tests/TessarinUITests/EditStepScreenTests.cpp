@@ -82,12 +82,7 @@ protected:
             id = result.importedIDs.front();
             addObjectNote(library->catalog(), id, "Soot on the nozzle", 0.8, 0.5, std::nullopt, false);
         }
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults, false);
-        window->resize(1280, 820);
-        window->show();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        ASSERT_NO_FATAL_FAILURE(showWindow(session, window, {1280, 820}));
         // The launch card is clicked away, as a user does.
         ASSERT_TRUE(test::waitUntil([&] { return launchCard() != nullptr; }));
         launchCard()->fade();

@@ -83,12 +83,7 @@ protected:
             id = test::importPicture(*library, folder.path(), "krater-sherd.png", sherdOnBoard(1100, 900));
         }
         ASSERT_NE(id, 0);
-        session = std::make_unique<Session>(*defaults, environment);
-        ASSERT_NE(session->model(), nullptr);
-        window = std::make_unique<MainWindow>(*session, *defaults, false);
-        window->resize(1440, 960);
-        window->show();
-        ASSERT_TRUE(model().part<SortModel>().reloaded());
+        ASSERT_NO_FATAL_FAILURE(showWindow(session, window, {1440, 960}));
         ASSERT_TRUE(test::closeGreeting(*window));
     }
     void TearDown() override {

@@ -7,7 +7,11 @@
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/Fonts.h"
+#include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Window/LaunchCard.h"
+#include "TessarinUI/Window/MainWindow.h"
+#include "TessarinUI/Window/Session.h"
 
 #include <QColor>
 #include <QDir>
@@ -38,6 +42,17 @@ struct WindowFixture {
         LibraryLocation::writeMarker(root);
         environment.insert(LibraryLocation::environmentKey, root);
         return root;
+    }
+
+    // A session on the pinned library and its main window, shown at the given size once the Sort list
+    // has been read. Call it under ASSERT_NO_FATAL_FAILURE.
+    void showWindow(std::unique_ptr<Session>& session, std::unique_ptr<MainWindow>& window, QSize size) {
+        session = std::make_unique<Session>(*defaults, environment);
+        ASSERT_NE(session->model(), nullptr);
+        window = std::make_unique<MainWindow>(*session, *defaults, false);
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(session->model()->part<SortModel>().reloaded());
     }
 };
 
