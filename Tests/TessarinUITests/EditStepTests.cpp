@@ -712,6 +712,19 @@ TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
     auto* scroll = view.panel()->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     ASSERT_TRUE(eventually([&] { return scroll->widget()->width() > 0; }));
+    // A panel made on the turn the picture arrived is given the column's width on a later turn: the
+    // rows are measured once it has stopped growing into it.
+    const auto everyRowInside = [&] {
+        const int room = scroll->viewport()->width();
+        if (scroll->widget()->width() > room)
+            return false;
+        for (const QWidget* child : scroll->widget()->findChildren<QWidget*>())
+            if (child->isVisibleTo(scroll->widget()) && child->width() > 0 &&
+                child->mapTo(scroll->viewport(), QPoint(child->width(), 0)).x() > room)
+                return false;
+        return true;
+    };
+    eventually(everyRowInside, 2000);
     const int room = scroll->viewport()->width();
     EXPECT_LE(scroll->widget()->width(), room);
     for (const QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
