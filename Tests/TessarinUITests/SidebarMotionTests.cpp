@@ -236,3 +236,20 @@ TEST_F(SidebarMotion, ACanvasRowUnderADragIsSunkenNotChosen) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(row, &leave);
 }
+
+// A canvas row is opened by a click and holds no keys afterwards: Return or Space pressed next never
+// open it again.
+TEST_F(SidebarMotion, AClickedCanvasRowLeavesTheKeysWhereTheyWere) {
+    model().part<CanvasModel>().createCanvas("Side by side", {ids[0]});
+    model().part<CanvasModel>().closeCanvas();
+    model().part<WindowState>().setStep(Step::sort);
+    settle();
+    ASSERT_EQ(sidebar().canvasRows().size(), 1u);
+    CanvasSidebarRow* row = sidebar().canvasRows().front();
+    // Once to open its canvas, and again on the open canvas's row.
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        settle();
+        EXPECT_NE(focus(), row);
+    }
+}

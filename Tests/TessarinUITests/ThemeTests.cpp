@@ -80,6 +80,22 @@ TEST(PanelField, TheFillDependsOnTheThemeName) {
     EXPECT_TRUE(panelFieldStyle(renamed).contains("background: #FAFAFA"));
 }
 
+// A one-line panel field is as tall as its text with 7 points of padding above and below and its
+// 1-point border (and the line edit's own 1-point inner margins), and never less than 32 points.
+TEST(PanelField, AOneLineFieldIsItsPaddedTextAndAtLeast32High) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* line = new QLineEdit(QStringLiteral("Trench 4"));
+    panelField(line, Theme::light());
+    column->addWidget(line);
+    column->addStretch();
+    window.resize(300, 120);
+    window.show();
+    QApplication::processEvents();
+    const int padded = QFontMetrics(line->font()).height() + 7 + 7 + 1 + 1 + 1 + 1;
+    EXPECT_EQ(line->height(), std::max(32, padded));
+}
+
 // A multi-line panel field has the single-line field's padding and focused edge: its text starts
 // where theirs does, focused or not, and the focused edge is drawn in ink.
 TEST(PanelField, AMultiLineFieldHasTheSinglePaddingAndFocusedEdge) {

@@ -84,7 +84,7 @@ void addFocusedEdge(QWidget* field, const Theme& theme) {
 QString panelFieldStyle(const Theme& theme) {
     // The focused edge is drawn over this one by the field's `FocusedEdge`.
     return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                          " padding: 7px 10px; min-height: 18px; }")
+                          " padding: 7px 10px; min-height: 16px; }")
         .arg(fillOf(theme), rgba(theme.ink), rgba(theme.line));
 }
 

@@ -146,6 +146,8 @@ void FolderTreeRow::contextMenuEvent(QContextMenuEvent* event) {
 CanvasSidebarRow::CanvasSidebarRow(AppModel& model, const CanvasCard& canvas, const ViewEnv& env,
                                    QWidget* parent)
     : QAbstractButton(parent), model_(model), env_(env) {
+    // A row is opened by a click, as the collection rows are; it never holds the keys.
+    setFocusPolicy(Qt::NoFocus);
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
