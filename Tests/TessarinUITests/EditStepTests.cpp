@@ -1452,6 +1452,7 @@ TEST_F(EditStep, ADragWithAClickToolOnPansAndTheToolWaitsForTheClick) {
     dragAlong(stage, {at, at + QPointF(20, 10), at + QPointF(60, 30)});
     EXPECT_TRUE(measure.measure().measureZoom.isFitted());
     EXPECT_TRUE(edit().edit().exposureCorners.empty());
-    pressAndRelease(stage, at);
+    // The same place on the picture as the stage shows it now: the pointing may have fitted it anew.
+    pressAndRelease(stage, stage->widgetPointOf({0.2, 0.25}));
     EXPECT_EQ(edit().edit().exposureCorners.size(), 1u);
 }
