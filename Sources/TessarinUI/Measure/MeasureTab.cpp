@@ -480,8 +480,9 @@ void MeasureTab::setSize() {
         (QStringLiteral("Object size — ") +
          (s.liveBox && s.liveBox->manual ? QStringLiteral("adjusted") : QStringLiteral("automatic")))
             .toUpper());
-    const std::optional<Outline::Size> size =
-        !s.detecting && s.liveBox ? measure.sizeMm(id_, *s.liveBox) : std::nullopt;
+    std::optional<Outline::Size> size;
+    if (!s.detecting && s.liveBox)
+        size = measure.sizeMm(id_, *s.liveBox);
     detectingHint_->setVisible(s.detecting);
     noObjectHint_->setVisible(!s.detecting && !s.liveBox);
     sizeBlock_->setVisible(size.has_value());
