@@ -1,18 +1,22 @@
 // The export gallery's thumbnails take the keys as buttons do: Tab brings the keys to the grid, the
 // arrows move them from thumbnail to thumbnail, scrolling the one they reach into view, a ring shows
-// where they are, Space focuses that object in the window and the menu key opens its menu. Driven
-// through the shown main window, keys to the widget with the focus.
+// where they are, Space focuses that object in the window and the menu key opens its menu; a
+// thumbnail's badges are a button of their own. Driven through the shown main window, keys to the
+// widget with the focus.
 #include "ExportWindowTestSupport.h"
 #include "KeptWorkExportSupport.h"
 #include "KeptWorkFixture.h"
 #include "TessarinUI/Export/ExportGallery.h"
+#include "TessarinUI/Export/ExportPartsList.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -139,15 +143,20 @@ TEST_F(KeptWorkGalleryKeys, TheArrowsMoveTheKeysAcrossTheThumbnailsAndSpaceFocus
     EXPECT_EQ(view()->focusedObject(), reached);
     EXPECT_EQ(QApplication::focusWidget(), gallery->grid());
 
-    // Once the keys go on, no ring is drawn; back with Shift+Tab, they are on the same thumbnail.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    test::settle();
+    // Once the keys go on (past the thumbnail's badges, where it has any), no ring is drawn; back with
+    // Shift+Tab, they are on the same thumbnail.
+    const auto parts = gallery->inputs().partsIndex.find(reached);
+    const bool badged = parts != gallery->inputs().partsIndex.end() && !parts->second.isEmpty();
+    for (int stop = 0; stop < (badged ? 2 : 1); ++stop)
+        press(Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), gallery->grid());
     EXPECT_FALSE(ringAround(reached));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    test::settle();
+    press(Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), gallery->grid());
     EXPECT_EQ(gallery->current(), reached);
+    EXPECT_EQ(gallery->keysOnBadges(), badged) << "Shift+Tab lands on the thumbnail's last stop";
+    if (badged)
+        press(Qt::Key_Backtab);
 
     // The menu key opens the menu of the thumbnail with the keys: its first item opens that object
     // in Record. The window system turns the key into a menu request to the widget with the focus.
@@ -166,4 +175,58 @@ TEST_F(KeptWorkGalleryKeys, TheArrowsMoveTheKeysAcrossTheThumbnailsAndSpaceFocus
     test::settle();
     ASSERT_TRUE(opened) << "the menu key opens the thumbnail's menu";
     EXPECT_TRUE(test::waitUntil([&] { return model().part<SortModel>().grid().openObject == reached; }));
+}
+
+// A thumbnail's badge strip is the next Tab stop after it: Space there pins the object's parts list
+// open with the keys on its first tick; Escape closes the list and gives them back to the badges; Shift+Tab
+// goes back to the thumbnail. A thumbnail without companions hands Tab on out of the grid.
+TEST_F(KeptWorkGalleryKeys, TabReachesTheBadgesWhereSpacePinsThePartsListWithTheKeys) {
+    // The finds come last: the user scrolls down to them.
+    bar->setValue(bar->maximum());
+    test::settle();
+    ASSERT_TRUE(inView(finds.withAngles));
+    const QPoint centre =
+        gallery->grid()->mapFrom(gallery, gallery->thumbBounds().at(finds.withAngles).center());
+    QTest::mouseClick(gallery->grid(), Qt::LeftButton, Qt::NoModifier, centre);
+    test::settle(80);
+    ASSERT_EQ(QApplication::focusWidget(), gallery->grid());
+    ASSERT_EQ(gallery->current(), finds.withAngles);
+    ASSERT_FALSE(gallery->keysOnBadges());
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), gallery->grid()) << "the badges are a stop inside the grid";
+    EXPECT_TRUE(gallery->keysOnBadges());
+    EXPECT_EQ(gallery->current(), finds.withAngles);
+    gallery->grab().save(test::outputDir(QStringLiteral("export")) + "/gallery-badge-keys.png");
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return gallery->partsList() && gallery->partsList()->isVisible(); }))
+        << "Space on the badges pins the parts list";
+    QPointer<ExportPartsListPlate> plate = gallery->partsList();
+    const QList<QAbstractButton*> rows = plate->list()->rows();
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_EQ(QApplication::focusWidget(), rows.front()) << "the pinned list takes the keys";
+    ASSERT_TRUE(rows.front()->isChecked());
+    press(Qt::Key_Space);
+    EXPECT_FALSE(rows.front()->isChecked()) << "Space works the tick";
+    EXPECT_EQ(model().part<ExportModel>().exportStep().exportParts.leftOutObjects.size(), 1u);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return plate.isNull() || !plate->isVisible(); })) << "the list closes";
+    EXPECT_EQ(QApplication::focusWidget(), gallery->grid()) << "the keys go back to the grid";
+    EXPECT_TRUE(gallery->keysOnBadges());
+    EXPECT_EQ(gallery->current(), finds.withAngles);
+
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), gallery->grid());
+    EXPECT_FALSE(gallery->keysOnBadges()) << "Shift+Tab goes back to the thumbnail";
+
+    // A plain object's thumbnail, in the row above, has no badges: Tab leaves the grid.
+    press(Qt::Key_Up);
+    const auto& partsIndex = gallery->inputs().partsIndex;
+    ASSERT_TRUE(gallery->current());
+    ASSERT_NE(*gallery->current(), finds.withAngles);
+    ASSERT_TRUE(partsIndex.count(*gallery->current()) == 0 || partsIndex.at(*gallery->current()).isEmpty());
+    press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), gallery->grid());
 }

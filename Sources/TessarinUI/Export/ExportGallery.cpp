@@ -18,6 +18,8 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Shared/LazyPicture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace tessarin {
 
@@ -59,7 +62,8 @@ public:
     ExportGalleryGrid(ExportGallery& gallery) : QWidget(&gallery), gallery_(gallery) {
         setMouseTracking(true);
         // The thumbnails are buttons: Tab or a click gives the grid the keys, the arrows move from
-        // thumbnail to thumbnail and Space presses the one the keys are on.
+        // thumbnail to thumbnail and Space presses the one the keys are on. A thumbnail's badge strip
+        // is a button of its own, the next Tab stop after it.
         setFocusPolicy(Qt::StrongFocus);
         // The scroll area gives the grid the height its width needs, and scrolls it when that is more.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -156,6 +160,12 @@ public:
         return found == ids.end() ? -1 : int(found - ids.begin());
     }
     std::optional<qint64> current() const { return indexOf(current_) < 0 ? std::nullopt : current_; }
+    bool keysOnBadges() const { return onBadges_ && current() && hasParts(*current_); }
+    void keysBackToBadges() {
+        setFocus(Qt::OtherFocusReason);
+        onBadges_ = true;
+        update();
+    }
 
     LazyPicture& pictureFor(qint64 id) {
         auto& slot = pictures_[id];
@@ -180,6 +190,8 @@ protected:
         const std::optional<qint64> focused = gallery_.focus_.get ? gallery_.focus_.get() : std::nullopt;
         if (!current() && !ids.empty())
             current_ = indexOf(focused) < 0 ? ids.front() : *focused;
+        // Coming back with Shift+Tab, the keys land on the last stop: the badges, where there are any.
+        onBadges_ = event->reason() == Qt::BacktabFocusReason;
         // A click takes the keys to the thumbnail under the pointer, where the grid stands.
         if (event->reason() == Qt::MouseFocusReason)
             update();
@@ -214,14 +226,27 @@ protected:
             to = at + across;
             break;
         case Qt::Key_Space:
-            gallery_.focus_.set(*current_);
+            if (keysOnBadges())
+                gallery_.pinByKeys(*current_);
+            else
+                gallery_.focus_.set(*current_);
             return;
         default:
             QWidget::keyPressEvent(event);
             return;
         }
         current_ = ids[std::size_t(std::clamp(to, 0, int(ids.size()) - 1))];
+        onBadges_ = false;
         showCurrent();
+    }
+    // Tab steps from a thumbnail onto its badges before it leaves the grid, Shift+Tab back.
+    bool focusNextPrevChild(bool next) override {
+        if (hasFocus() && current() && hasParts(*current_) && next != onBadges_) {
+            onBadges_ = next;
+            showCurrent();
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         track(indexAt(event->position().toPoint()), event->position());
@@ -235,8 +260,9 @@ protected:
             return;
         const qint64 id = gallery_.inputs_.ids[std::size_t(index)];
         current_ = id;
+        onBadges_ = badgeStrip(index).contains(event->position());
         update();
-        if (badgeStrip(index).contains(event->position()))
+        if (onBadges_)
             gallery_.hover_.pin(id);
         else
             gallery_.focus_.set(id);
@@ -282,11 +308,13 @@ private:
         const int index = indexOf(current_);
         if (!hasFocus() || index < 0)
             return;
-        const QRectF sq = square(index);
         painter.setBrush(Qt::NoBrush);
         painter.setOpacity(1.0);
         painter.setPen(QPen(gallery_.env_.colors().accent, 2));
-        painter.drawRoundedRect(sq.adjusted(-3, -3, 3, 3), 6, 6);
+        if (keysOnBadges())
+            painter.drawRoundedRect(badgeStrip(index).adjusted(-2, -2, 2, 2), 8, 8);
+        else
+            painter.drawRoundedRect(QRectF(square(index)).adjusted(-3, -3, 3, 3), 6, 6);
     }
 
     void track(int index, const QPointF& at) {
@@ -436,6 +464,7 @@ private:
     Tooltip* tooltip_;
     std::optional<qint64> under_;
     std::optional<qint64> current_;
+    bool onBadges_ = false;
     std::map<qint64, std::unique_ptr<LazyPicture>> pictures_;
 };
 
@@ -597,10 +626,32 @@ std::optional<qint64> ExportGallery::current() const {
     return grid_->current();
 }
 
+bool ExportGallery::keysOnBadges() const {
+    return grid_->keysOnBadges();
+}
+
+void ExportGallery::pinByKeys(qint64 id) {
+    keysToList_ = true;
+    hover_.pin(id);
+    keysToList_ = false;
+}
+
 QString ExportGallery::count(int total, int leftOut) {
     if (leftOut == 0)
         return QString::number(total);
     return QString::number(total - leftOut) + "/" + QString::number(total);
+}
+
+void ExportGallery::letGoOfPartsList() {
+    const QPointer<ExportPartsListPlate> plate = std::exchange(plate_, nullptr);
+    if (!plate)
+        return;
+    const bool heldKeys = plate->isAncestorOf(QApplication::focusWidget());
+    plate->hide();
+    plate->deleteLater();
+    // Keys held in the closing list go back to the badges they opened it from, not to nowhere.
+    if (heldKeys && isVisible())
+        grid_->keysBackToBadges();
 }
 
 void ExportGallery::showPartsList() {
@@ -610,14 +661,11 @@ void ExportGallery::showPartsList() {
     const auto thumb = listed ? bounds.find(*listed) : bounds.end();
     if (parts == inputs_.partsIndex.end() || parts->second.isEmpty() || thumb == bounds.end() ||
         !isVisible()) {
-        if (plate_)
-            plate_->deleteLater();
-        plate_ = nullptr;
+        letGoOfPartsList();
         return;
     }
     if (!plate_ || plate_->list()->objectName() != QString::number(*listed)) {
-        if (plate_)
-            plate_->deleteLater();
+        letGoOfPartsList();
         QString filename;
         const std::map<qint64, ObjectCard>& cards = model_.part<SortModel>().cardIndex();
         if (const auto card = cards.find(*listed); card != cards.end())
@@ -636,6 +684,14 @@ void ExportGallery::showPartsList() {
         plate_->adjustSize();
         plate_->show();
         plate_->raise();
+    }
+    // Pinned from the keys, the list takes them: its first tick, else its close button.
+    if (keysToList_) {
+        const QList<QAbstractButton*> rows = plate_->list()->rows();
+        QWidget* first =
+            rows.isEmpty() ? plate_->list()->findChild<QWidget*>(QStringLiteral("close")) : rows.front();
+        if (first)
+            first->setFocus(Qt::TabFocusReason);
     }
     QWidget* column = plate_->parentWidget();
     const QRect inColumn(mapTo(column, thumb->second.topLeft()), thumb->second.size());

@@ -64,8 +64,10 @@ public:
     QSize sizeHint() const override;
     ExportPartsListPlate* partsList() const { return plate_; }
     QWidget* grid() const;
-    // The thumbnail the keys are on while the grid has them, and where they land when it takes them.
+    // The thumbnail the keys are on while the grid has them, and where they land when it takes them;
+    // whether they are on its badge strip rather than on the thumbnail.
     std::optional<qint64> current() const;
+    bool keysOnBadges() const;
 
     // The stored thumbnail of an object: its card's, else its fragment-group entry's.
     std::optional<QString> thumbPath(qint64 id) const;
@@ -92,6 +94,9 @@ private:
     // Past the threshold the grid scrolls in its area, under a bar; below it the grid shows whole.
     void setScrolling(bool on);
     void showPartsList();
+    void letGoOfPartsList();
+    // The badges pressed with Space: the parts list pinned open, taking the keys.
+    void pinByKeys(qint64 id);
     // Eases the thumbnails towards the current lighting and run marks.
     void relight();
 
@@ -105,6 +110,7 @@ private:
     ExportGalleryGrid* grid_ = nullptr;
     ExportThumbLooks* looks_ = nullptr;
     QPointer<ExportPartsListPlate> plate_;
+    bool keysToList_ = false;
     QPointer<QWidget> listArea_;
 };
 
