@@ -138,12 +138,18 @@ TEST_F(KeptWorkEditSteps, TheChartAreaKeepsItsButtonsThroughPointingAndAThemeSwi
         if (label->text() == invitation)
             words = label;
     ASSERT_FALSE(words.isNull());
+    QScrollBar* scroll = panelScroll(area);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->maximum(), 0) << "the tab is taller than the panel";
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
 
     publishElsewhere();
     switchTheme("dark");
     EXPECT_EQ(ink(words), Theme::named("dark").muted) << "the words follow the theme";
     ASSERT_FALSE(find.isNull()) << "the area was made again";
     EXPECT_EQ(focus(), dustTool.data());
+    EXPECT_EQ(scroll->value(), scrolled) << "the panel stays where the user scrolled it";
 
     edit().pointAtChart(ids[0], false);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -172,11 +178,17 @@ TEST_F(KeptWorkEditSteps, TheSharpnessKeepsItsSwitchAndFocusAndShowsTheLegendInP
         << "the object's sharpness is read";
     tabTo(toggle);
     const QStringList before = shownTexts(section);
+    QScrollBar* scroll = panelScroll(section);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->maximum(), 0) << "the tab is taller than the panel";
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
 
     publishElsewhere();
 
     ASSERT_FALSE(toggle.isNull()) << "the sharpness was made again";
     EXPECT_EQ(focus(), toggle.data());
+    EXPECT_EQ(scroll->value(), scrolled) << "the panel stays where the user scrolled it";
     EXPECT_EQ(shownTexts(section), before);
     QPointer<QLabel> legend;
     for (QLabel* label : section->findChildren<QLabel*>())

@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportView.h"
+#include "TessarinUI/Export/ExportWhatStep.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QStringList>
 #include <QTest>
 
@@ -39,6 +41,20 @@ inline void clickThumb(ExportGallery* gallery, qint64 id) {
     const QPoint at = gallery->grid()->mapFrom(gallery, gallery->thumbBounds().at(id).center());
     QTest::mouseClick(gallery->grid(), Qt::LeftButton, Qt::NoModifier, at);
     settle(80);
+}
+
+// The export gallery shown, once the user opens the pictures where the step does not review so many
+// unasked. Call through ASSERT_NO_FATAL_FAILURE.
+inline void revealGallery(ExportView& view) {
+    if (view.gallery()->isVisible())
+        return;
+    QAbstractButton* review = nullptr;
+    for (QAbstractButton* button : view.whatStep()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().startsWith(QStringLiteral("Review ")))
+            review = button;
+    ASSERT_NE(review, nullptr);
+    clickInView(review);
+    ASSERT_TRUE(view.gallery()->isVisible());
 }
 
 // The finds of a museum's export put in the library at `root` from photographs in `photos`, and

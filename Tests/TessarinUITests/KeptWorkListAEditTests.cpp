@@ -109,6 +109,12 @@ TEST_F(KeptWorkListAEdit, TheCardChoiceMenuStaysOpenThroughWritesAndASwitchAndAC
     ASSERT_FALSE(none.isNull());
     const QPointer<QMenu> menu = choice->findChild<QMenu*>();
     ASSERT_FALSE(menu.isNull());
+    // The panel scrolled part of the way down.
+    QScrollBar* scroll = panelScroll(choice);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->maximum(), 0) << "the tab is taller than the panel";
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
 
     const auto [opened, stayed] = test::workWhileMenuOpen(choice, menu, [&] { publishAndSwitch(ids[0]); });
     EXPECT_TRUE(opened) << "the click opens the cards";
@@ -116,6 +122,7 @@ TEST_F(KeptWorkListAEdit, TheCardChoiceMenuStaysOpenThroughWritesAndASwitchAndAC
     ASSERT_FALSE(choice.isNull()) << "the card part was made again";
     ASSERT_FALSE(none.isNull());
     EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(scroll->value(), scrolled) << "the panel stays where the user scrolled it";
 
     // The card chosen for the photograph shows on the same part.
     edit().chooseReferenceCard(card, {ids[0]});

@@ -283,6 +283,13 @@ TEST_F(KeptWorkListAExport, OpenedChecksAndAnExplanationStayThroughTheEditStepsC
     QPointer<QWidget> popover = check->summary()->popover();
     ASSERT_FALSE(popover.isNull());
     QPointer<ExportSelectionSummary> summary = check->summary();
+    // The keys where the clicks left them, and the column where they scrolled it.
+    const QPointer<QWidget> keys = QApplication::focusWidget();
+    ASSERT_FALSE(keys.isNull());
+    QScrollBar* column = columnScroll();
+    ASSERT_NE(column, nullptr);
+    ASSERT_GT(column->value(), 0) << "the checks lie below the column's first screen";
+    const int scrolled = column->value();
 
     publishAndSwitch();
     // The grading of flat originals is the edit step's; the summary only reads it again.
@@ -302,6 +309,9 @@ TEST_F(KeptWorkListAExport, OpenedChecksAndAnExplanationStayThroughTheEditStepsC
     EXPECT_EQ(summary->explaining(), "row:Formats");
     ASSERT_FALSE(popover.isNull()) << "the explanation closed";
     EXPECT_TRUE(popover->isVisible());
+    EXPECT_FALSE(keys.isNull()) << "the widget with the keys was made again";
+    EXPECT_EQ(QApplication::focusWidget(), keys.data()) << "the keys stay where the user left them";
+    EXPECT_EQ(column->value(), scrolled) << "the column stays where the user left it";
 }
 
 TEST_F(KeptWorkListAExport, APinnedPartsListKeepsItsTicksThroughASwitchAndSetsAnAnglesLeavingInPlace) {
@@ -319,6 +329,10 @@ TEST_F(KeptWorkListAExport, APinnedPartsListKeepsItsTicksThroughASwitchAndSetsAn
     test::clickInView(first);
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(first->isChecked());
+    ASSERT_EQ(QApplication::focusWidget(), first.data()) << "the click gives the tick the keys";
+    QScrollBar* column = columnScroll();
+    ASSERT_NE(column, nullptr);
+    const int scrolled = column->value();
 
     publishAndSwitch();
 
@@ -329,6 +343,18 @@ TEST_F(KeptWorkListAExport, APinnedPartsListKeepsItsTicksThroughASwitchAndSetsAn
     EXPECT_EQ(list->rows(), rows);
     EXPECT_FALSE(first->isChecked());
     EXPECT_TRUE(second->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), first.data()) << "the keys stay on the tick";
+    EXPECT_EQ(column->value(), scrolled) << "the column stays where the user left it";
+    // The keys work the tick where it stands.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    test::settle(80);
+    ASSERT_TRUE(first && second) << "the ticks were made again as one was given back";
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_EQ(list->rows(), rows);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    test::settle(80);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(first->isChecked());
 
     // The other angle taken out as well shows on its own tick, the list standing.
     test::clickInView(second);

@@ -266,6 +266,9 @@ TEST_F(KeptWorkListB, TheViewAndPieceRowsKeepTheNoteBeingTypedThroughAThemeSwitc
     ASSERT_NO_FATAL_FAILURE(typeAtTheEnd(field, QStringLiteral(" at the foot")));
     QScrollBar* scroll = panelScroll(&shown);
     ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->maximum(), 0) << "the tab is taller than the panel";
+    scroll->setValue(std::min(scroll->maximum(), 30));
+    ASSERT_EQ(focus(), field.data()) << "scrolling leaves the keys in the note";
     const int offset = scroll->value();
 
     publishUnrelated();

@@ -86,16 +86,7 @@ protected:
 TEST_F(KeptWorkListC, TheExportGalleryKeepsTheKeysAndItsScrollThroughAThemeSwitchAndShowsAChoiceInPlace) {
     ASSERT_NO_FATAL_FAILURE(openExport(100));
     ExportGallery* gallery = exportView()->gallery();
-    // So many are not reviewed unasked: the user opens the pictures.
-    if (!gallery->isVisible()) {
-        QAbstractButton* review = nullptr;
-        for (QAbstractButton* button : exportView()->whatStep()->findChildren<QAbstractButton*>())
-            if (button->isVisible() && button->text().startsWith(QStringLiteral("Review ")))
-                review = button;
-        ASSERT_NE(review, nullptr);
-        test::clickInView(review);
-    }
-    ASSERT_TRUE(gallery->isVisible());
+    ASSERT_NO_FATAL_FAILURE(test::revealGallery(*exportView()));
     ASSERT_TRUE(test::waitUntil([&] { return gallery->scrolls(); }));
     QPointer<QWidget> grid = gallery->grid();
     QPointer<QScrollArea> area;
@@ -106,13 +97,12 @@ TEST_F(KeptWorkListC, TheExportGalleryKeepsTheKeysAndItsScrollThroughAThemeSwitc
     QPointer<QScrollBar> bar = area->verticalScrollBar();
     ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 60; })) << "the grid is taller than its area";
 
-    // The user chooses a find with a click and scrolls down; the keys stay where they are (the
-    // thumbnails take no keys).
+    // The user chooses a find with a click, which gives the grid the keys, and scrolls down.
     const qint64 chosen = finds.ids[3];
     test::clickThumb(gallery, chosen);
     ASSERT_EQ(exportView()->focusedObject(), chosen);
     QPointer<QWidget> keys = focus();
-    ASSERT_FALSE(keys.isNull());
+    ASSERT_EQ(keys.data(), grid.data());
     bar->setValue(60);
     test::settle();
     const std::vector<qint64> shownIDs = gallery->inputs().ids;
@@ -128,6 +118,7 @@ TEST_F(KeptWorkListC, TheExportGalleryKeepsTheKeysAndItsScrollThroughAThemeSwitc
     EXPECT_EQ(gallery->grid(), grid.data());
     EXPECT_EQ(area->verticalScrollBar(), bar.data());
     EXPECT_EQ(focus(), keys.data()) << "the keys stay where the user left them";
+    EXPECT_EQ(gallery->current(), chosen) << "the keys stay on the thumbnail clicked";
     EXPECT_EQ(bar->value(), 60) << "the gallery stays where the user scrolled it";
     EXPECT_EQ(gallery->inputs().ids, shownIDs);
     EXPECT_EQ(exportView()->focusedObject(), chosen);

@@ -18,15 +18,20 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Shared/LazyPicture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace tessarin {
 
@@ -56,6 +61,10 @@ class ExportGalleryGrid : public QWidget {
 public:
     ExportGalleryGrid(ExportGallery& gallery) : QWidget(&gallery), gallery_(gallery) {
         setMouseTracking(true);
+        // The thumbnails are buttons: Tab or a click gives the grid the keys, the arrows move from
+        // thumbnail to thumbnail and Space presses the one the keys are on. A thumbnail's badge strip
+        // is a button of its own, the next Tab stop after it.
+        setFocusPolicy(Qt::StrongFocus);
         // The scroll area gives the grid the height its width needs, and scrolls it when that is more.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -144,6 +153,20 @@ public:
         return QRectF(sq.left() + 3, sq.bottom() + 1 - 3 - 13, width, 13);
     }
 
+    // Where an object stands among the shown thumbnails; -1 for one not shown.
+    int indexOf(std::optional<qint64> id) const {
+        const std::vector<qint64>& ids = gallery_.inputs_.ids;
+        const auto found = id ? std::find(ids.begin(), ids.end(), *id) : ids.end();
+        return found == ids.end() ? -1 : int(found - ids.begin());
+    }
+    std::optional<qint64> current() const { return indexOf(current_) < 0 ? std::nullopt : current_; }
+    bool keysOnBadges() const { return onBadges_ && current() && hasParts(*current_); }
+    void keysBackToBadges() {
+        setFocus(Qt::OtherFocusReason);
+        onBadges_ = true;
+        update();
+    }
+
     LazyPicture& pictureFor(qint64 id) {
         auto& slot = pictures_[id];
         if (!slot)
@@ -159,6 +182,71 @@ protected:
         for (int i = 0; i < int(gallery_.inputs_.ids.size()); ++i)
             if (square(i).adjusted(-10, -10, 10, 10).intersects(event->rect()))
                 paintThumb(painter, i);
+        paintFocusRing(painter);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        // The keys land on the thumbnail they were on, else the window's focused object, else the first.
+        const std::vector<qint64>& ids = gallery_.inputs_.ids;
+        const std::optional<qint64> focused = gallery_.focus_.get ? gallery_.focus_.get() : std::nullopt;
+        if (!current() && !ids.empty())
+            current_ = indexOf(focused) < 0 ? ids.front() : *focused;
+        // Coming back with Shift+Tab, the keys land on the last stop: the badges, where there are any.
+        onBadges_ = event->reason() == Qt::BacktabFocusReason;
+        // A click takes the keys to the thumbnail under the pointer, where the grid stands.
+        if (event->reason() == Qt::MouseFocusReason)
+            update();
+        else
+            showCurrent();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const std::vector<qint64>& ids = gallery_.inputs_.ids;
+        const int at = indexOf(current_);
+        if (at < 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        const int across = columns(width()).first;
+        int to = at;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            to = at - 1;
+            break;
+        case Qt::Key_Right:
+            to = at + 1;
+            break;
+        case Qt::Key_Up:
+            to = at - across;
+            break;
+        case Qt::Key_Down:
+            to = at + across;
+            break;
+        case Qt::Key_Space:
+            if (keysOnBadges())
+                gallery_.pinByKeys(*current_);
+            else
+                gallery_.focus_.set(*current_);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        current_ = ids[std::size_t(std::clamp(to, 0, int(ids.size()) - 1))];
+        onBadges_ = false;
+        showCurrent();
+    }
+    // Tab steps from a thumbnail onto its badges before it leaves the grid, Shift+Tab back.
+    bool focusNextPrevChild(bool next) override {
+        if (hasFocus() && current() && hasParts(*current_) && next != onBadges_) {
+            onBadges_ = next;
+            showCurrent();
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         track(indexAt(event->position().toPoint()), event->position());
@@ -171,13 +259,18 @@ protected:
         if (index < 0)
             return;
         const qint64 id = gallery_.inputs_.ids[std::size_t(index)];
-        if (badgeStrip(index).contains(event->position()))
+        current_ = id;
+        onBadges_ = badgeStrip(index).contains(event->position());
+        update();
+        if (onBadges_)
             gallery_.hover_.pin(id);
         else
             gallery_.focus_.set(id);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
-        const int index = indexAt(event->pos());
+        // From the keyboard, the menu is the thumbnail's the keys are on, and opens beside it.
+        const bool fromKeys = event->reason() == QContextMenuEvent::Keyboard;
+        const int index = fromKeys ? indexOf(current_) : indexAt(event->pos());
         if (index < 0)
             return;
         const qint64 id = gallery_.inputs_.ids[std::size_t(index)];
@@ -193,10 +286,37 @@ protected:
         menu.addAction(QStringLiteral("Open in Measure"), [open] { open(EditTab::measure); });
         menu.addAction(QStringLiteral("Open"), [open] { open(std::nullopt); });
         giveMnemonics(&menu);
-        menu.exec(event->globalPos());
+        menu.exec(fromKeys ? mapToGlobal(square(index).center()) : event->globalPos());
     }
 
 private:
+    // The thumbnail the keys are on brought into view, in the gallery's scroll area and the column's.
+    void showCurrent() {
+        update();
+        const int index = indexOf(current_);
+        if (index < 0)
+            return;
+        const QRect sq = square(index);
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
+                const QPoint centre = mapTo(area->widget(), sq.center());
+                area->ensureVisible(centre.x(), centre.y(), sq.width() / 2 + galleryGap,
+                                    sq.height() / 2 + galleryGap);
+            }
+    }
+    void paintFocusRing(QPainter& painter) {
+        const int index = indexOf(current_);
+        if (!hasFocus() || index < 0)
+            return;
+        painter.setBrush(Qt::NoBrush);
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(gallery_.env_.colors().accent, 2));
+        if (keysOnBadges())
+            painter.drawRoundedRect(badgeStrip(index).adjusted(-2, -2, 2, 2), 8, 8);
+        else
+            painter.drawRoundedRect(QRectF(square(index)).adjusted(-3, -3, 3, 3), 6, 6);
+    }
+
     void track(int index, const QPointF& at) {
         const std::optional<qint64> now =
             index < 0 ? std::nullopt : std::optional<qint64>(gallery_.inputs_.ids[std::size_t(index)]);
@@ -343,6 +463,8 @@ private:
     ExportGallery& gallery_;
     Tooltip* tooltip_;
     std::optional<qint64> under_;
+    std::optional<qint64> current_;
+    bool onBadges_ = false;
     std::map<qint64, std::unique_ptr<LazyPicture>> pictures_;
 };
 
@@ -500,10 +622,36 @@ QWidget* ExportGallery::grid() const {
     return grid_;
 }
 
+std::optional<qint64> ExportGallery::current() const {
+    return grid_->current();
+}
+
+bool ExportGallery::keysOnBadges() const {
+    return grid_->keysOnBadges();
+}
+
+void ExportGallery::pinByKeys(qint64 id) {
+    keysToList_ = true;
+    hover_.pin(id);
+    keysToList_ = false;
+}
+
 QString ExportGallery::count(int total, int leftOut) {
     if (leftOut == 0)
         return QString::number(total);
     return QString::number(total - leftOut) + "/" + QString::number(total);
+}
+
+void ExportGallery::letGoOfPartsList() {
+    const QPointer<ExportPartsListPlate> plate = std::exchange(plate_, nullptr);
+    if (!plate)
+        return;
+    const bool heldKeys = plate->isAncestorOf(QApplication::focusWidget());
+    plate->hide();
+    plate->deleteLater();
+    // Keys held in the closing list go back to the badges they opened it from, not to nowhere.
+    if (heldKeys && isVisible())
+        grid_->keysBackToBadges();
 }
 
 void ExportGallery::showPartsList() {
@@ -513,14 +661,11 @@ void ExportGallery::showPartsList() {
     const auto thumb = listed ? bounds.find(*listed) : bounds.end();
     if (parts == inputs_.partsIndex.end() || parts->second.isEmpty() || thumb == bounds.end() ||
         !isVisible()) {
-        if (plate_)
-            plate_->deleteLater();
-        plate_ = nullptr;
+        letGoOfPartsList();
         return;
     }
     if (!plate_ || plate_->list()->objectName() != QString::number(*listed)) {
-        if (plate_)
-            plate_->deleteLater();
+        letGoOfPartsList();
         QString filename;
         const std::map<qint64, ObjectCard>& cards = model_.part<SortModel>().cardIndex();
         if (const auto card = cards.find(*listed); card != cards.end())
@@ -539,6 +684,14 @@ void ExportGallery::showPartsList() {
         plate_->adjustSize();
         plate_->show();
         plate_->raise();
+    }
+    // Pinned from the keys, the list takes them: its first tick, else its close button.
+    if (keysToList_) {
+        const QList<QAbstractButton*> rows = plate_->list()->rows();
+        QWidget* first =
+            rows.isEmpty() ? plate_->list()->findChild<QWidget*>(QStringLiteral("close")) : rows.front();
+        if (first)
+            first->setFocus(Qt::TabFocusReason);
     }
     QWidget* column = plate_->parentWidget();
     const QRect inColumn(mapTo(column, thumb->second.topLeft()), thumb->second.size());

@@ -24,8 +24,9 @@ class ExportThumbLooks;
 // The thumbnails of the objects an export takes, in the window's order: lit in a colour while a
 // summary phrase or a check reason points at them, outlined while focused, dashed when they only
 // come along with a chosen fragment group, marked with the last run's result, and badged with the
-// companions they take along. A click focuses an object; a click on its badges pins its parts list
-// open; resting on it opens the list for a moment. Its context menu opens the object in Edit.
+// companions they take along. A click, or Space on the thumbnail the arrows moved the keys to, focuses
+// an object; a click on its badges pins its parts list open; resting on it opens the list for a
+// moment. Its context menu opens the object in Edit.
 class ExportGallery : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +64,10 @@ public:
     QSize sizeHint() const override;
     ExportPartsListPlate* partsList() const { return plate_; }
     QWidget* grid() const;
+    // The thumbnail the keys are on while the grid has them, and where they land when it takes them;
+    // whether they are on its badge strip rather than on the thumbnail.
+    std::optional<qint64> current() const;
+    bool keysOnBadges() const;
 
     // The stored thumbnail of an object: its card's, else its fragment-group entry's.
     std::optional<QString> thumbPath(qint64 id) const;
@@ -89,6 +94,9 @@ private:
     // Past the threshold the grid scrolls in its area, under a bar; below it the grid shows whole.
     void setScrolling(bool on);
     void showPartsList();
+    void letGoOfPartsList();
+    // The badges pressed with Space: the parts list pinned open, taking the keys.
+    void pinByKeys(qint64 id);
     // Eases the thumbnails towards the current lighting and run marks.
     void relight();
 
@@ -102,6 +110,7 @@ private:
     ExportGalleryGrid* grid_ = nullptr;
     ExportThumbLooks* looks_ = nullptr;
     QPointer<ExportPartsListPlate> plate_;
+    bool keysToList_ = false;
     QPointer<QWidget> listArea_;
 };
 

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -253,6 +254,13 @@ void ExportPartsList::showChoices() {
     adjustSize();
     if (parentWidget())
         parentWidget()->adjustSize();
+}
+
+void ExportPartsList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && close_)
+        close_();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 QPoint ExportPartsListPlate::placement(const QRect& thumb, int plateHeight, int columnWidth) {

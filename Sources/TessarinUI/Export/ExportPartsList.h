@@ -31,6 +31,10 @@ public:
     // The tick rows in order; each is checkable, checked while its companion goes along.
     QList<QAbstractButton*> rows() const;
 
+protected:
+    // Escape closes the list, as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     enum class Kind { angle, fragment, attachment };
     struct Row {
