@@ -1,6 +1,7 @@
 // Contact sheets from a collection or a place: the openers, the PDF written with its notice, and a
 // screenshot.
 #include "ModelFixture.h"
+#include "PoolGate.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -125,6 +127,47 @@ TEST_F(ContactSheetDialog, AStoppedSheetLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_THROW(exportContactSheet(*library, {}, {}, path, {}), Error);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A stopped or failed writing leaves a file the user had at the chosen place as it was.
+TEST_F(ContactSheetDialog, AStoppedSheetLeavesTheFileThatWasThereAsItWas) {
+    const QString path = folder.path() + "/kept.pdf";
+    const QByteArray earlier("an earlier sheet the user kept");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+        file.close();
+        const SheetProgress stopAtFirst = [](int, int) { return false; };
+        const SheetProgress failAtFirst = [](int, int) -> bool { throw Error(QStringLiteral("no room")); };
+        EXPECT_THROW(exportContactSheet(*library, objectsInFolder(catalog(), 1, true), {}, path,
+                                        fails ? failAtFirst : stopAtFirst),
+                     Error);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        file.close();
+        const QStringList beside = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(beside.filter("kept").size(), 1) << beside.join(", ").toStdString();
+    }
+}
+
+// Closing the model while the writing of a sheet waits for a thread: once it runs, it stops after
+// its first page and leaves no file, though the dialog that began it is gone too.
+TEST_F(ContactSheetDialog, ClosingTheModelStopsTheWritingAndLeavesNoFile) {
+    const QString path = folder.path() + "/closed.pdf";
+    test::SharedPoolHeld pool;
+    ASSERT_TRUE(pool.held());
+    {
+        ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                              LightboxClose{[this] { ++closed; }});
+        view.saveTo(path);
+        ASSERT_TRUE(view.isSaving());
+    }
+    model.reset();
+    ASSERT_TRUE(pool.letGoAndWait());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(ContactSheetDialog, Screenshot) {
