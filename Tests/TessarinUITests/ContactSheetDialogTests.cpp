@@ -152,22 +152,29 @@ TEST_F(ContactSheetDialog, AStoppedSheetLeavesTheFileThatWasThereAsItWas) {
     }
 }
 
-// Closing the model while the writing of a sheet waits for a thread: once it runs, it stops after
-// its first page and leaves no file, though the dialog that began it is gone too.
+// Closing the model while the writing of a sheet or of a correlation tree waits for a thread: once
+// it runs, the sheet stops after its first page and the tree is not begun, so neither leaves a file,
+// though the dialog that began it is gone too.
 TEST_F(ContactSheetDialog, ClosingTheModelStopsTheWritingAndLeavesNoFile) {
-    const QString path = folder.path() + "/closed.pdf";
-    test::SharedPoolHeld pool;
-    ASSERT_TRUE(pool.held());
-    {
-        ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
-                              LightboxClose{[this] { ++closed; }});
-        view.saveTo(path);
-        ASSERT_TRUE(view.isSaving());
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree);
+        if (!model)
+            makeModel();
+        const QString path = folder.path() + (tree ? "/closed-tree.pdf" : "/closed.pdf");
+        test::SharedPoolHeld pool;
+        ASSERT_TRUE(pool.held());
+        {
+            ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                                  LightboxClose{[this] { ++closed; }});
+            view.setKind(tree);
+            tree ? view.saveTreeTo(path) : view.saveTo(path);
+            ASSERT_EQ(view.progressText(), tree ? "Page 0 of 1" : "Page 0 of 2") << "the writing has begun";
+        }
+        model.reset();
+        ASSERT_TRUE(pool.letGoAndWait());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(closed, 0);
     }
-    model.reset();
-    ASSERT_TRUE(pool.letGoAndWait());
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(ContactSheetDialog, Screenshot) {

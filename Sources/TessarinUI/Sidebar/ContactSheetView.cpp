@@ -646,8 +646,11 @@ void ContactSheetView::saveTreeTo(const QString& path) {
     QPointer<ContactSheetView> self(this);
     runInBackground(
         &model_, saveJob_,
-        [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions(),
-         path]() -> std::optional<QString> {
+        [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions(), path,
+         closed = model_.closed()]() -> std::optional<QString> {
+            // The tree is one page: once the model has closed it is not begun, and nobody is told.
+            if (closed())
+                return std::nullopt;
             try {
                 PlaceTree::exportPDF(*library, ids, chosen, path);
                 return std::nullopt;
