@@ -2,9 +2,12 @@
 
 #include "PhotoLibraryFixture.h"
 #include "Pictures/MarkerRendering.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/StopFlag.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -263,4 +266,37 @@ TEST_F(BoardCalibration, aRefusedReadingWritesNothing) {
               QStringList{"no ArUco markers found in this image"});
     EXPECT_EQ(scaleState(catalog, id), ScaleState{});
     EXPECT_EQ(value("SELECT count(*) FROM sheets"), 0);
+}
+
+// A reading stopped at any of its stages ends there: stopped before the board is stored, the
+// object keeps its scale as it was (none) and no board is recorded; stopped after, the board stands
+// and the finding of the box that follows writes no box.
+TEST_F(BoardCalibration, aReadingStoppedAtAnyStageWritesNothingMore) {
+    Homography truth;
+    const qint64 id = importOne(boardPhotograph("board.png", truth));
+    const ScaleState before = scaleState(catalog, id);
+    int stages = 0;
+    int storedFrom = -1;
+    for (bool finished = false; !finished; ++stages) {
+        SCOPED_TRACE(stages);
+        restoreScale(catalog, id, before);
+        execute("UPDATE objects SET auto_dims_json = NULL WHERE id = ?", {id});
+        int asked = 0;
+        try {
+            detectBoard(*library, id, std::nullopt, nullptr, [&] { return asked++ == stages; });
+            finished = true;
+        } catch (const CancellationError&) {
+            EXPECT_EQ(asked, stages + 1) << "it ends at the first stop";
+            const bool stored = calibration(catalog, id).has_value();
+            if (stored && storedFrom < 0)
+                storedFrom = stages;
+            EXPECT_EQ(stored, storedFrom >= 0) << "once stored, a later stop finds it stored";
+            if (!stored)
+                EXPECT_EQ(scaleState(catalog, id), before);
+            EXPECT_FALSE(autoDims(catalog, id)) << "no box is written after the stop";
+        }
+    }
+    EXPECT_GE(storedFrom, 3)
+        << "asked after the decoding, the code and the reading, before the board is stored";
+    EXPECT_TRUE(calibration(catalog, id));
 }

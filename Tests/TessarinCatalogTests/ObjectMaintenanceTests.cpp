@@ -66,6 +66,12 @@ TEST_F(ObjectMaintenance, RegenerationCountsRebuiltFailedAndMissing) {
     c.close();
     EXPECT_EQ(regeneratePreviews(*library, {present, offline, broken, 999}), (RegenerateCounts{1, 2, 1}));
     EXPECT_EQ(regeneratePreviews(*library, {}), (RegenerateCounts{}));
+
+    // Stopped before an object, the rebuilding begins none after it.
+    int asked = 0;
+    EXPECT_EQ(regeneratePreviews(*library, {present, offline, broken}, [&] { return asked++ == 2; }),
+              (RegenerateCounts{1, 0, 1}));
+    EXPECT_EQ(asked, 3);
 }
 
 TEST_F(ObjectMaintenance, ADuplicateSharesTheOriginalAndCopiesRowsAndFiles) {

@@ -90,6 +90,21 @@ TEST(AssessmentReadingsQueue, requestsAreDroppedWhileBackgroundMeasuringIsOff) {
     EXPECT_FALSE(measured);
 }
 
+// Turning background measuring off, as a closing model does, drops what is queued: the object being
+// measured is finished, and no other is begun.
+TEST(AssessmentReadingsQueue, turningBackgroundMeasuringOffDropsTheQueue) {
+    AssessmentReadings readings;
+    readings.setMeasuresInBackground(true);
+    HeldMeasure held;
+    readings.enqueue({1, 2, 3}, held.function());
+    held.waitForStarts(1);
+    readings.setMeasuresInBackground(false);
+    EXPECT_EQ(readings.waiting(), 1) << "only the object being measured";
+    held.release(3);
+    waitUntilIdle(readings);
+    EXPECT_EQ(held.order(), std::vector<qint64>{1});
+}
+
 TEST(AssessmentReadingsQueue, nothingMeasuredReportsNothing) {
     AssessmentReadings readings;
     readings.setMeasuresInBackground(true);

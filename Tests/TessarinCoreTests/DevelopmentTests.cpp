@@ -9,6 +9,7 @@
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/StopFlag.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,47 @@ TEST(CalibratedDevelopment, StandardWhiteWithoutAMatteInTheBoardsWindowsSeeksItO
     EXPECT_FALSE(exported->circle);
     EXPECT_NEAR(at(exported->image, 2, 2), 0.6, 0.01) << "the ground is not whitened";
     EXPECT_NEAR(at(exported->image, 150, 100), 0.1, 0.01);
+}
+
+// A development stopped at any of its steps ends there: nothing is decoded into the cache once the
+// first step is stopped, no matte is made once a step before it is, and the full development, never
+// stopped, gives the same picture as one with no stop to ask.
+TEST(CalibratedDevelopment, AStopAtAnyStepEndsTheDevelopmentThere) {
+    QTemporaryDir dir;
+    CalibratedDevelop::Development d;
+    d.original = photograph(dir, 300, 200);
+    d.matteKey = QStringLiteral("bowl");
+    d.presentation.standardWhite = true;
+    d.presentation.sharpen = 0.5;
+    d.box = QRectF(1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3);
+    int steps = 0;
+    for (bool finished = false; !finished; ++steps) {
+        SCOPED_TRACE(steps);
+        DevelopCache cache(2400);
+        d.cache = &cache;
+        int asked = 0;
+        d.stopped = [&] { return asked++ == steps; };
+        try {
+            ASSERT_TRUE(CalibratedDevelop::developed(d));
+            finished = true;
+            EXPECT_EQ(cache.developments(), 1);
+            EXPECT_EQ(cache.mattes(), 1);
+        } catch (const CancellationError&) {
+            EXPECT_EQ(asked, steps + 1) << "it ends at the first stop";
+            EXPECT_EQ(cache.developments(), steps == 0 ? 0 : 1);
+            EXPECT_EQ(cache.mattes(), steps <= 2 ? 0 : 1) << "the matte follows the look's third step";
+        }
+    }
+    EXPECT_GE(steps, 6) << "asked between the decoding, the look, the matte, the sharpening and the ground";
+
+    DevelopCache cache(2400);
+    d.cache = &cache;
+    d.stopped = [] { return false; };
+    const std::optional<CalibratedDevelop::Developed> asked = CalibratedDevelop::developed(d);
+    d.stopped = nullptr;
+    const std::optional<CalibratedDevelop::Developed> plain = CalibratedDevelop::developed(d);
+    ASSERT_TRUE(asked && plain);
+    EXPECT_EQ(asked->image.pixels, plain->image.pixels);
 }
 
 TEST(DevelopCache, KeepsOneDevelopmentAndOneMatteUnderTheirKeys) {

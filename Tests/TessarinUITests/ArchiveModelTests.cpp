@@ -2,6 +2,7 @@
 #include "../TessarinCoreTests/Capture/SecretServiceSession.h"
 #include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
+#include "PoolGate.h"
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
@@ -631,6 +632,22 @@ TEST_F(ArchiveModelTest, PushSyncAndWithdrawAgainstTheArchive) {
                       "were deleted."));
     EXPECT_EQ(archivePublished(*library, bowl), std::optional<bool>(false));
     EXPECT_TRUE(archive().publishedInArchive({bowl, jug}).empty());
+}
+
+// Closing the model while a push waits for a thread: once it runs, it begins no object, so the
+// archive is asked nothing and nothing is logged as pushed.
+TEST_F(ArchiveModelTest, ClosingTheModelStopsAPushBeforeItsFirstObject) {
+    const qint64 bowl = importPhoto("bowl.jpg", 1);
+    takePushes();
+    signIn();
+    test::SharedPoolHeld pool;
+    ASSERT_TRUE(pool.held());
+    archive().pushToArchive({bowl});
+    ASSERT_TRUE(model->part<ExportModel>().exportStep().exportBusy);
+    model.reset();
+    ASSERT_TRUE(pool.letGoAndWait());
+    EXPECT_TRUE(stub.requestsTo("/api/desktop/archive/prepare").empty());
+    EXPECT_FALSE(archiveLog(*library, bowl)) << "nothing is logged as pushed";
 }
 
 TEST_F(ArchiveModelTest, AnApprovedAssistantPublicationIsPushedAsPublishedAndLeavesTheDraftChoice) {

@@ -1,7 +1,10 @@
 #include "ModelFixture.h"
 #include "Pictures/MarkerRendering.h"
+#include "PoolGate.h"
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/Scale/BoardCalibration.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
@@ -10,6 +13,8 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
+
+#include <QThreadPool>
 
 using namespace tessarin;
 using namespace tessarin::test;
@@ -131,6 +136,24 @@ TEST_F(BoardAction, storesTheBoardOfAnImportedPhotographWithOneUndoStep) {
     EXPECT_FALSE(calibration(catalog(), id));
     EXPECT_EQ(value("SELECT is_metric FROM objects WHERE id = ?", {id}).toInt(), 0);
     EXPECT_FALSE(board(catalog(), id));
+}
+
+// Closing the model while a board reading it started waits for a thread, alone or in "Auto
+// everything": once it runs, it ends at its first stage and stores neither a scale nor a box.
+TEST_F(BoardAction, closingTheModelStopsTheReadingWithoutStoringTheBoard) {
+    for (const bool everything : {false, true}) {
+        SCOPED_TRACE(everything);
+        const qint64 id = importPhotograph(everything ? "everything.png" : "board.png");
+        measuring().part<SortModel>().setOpenObject(id);
+        test::SharedPoolHeld pool;
+        ASSERT_TRUE(pool.held());
+        everything ? measure().autoEverything(id) : measure().detectBoard(id);
+        model.reset();
+        ASSERT_TRUE(pool.letGoAndWait());
+        EXPECT_FALSE(calibration(catalog(), id)) << "no scale is stored after the close";
+        EXPECT_FALSE(board(catalog(), id));
+        EXPECT_FALSE(autoDims(catalog(), id)) << "no box is stored after the close";
+    }
 }
 
 TEST_F(BoardAction, aSecondRequestWhileOneRunsIsDropped) {

@@ -1,6 +1,7 @@
 // Contact sheets from a collection or a place: the openers, the PDF written with its notice, and a
 // screenshot.
 #include "ModelFixture.h"
+#include "PoolGate.h"
 #include "TessarinCatalog/ContactSheet/ContactSheet.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -125,6 +127,54 @@ TEST_F(ContactSheetDialog, AStoppedSheetLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_THROW(exportContactSheet(*library, {}, {}, path, {}), Error);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A stopped or failed writing leaves a file the user had at the chosen place as it was.
+TEST_F(ContactSheetDialog, AStoppedSheetLeavesTheFileThatWasThereAsItWas) {
+    const QString path = folder.path() + "/kept.pdf";
+    const QByteArray earlier("an earlier sheet the user kept");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+        file.close();
+        const SheetProgress stopAtFirst = [](int, int) { return false; };
+        const SheetProgress failAtFirst = [](int, int) -> bool { throw Error(QStringLiteral("no room")); };
+        EXPECT_THROW(exportContactSheet(*library, objectsInFolder(catalog(), 1, true), {}, path,
+                                        fails ? failAtFirst : stopAtFirst),
+                     Error);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        file.close();
+        const QStringList beside = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(beside.filter("kept").size(), 1) << beside.join(", ").toStdString();
+    }
+}
+
+// Closing the model while the writing of a sheet or of a correlation tree waits for a thread: once
+// it runs, the sheet stops after its first page and the tree is not begun, so neither leaves a file,
+// though the dialog that began it is gone too.
+TEST_F(ContactSheetDialog, ClosingTheModelStopsTheWritingAndLeavesNoFile) {
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree);
+        if (!model)
+            makeModel();
+        const QString path = folder.path() + (tree ? "/closed-tree.pdf" : "/closed.pdf");
+        test::SharedPoolHeld pool;
+        ASSERT_TRUE(pool.held());
+        {
+            ContactSheetView view(*model, "Finds 2024/25", objectsInFolder(catalog(), 1, true), ViewEnv{},
+                                  LightboxClose{[this] { ++closed; }});
+            view.setKind(tree);
+            tree ? view.saveTreeTo(path) : view.saveTo(path);
+            ASSERT_EQ(view.progressText(), tree ? "Page 0 of 1" : "Page 0 of 2") << "the writing has begun";
+        }
+        model.reset();
+        ASSERT_TRUE(pool.letGoAndWait());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(closed, 0);
+    }
 }
 
 TEST_F(ContactSheetDialog, Screenshot) {

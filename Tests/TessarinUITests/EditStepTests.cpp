@@ -1,4 +1,6 @@
 #include "ModelFixture.h"
+#include "PoolGate.h"
+#include "TessarinCore/Chart/DevelopCache.h"
 #include "TestPaths.h"
 
 #include "TessarinCatalog/Import/PhotoImport.h"
@@ -406,6 +408,22 @@ TEST_F(EditStep, AKeptEditIsDevelopedOnceAndNotAgain) {
     edit().keepMatte({stroke}, photo, true);
     ASSERT_TRUE(settled());
     EXPECT_EQ(*developments, 3);
+}
+
+// Closing the model while the development of the opened photograph waits for a thread: once it
+// runs, it ends at its first step, and nothing is decoded or kept in the cache it shared.
+TEST_F(EditStep, ClosingTheModelStopsTheDevelopmentBeforeItDecodesAnything) {
+    const qint64 photo = importPhotograph("sherd.jpg");
+    makeModel();
+    test::SharedPoolHeld pool;
+    ASSERT_TRUE(pool.held());
+    open(photo);
+    ASSERT_TRUE(eventually([&] { return edit().edit().exposureDeveloping; }));
+    const std::shared_ptr<DevelopCache> cache = edit().sharedDevelopCache();
+    model.reset();
+    ASSERT_TRUE(pool.letGoAndWait());
+    EXPECT_EQ(cache->developments(), 0) << "the photograph was decoded after the close";
+    EXPECT_EQ(cache->mattes(), 0);
 }
 
 // The stage shows the look as it is kept, tidied: a draft that tidies to the look shown is not

@@ -1,4 +1,6 @@
 #include "ModelFixture.h"
+#include "PoolGate.h"
+#include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectParts/CullingNote.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Pictures/Embeddings.h"
@@ -8,6 +10,7 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Sort/SimilarBar.h"
 
+#include <QImage>
 #include <QLabel>
 
 using namespace tessarin;
@@ -136,3 +139,35 @@ TEST_F(SortLikeness, TheSharedScaleFitsTheLargestKnownObjectInACard) {
 }
 
 } // namespace
+
+namespace {
+
+class SortDescribing : public ModelTest {};
+
+} // namespace
+
+// Closing the model while the describing of the collection waits for a thread: once it runs, it
+// begins no object, so no print is stored for the photographs that have none.
+TEST_F(SortDescribing, ClosingTheModelStopsTheDescribingBeforeItsFirstObject) {
+    QStringList photos;
+    for (int seed = 1; seed <= 2; ++seed) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(seed * 90, 120, 200));
+        photos << folder.filePath(QStringLiteral("pot%1.png").arg(seed));
+        ASSERT_TRUE(picture.save(photos.back()));
+    }
+    const ImportResult imported = importFiles(*library, photos, std::nullopt);
+    ASSERT_EQ(imported.importedIDs.size(), 2u);
+    for (const qint64 id : imported.importedIDs)
+        ASSERT_TRUE(storedEmbedding(catalog(), id)) << "the import describes them, so the describing could";
+    sql(QStringLiteral("DELETE FROM embeddings"));
+    makeModel();
+    test::SharedPoolHeld pool;
+    ASSERT_TRUE(pool.held());
+    model->part<SortModel>().describeCollection();
+    ASSERT_TRUE(model->part<SortModel>().sortView().describing);
+    model.reset();
+    ASSERT_TRUE(pool.letGoAndWait());
+    for (const qint64 id : imported.importedIDs)
+        EXPECT_FALSE(storedEmbedding(catalog(), id)) << id;
+}

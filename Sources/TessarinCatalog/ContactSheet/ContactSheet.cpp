@@ -21,12 +21,12 @@
 #include "TessarinCore/Text/NameOrder.h"
 
 #include <QCollator>
-#include <QFile>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
@@ -327,8 +327,13 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
     const int maxPixels = std::clamp(int(layout.frame / 25.4 * 300), 200, 2400);
     int drawn = 0;
     bool stopped = false;
+    // Written beside the destination and put in its place only when whole: a stop or a failure
+    // leaves a file of the same name as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("The file could not be written."), path);
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&file);
         QPainter painter;
         // Ending the painter writes the fonts into the file, so it is ended under the lock too,
         // however the writing ends.
@@ -359,11 +364,9 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
             }
         }
     }
-    if (stopped) {
-        QFile::remove(path);
+    if (stopped)
         throw CancellationError(QStringLiteral("The contact sheet was stopped."));
-    }
-    if (!QFile::exists(path))
+    if (!file.commit())
         throw FileError(QStringLiteral("The file could not be written."), path);
     if (!TruePageSize::setMediaBoxes(path, QSizeF(layout.paperW, layout.paperH)))
         qCWarning(logCatalog) << "The contact sheet keeps Qt's rounded page size";

@@ -58,7 +58,8 @@ QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qin
 // Called after each page with (pages done, pages in all); answering false stops the writing.
 using SheetProgress = std::function<bool(int, int)>;
 // Writes the sheet as a PDF; answers the number of pictures drawn. An empty list or a file that
-// cannot be written throws; a stop throws CancellationError and leaves no file.
+// cannot be written throws; a stop throws CancellationError. A stopped or failed writing leaves
+// nothing at `path` that was not there before.
 int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>& ids,
                        const ContactSheetOptions& options, const QString& path,
                        const SheetProgress& progress);

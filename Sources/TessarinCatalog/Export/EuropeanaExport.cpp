@@ -13,6 +13,7 @@
 #include "TessarinCatalog/Network/BoundedReading.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Json/JsonReader.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Records/EdmRecord.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
@@ -252,6 +253,8 @@ ExportSummary exportEuropeana(const TessarinLibrary& library, const std::vector<
                      QStringLiteral("the picture's size could not be read from the archive, ") + rightsId});
             }
             ++written;
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             rows << reportRow({QString(), inventory, QString(), QString(),
                                QStringLiteral("not written: ") + QString::fromUtf8(error.what())});

@@ -7,7 +7,9 @@ namespace tessarin {
 
 struct ExportProgress;
 
-// Called on the exporting thread with each progress report of a run.
+// Called on the exporting thread with each progress report of a run, before each object and each
+// file is begun. It may throw CancellationError to stop the run there: the error passes through the
+// run, leaving the files already written whole and beginning no other.
 using ExportProgressCallback = std::function<void(const ExportProgress&)>;
 // Called on the exporting thread by one object's writer: the file being made, the step, and the
 // share of the object's work done (0 to 1).

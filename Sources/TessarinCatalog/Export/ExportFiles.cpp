@@ -13,6 +13,7 @@
 #include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Picture/TiffComposite.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/LidoRecord.h"
@@ -218,6 +219,8 @@ ExportSummary exportFiles(const TessarinLibrary& library, const std::vector<qint
                                         progress({r, built, file, step, part, std::nullopt, true, false});
                                 }))
                 ++written;
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote()
                 << "Record file of object" << records[size_t(r)].objectId << "failed:" << error.what();

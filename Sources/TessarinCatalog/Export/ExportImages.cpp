@@ -13,6 +13,7 @@
 #include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordWriters.h"
 
@@ -56,6 +57,8 @@ ExportSummary exportImageSets(const TessarinLibrary& library, const std::vector<
                           });
             ++written;
             close(base, QStringLiteral("Written"), true);
+        } catch (const CancellationError&) {
+            throw;
         } catch (const NoOriginal&) {
             ++failed;
             close(QString(), QStringLiteral("No original"), false);

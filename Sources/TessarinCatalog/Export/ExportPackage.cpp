@@ -20,6 +20,7 @@
 #include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/JpegXmpSegments.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Picture/TiffComposite.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordWriters.h"
@@ -273,6 +274,8 @@ ExportSummary exportPackage(const TessarinLibrary& library, const std::vector<qi
                              });
             ++written;
             close(base, lacks ? QStringLiteral("Written, but ") + *lacks : QStringLiteral("Written"), true);
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote() << "Package of object" << id << "failed:" << error.what();
             ++failed;

@@ -13,6 +13,7 @@
 #include "TessarinCore/Picture/CameraFactsCopy.h"
 #include "TessarinCore/Picture/ExportPictureWriting.h"
 #include "TessarinCore/Picture/PictureError.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Records/RecordWriters.h"
@@ -169,6 +170,8 @@ ExportSummary exportImages(const TessarinLibrary& library, const std::vector<qin
                                progress({i, total, file, step, part, std::nullopt, true, false});
                        });
             ++written;
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote() << "Picture export of object" << id << "failed:" << error.what();
             ++failed;

@@ -12,6 +12,7 @@
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCore/Angles/ViewSides.h"
 #include "TessarinCore/Attachments/LinkAddress.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Records/ExportRecord.h"
 #include "TessarinCore/Records/LidoRecord.h"
 #include "TessarinCore/Records/RecordWriters.h"
@@ -144,6 +145,8 @@ int writeViews(PartsRun& run, const ExportItem& item, const ExportRecord& object
                           [&](const QString& name, const QString& step, double) {
                               run.report(p, total, name, label + QStringLiteral(": ") + lowerFirst(step), q);
                           });
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote() << "Angle view" << view.id << "not written:" << error.what();
             ++failures;
@@ -187,6 +190,8 @@ int writeAttachments(PartsRun& run, const ExportItem& item, const QString& objec
                     continue;
                 }
             }
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote() << "Attachment" << attachment.id << "not written:" << error.what();
             ++failures;
@@ -276,6 +281,10 @@ ExportSummary exportWithParts(const TessarinLibrary& library, const std::vector<
             if (progress)
                 progress(
                     {p + 1, total, QString(), QStringLiteral("Written"), 1.0, item.id, true, failures > 0});
+        } catch (const CancellationError&) {
+            // A stopped run leaves no folder of its own making empty.
+            removeEmpty(run.createdFolders);
+            throw;
         } catch (const std::exception& error) {
             qCInfo(logCatalog).noquote()
                 << "Export of object" << item.id << "with its parts failed:" << error.what();

@@ -97,9 +97,12 @@ void rebuildPictures(const TessarinLibrary& library, qint64 objectId, const QStr
     }
 }
 
-RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::vector<qint64>& ids) {
+RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::vector<qint64>& ids,
+                                    const std::function<bool()>& stopped) {
     RegenerateCounts counts;
     for (qint64 id : ids) {
+        if (stopped && stopped())
+            break;
         std::optional<QString> original;
         try {
             original = originalPath(library.catalog(), id);

@@ -3,6 +3,7 @@
 #include "TessarinCore/Error.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace tessarin {
@@ -36,7 +37,9 @@ struct RegenerateCounts {
 void rebuildPictures(const TessarinLibrary& library, qint64 objectId, const QString& source);
 
 // Rebuilds each object's pictures from the original the catalogue records; counts the outcomes.
-RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::vector<qint64>& ids);
+// `stopped` is asked before each object: once it answers yes, no other is begun.
+RegenerateCounts regeneratePreviews(const TessarinLibrary& library, const std::vector<qint64>& ids,
+                                    const std::function<bool()>& stopped = {});
 
 // A copy of the object sharing its original: its row (named "<name> (copy)"), the rows of its scale,
 // measurements, annotations, record, adjustments, notes and colours, and copies of its derived files.

@@ -15,6 +15,7 @@
 #include "TessarinCore/Picture/JpegLuma.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureIO.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Text/Format.h"
 
 #include <QDateTime>
@@ -173,7 +174,9 @@ bool applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
 }
 
 SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 objectId,
-                                      std::optional<SheetModel> model, bool* historyNoted) {
+                                      std::optional<SheetModel> model, bool* historyNoted,
+                                      const std::function<bool()>& stopped) {
+    throwIfStopped(stopped);
     const std::optional<QString> path = previewPath(library.catalog(), objectId);
     if (!path)
         throw BoardError(BoardError::Case::noPreview);
@@ -188,8 +191,12 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
     }
     if (!gray)
         throw BoardError(BoardError::Case::noPreview);
+    throwIfStopped(stopped);
 
-    const SheetCalibration::Outcome outcome = SheetCalibration::calibrate(*gray, model, boardSerial(*gray));
+    const std::optional<QString> serial = boardSerial(*gray);
+    throwIfStopped(stopped);
+    const SheetCalibration::Outcome outcome = SheetCalibration::calibrate(*gray, model, serial);
+    throwIfStopped(stopped);
     const auto* recipe = std::get_if<RectifyRecipe>(&outcome);
     if (!recipe)
         return outcome;
@@ -208,7 +215,9 @@ SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 obj
     }
     try {
         if (!stored || !stored->manual)
-            detectObject(library, objectId, std::nullopt);
+            detectObject(library, objectId, std::nullopt, stopped);
+    } catch (const CancellationError&) {
+        throw;
     } catch (const std::exception& error) {
         qCWarning(logCatalog) << "The object's box was not found again after the board reading:"
                               << error.what();

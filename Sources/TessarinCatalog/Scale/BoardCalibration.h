@@ -4,6 +4,7 @@
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Markers/SheetCalibration.h"
 
+#include <functional>
 #include <optional>
 
 namespace tessarin {
@@ -41,9 +42,11 @@ bool applyBoard(const Catalog& catalog, qint64 objectId, const RectifyRecipe& re
 
 // Reads the board in the object's first preview and stores an accepted reading; `historyNoted`, when
 // given, is set to whether applyBoard wrote its provenance entry. Throws BoardError::noPreview or
-// what applyBoard throws.
+// what applyBoard throws. `stopped` is asked between the reading's stages: once it answers yes,
+// CancellationError is thrown and nothing more is written.
 SheetCalibration::Outcome detectBoard(const TessarinLibrary& library, qint64 objectId,
-                                      std::optional<SheetModel> model, bool* historyNoted = nullptr);
+                                      std::optional<SheetModel> model, bool* historyNoted = nullptr,
+                                      const std::function<bool()>& stopped = {});
 // The first non-empty text of a QR code in the picture's brightness, trimmed; none when there is none.
 std::optional<QString> boardSerial(const GrayImage& picture);
 

@@ -65,11 +65,6 @@ void forgetFoundBox(const TessarinLibrary& library, qint64 objectId) {
     }
 }
 
-void stopIfAsked(const std::function<bool()>& stopped) {
-    if (stopped && stopped())
-        throw CancellationError(QStringLiteral("The object search was stopped."));
-}
-
 } // namespace
 
 std::vector<QRectF> boardWindows(const TessarinLibrary& library, qint64 objectId, const QString& picture) {
@@ -135,31 +130,33 @@ std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, O
     return fitted(hull, shape, upright);
 }
 
-SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview) {
+SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview,
+                                 const std::function<bool()>& stopped) {
     KnownThings known;
     if (preview)
         known = knownFrom(*preview, image.width(), image.height(), image.width(), image.height());
     if (std::vector<Point> chart = ChartReader::outline(image); !chart.empty())
         known.chart = std::move(chart);
-    return SubjectBox::find(image, known);
+    throwIfStopped(stopped);
+    return SubjectBox::find(image, known, stopped);
 }
 
 std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 objectId,
                                      std::optional<ObjectShape> shape, const std::function<bool()>& stopped) {
-    stopIfAsked(stopped);
+    throwIfStopped(stopped);
     const std::optional<QString> preview = previewPath(library, objectId);
     if (!preview)
         return std::nullopt;
-    stopIfAsked(stopped);
+    throwIfStopped(stopped);
     const Picture image = decodedPicture(*preview);
     if (image.isNull())
         return std::nullopt;
-    stopIfAsked(stopped);
+    throwIfStopped(stopped);
     // The board was read on this preview: its markers, paper and interior are known.
     const std::optional<RectifyRecipe> recipe = quietBoard(library, objectId);
-    stopIfAsked(stopped);
-    SubjectBox::Finding found = findObjectOn(image, recipe);
-    stopIfAsked(stopped);
+    throwIfStopped(stopped);
+    SubjectBox::Finding found = findObjectOn(image, recipe, stopped);
+    throwIfStopped(stopped);
     if (const SubjectBox::NoObject* none = std::get_if<SubjectBox::NoObject>(&found)) {
         qCInfo(logCatalog).noquote() << "No object found on object" << objectId << "-"
                                      << SubjectBox::toString(*none);
@@ -181,7 +178,7 @@ std::optional<AutoDims> detectObject(const TessarinLibrary& library, qint64 obje
     }
     const std::optional<std::vector<Point>> quad =
         shapeRound(SubjectBox::edgePoints(mask), *shape, recipe, library.objectsLieStraight());
-    stopIfAsked(stopped);
+    throwIfStopped(stopped);
     saveDetected(library.catalog(), objectId, {box->x, box->y, box->w, box->h}, mask.width, mask.height, quad,
                  *shape);
     forgetCutouts(library, objectId);

@@ -26,8 +26,10 @@ std::optional<std::vector<Point>> shapeRound(const std::vector<Point>& points, O
                                              const std::optional<RectifyRecipe>& board, bool upright);
 // The object on a picture of it, never a marker, a tile, a board or a chart: `preview` is the board
 // read on this very picture, whose markers, paper and interior are then known; a chart is read on
-// the picture itself.
-SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview);
+// the picture itself. `stopped` is asked as the search goes: once it answers yes, CancellationError
+// is thrown.
+SubjectBox::Finding findObjectOn(const Picture& image, const std::optional<RectifyRecipe>& preview,
+                                 const std::function<bool()>& stopped = {});
 // Finds the object on its preview, never taking the board, a marker, a tile or a chart for it,
 // stores the found box and returns the measurement as read back. None when no object can be told
 // from the ground: a box found earlier is then cleared, one drawn by hand stays. Throws

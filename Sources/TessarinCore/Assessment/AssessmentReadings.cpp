@@ -123,6 +123,8 @@ bool AssessmentReadings::measuresInBackground() const {
 void AssessmentReadings::setMeasuresInBackground(bool on) {
     std::lock_guard guard(state_->lock);
     state_->measuresInBackground = on;
+    if (!on)
+        state_->queued.clear();
 }
 
 AssessmentReadings::Measured AssessmentReadings::onMeasured() const {
@@ -187,7 +189,7 @@ void AssessmentReadings::drain(std::shared_ptr<State> shared, Measure measure) {
     ThreadQuality::becomeUtility("tessarin.assessment-readings");
     State& state = *shared;
     std::unique_lock guard(state.lock);
-    while (!state.queued.empty() && !state.closing && !workers().ending) {
+    while (!state.queued.empty() && !state.closing && state.measuresInBackground && !workers().ending) {
         const qint64 id = state.queued.back();
         state.queued.pop_back();
         state.measuring = true;

@@ -62,6 +62,7 @@ public:
     AssessmentReadings& operator=(const AssessmentReadings&) = delete;
 
     bool measuresInBackground() const;
+    // Turned off, what is queued is dropped and the worker ends once the object it measures is done.
     void setMeasuresInBackground(bool on);
     // Called on the measuring thread, outside the lock, after one object's readings were kept.
     Measured onMeasured() const;

@@ -9,6 +9,7 @@
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PresentationContrast.h"
 #include "TessarinCore/Picture/RowBands.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Picture/TurnedImage.h"
 
 #include <array>
@@ -191,18 +192,23 @@ LinearImage shown(LinearImage picture, const QString& originalPath, const std::o
 }
 
 std::optional<Developed> developed(const Development& d) {
+    throwIfStopped(d.stopped);
     std::optional<LinearImage> healed = base(d);
+    throwIfStopped(d.stopped);
     if (!healed)
         return std::nullopt;
     const Presentation& p = d.presentation;
     Presentation withoutWhite = p;
     withoutWhite.standardWhite = false;
     LinearImage look = shown(std::move(*healed), d.original, d.card, withoutWhite);
+    throwIfStopped(d.stopped);
 
     const bool sharpen = p.sharpen > 0.0005;
     std::shared_ptr<const Matte> matte = d.wantsMatte || stepsUseMatte(d) ? matteOf(d, look) : nullptr;
+    throwIfStopped(d.stopped);
     if (sharpen && matte)
         look = Sharpen::apply(std::move(look), *matte, p.sharpen);
+    throwIfStopped(d.stopped);
 
     if (p.standardWhite) {
         if (!d.box)
@@ -210,11 +216,13 @@ std::optional<Developed> developed(const Development& d) {
         if (!matte && d.matteAnywhereWhenNone)
             if (const std::optional<Matte> ground = StandardWhite::matte(look, 1600, {}))
                 matte = std::make_shared<const Matte>(*ground);
+        throwIfStopped(d.stopped);
         // No matte where it was sought: the picture goes on with the steps done so far.
         if (!matte)
             return Developed{std::move(look), std::nullopt, std::nullopt, nullptr};
         const std::optional<StandardWhite::Prepared> prepared =
             StandardWhite::prepare(look, *matte, inPixels(*d.box, look), p.backgroundExposure);
+        throwIfStopped(d.stopped);
         if (!prepared)
             return Developed{std::move(look), std::nullopt, std::nullopt, matte};
         return Developed{

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,9 @@ struct Development {
     // Find the object's matte even when the look does not use it, and hand it back (for the overlays
     // that show the mask or the blown highlights within it).
     bool wantsMatte = false;
+    // Asked between the development's steps: once it answers yes, `developed` throws
+    // CancellationError and keeps nothing more in the cache.
+    std::function<bool()> stopped;
 };
 
 // Whether the look needs the object's matte: sharpening, the standard white, or the ground and the

@@ -3,6 +3,7 @@
 #include "TessarinCore/Error.h"
 
 #include <atomic>
+#include <functional>
 
 namespace tessarin {
 
@@ -23,5 +24,12 @@ class CancellationError : public Error {
 public:
     using Error::Error;
 };
+
+// Throws CancellationError when `stopped` is given and answers yes: asked by long work between its
+// steps.
+inline void throwIfStopped(const std::function<bool()>& stopped) {
+    if (stopped && stopped())
+        throw CancellationError(QStringLiteral("The work was stopped."));
+}
 
 } // namespace tessarin

@@ -9,6 +9,7 @@
 #include "TessarinCore/Markers/RectifyRecipe.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
 #include "TessarinCore/Picture/Picture.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Scale/GroundModel.h"
 #include "TessarinCore/Scale/MaskEdges.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
@@ -397,7 +398,7 @@ struct Candidate {
 
 // What the search found at working size, or why nothing.
 std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
-                                       const KnownThings& handedIn) {
+                                       const KnownThings& handedIn, const std::function<bool()>& stopped) {
     KnownThings known = handedIn;
     const std::vector<DetectedMarker> markers = allMarkers(small, known);
     std::vector<std::array<Point, 4>> printing;
@@ -485,6 +486,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     cv::dilate(zones.known | dark | shadow, nearOthers, disc(3));
     const double outlineWidth = MaskEdges::edgeWidth(full, found, nearOthers, shrink);
     for (int k = 1; k < darkCount; ++k) {
+        throwIfStopped(stopped);
         const int area = darkStats.at<int>(k, cv::CC_STAT_AREA);
         if (area < leastArea / 4)
             continue;
@@ -508,6 +510,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
         cv::Mat pieceLabels, pieceStats, pieceCentres;
         const int count = cv::connectedComponentsWithStats(found, pieceLabels, pieceStats, pieceCentres, 8);
         for (int k = 1; k < count; ++k) {
+            throwIfStopped(stopped);
             // Too small to hold a dozen cells.
             if (pieceStats.at<int>(k, cv::CC_STAT_AREA) < 12 * 6)
                 continue;
@@ -530,6 +533,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     std::vector<Candidate> candidates;
     int rejectedKnown = 0, rejectedFrame = 0;
     for (int k = 1; k < pieces; ++k) {
+        throwIfStopped(stopped);
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (area < leastArea)
             continue;
@@ -643,7 +647,7 @@ QString toString(NoObject reason) {
     return {};
 }
 
-Finding find(const Picture& picture, const KnownThings& known) {
+Finding find(const Picture& picture, const KnownThings& known, const std::function<bool()>& stopped) {
     const int width = picture.width(), height = picture.height();
     if (picture.isNull() || width <= 0 || height <= 0)
         return NoObject::nothingStandsOut;
@@ -659,9 +663,10 @@ Finding find(const Picture& picture, const KnownThings& known) {
         small = full.clone();
     try {
         std::variant<cv::Mat, NoObject> found =
-            search(full, small, shrink, known.scaled(double(small.cols) / width));
+            search(full, small, shrink, known.scaled(double(small.cols) / width), stopped);
         if (const NoObject* none = std::get_if<NoObject>(&found))
             return *none;
+        throwIfStopped(stopped);
         const std::optional<cv::Mat> settled = fullSize(full, std::get<cv::Mat>(found), shrink);
         if (!settled)
             return NoObject::nothingStandsOut;

@@ -5,6 +5,7 @@
 #include "TessarinCore/Scale/SubjectBox.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -31,8 +32,9 @@ public:
 // board or a chart (those known, and markers, boards and a chart's grid of squares the search finds
 // itself), and keeps a soft shadow (darker ground of the ground's hue, its edge wider than the
 // object's own outline) out of it. Throws SearchError when the
-// search cannot be carried out.
-Finding find(const Picture& picture, const KnownThings& known);
+// search cannot be carried out. `stopped` is asked for each piece the search weighs and before the
+// edge is settled: once it answers yes, CancellationError is thrown.
+Finding find(const Picture& picture, const KnownThings& known, const std::function<bool()>& stopped = {});
 // The object's mask, or none, also when the search fails.
 std::optional<SubjectMask> mask(const Picture& picture, const KnownThings& known);
 

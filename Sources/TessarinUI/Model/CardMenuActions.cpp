@@ -283,7 +283,9 @@ void regenerateSelection(AppModel& model) {
             .arg(n == 1 ? QStringLiteral("preview") : QStringLiteral("previews")));
     const std::shared_ptr<TessarinLibrary> library = model.sharedLibrary();
     runInBackground(
-        &model, [library, ids] { return regeneratePreviews(*library, ids); },
+        &model,
+        // Once the model has closed, no other object's pictures are rebuilt.
+        [library, ids, closed = model.closed()] { return regeneratePreviews(*library, ids, closed); },
         [&model, ids](RegenerateCounts counts) {
             // The rebuilt files keep their names: the decoded pictures held for them are stale.
             model.pictures().removeAll();

@@ -603,18 +603,19 @@ void ContactSheetView::saveTo(const QString& path) {
     runInBackground(
         &model_, saveJob_,
         [library = model_.sharedLibrary(), ids = ids_, chosen = options(), path, flag, self,
-         model = QPointer<QObject>(&model_)] {
+         model = QPointer<QObject>(&model_), closed = model_.closed()] {
             ContactSheetOutcome outcome;
             try {
-                outcome.drawn =
-                    exportContactSheet(*library, ids, chosen, path, [flag, self, model](int done, int all) {
-                        // The dialog may be gone while the writing goes on.
-                        handBack(model, nullptr, [self, done, all] {
-                            if (self)
-                                self->showSaving(done, all);
-                        });
-                        return !flag->isStopped();
+                const auto pageDone = [flag, self, model, closed](int done, int all) {
+                    // The dialog may be gone while the writing goes on.
+                    handBack(model, nullptr, [self, done, all] {
+                        if (self)
+                            self->showSaving(done, all);
                     });
+                    // Cancel stops the writing, and so does the model's close.
+                    return !flag->isStopped() && !closed();
+                };
+                outcome.drawn = exportContactSheet(*library, ids, chosen, path, pageDone);
             } catch (const CancellationError&) {
                 outcome.stopped = true;
             } catch (const std::exception& error) {
@@ -645,8 +646,11 @@ void ContactSheetView::saveTreeTo(const QString& path) {
     QPointer<ContactSheetView> self(this);
     runInBackground(
         &model_, saveJob_,
-        [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions(),
-         path]() -> std::optional<QString> {
+        [library = model_.sharedLibrary(), ids = ids_, chosen = treeOptions(), path,
+         closed = model_.closed()]() -> std::optional<QString> {
+            // The tree is one page: once the model has closed it is not begun, and nobody is told.
+            if (closed())
+                return std::nullopt;
             try {
                 PlaceTree::exportPDF(*library, ids, chosen, path);
                 return std::nullopt;

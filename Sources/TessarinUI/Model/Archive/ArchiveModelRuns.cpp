@@ -189,9 +189,10 @@ void ArchiveModel::pushToArchive(const std::vector<qint64>& given, std::function
     runInBackground(
         this,
         [library = model_.sharedLibrary(), client = ArchiveClient{*token}, ids,
-         attachments = plan.attachments, publish, pinned, report, pushedOne] {
+         attachments = plan.attachments, publish, pinned, report, pushedOne, closed = model_.closed()] {
             PushRun run;
-            for (qint64 i = 0; i < qint64(ids.size()); ++i) {
+            // Each object is pushed whole; once the model has closed no other is begun.
+            for (qint64 i = 0; i < qint64(ids.size()) && !closed(); ++i) {
                 const qint64 id = ids[std::size_t(i)];
                 try {
                     const auto listed = attachments.find(id);
@@ -277,9 +278,10 @@ void ArchiveModel::syncWithArchive(const std::vector<qint64>& ids, std::function
     };
     runInBackground(
         this,
-        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, pushed, names, report] {
+        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, pushed, names, report,
+         closed = model_.closed()] {
             SyncRun run;
-            for (qint64 i = 0; i < qint64(pushed.size()); ++i) {
+            for (qint64 i = 0; i < qint64(pushed.size()) && !closed(); ++i) {
                 const qint64 id = pushed[std::size_t(i)];
                 try {
                     const ArchiveSyncOutcome outcome =
@@ -330,9 +332,12 @@ void ArchiveModel::resendArchiveNotes(const std::vector<qint64>& ids, std::funct
     model_.part<ExportModel>().setExportBusy(true);
     runInBackground(
         this,
-        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, ids, pinned] {
+        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, ids, pinned,
+         closed = model_.closed()] {
             NotesRun run;
             for (qint64 id : ids) {
+                if (closed())
+                    break;
                 std::optional<QString> archiveID;
                 try {
                     archiveID = archiveLog(*library, id);
@@ -411,9 +416,11 @@ void ArchiveModel::retractFromArchive(const std::vector<qint64>& ids, std::funct
     };
     runInBackground(
         this,
-        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, published, report] {
+        [library = model_.sharedLibrary(), client = ArchiveClient{*token}, published, report,
+         closed = model_.closed()] {
             RetractRun run;
-            for (qint64 i = 0; i < qint64(published.size()); ++i) {
+            // A withdrawal the archive made is always logged here; only the next object waits.
+            for (qint64 i = 0; i < qint64(published.size()) && !closed(); ++i) {
                 const qint64 id = published[std::size_t(i)];
                 report(i);
                 std::optional<QString> archiveID;

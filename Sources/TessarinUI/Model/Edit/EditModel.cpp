@@ -74,8 +74,11 @@ EditModel::EditModel(AppModel& model)
     });
 }
 
+// The readings this model asked for are for nobody once it closes: those still queued are dropped.
 EditModel::~EditModel() {
-    model_.library().assessmentReadings().setOnMeasured(nullptr);
+    AssessmentReadings& readings = model_.library().assessmentReadings();
+    readings.setOnMeasured(nullptr);
+    readings.setMeasuresInBackground(false);
 }
 
 void EditModel::subscribe() {

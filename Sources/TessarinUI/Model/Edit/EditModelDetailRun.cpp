@@ -14,6 +14,7 @@
 #include "TessarinCore/Corrections/Sharpen.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureImage.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -90,28 +91,35 @@ struct DetailJob {
 };
 
 // Prepares the matte and standard white the look needs from the cached base picture, as the
-// exposure development does; a piece that cannot be made is left out.
-DetailDevelop::Look preparedLook(const DetailJob& job, DevelopCache& cache) {
+// exposure development does; a piece that cannot be made is left out. `stopped` is asked between
+// the steps, and a stop throws CancellationError before anything more is kept in the cache.
+DetailDevelop::Look preparedLook(const DetailJob& job, DevelopCache& cache,
+                                 const std::function<bool()>& stopped) {
     const DetailPreparation& p = *job.preparation;
     DetailDevelop::Developed look = std::get<DetailDevelop::Developed>(job.look);
     const std::shared_ptr<const LinearImage> base = cache.developed(job.original, detailBaseScale, job.turn);
     if (!base)
         return look;
+    throwIfStopped(stopped);
     LinearImage shown = CalibratedDevelop::shown(DustRemoval::heal(*base, p.dust), job.original, p.card, [&] {
         Presentation plain = p.presentation;
         plain.standardWhite = false;
         return plain;
     }());
+    throwIfStopped(stopped);
     const std::shared_ptr<const Matte> matte = cache.matte(job.matteKey, shown, job.edits, job.windows);
     if (!matte)
         return look;
     look.matte = *matte;
+    throwIfStopped(stopped);
     if (p.presentation.sharpen > 0.0005)
         shown = Sharpen::apply(std::move(shown), *matte, p.presentation.sharpen);
+    throwIfStopped(stopped);
     if (p.presentation.standardWhite && job.box) {
         const QRectF box(job.box->x() * shown.width, job.box->y() * shown.height,
                          job.box->width() * shown.width, job.box->height() * shown.height);
         look.white = StandardWhite::prepare(shown, *matte, box, p.presentation.backgroundExposure);
+        throwIfStopped(stopped);
         if (look.white)
             cache.keep(*look.white, p.developKey);
     }
@@ -238,11 +246,18 @@ void EditModel::runDetail(const DetailAsk& ask) {
     std::shared_ptr<DevelopCache> cache = developCache_;
     runInBackground(
         this,
-        [job, ask, cache]() {
-            DetailJob work = job;
-            if (work.preparation)
-                work.look = preparedLook(work, *cache);
-            return toImage(DetailDevelop::region(work.original, work.look, ask.rect, ask.width));
+        [job, ask, cache, closed = model_.closed()]() {
+            try {
+                throwIfStopped(closed);
+                DetailJob work = job;
+                if (work.preparation)
+                    work.look = preparedLook(work, *cache, closed);
+                throwIfStopped(closed);
+                return toImage(DetailDevelop::region(work.original, work.look, ask.rect, ask.width));
+            } catch (const CancellationError&) {
+                // The model has closed: nobody waits for the detail.
+                return QImage();
+            }
         },
         [this, ask, key](QImage image) {
             detailRunning_ = false;

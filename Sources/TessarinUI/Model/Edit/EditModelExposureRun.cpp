@@ -11,6 +11,7 @@
 #include "TessarinCore/Picture/Overlays.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/PictureImage.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -184,6 +185,7 @@ void EditModel::developExposure() {
         return;
     exposureStale_ = false;
     development.matteWindows = matteWindows(model_.library(), id);
+    development.stopped = model_.closed();
     const double longest = developCache_->longest();
     std::shared_ptr<DevelopCache> cacheAlive = developCache_;
     exposureRunKey_ = key;
@@ -197,41 +199,47 @@ void EditModel::developExposure() {
         this,
         [development, longest, cacheAlive, key, quickFirst, showClipping, matteTool, self, this,
          id]() -> ExposureDeveloped {
-            if (quickFirst) {
-                CalibratedDevelop::Development quick = development;
-                quick.quickLongest = exposureQuickLongest;
-                quick.wantsMatte = false;
-                if (const std::optional<CalibratedDevelop::Developed> shown =
-                        CalibratedDevelop::developed(quick)) {
-                    QImage picture = toImage(CalibratedDevelop::bitmap(shown->image, longest));
-                    handBack(self, nullptr, [this, id, key, picture] {
-                        // Shown only while the full picture of the same run is still on its way.
-                        if (state_.exposureDeveloping && isOpen(id) && exposureRunKey_ == key) {
-                            state_.exposureKey = key;
-                            set(Field::exposurePicture, state_.exposurePicture, picture);
-                        }
-                    });
+            try {
+                if (quickFirst) {
+                    CalibratedDevelop::Development quick = development;
+                    quick.quickLongest = exposureQuickLongest;
+                    quick.wantsMatte = false;
+                    if (const std::optional<CalibratedDevelop::Developed> shown =
+                            CalibratedDevelop::developed(quick)) {
+                        QImage picture = toImage(CalibratedDevelop::bitmap(shown->image, longest));
+                        handBack(self, nullptr, [this, id, key, picture] {
+                            // Shown only while the full picture of the same run is still on its way.
+                            if (state_.exposureDeveloping && isOpen(id) && exposureRunKey_ == key) {
+                                state_.exposureKey = key;
+                                set(Field::exposurePicture, state_.exposurePicture, picture);
+                            }
+                        });
+                    }
                 }
-            }
-            const std::optional<CalibratedDevelop::Developed> developed =
-                CalibratedDevelop::developed(development);
-            if (!developed)
+                const std::optional<CalibratedDevelop::Developed> developed =
+                    CalibratedDevelop::developed(development);
+                if (!developed)
+                    return {};
+                ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest))};
+                addOverlays(result, *developed, development.presentation.standardWhite, showClipping,
+                            matteTool);
+                // A magnified detail of this development composes its ground from the same preparation.
+                if (developed->prepared)
+                    cacheAlive->keep(*developed->prepared, key);
+                if (developed->circle && !developed->image.isEmpty()) {
+                    // The circle comes in the developed picture's pixels; the stage and the crop take
+                    // fractions of its width and height.
+                    const StandardWhite::Circle& circle = *developed->circle;
+                    const double w = developed->image.width, h = developed->image.height;
+                    result.circle = EditStepState::SafetyCircle{
+                        QPointF(circle.centre.x() / w, circle.centre.y() / h), circle.radius / w};
+                    result.check = StandardWhite::check(developed->image, circle, 1024);
+                }
+                return result;
+            } catch (const CancellationError&) {
+                // The model has closed: nobody waits for the picture.
                 return {};
-            ExposureDeveloped result{toImage(CalibratedDevelop::bitmap(developed->image, longest))};
-            addOverlays(result, *developed, development.presentation.standardWhite, showClipping, matteTool);
-            // A magnified detail of this development composes its ground from the same preparation.
-            if (developed->prepared)
-                cacheAlive->keep(*developed->prepared, key);
-            if (developed->circle && !developed->image.isEmpty()) {
-                // The circle comes in the developed picture's pixels; the stage and the crop take
-                // fractions of its width and height.
-                const StandardWhite::Circle& circle = *developed->circle;
-                const double w = developed->image.width, h = developed->image.height;
-                result.circle = EditStepState::SafetyCircle{
-                    QPointF(circle.centre.x() / w, circle.centre.y() / h), circle.radius / w};
-                result.check = StandardWhite::check(developed->image, circle, 1024);
             }
-            return result;
         },
         [this, id, key](ExposureDeveloped result) {
             set(Field::exposureDeveloping, state_.exposureDeveloping, false);

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -110,11 +111,15 @@ void ExportModel::runChosenExport(const QString& folder) {
     QPointer<QObject> guard(this);
     runInBackground(
         this,
-        [library, ids, target, folder, embed, scaleBar, parts, lido, token, self, guard] {
+        [library, ids, target, folder, embed, scaleBar, parts, lido, token, self, guard,
+         closed = model_.closed()] {
             Outcome outcome;
             library->seals().clear();
             outcome.sealProblem = armRunSealer(*library, token);
-            const auto report = [self, guard](const ExportProgress& progress) {
+            // Each report comes before an object or a file is begun: once the model has closed, the
+            // run ends there and writes nothing more.
+            const auto report = [self, guard, closed](const ExportProgress& progress) {
+                throwIfStopped(closed);
                 handBack(guard, nullptr, [self, progress] {
                     if (self)
                         self->takeProgress(progress);

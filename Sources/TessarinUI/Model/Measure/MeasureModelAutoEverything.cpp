@@ -164,19 +164,23 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
     try {
         bool historyNoted = true;
         outcome.boardRead =
-            std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize, &historyNoted));
+            std::holds_alternative<RectifyRecipe>(detectBoard(library, id, boardSize, &historyNoted, closed));
         outcome.boardHistoryUnwritten = outcome.boardRead && !historyNoted;
+    } catch (const CancellationError&) {
+        // The model has closed: what follows is for nobody.
+        return outcome;
     } catch (const std::exception& error) {
         outcome.problems << "the board could not be read: " + QString::fromUtf8(error.what());
     }
     try {
         outcome.found = tessarin::detectObject(library, id, shape, closed);
     } catch (const CancellationError&) {
-        // The model has closed: the development that follows is for nobody.
         return outcome;
     } catch (const std::exception& error) {
         outcome.problems << "the object could not be looked for: " + QString::fromUtf8(error.what());
     }
+    if (closed())
+        return outcome;
     if (outcome.found && size) {
         const PixelBox& b = outcome.found->bbox;
         const double W = size->width(), H = size->height();
@@ -209,6 +213,8 @@ AutoOutcome measureEverything(const TessarinLibrary& library, qint64 id, const Q
             if ((outcome.balance = CalibratedDevelop::whiteBalance(sample, shown)))
                 break;
     }
+    if (closed())
+        return outcome;
     Presentation whitened = draft;
     whitened.standardWhite = true;
     if (outcome.balance) {

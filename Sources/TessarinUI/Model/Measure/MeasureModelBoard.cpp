@@ -39,10 +39,12 @@ void MeasureModel::detectBoard(qint64 objectId) {
     const std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
     runInBackground(
         this,
-        [library, objectId, size] {
+        [library, objectId, size, closed = model_.closed()] {
             try {
                 bool noted = true;
-                SheetCalibration::Outcome outcome = tessarin::detectBoard(*library, objectId, size, &noted);
+                // A stop once the model has closed is a failure nobody hears of.
+                SheetCalibration::Outcome outcome =
+                    tessarin::detectBoard(*library, objectId, size, &noted, closed);
                 return BoardReading{std::move(outcome), noted};
             } catch (const std::exception& error) {
                 return BoardReading{QString::fromUtf8(error.what())};

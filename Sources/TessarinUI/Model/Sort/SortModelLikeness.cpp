@@ -114,15 +114,18 @@ void SortModel::describeCollection() {
     QPointer<QObject> self(this);
     runInBackground(
         this,
-        [library, self] {
+        [library, self, closed = model_.closed()] {
             try {
-                describeAll(*library, false, [self](const DescribeProgress& progress) {
-                    handBack(self, nullptr, [self, progress] {
+                const auto progress = [self](const DescribeProgress& done) {
+                    handBack(self, nullptr, [self, done] {
                         auto* sort = static_cast<SortModel*>(self.data());
                         if (sort->sortView_.describing)
-                            sort->set(Field::describing, sort->sortView_.describing, std::optional(progress));
+                            sort->set(Field::describing, sort->sortView_.describing, std::optional(done));
                     });
-                });
+                };
+                // Each object is asked about before it is described: a closed model's describing ends
+                // at the next object.
+                describeAll(*library, false, progress, closed);
             } catch (const std::exception& error) {
                 qCWarning(uiLog) << "Describing the library stopped:" << error.what();
             }
