@@ -110,6 +110,14 @@ struct Score {
     std::vector<double> cornerErrors; // worst corner per found marker
 };
 
+// Where a printed corner lies in the detector's pixels: the photographs draw pixel (x, y) over the
+// square from (x, y) to (x + 1, y + 1), while a picture's pixel centres lie on whole numbers, so every
+// point of the truth lies half a pixel further along both axes than the detector places it.
+Point truthPx(const Homography& toPicture, Point mm) {
+    const Point drawn = Geometry::applyHomography(toPicture, mm);
+    return {drawn.x - 0.5, drawn.y - 0.5};
+}
+
 void score(const View& view, const std::vector<DetectedMarker>& detected, Score& s) {
     const Homography toPicture = Geometry::invertHomography(toPlane(view));
     for (const test::PrintedMarker& printed : scene().markers) {
@@ -121,9 +129,9 @@ void score(const View& view, const std::vector<DetectedMarker>& detected, Score&
         ++s.found;
         double worst = 0;
         for (int k = 0; k < 4; ++k)
-            worst = std::max(worst, Geometry::pixelDistance(match->corners[size_t(k)],
-                                                            Geometry::applyHomography(
-                                                                toPicture, printed.cornersMm()[size_t(k)])));
+            worst =
+                std::max(worst, Geometry::pixelDistance(match->corners[size_t(k)],
+                                                        truthPx(toPicture, printed.cornersMm()[size_t(k)])));
         s.cornerErrors.push_back(worst);
     }
     for (const DetectedMarker& m : detected)

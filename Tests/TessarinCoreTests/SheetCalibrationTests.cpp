@@ -124,6 +124,43 @@ TEST(SheetCalibration, threeBoardMarkersArePlacedReadingsOfThatBoard) {
     }
 }
 
+// A board with one marker hidden under an object, blurred and noisy: the three markers in view are
+// laid where the board prints them, so the plane is the printed layout's across the whole board, not
+// one built from the markers' own blurred sides.
+TEST(SheetCalibration, aBoardWithAMarkerHiddenKeepsTheLayoutOfTheOthers) {
+    struct Case {
+        SheetModel model;
+        int hidden;
+        double pxPerMm;
+        double rollDeg;
+    };
+    for (const Case& c : {Case{SheetModel::P60, 2, 1.35, 7}, Case{SheetModel::P40, 5, 2.0, -9}}) {
+        const SheetGeometry& board = SheetGeometry::of(c.model);
+        SCOPED_TRACE(board.displayName.toStdString());
+        Scene scene = Scene::board(c.model);
+        const Point hidden = board.markerCentresMm.at(c.hidden);
+        const double side = 1.3 * board.markerSizeMm;
+        scene.covers.push_back({hidden.x - side / 2, hidden.y - side / 2, side, side, 60});
+        const Point centre{board.boardMm.width / 2, board.boardMm.height / 2};
+        const double tilt = 0.015 / (kWidth / c.pxPerMm);
+        const Homography truth =
+            cameraToPlane(centre, c.pxPerMm, kWidth, kHeight, c.rollDeg, 0.8 * tilt, 0.6 * tilt);
+        const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, {}, {1.9, 6, 11});
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << reasonsOf(outcome).join(" · ").toStdString();
+        const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+        EXPECT_EQ(recipe.geometrySource, "placed");
+        EXPECT_EQ(recipe.model, toString(c.model));
+        EXPECT_EQ(recipe.detectedIds.size(), 3u);
+        const Homography toPicture = Geometry::invertHomography(truth);
+        std::vector<Point> probes;
+        for (const Point mm : {Point{0.15, 0.15}, {0.85, 0.2}, {0.8, 0.85}, {0.2, 0.8}, {0.5, 0.5}})
+            probes.push_back(Geometry::applyHomography(
+                toPicture, {mm.x * board.boardMm.width, mm.y * board.boardMm.height}));
+        expectPlaneRecovered(recipe, truth, probes, 0.0003);
+    }
+}
+
 TEST(SheetCalibration, looseTilesGiveTheMillimetreScale) {
     Scene scene;
     scene.markers = {

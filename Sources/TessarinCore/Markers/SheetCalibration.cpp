@@ -91,10 +91,11 @@ std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers
     }
 }
 
-// The markers of one whole board and nothing else, laid where the board prints them, when its layout
-// fits their corners: they are not loose, and their places are known better than their own sides
-// tell them (blur and noise bias a marker's corners, and so its side, far more than the distances
-// between markers).
+// Markers of one board and nothing else, laid where the board prints them, when its layout fits their
+// corners: they are not loose, and their places are known better than their own sides tell them
+// (blur and noise bias a marker's corners, and so its side, far more than the distances between
+// markers). A marker hidden under the object leaves the others on the board: three still fit the
+// layout with corners to spare, so a misread id shows in the residual.
 std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMarker>& markers,
                                                     std::optional<SheetModel> model) {
     std::vector<int> ids;
@@ -106,9 +107,10 @@ std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMa
         return std::nullopt;
     const SheetGeometry& board = SheetGeometry::of(*model);
     std::sort(ids.begin(), ids.end());
-    std::vector<int> layout = board.idRange;
-    std::sort(layout.begin(), layout.end());
-    if (ids != layout)
+    const bool onBoardOnce =
+        std::adjacent_find(ids.begin(), ids.end()) == ids.end() &&
+        std::all_of(ids.begin(), ids.end(), [&](int id) { return holds(board.idRange, id); });
+    if (ids.size() < 3 || !onBoardOnce)
         return std::nullopt;
     MarkerPlane::Solution solution;
     for (const DetectedMarker& marker : markers) {
