@@ -1,4 +1,5 @@
 #include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/ChartPictures.h"
 #include "TessarinCore/Chart/DetailDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/ColorSpace/SRGB.h"
@@ -453,6 +454,72 @@ TEST(DetailDevelopment, ARegionIsDecodedAtTheWidthItNeeds) {
     EXPECT_EQ(brighter.width(), 90);
     const LinearImage pixels = LinearImage::of(brighter);
     EXPECT_NEAR(at(pixels, 5, 5), 1.0, 0.01); // 0.6 doubled, then held at full scale
+}
+
+// A detail of a picture smaller than the original is developed from its region alone; it is, byte for
+// byte, that region of the whole picture developed with the same look, the ground's place in the
+// picture kept.
+TEST(DetailDevelopment, ARegionDevelopedAloneIsThatRegionOfTheWholeDevelopment) {
+    QTemporaryDir dir;
+    constexpr int w = 640, h = 480;
+    LinearImage graded{w, h, LinearPixels(std::size_t(w) * h * 3)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float* p = &graded.pixels[(std::size_t(y) * w + x) * 3];
+            p[0] = float(x) / w;
+            p[1] = float(y) / h;
+            p[2] = float((x * 7 + y * 3) % 97) / 97;
+        }
+    const QString original = dir.filePath("graded.png");
+    ASSERT_NO_THROW(writePicture(graded.toPicture(), original, PictureFileType::png, 1));
+
+    const Matte object{4, 3, {0, 0, 0, 0, 0, 1, 0.6f, 0, 0, 0.3f, 0, 0}};
+    DetailDevelop::Developed looked;
+    looked.presentation.exposure = 0.4;
+    looked.presentation.saturation = 0.3;
+    looked.presentation.contrast = 0.25;
+    DetailDevelop::Developed whitened = looked;
+    whitened.presentation.standardWhite = true;
+    whitened.presentation.backgroundExposure = 0.5;
+    whitened.presentation.objectExposure = -0.3;
+    whitened.white = StandardWhite::Prepared{
+        320, 240, object, Matte{2, 2, {0, 1, 0.2f, 1}}, Matte{2, 1, {1.2f, 1.6f}}, {QPointF(170, 110), 80}};
+    DetailDevelop::Developed apart = looked;
+    apart.presentation.backgroundExposure = 0.7;
+    apart.presentation.objectExposure = 0.2;
+    apart.matte = object;
+    const std::vector<std::pair<const char*, DetailDevelop::Look>> looks{
+        {"as the camera gave it", DetailDevelop::AsCamera{0}},
+        {"with a look", looked},
+        {"on the standard white", whitened},
+        {"exposed apart", apart}};
+    const QRectF rect(0.3, 0.2, 0.4, 0.5);
+    for (const auto& [name, look] : looks) {
+        // Half the original's size.
+        const Picture detail = DetailDevelop::region(original, look, rect, 0.5 * rect.width() * w);
+        LinearImage whole = ChartReader::developLinear(original, 0.5);
+        ASSERT_EQ(whole.width, w / 2);
+        if (const auto* developed = std::get_if<DetailDevelop::Developed>(&look)) {
+            const Presentation& p = developed->presentation;
+            Presentation withoutWhite = p;
+            withoutWhite.standardWhite = false;
+            whole = CalibratedDevelop::shown(std::move(whole), original, std::nullopt, withoutWhite);
+            if (developed->white)
+                whole = StandardWhite::compose(std::move(whole),
+                                               developed->white->scaled(whole.width, whole.height),
+                                               p.backgroundExposure, p.objectExposure);
+            else if (developed->matte)
+                whole = StandardWhite::exposed(std::move(whole), *developed->matte, p.backgroundExposure,
+                                               p.objectExposure);
+        }
+        const QRect cut = QRectF(rect.x() * whole.width, rect.y() * whole.height, rect.width() * whole.width,
+                                 rect.height() * whole.height)
+                              .toAlignedRect();
+        const Picture expected = whole.cropped(cut.x(), cut.y(), cut.width(), cut.height()).toPicture();
+        ASSERT_EQ(detail.width(), expected.width()) << name;
+        ASSERT_EQ(detail.height(), expected.height()) << name;
+        EXPECT_EQ(detail.srgb8Pixels(), expected.srgb8Pixels()) << name;
+    }
 }
 
 TEST(LinearImagePictures, TakingOverTheMemoryGivesTheSamePicture) {

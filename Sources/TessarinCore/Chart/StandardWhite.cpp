@@ -314,23 +314,31 @@ std::optional<Prepared> prepare(const LinearImage& picture, const Matte& matte, 
 }
 
 LinearImage compose(LinearImage picture, const Prepared& prepared, double background, double object) {
+    const QSize whole(picture.width, picture.height);
+    return compose(std::move(picture), QPoint(0, 0), whole, prepared, background, object);
+}
+
+LinearImage compose(LinearImage part, QPoint at, QSize whole, const Prepared& prepared, double background,
+                    double object) {
     const float lift = std::abs(background) < 0.0005 ? 1.0f : float(std::exp2(background));
     const float exposure = std::abs(object) < 0.0005 ? 1.0f : float(std::exp2(object));
-    const int w = picture.width, h = picture.height;
+    const int w = whole.width(), h = whole.height();
     // The circle belongs to the prepared size; carried to this picture's size.
     const double fx = prepared.width > 0 ? double(w) / prepared.width : 1;
     const double fy = prepared.height > 0 ? double(h) / prepared.height : 1;
     const double cx = prepared.circle.centre.x() * fx, cy = prepared.circle.centre.y() * fy;
     const double radius = prepared.circle.radius * fx;
-    inRowBands(h, std::size_t(w), [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            for (int x = 0; x < w; ++x) {
+    const int columns = part.width;
+    inRowBands(part.height, std::size_t(columns), [&](int first, int last) {
+        for (int row = first; row < last; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const int x = at.x() + column, y = at.y() + row;
                 const double u = (x + 0.5) / w, v = (y + 0.5) / h;
                 const float m = prepared.matte.sampled(u, v);
                 const float open = (1 - prepared.corridor.sampled(u, v)) * (1 - m);
                 const float fade = float(ringFade(std::hypot(x + 0.5 - cx, y + 0.5 - cy), radius));
                 const float groundGain = prepared.gain.sampled(u, v) * lift;
-                float* p = &picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
+                float* p = &part.pixels[(std::size_t(row) * std::size_t(columns) + std::size_t(column)) * 3];
                 for (int c = 0; c < 3; ++c) {
                     const float lifted = (1 - m) * p[c] * groundGain + m * p[c];
                     const float ground = open + (1 - open) * lifted;
@@ -339,7 +347,7 @@ LinearImage compose(LinearImage picture, const Prepared& prepared, double backgr
                 }
             }
     });
-    return picture;
+    return part;
 }
 
 std::optional<Result> applied(const LinearImage& picture, const Matte& matte, const QRectF& box,
@@ -357,22 +365,30 @@ std::optional<LinearImage> apply(const LinearImage& picture, const Matte& matte,
 }
 
 LinearImage exposed(LinearImage picture, const Matte& matte, double background, double object) {
+    const QSize whole(picture.width, picture.height);
+    return exposed(std::move(picture), QPoint(0, 0), whole, matte, background, object);
+}
+
+LinearImage exposed(LinearImage part, QPoint at, QSize whole, const Matte& matte, double background,
+                    double object) {
     if (std::abs(background) < 0.0005 && std::abs(object) < 0.0005)
-        return picture;
+        return part;
     const float ground = std::abs(background) < 0.0005 ? 1.0f : float(std::exp2(background));
     const float thing = std::abs(object) < 0.0005 ? 1.0f : float(std::exp2(object));
-    const int w = picture.width, h = picture.height;
-    inRowBands(h, std::size_t(w), [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            for (int x = 0; x < w; ++x) {
+    const int w = whole.width(), h = whole.height();
+    const int columns = part.width;
+    inRowBands(part.height, std::size_t(columns), [&](int first, int last) {
+        for (int row = first; row < last; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const int x = at.x() + column, y = at.y() + row;
                 const float m = matte.sampled((x + 0.5) / w, (y + 0.5) / h);
                 const float factor = m * thing + (1 - m) * ground;
-                float* p = &picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
+                float* p = &part.pixels[(std::size_t(row) * std::size_t(columns) + std::size_t(column)) * 3];
                 for (int c = 0; c < 3; ++c)
                     p[c] *= factor;
             }
     });
-    return picture;
+    return part;
 }
 
 std::optional<double> autoBackground(const LinearImage& picture, const Matte& matte, const QRectF& box) {

@@ -3,8 +3,10 @@
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <optional>
 #include <vector>
 
@@ -91,12 +93,17 @@ std::optional<double> shadowReach(const LinearImage& lifted, const Matte& matte,
 std::optional<Prepared> prepare(const LinearImage& picture, const Matte& matte, const QRectF& box,
                                 double background);
 LinearImage compose(LinearImage picture, const Prepared& prepared, double background, double object);
+// The same for a part of a picture of size `whole` whose top-left pixel lies at `at`.
+LinearImage compose(LinearImage part, QPoint at, QSize whole, const Prepared& prepared, double background,
+                    double object);
 std::optional<LinearImage> apply(const LinearImage& picture, const Matte& matte, const QRectF& box,
                                  double background, double object);
 std::optional<Result> applied(const LinearImage& picture, const Matte& matte, const QRectF& box,
                               double background, double object);
 // The object and the ground exposed separately; the very picture when both are under 0.0005 stops.
 LinearImage exposed(LinearImage picture, const Matte& matte, double background, double object);
+LinearImage exposed(LinearImage part, QPoint at, QSize whole, const Matte& matte, double background,
+                    double object);
 // The background lift in stops (0 … 3) that brings the shadow beside the object near white; 0 when
 // that shadow is too small or already white, nothing without a ground level.
 std::optional<double> autoBackground(const LinearImage& picture, const Matte& matte, const QRectF& box);

@@ -1,7 +1,9 @@
 #include "TessarinCore/Picture/LargeBuffers.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <malloc.h>
+#include <mutex>
 #include <sys/mman.h>
 
 namespace tessarin {
@@ -17,14 +19,29 @@ void adviseHugePages(void* data, std::size_t bytes) {
         madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+namespace {
+
+constexpr int heldAtTop = 64 << 20;
+
+} // namespace
+
 void holdFreedPictureMemoryBriefly() {
     mallopt(M_ARENA_MAX, 2);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, heldAtTop);
 }
 
 void releaseFreedMemory() {
     malloc_trim(0);
+    // malloc_trim gives back the top of the main heap only; the top of a thread's arena goes back
+    // when a large block is freed there with the top above the trim threshold, and under the 64 MB
+    // held it stays. For the time of one such free the threshold is a page.
+    static std::mutex lowered;
+    const std::lock_guard hold(lowered);
+    mallopt(M_TRIM_THRESHOLD, 4096);
+    void* volatile block = std::malloc(256 << 10);
+    std::free(block);
+    mallopt(M_TRIM_THRESHOLD, heldAtTop);
 }
 
 } // namespace tessarin
