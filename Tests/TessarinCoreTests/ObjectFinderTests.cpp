@@ -262,6 +262,17 @@ TEST(ObjectFinder, AChartNotReadIsNeverTheObject) {
     }
 }
 
+// The object found on the photograph with nothing known beside it, its box within 2 % of its own.
+void expectTheObjectsOwnBox(const Photograph& photo) {
+    const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
+    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+    const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+        photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->length, photo.lengthMm, 0.02 * photo.lengthMm);
+    EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+}
+
 // A soft shadow cast beside the object on a grained ground, whose grains make every edge look
 // steep at the search's size: its penumbra is far wider than the object's outline, so it is ground
 // in shadow and the box is the object's own on each ground.
@@ -280,14 +291,30 @@ TEST(ObjectFinder, ASoftShadowOnAGrainedGroundIsNotTheObject) {
         shot.blurPx = 0.9, shot.noise = 4, shot.falloff = 0.9;
         const Photograph photo = take(shot);
         SCOPED_TRACE(int(ground));
-        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
-        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
-        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
-            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
-        ASSERT_TRUE(size);
-        EXPECT_NEAR(size->length, photo.lengthMm, 0.02 * photo.lengthMm);
-        EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+        expectTheObjectsOwnBox(photo);
     }
+}
+
+// A shadow darkens its ground by one factor in red, green and blue. On a paper whose blue passes the
+// sensor's top, the shadow brings out blue the paper hides and seems bluer than the paper: it is still
+// ground, and the box is the pin's own.
+TEST(ObjectFinder, AShadowOnAGroundTheSensorClipsIsNotTheObject) {
+    Shot shot{.name = QStringLiteral("pin on a paper whose blue is clipped"),
+              .ground = Ground::plainCard,
+              .kind = Kind::nail,
+              .lengthMm = 118,
+              .breadthMm = 16,
+              .angleDeg = -35,
+              .colour = Colour{0.35, 0.22, 0.1},
+              .groundColour = {0.68, 0.6, 0.85},
+              .pxPerMm = 8,
+              .width = 2400,
+              .height = 1600};
+    shot.lightGains = {1, 0.95, 1.3};
+    shot.shadowMm = {-1.5, -2.5}, shot.shadowBlurMm = 2.5, shot.shadowDepth = 0.5;
+    shot.blurPx = 1.6, shot.noise = 5, shot.falloff = 0.9;
+    const Photograph photo = take(shot);
+    expectTheObjectsOwnBox(photo);
 }
 
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box

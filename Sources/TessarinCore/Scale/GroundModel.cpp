@@ -11,7 +11,7 @@ namespace tessarin {
 namespace {
 
 constexpr int blockSide = 16;
-constexpr double epsilon = 0.004;
+constexpr double epsilon = 0.004, lightOffset = 0.002;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -118,7 +118,7 @@ GroundFeatures GroundFeatures::of(const cv::Mat& linear) {
     std::vector<cv::Mat> channels;
     cv::split(linear, channels);
     cv::Mat y = 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
-    cv::log(y + 0.002, f.luminance);
+    cv::log(y + lightOffset, f.luminance);
     cv::Mat r, g, b;
     cv::log(channels[0] + epsilon, r);
     cv::log(channels[1] + epsilon, g);
@@ -199,6 +199,15 @@ double GroundModel::redAt(int x, int y) const {
 
 double GroundModel::blueAt(int x, int y) const {
     return evaluate<3>(blue, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
+
+cv::Vec3d GroundModel::colourAt(int x, int y) const {
+    // The features' logs are offset a little from zero; undone here.
+    const double light = std::exp(luminanceAt(x, y)) - lightOffset;
+    const double r = std::exp(redAt(x, y)), b = std::exp(blueAt(x, y));
+    const double green = std::max(0.0, (light + epsilon * (0.2126 * (1 - r) + 0.0722 * (1 - b))) /
+                                           (0.2126 * r + 0.7152 + 0.0722 * b));
+    return {r * (green + epsilon) - epsilon, green, b * (green + epsilon) - epsilon};
 }
 
 } // namespace tessarin

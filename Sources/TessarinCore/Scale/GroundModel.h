@@ -33,6 +33,8 @@ struct GroundModel {
     double luminanceAt(int x, int y) const;
     double redAt(int x, int y) const;
     double blueAt(int x, int y) const;
+    // The ground's linear red, green and blue at a pixel, from its light and chroma.
+    cv::Vec3d colourAt(int x, int y) const;
 };
 
 } // namespace tessarin

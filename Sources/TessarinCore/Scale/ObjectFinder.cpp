@@ -35,6 +35,8 @@ const double deepestShadow = std::log(0.25);
 constexpr double quietZone = 0.15, paperMarginMm = 3;
 // The tile sheet's cut frame round a marker: white round it, and below it the label.
 constexpr double tileMarginMm = 6;
+// Linear light at which a ground's channel is taken as clipped by the sensor (sRGB level 243).
+constexpr double clippedLight = 0.9;
 // How far the texture measure reaches round a pixel, working pixels.
 constexpr int textureReach = 3;
 
@@ -245,11 +247,40 @@ Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, c
     return z;
 }
 
+// A ground that fills a channel to the sensor's top is clipped there: its true light in that channel
+// is higher than it shows, so a shadow, darkening every channel alike, brings out more of it, and the
+// shadow seems of another hue. For a pixel darker than the ground, the chroma that clipping explains
+// (towards a clipped channel, or away from a clipped green) is not counted; a channel whose share
+// against clipped green is itself clipped tells nothing either way and is kept.
+void forgiveClipping(const cv::Vec3d& ground, double& dr, double& db) {
+    const bool red = ground[0] >= clippedLight, green = ground[1] >= clippedLight,
+               blue = ground[2] >= clippedLight;
+    if (!green) {
+        if (red)
+            dr = std::min(dr, 0.0);
+        if (blue)
+            db = std::min(db, 0.0);
+    } else {
+        if (!red)
+            dr = std::max(dr, 0.0);
+        if (!blue)
+            db = std::max(db, 0.0);
+    }
+}
+
 // How unlike the ground each pixel of a zone is, and where it looks like the ground in shadow; for a
 // pixel darker than a shadow's first step, how much darker in the ground's spreads.
 void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, cv::Mat& unlike,
            cv::Mat& textured, cv::Mat& shadow, cv::Mat& darker, cv::Mat& dimmed) {
     const double shadowStep = -std::max(3 * g.luminanceSpread, 0.08);
+    // Whether the ground comes near the sensor's top anywhere: its light varies smoothly, so a grid of
+    // its colours with some room below the top tells.
+    bool mayClip = false;
+    for (int gy = 0; gy <= 16 && !mayClip; ++gy)
+        for (int gx = 0; gx <= 16 && !mayClip; ++gx) {
+            const cv::Vec3d c = g.colourAt(gx * (zone.cols - 1) / 16, gy * (zone.rows - 1) / 16);
+            mayClip = std::max({c[0], c[1], c[2]}) >= 0.9 * clippedLight;
+        }
     for (int y = 0; y < zone.rows; ++y)
         for (int x = 0; x < zone.cols; ++x) {
             if (!zone.at<std::uint8_t>(y, x))
@@ -257,8 +288,9 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
             const double l = f.luminance.at<float>(y, x) - g.luminanceAt(x, y);
             // Noise in log light grows as the light falls.
             const double dim = std::sqrt(std::max(1.0, std::exp(-l)));
-            const double dr = f.red.at<float>(y, x) - g.redAt(x, y),
-                         db = f.blue.at<float>(y, x) - g.blueAt(x, y);
+            double dr = f.red.at<float>(y, x) - g.redAt(x, y), db = f.blue.at<float>(y, x) - g.blueAt(x, y);
+            if (l < 0 && mayClip)
+                forgiveClipping(g.colourAt(x, y), dr, db);
             const double dc = std::hypot(dr, db) / (g.chromaSpread * dim);
             const double dt = (f.texture.at<float>(y, x) - g.texture * dim) / (g.textureSpread * dim);
             const double d = std::max({dc, l / g.luminanceSpread, (deepestShadow - l) / g.luminanceSpread});
