@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/runtime/bus").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+    // The status to end with when every test that ran was skipped, for a runner that reports that.
+    const QByteArray allSkippedStatus = qgetenv("TESSARIN_TEST_ALL_SKIPPED_STATUS");
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
@@ -70,5 +72,9 @@ int main(int argc, char** argv) {
                      writer.c_str());
         return 1;
     }
+    const auto* unitTest = ::testing::UnitTest::GetInstance();
+    if (result == 0 && !allSkippedStatus.isEmpty() && unitTest->skipped_test_count() > 0 &&
+        unitTest->successful_test_count() == 0)
+        return allSkippedStatus.toInt();
     return result;
 }
