@@ -28,26 +28,49 @@ namespace {
 
 const QString rightsKey = QStringLiteral("dc:rights");
 
-// The title and its hint, two points apart.
-QWidget* named(const QString& title, const QString& hint, const ViewEnv& env, QWidget* parent,
-               std::optional<QColor> titleColor = std::nullopt) {
+// The title and its hint, two points apart; the parts a view sets again in place.
+struct Named {
+    QWidget* block;
+    QLabel* title;
+    Hint* hint;
+};
+
+// An ink title follows a theme switch; a given colour is fixed.
+Named namedParts(const QString& title, const QString& hint, const ViewEnv& env, QWidget* parent,
+                 std::optional<QColor> titleColor = std::nullopt) {
     QWidget* block = column(2, parent);
     auto* heading = new QLabel(title, block);
     heading->setFont(Fonts::system(12, QFont::DemiBold));
-    heading->setStyleSheet(QStringLiteral("color: %1").arg(titleColor.value_or(env.colors().ink).name()));
+    if (titleColor)
+        heading->setStyleSheet(QStringLiteral("color: %1").arg(titleColor->name()));
+    else
+        restyle(heading, [heading, theme = env.theme] {
+            heading->setStyleSheet(QStringLiteral("color: %1").arg(theme->ink.name()));
+        });
     heading->setWordWrap(true);
     block->layout()->addWidget(heading);
-    block->layout()->addWidget(new Hint(hint, env, std::nullopt, block));
-    return block;
+    auto* note = new Hint(hint, env, std::nullopt, block);
+    block->layout()->addWidget(note);
+    return {block, heading, note};
+}
+
+QWidget* named(const QString& title, const QString& hint, const ViewEnv& env, QWidget* parent) {
+    return namedParts(title, hint, env, parent).block;
 }
 
 // The identifier of a statement on an ink plate.
 class RightsBadge : public QWidget {
 public:
     RightsBadge(const QString& id, int size, const ViewEnv& env, QWidget* parent)
-        : QWidget(parent), id_(id), size_(size), env_(env) {
+        : QWidget(parent), size_(size), env_(env) {
+        setId(id);
+    }
+
+    void setId(const QString& id) {
+        id_ = id;
         const int text = QFontMetrics(font()).horizontalAdvance(id_) + 10;
-        setFixedSize(std::max(text, int(std::ceil(1.6 * size))), size);
+        setFixedSize(std::max(text, int(std::ceil(1.6 * size_))), size_);
+        update();
     }
 
 protected:
@@ -80,6 +103,26 @@ QWidget* besideEachOther(QWidget* mark, QWidget* text, QWidget* parent) {
     line->addWidget(mark, 0, Qt::AlignTop);
     line->addWidget(text, 1, Qt::AlignTop);
     return row;
+}
+
+// A licence's marks beside its title and hint, made empty for a view to set in place.
+struct MarkedRow {
+    QWidget* row;
+    QHBoxLayout* line;
+    CcMarks* marks;
+    Named text;
+};
+
+MarkedRow markedRow(const ViewEnv& env, QWidget* parent, std::optional<QColor> titleColor = std::nullopt) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* marks = new CcMarks({}, 18, env, row);
+    line->addWidget(marks, 0, Qt::AlignTop);
+    const Named text = namedParts(QString(), QString(), env, row, titleColor);
+    line->addWidget(text.block, 1, Qt::AlignTop);
+    return {row, line, marks, text};
 }
 
 // A row of the statements' list: the whole row takes clicks, the current one is shaded.
@@ -143,6 +186,14 @@ CcMarks::CcMarks(std::vector<CcMark> marks, int size, const ViewEnv& env, QWidge
     setFixedSize(sizeHint());
 }
 
+void CcMarks::setMarks(std::vector<CcMark> marks) {
+    if (marks == marks_)
+        return;
+    marks_ = std::move(marks);
+    setFixedSize(sizeHint());
+    update();
+}
+
 QString CcMarks::label(CcMark mark) {
     switch (mark) {
     case CcMark::cc:
@@ -191,9 +242,8 @@ LicenseView::LicenseView(AppModel& model, qint64 id, const RecordFacts& facts, c
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(8);
     const Theme& theme = env_.colors();
-    // What is stored now stands first; it alone is made again when the stored statement changes.
-    current_ = column(8, this);
-    stack_->addWidget(current_);
+    // What is stored now stands first.
+    stack_->addWidget(storedBlock());
 
     // The two panels and "Clear".
     auto* buttons = new QHBoxLayout;
@@ -271,40 +321,64 @@ void LicenseView::showFacts(const RecordFacts& facts) {
     showStored(found == facts.values.end() ? QString() : found->second);
 }
 
+QWidget* LicenseView::storedBlock() {
+    QWidget* block = column(8, this);
+    // The title turns red for a text no statement names, so its colour is set here, not fixed.
+    const MarkedRow stored = markedRow(env_, block, Theme::danger);
+    storedMarks_ = stored.marks;
+    storedBadge_ = new RightsBadge(QString(), 18, env_, stored.row);
+    stored.line->insertWidget(1, storedBadge_, 0, Qt::AlignTop);
+    storedTitle_ = stored.text.title;
+    storedHint_ = stored.text.hint;
+    restyle(storedTitle_, [this] { styleStoredTitle(); });
+    block->layout()->addWidget(stored.row);
+    if (const auto byDefault = Rights::option(QStringLiteral("CC BY"))) {
+        useDefault_ = new SheetButton(QStringLiteral("Use ") + byDefault->value +
+                                          QStringLiteral(" — the archive's default"),
+                                      true, env_.colors(), block);
+        connect(useDefault_, &QAbstractButton::clicked, this,
+                [this, value = byDefault->value] { write(value); });
+        block->layout()->addWidget(useDefault_);
+    }
+    return block;
+}
+
+void LicenseView::styleStoredTitle() {
+    const QColor color = storedUnknown_ ? Theme::danger : env_.colors().ink;
+    storedTitle_->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+}
+
 // An open panel stays as the user has it; only what is stored, and which statement is shaded, follow.
 void LicenseView::showStored(const QString& text) {
     if (shownOnce_ && text == shownText_)
         return;
     shownOnce_ = true;
     shownText_ = text;
-    const Theme& theme = env_.colors();
     const std::optional<RightsOption> current = Rights::optionFromValue(text);
-    QWidget* block = column(8, this);
-    QLayout* box = block->layout();
-    if (current) {
-        box->addWidget(statement(*current, 18, block));
-    } else if (!text.trimmed().isEmpty()) {
-        box->addWidget(
-            named(text,
-                  QStringLiteral("Not one of the fourteen statements Europeana accepts. Pick one to "
-                                 "replace it."),
-                  env_, block, Theme::danger));
+    const std::optional<CcLicense> cc = current ? current->cc() : std::nullopt;
+    const bool empty = !current && text.trimmed().isEmpty();
+    storedUnknown_ = !current && !empty;
+    if (cc) {
+        storedMarks_->setMarks(cc->marks);
+        storedTitle_->setText(cc->value);
+        storedHint_->setText(cc->summary);
+    } else if (current) {
+        static_cast<RightsBadge*>(storedBadge_)->setId(current->id);
+        storedTitle_->setText(current->name);
+        storedHint_->setText(current->summary);
+    } else if (storedUnknown_) {
+        storedTitle_->setText(text);
+        storedHint_->setText(
+            QStringLiteral("Not one of the fourteen statements Europeana accepts. Pick one to replace it."));
     } else {
-        box->addWidget(named(QStringLiteral("No licence set"),
-                             QStringLiteral("Until one is, nobody knows what they may do with the picture."),
-                             env_, block));
-        if (const auto byDefault = Rights::option(QStringLiteral("CC BY"))) {
-            auto* use = new SheetButton(QStringLiteral("Use ") + byDefault->value +
-                                            QStringLiteral(" — the archive's default"),
-                                        true, theme, block);
-            connect(use, &QAbstractButton::clicked, this, [this, value = byDefault->value] { write(value); });
-            box->addWidget(use);
-        }
+        storedTitle_->setText(QStringLiteral("No licence set"));
+        storedHint_->setText(QStringLiteral("Until one is, nobody knows what they may do with the picture."));
     }
-    // The layout hands back the item that held the old block: it is ours to delete.
-    delete stack_->replaceWidget(current_, block);
-    discard(current_);
-    current_ = block;
+    storedMarks_->setVisible(cc.has_value());
+    storedBadge_->setVisible(current && !cc);
+    styleStoredTitle();
+    if (useDefault_)
+        useDefault_->setVisible(empty);
     clearButton_->setVisible(!text.isEmpty());
     for (const auto& [id, row] : rows_)
         static_cast<StatementRow*>(row)->setCurrent(current && current->id == id);
@@ -366,8 +440,11 @@ QWidget* LicenseView::questionnaire() {
     };
     static_cast<QVBoxLayout*>(conditions_->layout())->addWidget(adapt_, 0, Qt::AlignLeft);
     items->addWidget(conditions_);
-    derived_ = new QWidget(questionnaire_);
-    items->addWidget(derived_);
+    const MarkedRow derived = markedRow(env_, questionnaire_);
+    derivedMarks_ = derived.marks;
+    derivedTitle_ = derived.text.title;
+    derivedHint_ = derived.text.hint;
+    items->addWidget(derived.row);
     useDerived_ = new SheetButton(QString(), true, theme, questionnaire_);
     connect(useDerived_, &QAbstractButton::clicked, this,
             [this] { write(Licenses::license(answers_).value); });
@@ -376,7 +453,7 @@ QWidget* LicenseView::questionnaire() {
     return questionnaire_;
 }
 
-// The answers as given, and the licence they lead to; the licence's marks are made again for it.
+// The answers as given, and the licence they lead to.
 void LicenseView::showAnswers() {
     {
         const QSignalBlocker quietOutright(outright_);
@@ -387,10 +464,9 @@ void LicenseView::showAnswers() {
     }
     conditions_->setVisible(!answers_.publicDomain);
     const CcLicense& derived = Licenses::license(answers_);
-    QWidget* made = licence(derived, 18, questionnaire_);
-    delete static_cast<QVBoxLayout*>(questionnaire_->layout())->replaceWidget(derived_, made);
-    discard(derived_);
-    derived_ = made;
+    derivedMarks_->setMarks(derived.marks);
+    derivedTitle_->setText(derived.value);
+    derivedHint_->setText(derived.summary);
     useDerived_->setText(QStringLiteral("Use ") + derived.value);
 }
 

@@ -7,12 +7,14 @@
 #include <map>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace tessarin {
 
 class AppModel;
 class CheckBox;
+class Hint;
 class Segmented;
 class SheetButton;
 struct RecordFacts;
@@ -23,6 +25,7 @@ class CcMarks : public QWidget {
 public:
     CcMarks(std::vector<CcMark> marks, int size, const ViewEnv& env, QWidget* parent = nullptr);
     static QString label(CcMark mark);
+    void setMarks(std::vector<CcMark> marks);
     QSize sizeHint() const override;
 
 protected:
@@ -65,6 +68,8 @@ private:
     void showStored(const QString& text);
     void showMode();
     void showAnswers();
+    QWidget* storedBlock();
+    void styleStoredTitle();
     QWidget* questionnaire();
     QWidget* statements();
     QWidget* statement(const RightsOption& option, int size, QWidget* parent) const;
@@ -76,7 +81,13 @@ private:
     Mode mode_ = Mode::closed;
     Licenses::Answers answers_;
     QVBoxLayout* stack_;
-    QWidget* current_;
+    // The stored statement's block: its marks or badge, its name and summary, and the default to use.
+    CcMarks* storedMarks_;
+    QWidget* storedBadge_;
+    QLabel* storedTitle_;
+    Hint* storedHint_;
+    SheetButton* useDefault_ = nullptr;
+    bool storedUnknown_ = false;
     SheetButton* askButton_;
     SheetButton* pickButton_;
     SheetButton* clearButton_;
@@ -85,7 +96,9 @@ private:
     QWidget* conditions_;
     CheckBox* commercial_;
     Segmented* adapt_;
-    QWidget* derived_;
+    CcMarks* derivedMarks_;
+    QLabel* derivedTitle_;
+    Hint* derivedHint_;
     SheetButton* useDerived_;
     QWidget* statements_;
     // The statements' rows by the statement's id.
