@@ -1,7 +1,10 @@
 #include "ModelFixture.h"
+#include "PoolGate.h"
 #include "TestPaths.h"
 
 #include "TessarinCatalog/Import/PhotoImport.h"
+#include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Assessment/Sharpness.h"
 #include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Assessment/AssessmentSettingsSection.h"
@@ -15,6 +18,7 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -101,7 +105,16 @@ FocusFixture focusFixture() {
     return {image, Sharpness::measure(luma, 480, 320, mask).value_or(FocusMap{})};
 }
 
-class AssessmentViews : public ModelTest {};
+class AssessmentViews : public ModelTest {
+protected:
+    // The focus fixture's photograph imported into the library; 0 when it could not be saved.
+    qint64 importFocusPicture() {
+        const QString path = folder.path() + "/focus.png";
+        if (!focusFixture().photograph.save(path))
+            return 0;
+        return importFiles(*library, {path}, std::nullopt).importedIDs.at(0);
+    }
+};
 
 } // namespace
 
@@ -249,17 +262,22 @@ TEST_F(AssessmentViews, theFocusSectionFollowsTheReadings) {
     sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {gone});
     makeModel();
     FocusSection missing(*model, gone, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return missing.texts().size() == 2; }));
     const QStringList texts = missing.texts();
-    ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], "Not measured: no original.");
     EXPECT_TRUE(texts[1].startsWith("Read tile by tile"));
 
-    const FocusFixture fixture = focusFixture();
-    const QString path = folder.path() + "/focus.png";
-    ASSERT_TRUE(fixture.photograph.save(path));
-    const qint64 id = importFiles(*library, {path}, std::nullopt).importedIDs.at(0);
+    const qint64 id = importFocusPicture();
+    ASSERT_GT(id, 0);
+    // Held from measuring, the object stays pending for as long as the test looks.
+    AssessmentReadings& readings = library->assessmentReadings();
+    readings.setMeasuresInBackground(false);
     FocusSection section(*model, id, ViewEnv{});
-    EXPECT_EQ(section.texts().at(0), QString::fromUtf8("Measuring the developed picture at full size…"));
+    ASSERT_TRUE(eventually([&] {
+        return section.texts().value(0) == QString::fromUtf8("Measuring the developed picture at full size…");
+    }));
+    readings.setMeasuresInBackground(true);
+    readings.onMeasured()(id);
     ASSERT_TRUE(eventually([&] { return section.texts().contains("Not judgeable"); }));
     EXPECT_FALSE(section.texts().contains("out of focus"));
     section.findChild<QAbstractButton*>()->click();
@@ -269,11 +287,34 @@ TEST_F(AssessmentViews, theFocusSectionFollowsTheReadings) {
     EXPECT_TRUE(section.texts().contains("not judgeable"));
 }
 
+// The readings are read off the window's thread: with every thread of the shared pool held, new
+// readings announced on the window's turn show only once the pool reads them.
+TEST_F(AssessmentViews, theFocusSectionReadsItsReadingsOffTheWindowsThread) {
+    const qint64 id = importFocusPicture();
+    ASSERT_GT(id, 0);
+    makeModel();
+    FocusSection section(*model, id, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return section.texts().contains("Not judgeable"); }));
+    const QString measured = section.texts().join(" | ");
+
+    test::SharedPoolHeld held;
+    ASSERT_TRUE(held.held());
+    sql("UPDATE objects SET deleted_at = datetime('now') WHERE id = ?", {id});
+    library->assessmentReadings().onMeasured()(id);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(section.texts().join(" | "), measured) << "nothing was read on the window's turn";
+
+    ASSERT_TRUE(held.letGoAndWait());
+    EXPECT_TRUE(eventually([&] { return section.texts().value(0) == "Not measured: no original."; }))
+        << "the pool's read shows";
+}
+
 TEST_F(AssessmentViews, theSwitchLaysThePartsOutOfFocusOverThePreviewOnTheInfoTabOnly) {
-    const FocusFixture fixture = focusFixture();
-    const QString path = folder.path() + "/focus.png";
-    ASSERT_TRUE(fixture.photograph.save(path));
-    const qint64 id = importFiles(*library, {path}, std::nullopt).importedIDs.at(0);
+    const qint64 id = importFocusPicture();
+    ASSERT_GT(id, 0);
     makeModel();
     EditModel& edit = model->part<EditModel>();
     model->part<SortModel>().setOpenObject(id);

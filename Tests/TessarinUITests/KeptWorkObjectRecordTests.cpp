@@ -197,7 +197,7 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureO
 }
 
 // The Object tab reads its sections from the catalogue when a write to its object is announced, on
-// the window's own turn: the side set from outside shows with every background thread held.
+// a lane of its own: the side set from outside shows with every thread of the shared pool held.
 TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteOnTheWindowsTurnWithTheBackgroundHeld) {
     QWidget& shown = openOn(EditTab::object);
     ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).viewSide != nullptr; }));
@@ -218,6 +218,35 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteOnTheWindowsTurnWithTheB
     model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
     EXPECT_TRUE(test::waitUntil([&] { return before.viewSide && before.viewSide->text() == "Back"; }, 3000))
         << "the view's row shows its new side without waiting for background work";
+    EXPECT_EQ(ObjectRows::of(shown), before);
+}
+
+// The same read never runs on the window's thread: while the tab's lane is held the side set from
+// outside does not show, and it shows once the lane reads it.
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabReadsAWriteOffTheWindowsThread) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).viewSide != nullptr; }));
+    const ObjectRows before = ObjectRows::of(shown);
+    auto* tab = shown.findChild<ObjectTab*>();
+    ASSERT_NE(tab, nullptr);
+    const QString side = before.viewSide->text();
+    ASSERT_NE(side, "Back");
+    test::settle(80);
+    QThreadPool& lane = tab->readingLane();
+    lane.waitForDone();
+    test::PoolGate held(lane, 1);
+    const auto restored = qScopeGuard([&] {
+        held.open(1);
+        lane.waitForDone();
+    });
+    ASSERT_TRUE(held.holds(1));
+
+    model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
+    test::settle(300);
+    EXPECT_EQ(before.viewSide->text(), side) << "nothing was read on the window's turn";
+    held.open(1);
+    EXPECT_TRUE(test::waitUntil([&] { return before.viewSide && before.viewSide->text() == "Back"; }, 3000))
+        << "the lane's read shows";
     EXPECT_EQ(ObjectRows::of(shown), before);
 }
 

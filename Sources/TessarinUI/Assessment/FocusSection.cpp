@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -137,9 +138,12 @@ FocusSection::FocusSection(AppModel& model, qint64 objectId, const ViewEnv& env,
             QStringLiteral(" px. Smooth parts with nothing to read are counted apart, never as sharp. "
                            "Provisional — to be tested against real pictures."),
         11, theme, &Theme::stone, this));
-    auto* again = new OncePerTurn(this, [this] { showReadings(); });
-    scheduleOnFields(again, edit, {EditModel::Field::assessmentTick, EditModel::Field::showFocusMap});
+    auto* readAgain = new OncePerTurn(this, [this] { readFocus(); });
+    scheduleOnFields(readAgain, edit, {EditModel::Field::assessmentTick});
+    auto* showAgain = new OncePerTurn(this, [this] { showReadings(); });
+    scheduleOnFields(showAgain, edit, {EditModel::Field::showFocusMap});
     showReadings();
+    readFocus();
 }
 
 QStringList FocusSection::texts() const {
@@ -148,13 +152,31 @@ QStringList FocusSection::texts() const {
     return texts;
 }
 
+// The readings come from the catalogue, a compressed file and the original's folder: off the window's
+// thread, a newer read overtaking an older one.
+void FocusSection::readFocus() {
+    auto read = [library = model_.sharedLibrary(), id = objectId_] {
+        return assessmentReadings(library, id, true).focus;
+    };
+    if (env_.isSnapshot) {
+        // A still picture cannot wait for the background.
+        focus_ = read();
+        showReadings();
+        return;
+    }
+    runInBackground(this, reading_, std::move(read), [this](Assessment::Reading<Assessment::Focus> focus) {
+        focus_ = std::move(focus);
+        showReadings();
+    });
+}
+
 void FocusSection::showReadings() {
     const EditModel& edit = model_.part<EditModel>();
-    const Assessment::Reading<Assessment::Focus> focus =
-        assessmentReadings(model_.sharedLibrary(), objectId_, true).focus;
     using Kind = Assessment::Reading<Assessment::Focus>::Kind;
-    const bool measured = focus.kind != Kind::unavailable && focus.kind != Kind::pending;
-    standing_->setVisible(!measured);
+    const Assessment::Reading<Assessment::Focus> focus =
+        focus_.value_or(Assessment::Reading<Assessment::Focus>{});
+    const bool measured = focus_ && focus.kind != Kind::unavailable && focus.kind != Kind::pending;
+    standing_->setVisible(focus_ && !measured);
     if (focus.kind == Kind::unavailable)
         standing_->setText("Not measured: " + focus.reason + ".");
     else if (focus.kind == Kind::pending)

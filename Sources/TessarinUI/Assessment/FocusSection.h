@@ -1,9 +1,12 @@
 #pragma once
 
+#include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/FocusMap.h"
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
 #include <QWidget>
+#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -14,7 +17,8 @@ namespace tessarin {
 class AppModel;
 
 // How much of the object is in focus and how much cannot be judged, with the switch that lays the
-// parts out of focus over the photograph. Made once; set in place whenever new readings arrive.
+// parts out of focus over the photograph. Made once; set in place whenever new readings arrive, which
+// are read off the window's thread.
 class FocusSection : public QWidget {
 public:
     FocusSection(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent = nullptr);
@@ -22,11 +26,15 @@ public:
     QStringList texts() const;
 
 private:
+    void readFocus();
     void showReadings();
 
     AppModel& model_;
     qint64 objectId_;
     ViewEnv env_;
+    // None until the first read has come back; nothing but the explanation shows meanwhile.
+    std::optional<Assessment::Reading<Assessment::Focus>> focus_;
+    BackgroundJob reading_;
     QVBoxLayout* column_;
     // Why there is nothing to show yet: not measured, or being measured.
     QLabel* standing_;

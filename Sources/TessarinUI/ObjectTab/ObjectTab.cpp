@@ -1,8 +1,10 @@
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 
+#include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/ObjectPartsFacts.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -21,6 +23,8 @@ namespace tessarin {
 
 ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
+    readingLane_.setMaxThreadCount(1);
+    readingLane_.setExpiryTimeout(-1);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
@@ -55,8 +59,8 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
 void ObjectTab::follow() {
     constexpr Changes shown =
         Change::record | Change::name | Change::grouping | Change::pictures | Change::presence;
-    // The sections read the catalogue themselves when they are evaluated again: one short read of the
-    // shown object's parts, on the turn after the write, so an action's result shows with it.
+    // One read of the shown object's parts after the write, on the tab's own lane rather than the
+    // shared pool, so an action's result shows even while the pool is busy.
     auto* again = new OncePerTurn(this, [this] { refresh(); });
     CatalogChanges& changes = model_.part<CatalogChanges>();
     scheduleOnObject(
@@ -99,7 +103,12 @@ void ObjectTab::askAboutRemoval() {
 }
 
 void ObjectTab::refresh() {
-    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+    if (reading_)
+        reading_->dropped = true;
+    reading_ = runInPool(
+        readingLane_, this,
+        [library = model_.sharedLibrary(), id = id_] { return objectPartsFacts(library->catalog(), id); },
+        [this](const ObjectPartsFacts& facts) { showFacts(facts); });
 }
 
 // Each section changes only what changed in it.

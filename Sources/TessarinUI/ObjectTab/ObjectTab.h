@@ -1,7 +1,9 @@
 #pragma once
 
 #include "TessarinUI/Kit/ViewEnv.h"
+#include "TessarinUI/Model/BackgroundJob.h"
 
+#include <QThreadPool>
 #include <QWidget>
 #include <set>
 
@@ -32,8 +34,11 @@ public:
     FragmentView* fragments() const { return fragments_; }
     AttachmentsView* attachments() const { return attachments_; }
     AnnotationsView* annotations() const { return annotations_; }
-    // Reads the sections again from the catalogue, now.
+    // Reads the sections again from the catalogue on the tab's own lane, a newer read dropping an
+    // older one, and sets them when the read comes back.
     void refresh();
+    // One thread of its own, so that a write shows while the shared pool is busy.
+    QThreadPool& readingLane() { return readingLane_; }
     void showFacts(const ObjectPartsFacts& facts);
     // The question before an attachment is removed, while one is asked.
     QMessageBox* removalQuestion() const { return question_; }
@@ -51,6 +56,8 @@ private:
     QMessageBox* question_ = nullptr;
     // The other pictures of its angle group and pieces of its fragment group.
     std::set<qint64> others_;
+    QThreadPool readingLane_;
+    BackgroundJob reading_;
     void askAboutRemoval();
     void follow();
 };
