@@ -48,11 +48,16 @@ template <typename Work, typename Then> BackgroundJob runInBackground(QObject* o
 // The same, where a newer request overtakes an older one: the job `lane` holds is dropped and the
 // new job takes its place.
 template <typename Work, typename Then>
-BackgroundJob runInBackground(QObject* owner, BackgroundJob& lane, Work work, Then then) {
+BackgroundJob runInPool(QThreadPool& pool, QObject* owner, BackgroundJob& lane, Work work, Then then) {
     if (lane)
         lane->dropped = true;
-    lane = runInBackground(owner, std::move(work), std::move(then));
+    lane = runInPool(pool, owner, std::move(work), std::move(then));
     return lane;
+}
+
+template <typename Work, typename Then>
+BackgroundJob runInBackground(QObject* owner, BackgroundJob& lane, Work work, Then then) {
+    return runInPool(*QThreadPool::globalInstance(), owner, lane, std::move(work), std::move(then));
 }
 
 } // namespace tessarin

@@ -103,10 +103,8 @@ void ObjectTab::askAboutRemoval() {
 }
 
 void ObjectTab::refresh() {
-    if (reading_)
-        reading_->dropped = true;
-    reading_ = runInPool(
-        readingLane_, this,
+    runInPool(
+        readingLane_, this, reading_,
         [library = model_.sharedLibrary(), id = id_] { return objectPartsFacts(library->catalog(), id); },
         [this](const ObjectPartsFacts& facts) { showFacts(facts); });
 }
