@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Menus/Renaming.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Trash/TrashModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -94,6 +95,9 @@ TEST_F(RenameManyTest, RefusalsKeepTheSheetOpenAndSayWhy) {
 }
 
 TEST_F(RenameManyTest, RenamingInTheCatalogNumbersInTheSheetsOrder) {
+    std::vector<ChangeSet> announced;
+    QObject::connect(&model->part<CatalogChanges>(), &CatalogChanges::written, model.get(),
+                     [&](const ChangeSet& changes) { announced.push_back(changes); });
     model->part<WindowState>().setRenameManyIDs(std::vector<qint64>{a, b, c});
     sheet->baseField()->setText("Vase");
     sheet->startField()->setText("7");
@@ -101,6 +105,9 @@ TEST_F(RenameManyTest, RenamingInTheCatalogNumbersInTheSheetsOrder) {
     EXPECT_EQ(name(a), "Vase-7.jpg");
     EXPECT_EQ(name(b), "Vase-8.jpg");
     EXPECT_EQ(name(c), "Vase-9.tif");
+    ASSERT_EQ(announced.size(), 1u) << "the views that show the names are told";
+    EXPECT_EQ(announced.front().ids, (std::vector<qint64>{a, b, c}));
+    EXPECT_TRUE(announced.front().what.testFlag(Change::name));
     EXPECT_TRUE(QFile::exists(folder.path() + "/photos/a.jpg")) << "the files keep their names";
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Renamed 3 objects");
     EXPECT_EQ(closed, 1);

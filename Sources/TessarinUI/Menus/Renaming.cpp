@@ -5,6 +5,7 @@
 #include "TessarinCatalog/Objects/CardQuery.h"
 #include "TessarinUI/Menus/RenameManySheet.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Collections/CollectionActions.h"
 #include "TessarinUI/Model/NamePrompt.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -74,7 +75,8 @@ bool renameMany(AppModel& model, const std::vector<qint64>& ids, const QString& 
         notices.setFailure("Nothing was renamed: " + QString::fromUtf8(error.what()));
         return false;
     }
-    model.part<SortModel>().reload();
+    // Every view that shows an object's name, the grid among them, reads it again from the change set.
+    model.part<CatalogChanges>().announce({ids, Change::name});
     if (!result.failed.isEmpty())
         notices.setFailure(QStringLiteral("%1 renamed · %2 failed: %3")
                                .arg(result.renamed)
