@@ -220,6 +220,7 @@ TEST_F(ObjectTabTest, TheCurrentSpotsLetterKeepsItsFractionalSize) {
 TEST_F(ObjectTabTest, ASideSetFromElsewhereLeavesThePlanAsItWas) {
     sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
     ObjectTab tab(*model, b, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     AnglePicker* picker = tab.angles()->picker();
     ASSERT_FALSE(picker->diagonals());
     sql("UPDATE objects SET view_angle = 'atr' WHERE id = ?", {b});
@@ -233,6 +234,7 @@ TEST_F(ObjectTabTest, ASideSetFromElsewhereLeavesThePlanAsItWas) {
 TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions) {
     sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
     ObjectTab tab(*model, b, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     EXPECT_TRUE(tab.angles()->showsHint());
     EXPECT_EQ(tab.angles()->group().views.size(), 2u);
     AnglePicker* picker = tab.angles()->picker();
@@ -387,6 +389,7 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
     ASSERT_EQ(addAttachments(*library, a, {file, file}).added, 2);
     const auto rows = attachments(catalog(), a);
     ObjectTab tab(*model, a, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     RecordActions& actions = model->part<RecordActions>();
 
     actions.setAttachmentToRemove(rows[0]);
@@ -414,6 +417,7 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
 
 TEST_F(ObjectTabTest, TheSectionsStandInTheirOrderAlsoAfterARebuild) {
     ObjectTab tab(*model, a, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     auto column = [&tab] {
         QStringList order;
         QLayout* layout = tab.layout();
