@@ -58,6 +58,10 @@ protected:
         file.close();
         addAttachments(*library, a, {report});
         linkFragments(catalog, {a, ids[1]});
+        // The other piece has no picture at all.
+        catalog.writer().write([&](Connection& db) {
+            db.execute(QStringLiteral("DELETE FROM derivatives WHERE object_id = ?"), {ids[1]});
+        });
         addObjectNote(catalog, a, "Stamp reads …RVFI, check against the Dressel corpus", 0.4, 0.3,
                       std::nullopt, false);
         session = std::make_unique<Session>(*defaults, environment);
