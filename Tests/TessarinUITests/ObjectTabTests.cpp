@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
@@ -436,4 +437,14 @@ TEST_F(ObjectTabTest, TheSectionsStandInTheirOrderAlsoAfterARebuild) {
     tab.refresh();
     QCoreApplication::processEvents();
     EXPECT_EQ(column(), expected) << "the angles are made anew in their own place";
+}
+
+// A still picture cannot wait for the background: the tab drawn for one shows its sections at once,
+// from the catalogue as it stands.
+TEST_F(ObjectTabTest, AStillPictureOfTheTabShowsItsSectionsAtOnce) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    ObjectTab tab(*model, b, ViewEnv{&Theme::light(), true});
+    ASSERT_NE(tab.angles(), nullptr);
+    EXPECT_EQ(tab.angles()->group().views.size(), 2u);
+    EXPECT_TRUE(tab.angles()->showsHint());
 }

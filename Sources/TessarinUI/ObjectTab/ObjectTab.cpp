@@ -48,7 +48,11 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     }
     column_->addStretch(1);
     follow();
-    refresh();
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot)
+        showFacts(objectPartsFacts(model_.library().catalog(), id_));
+    else
+        refresh();
     connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();

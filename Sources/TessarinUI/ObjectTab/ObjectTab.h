@@ -23,9 +23,9 @@ struct ObjectPartsFacts;
 
 // The Object tab of the edit step for one object: its colours, angles, attachments, fragments and
 // annotations, each under its heading. What it shows is read off the window's thread: the headings
-// stand alone until the first read comes back and the sections are made from it. A write to the object, or to
-// a picture or piece its groups show, has the tab read what it shows again off the window's thread; each
-// section then sets what changed in place.
+// stand alone until the first read comes back and the sections are made from it (at once for a still
+// picture). A write to the object, or to a picture or piece its groups show, has the tab read what it
+// shows again off the window's thread; each section then sets what changed in place.
 class ObjectTab : public QWidget {
     Q_OBJECT
 public:
