@@ -5,12 +5,15 @@
 #include "KeptWorkListASupport.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
+#include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
+#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Settings/SettingsView.h"
 
@@ -91,6 +94,53 @@ TEST_F(KeptWorkListASettings, TypedLevelsKeepTheirCursorAndThePaneItsScrollThrou
     EXPECT_TRUE(test::waitUntil([&] { return reads->text().endsWith(QString::fromUtf8("› Drawer")); }))
         << reads->text().toStdString();
     EXPECT_EQ(lost(widgets), 0);
+}
+
+// The store map's row stands, with its words and its button, while the store changes in the sidebar:
+// another object moved into a box, the box moved to another shelf with the object, and the theme
+// switched there and back; the keys stay in the pane and the pane where it was scrolled.
+TEST_F(KeptWorkListASettings, TheStoreMapRowStandsWhileTheStoreMoves) {
+    const Catalog& catalog = model().library().catalog();
+    const qint64 room = addPlace(catalog, QStringLiteral("Room A"), std::nullopt);
+    const qint64 firstShelf = addPlace(catalog, QStringLiteral("Shelf 1"), room);
+    const qint64 secondShelf = addPlace(catalog, QStringLiteral("Shelf 2"), room);
+    const qint64 box = addPlace(catalog, QStringLiteral("Box 3"), firstShelf);
+    PlacesModel& places = model().part<PlacesModel>();
+    places.reload();
+    places.moveObjects({ids[0]}, box);
+    test::settle(80);
+
+    SettingsView& view = settingsOn(SettingsPane::collectionManagement);
+    QPointer<QLabel> words = view.findChild<QLabel*>(QStringLiteral("storeMapWords"));
+    QPointer<QPushButton> whatIsShared = view.findChild<QPushButton*>(QStringLiteral("whatIsShared"));
+    ASSERT_TRUE(words && whatIsShared);
+    ASSERT_TRUE(words->isVisible());
+    QPointer<QWidget> row = words->parentWidget();
+    QPointer<QLineEdit> levels = view.findChild<QLineEdit*>(QStringLiteral("storageLevels"));
+    ASSERT_FALSE(levels.isNull());
+    test::clickInView(levels);
+    ASSERT_EQ(focus(), levels.data());
+    QScrollBar* scroll = view.findChild<QScrollArea*>()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    test::settle();
+    const int scrolled = scroll->value();
+    const std::vector<QPointer<QWidget>> widgets = widgetsOf(view.paneContent());
+
+    places.moveObjects({ids[1]}, box);
+    test::settle(80);
+    places.dropOnPlace(QStringLiteral("tessarin-place:") + QString::number(box), secondShelf);
+    test::settle(80);
+    test::switchThemeThereAndBack(*window);
+
+    ASSERT_FALSE(row.isNull()) << "the store map's row was made again";
+    ASSERT_FALSE(words.isNull());
+    ASSERT_FALSE(whatIsShared.isNull());
+    EXPECT_EQ(lost(widgets), 0) << "widgets of the pane were made again";
+    EXPECT_TRUE(words->isVisible());
+    EXPECT_EQ(words->text(), model().part<PlaceSharingModel>().placeSharingWords());
+    EXPECT_EQ(whatIsShared->isVisible(), model().part<PlaceSharingModel>().placeSharing().isOn());
+    EXPECT_EQ(focus(), levels.data()) << "the keys stay in the pane";
+    EXPECT_EQ(scroll->value(), scrolled) << "the pane stays where it was scrolled";
 }
 
 TEST_F(KeptWorkListASettings, ThePhonesPaneKeepsEveryWidgetThroughAStreamAndASwitch) {

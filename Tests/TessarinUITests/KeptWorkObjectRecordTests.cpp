@@ -138,6 +138,29 @@ struct ObjectRows {
     }
 };
 
+// The Object tabs' lane held, once what runs there has ended, until `open` or the end of the test.
+class LaneHeld {
+public:
+    LaneHeld() : gate_((ObjectTab::readingLane().waitForDone(), ObjectTab::readingLane()), 1) {}
+    ~LaneHeld() {
+        open();
+        ObjectTab::readingLane().waitForDone();
+    }
+    LaneHeld(const LaneHeld&) = delete;
+    LaneHeld& operator=(const LaneHeld&) = delete;
+
+    bool holds() { return gate_.holds(1); }
+    void open() {
+        if (!opened_)
+            gate_.open(1);
+        opened_ = true;
+    }
+
+private:
+    test::PoolGate gate_;
+    bool opened_ = false;
+};
+
 } // namespace
 
 TEST_F(KeptWorkObjectRecordTest, TheObjectTabKeepsTypingScrollAndItsRowsWhileTheModelPublishes) {
@@ -232,22 +255,59 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabReadsAWriteOffTheWindowsThread) {
     const QString side = before.viewSide->text();
     ASSERT_NE(side, "Back");
     test::settle(80);
-    QThreadPool& lane = tab->readingLane();
-    lane.waitForDone();
-    test::PoolGate held(lane, 1);
-    const auto restored = qScopeGuard([&] {
-        held.open(1);
-        lane.waitForDone();
-    });
-    ASSERT_TRUE(held.holds(1));
+    LaneHeld held;
+    ASSERT_TRUE(held.holds());
 
     model().part<RecordActions>().setSide(ids[1], QStringLiteral("back"));
     test::settle(300);
     EXPECT_EQ(before.viewSide->text(), side) << "nothing was read on the window's turn";
-    held.open(1);
+    held.open();
     EXPECT_TRUE(test::waitUntil([&] { return before.viewSide && before.viewSide->text() == "Back"; }, 3000))
         << "the lane's read shows";
     EXPECT_EQ(ObjectRows::of(shown), before);
+}
+
+// Opening an object reads its parts on the tab's lane too: while the lane is held, the tab of the newly
+// opened object shows its headings and none of its parts, nor the parts of the object open before; once the
+// lane reads, the parts show.
+TEST_F(KeptWorkObjectRecordTest, TheObjectTabReadsAnOpenedObjectOffTheWindowsThread) {
+    QWidget& before = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(before).note != nullptr; }));
+    QPointer<ObjectTab> first = before.findChild<ObjectTab*>();
+    ASSERT_FALSE(first.isNull());
+    LaneHeld held;
+    ASSERT_TRUE(held.holds());
+
+    const auto openedTab = [&]() -> ObjectTab* {
+        const auto* edit = dynamic_cast<EditView*>(content().stepView());
+        auto* tab = edit && edit->panel() ? edit->panel()->findChild<ObjectTab*>() : nullptr;
+        return tab != first.data() ? tab : nullptr;
+    };
+    model().part<SortState>().openOn(ids[3], EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return openedTab() != nullptr; }));
+    EXPECT_EQ(ObjectRows::of(*openedTab()), ObjectRows{}) << "no part of the object open before shows";
+    first = openedTab();
+    model().part<SortState>().openOn(ids[0], EditTab::object);
+    test::settle(300);
+    QPointer<ObjectTab> opened = openedTab();
+    ASSERT_FALSE(opened.isNull());
+    const ObjectRows waiting = ObjectRows::of(*opened);
+    EXPECT_EQ(waiting, ObjectRows{}) << "nothing was read on the window's turn";
+    EXPECT_EQ(opened->angles(), nullptr);
+    QStringList headings;
+    for (QWidget* child : opened->findChildren<QWidget*>())
+        if (auto* heading = dynamic_cast<RecordSection*>(child); heading && heading->isVisible())
+            headings << heading->text();
+    EXPECT_EQ(headings.size(), 5) << headings.join(' ').toStdString();
+
+    held.open();
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const ObjectRows rows = opened ? ObjectRows::of(*opened) : ObjectRows{};
+            return rows.viewRow && rows.pieceRow && rows.note && rows.attachmentTitle;
+        },
+        3000))
+        << "the lane's read shows the opened object's parts";
 }
 
 // The fields of the record form a test types in and writes to, by their names.

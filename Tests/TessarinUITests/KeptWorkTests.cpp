@@ -371,6 +371,7 @@ TEST_F(KeptWorkTest, TheAnglesPlanStaysOnTheAnglesAfterPickingASideOnIt) {
     QWidget& shown = openOn(ids[0], EditTab::object);
     auto* tab = shownChild<ObjectTab>(shown);
     ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return tab->angles() != nullptr; })) << "the first read comes back";
     AnglePicker* picker = tab->angles()->picker();
     QWidget* plan = picker->layout()->itemAt(1)->widget();
     const auto spot = [&](const QString& angle, bool toDiagonals) {

@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
@@ -220,6 +221,7 @@ TEST_F(ObjectTabTest, TheCurrentSpotsLetterKeepsItsFractionalSize) {
 TEST_F(ObjectTabTest, ASideSetFromElsewhereLeavesThePlanAsItWas) {
     sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
     ObjectTab tab(*model, b, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     AnglePicker* picker = tab.angles()->picker();
     ASSERT_FALSE(picker->diagonals());
     sql("UPDATE objects SET view_angle = 'atr' WHERE id = ?", {b});
@@ -233,6 +235,7 @@ TEST_F(ObjectTabTest, ASideSetFromElsewhereLeavesThePlanAsItWas) {
 TEST_F(ObjectTabTest, PickingASideAndMakingAViewTheHeroGoThroughTheRecordActions) {
     sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
     ObjectTab tab(*model, b, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     EXPECT_TRUE(tab.angles()->showsHint());
     EXPECT_EQ(tab.angles()->group().views.size(), 2u);
     AnglePicker* picker = tab.angles()->picker();
@@ -387,6 +390,7 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
     ASSERT_EQ(addAttachments(*library, a, {file, file}).added, 2);
     const auto rows = attachments(catalog(), a);
     ObjectTab tab(*model, a, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     RecordActions& actions = model->part<RecordActions>();
 
     actions.setAttachmentToRemove(rows[0]);
@@ -414,6 +418,7 @@ TEST_F(ObjectTabTest, AnAttachmentGoesOnlyAfterTheQuestionIsAnsweredWithRemove) 
 
 TEST_F(ObjectTabTest, TheSectionsStandInTheirOrderAlsoAfterARebuild) {
     ObjectTab tab(*model, a, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return tab.angles() != nullptr; })) << "the first read comes back";
     auto column = [&tab] {
         QStringList order;
         QLayout* layout = tab.layout();
@@ -432,4 +437,14 @@ TEST_F(ObjectTabTest, TheSectionsStandInTheirOrderAlsoAfterARebuild) {
     tab.refresh();
     QCoreApplication::processEvents();
     EXPECT_EQ(column(), expected) << "the angles are made anew in their own place";
+}
+
+// A still picture cannot wait for the background: the tab drawn for one shows its sections at once,
+// from the catalogue as it stands.
+TEST_F(ObjectTabTest, AStillPictureOfTheTabShowsItsSectionsAtOnce) {
+    sql("UPDATE objects SET view_of = ? WHERE id = ?", {a, b});
+    ObjectTab tab(*model, b, ViewEnv{&Theme::light(), true});
+    ASSERT_NE(tab.angles(), nullptr);
+    EXPECT_EQ(tab.angles()->group().views.size(), 2u);
+    EXPECT_TRUE(tab.angles()->showsHint());
 }

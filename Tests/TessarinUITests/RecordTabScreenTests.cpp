@@ -58,6 +58,10 @@ protected:
         file.close();
         addAttachments(*library, a, {report});
         linkFragments(catalog, {a, ids[1]});
+        // The other piece has no picture at all.
+        catalog.writer().write([&](Connection& db) {
+            db.execute(QStringLiteral("DELETE FROM derivatives WHERE object_id = ?"), {ids[1]});
+        });
         addObjectNote(catalog, a, "Stamp reads …RVFI, check against the Dressel corpus", 0.4, 0.3,
                       std::nullopt, false);
         session = std::make_unique<Session>(*defaults, environment);
@@ -102,6 +106,10 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
     test::settle(200);
     ObjectTab* tab = objectTab();
     ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return tab->attachments() != nullptr; }))
+        << "the first read comes back";
+    // The sections are laid out once they are made.
+    test::settle(100);
     EXPECT_EQ(tab->attachments()->rows().size(), 2u);
     EXPECT_TRUE(tab->fragments()->lines().contains("amphora-shoulder.jpg"));
     // The other piece has no picture: its square shows the empty stage and nothing on it.
@@ -127,5 +135,6 @@ TEST_F(RecordTabScreen, TheEditStepShowsTheRecordAndTheObjectTabsOfTheOpenObject
 
     model().part<SortModel>().setOpenObject(ids[2]);
     test::settle(100);
+    ASSERT_TRUE(test::waitUntil([&] { return objectTab() && objectTab()->attachments(); }));
     EXPECT_TRUE(objectTab()->attachments()->rows().empty()) << "the panel follows the open object";
 }

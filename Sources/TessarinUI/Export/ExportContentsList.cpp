@@ -4,6 +4,7 @@
 #include "TessarinUI/Export/ExportControls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -43,6 +44,43 @@ QString contentsName(const std::map<qint64, QString>& names, qint64 id) {
 
 // Heading lines start with a tab so the view can indent them apart from the item lines.
 const QString kHeadingMark = QStringLiteral("\t");
+
+// One object's lines: its name, then each section's heading and items, indented beneath it.
+class ContentsEntry : public QWidget {
+public:
+    ContentsEntry(const QStringList& texts, const Theme& theme) : theme_(theme) {
+        column_ = new QVBoxLayout(this);
+        column_->setContentsMargins(0, 0, 0, 4);
+        column_->setSpacing(1);
+        setLines(texts);
+    }
+
+    // Sets the texts on the lines that stand, adding or taking away lines at the end.
+    void setLines(const QStringList& texts) {
+        while (lines_.size() > std::size_t(texts.size())) {
+            delete lines_.back();
+            lines_.pop_back();
+        }
+        for (qsizetype at = 0; at < texts.size(); ++at) {
+            const bool heading = texts[at].startsWith(kHeadingMark);
+            const QString text = heading ? texts[at].mid(1) : texts[at];
+            if (std::size_t(at) == lines_.size()) {
+                auto* line = new MiddleCutLine(text, 11, theme_.stone, this);
+                restyle(line, [line, this] { line->setColor(theme_.stone); });
+                column_->addWidget(line);
+                lines_.push_back(line);
+            }
+            MiddleCutLine* line = lines_[std::size_t(at)];
+            line->setText(text);
+            line->setContentsMargins(at == 0 ? 0 : heading ? 14 : 28, heading ? 2 : 0, 0, 0);
+        }
+    }
+
+private:
+    const Theme& theme_;
+    QVBoxLayout* column_;
+    std::vector<MiddleCutLine*> lines_;
+};
 
 } // namespace
 
@@ -116,50 +154,69 @@ QStringList ExportContentsList::lines(const Entry& entry, const std::map<qint64,
     return lines;
 }
 
-ExportContentsList::ExportContentsList(const std::vector<ExportItem>& plan,
-                                       const std::map<qint64, QString>& names, ExportTarget target,
-                                       const Theme& theme, bool isSnapshot, QWidget* parent)
-    : QWidget(parent) {
+ExportContentsList::ExportContentsList(const Theme& theme, bool isSnapshot, QWidget* parent)
+    : QWidget(parent), theme_(theme), isSnapshot_(isSnapshot) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    if (plan.empty())
-        return;
-    column->addWidget(exportText::section(QStringLiteral("What is exported"), theme, this));
-
-    const std::vector<Entry> all = entries(plan);
-    auto* box = new ContentsBox(theme, this);
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(1, 1, 1, 1);
-    auto* rows = new QWidget();
-    auto* rowLayout = new QVBoxLayout(rows);
+    heading_ = exportText::section(QStringLiteral("What is exported"), theme, this);
+    column->addWidget(heading_);
+    box_ = new ContentsBox(theme, this);
+    boxLayout_ = new QVBoxLayout(box_);
+    boxLayout_->setContentsMargins(1, 1, 1, 1);
+    rows_ = new QWidget(box_);
+    auto* rowLayout = new QVBoxLayout(rows_);
     rowLayout->setContentsMargins(10, 10, 10, 10);
     rowLayout->setSpacing(1);
+    entries_.emplace(rowLayout);
+    boxLayout_->addWidget(rows_);
+    scroll_ = new QScrollArea(box_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->viewport()->setAutoFillBackground(false);
+    rows_->setAutoFillBackground(false);
+    scroll_->setFixedHeight(kContentsScrollHeight);
+    scroll_->hide();
+    boxLayout_->addWidget(scroll_);
+    column->addWidget(box_);
+    heading_->hide();
+    box_->hide();
+}
+
+void ExportContentsList::showPlan(const std::vector<ExportItem>& plan, const std::map<qint64, QString>& names,
+                                  ExportTarget target) {
+    const std::vector<Entry> all = entries(plan);
+    std::vector<KeyedRows::Row> rows;
+    std::map<QString, QStringList> shown;
     for (const Entry& entry : all) {
-        bool first = true;
-        for (const QString& text : lines(entry, names, target)) {
-            const bool heading = text.startsWith(kHeadingMark);
-            auto* line = new MiddleCutLine(heading ? text.mid(1) : text, 11, theme.stone, rows);
-            line->setContentsMargins(first ? 0 : heading ? 14 : 28, heading ? 2 : 0, 0, 0);
-            rowLayout->addWidget(line);
-            first = false;
-        }
-        rowLayout->addSpacing(3);
+        const QString key = QString::number(entry.item.id);
+        const QStringList texts = lines(entry, names, target);
+        const auto before = shown_.find(key);
+        rows.push_back({key, before != shown_.end() && before->second != texts,
+                        [this, texts] { return new ContentsEntry(texts, theme_); },
+                        [texts](QWidget* row) { static_cast<ContentsEntry*>(row)->setLines(texts); }});
+        shown[key] = texts;
     }
-    if (lineCount(all, target) <= kContentsFullLines || isSnapshot) {
-        boxLayout->addWidget(rows);
+    entries_->show(rows);
+    shown_ = std::move(shown);
+    heading_->setVisible(!all.empty());
+    box_->setVisible(!all.empty());
+    scrollRows(lineCount(all, target) > kContentsFullLines && !isSnapshot_);
+}
+
+void ExportContentsList::scrollRows(bool scrolls) {
+    if (scrolls == (scroll_->widget() == rows_))
+        return;
+    if (scrolls) {
+        boxLayout_->removeWidget(rows_);
+        scroll_->setWidget(rows_);
     } else {
-        auto* scroll = new QScrollArea(box);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setWidget(rows);
-        scroll->viewport()->setAutoFillBackground(false);
-        rows->setAutoFillBackground(false);
-        scroll->setFixedHeight(kContentsScrollHeight);
-        boxLayout->addWidget(scroll);
+        scroll_->takeWidget();
+        boxLayout_->insertWidget(0, rows_);
     }
-    column->addWidget(box);
+    rows_->show();
+    scroll_->setVisible(scrolls);
 }
 
 } // namespace tessarin

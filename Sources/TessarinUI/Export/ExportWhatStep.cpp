@@ -142,6 +142,9 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     connect(disclose_, &QPushButton::clicked, this,
             [this] { view_.changeState([](ExportWindowState& s) { s.fileListOpen = !s.fileListOpen; }); });
     files->addWidget(disclose_, 0, Qt::AlignLeft);
+    contents_ = new ExportContentsList(theme, view_.env().isSnapshot, files_);
+    contents_->hide();
+    files->addWidget(contents_);
     column->addWidget(files_);
 
     auto* again = new OncePerTurn(this, [this] { showShown(); });
@@ -254,17 +257,12 @@ void ExportWhatStep::showShown() {
         return;
     disclose_->setIcon(QIcon(Symbols::pixmap(state.fileListOpen ? "chevron.down" : "chevron.right", 12,
                                              theme.ink, devicePixelRatioF())));
-    // The list shows the plan's files: it is made again only when they, or what the target writes, change.
     const ContentsKey wanted{state.plan, state.names, choices.exportTarget};
-    if (state.fileListOpen && (!contents_ || contentsFor_ != wanted)) {
-        delete contents_;
-        contents_ = new ExportContentsList(state.plan, state.names, choices.exportTarget, theme,
-                                           view_.env().isSnapshot, files_);
-        files_->layout()->addWidget(contents_);
+    if (state.fileListOpen && contentsFor_ != wanted) {
+        contents_->showPlan(state.plan, state.names, choices.exportTarget);
         contentsFor_ = wanted;
     }
-    if (contents_)
-        contents_->setVisible(state.fileListOpen);
+    contents_->setVisible(state.fileListOpen);
 }
 
 } // namespace tessarin

@@ -4,7 +4,6 @@
 #include "TessarinCatalog/Export/ExportParts.h"
 #include "TessarinUI/Export/ExportControls.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -47,6 +46,8 @@ public:
                          const std::map<qint64, ObjectExportParts>& partsIndex);
     // The details beside the three switches, in order: angles, fragments, attachments.
     static QStringList details(const Counts& counts, const ExportStepState& choices);
+    // The plan's files by name, shown while the user has them open.
+    ExportContentsList* contentsList() const { return contents_; }
 
 private:
     // One companion switch with the detail beside it.
@@ -76,7 +77,7 @@ private:
     QWidget* galleryHolder_ = nullptr;
     QWidget* files_ = nullptr;
     QPushButton* disclose_ = nullptr;
-    QPointer<ExportContentsList> contents_;
+    ExportContentsList* contents_ = nullptr;
     std::optional<ContentsKey> contentsFor_;
 };
 

@@ -17,40 +17,51 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace tessarin {
 
+namespace {
+
+// One thread kept for the tabs' reads: a tab that closes does not wait for its read to end.
+class ObjectTabLane : public QThreadPool {
+public:
+    ObjectTabLane() {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+
+} // namespace
+
 ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
-    readingLane_.setMaxThreadCount(1);
-    readingLane_.setExpiryTimeout(-1);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
-    column_->addWidget(new RecordSection(QStringLiteral("Colours"), env_, this));
-    const ObjectPartsFacts facts = objectPartsFacts(model_.library().catalog(), id_);
-    colours_ = new ColoursView(model_, id_, facts, env_, this);
-    column_->addWidget(colours_);
-    column_->addWidget(new RecordSection(QStringLiteral("Angles"), env_, this));
-    angles_ = new AnglesView(model_, id_, facts, env_, this);
-    column_->addWidget(angles_);
-    column_->addWidget(new RecordSection(QStringLiteral("Attachments"), env_, this));
-    attachments_ = new AttachmentsView(model_, id_, facts, env_, this);
-    column_->addWidget(attachments_);
-    column_->addWidget(new RecordSection(QStringLiteral("Fragments"), env_, this));
-    fragments_ = new FragmentView(model_, id_, facts, env_, this);
-    column_->addWidget(fragments_);
-    column_->addWidget(new RecordSection(QStringLiteral("Annotations"), env_, this));
-    annotations_ = new AnnotationsView(model_, id_, facts, env_, this);
-    column_->addWidget(annotations_);
+    for (const QString& title :
+         {QStringLiteral("Colours"), QStringLiteral("Angles"), QStringLiteral("Attachments"),
+          QStringLiteral("Fragments"), QStringLiteral("Annotations")}) {
+        headings_.push_back(new RecordSection(title, env_, this));
+        column_->addWidget(headings_.back());
+    }
     column_->addStretch(1);
-    showFacts(facts);
     follow();
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot)
+        showFacts(objectPartsFacts(model_.library().catalog(), id_));
+    else
+        refresh();
     connect(&model_.part<RecordActions>(), &RecordActions::changed, this, [this](RecordActions::Field field) {
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();
     });
+}
+
+QThreadPool& ObjectTab::readingLane() {
+    static ObjectTabLane lane;
+    return lane;
 }
 
 // Only what the sections show: the object's record, name, groups, pictures and presence as written,
@@ -104,12 +115,13 @@ void ObjectTab::askAboutRemoval() {
 
 void ObjectTab::refresh() {
     runInPool(
-        readingLane_, this, reading_,
+        readingLane(), this, reading_,
         [library = model_.sharedLibrary(), id = id_] { return objectPartsFacts(library->catalog(), id); },
         [this](const ObjectPartsFacts& facts) { showFacts(facts); });
 }
 
-// Each section changes only what changed in it.
+// The sections are made from the first read, each under its heading; after that each changes only
+// what changed in it.
 void ObjectTab::showFacts(const ObjectPartsFacts& facts) {
     others_.clear();
     for (const AngleView& view : facts.angles.views)
@@ -118,6 +130,17 @@ void ObjectTab::showFacts(const ObjectPartsFacts& facts) {
         for (const FragmentMember& member : facts.fragmentGroup->members)
             others_.insert(member.id);
     others_.erase(id_);
+    if (!colours_) {
+        colours_ = new ColoursView(model_, id_, facts, env_, this);
+        angles_ = new AnglesView(model_, id_, facts, env_, this);
+        attachments_ = new AttachmentsView(model_, id_, facts, env_, this);
+        fragments_ = new FragmentView(model_, id_, facts, env_, this);
+        annotations_ = new AnnotationsView(model_, id_, facts, env_, this);
+        QWidget* const sections[] = {colours_, angles_, attachments_, fragments_, annotations_};
+        for (std::size_t at = 0; at < headings_.size(); ++at)
+            column_->insertWidget(column_->indexOf(headings_[at]) + 1, sections[at]);
+        return;
+    }
     colours_->showFacts(facts);
     angles_->showFacts(facts);
     fragments_->showFacts(facts);

@@ -3,11 +3,12 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/BackgroundJob.h"
 
-#include <QThreadPool>
 #include <QWidget>
 #include <set>
+#include <vector>
 
 class QMessageBox;
+class QThreadPool;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -21,14 +22,16 @@ class FragmentView;
 struct ObjectPartsFacts;
 
 // The Object tab of the edit step for one object: its colours, angles, attachments, fragments and
-// annotations, each under its heading. A write to the object, or to a picture or piece its groups
-// show, has the tab read what it shows again off the window's thread; each section then sets what
-// changed in place.
+// annotations, each under its heading. What it shows is read off the window's thread: the headings
+// stand alone until the first read comes back and the sections are made from it (at once for a still
+// picture). A write to the object, or to a picture or piece its groups show, has the tab read what it
+// shows again off the window's thread; each section then sets what changed in place.
 class ObjectTab : public QWidget {
     Q_OBJECT
 public:
     ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
 
+    // The sections; none before the first read has come back.
     ColoursView* colours() const { return colours_; }
     AnglesView* angles() const { return angles_; }
     FragmentView* fragments() const { return fragments_; }
@@ -37,8 +40,8 @@ public:
     // Reads the sections again from the catalogue on the tab's own lane, a newer read dropping an
     // older one, and sets them when the read comes back.
     void refresh();
-    // One thread of its own, so that a write shows while the shared pool is busy.
-    QThreadPool& readingLane() { return readingLane_; }
+    // One thread of the Object tabs' own, so that a write shows while the shared pool is busy.
+    static QThreadPool& readingLane();
     void showFacts(const ObjectPartsFacts& facts);
     // The question before an attachment is removed, while one is asked.
     QMessageBox* removalQuestion() const { return question_; }
@@ -48,15 +51,15 @@ private:
     qint64 id_;
     ViewEnv env_;
     QVBoxLayout* column_;
-    ColoursView* colours_;
-    AnglesView* angles_;
-    FragmentView* fragments_;
-    AttachmentsView* attachments_;
-    AnnotationsView* annotations_;
+    std::vector<QWidget*> headings_;
+    ColoursView* colours_ = nullptr;
+    AnglesView* angles_ = nullptr;
+    FragmentView* fragments_ = nullptr;
+    AttachmentsView* attachments_ = nullptr;
+    AnnotationsView* annotations_ = nullptr;
     QMessageBox* question_ = nullptr;
     // The other pictures of its angle group and pieces of its fragment group.
     std::set<qint64> others_;
-    QThreadPool readingLane_;
     BackgroundJob reading_;
     void askAboutRemoval();
     void follow();

@@ -129,8 +129,64 @@ void openForm(AppModel& model, const QString& procedure, qint64 object, std::opt
     model.part<WindowState>().setProcedureForm(ProcedureForm{procedure, {object}, entry});
 }
 
+// One entry of a procedure: its date, its first values, how many other objects it covers, and the
+// menu that edits or removes it; set in place when the entry or the store's levels change.
+class EntryLine : public QWidget {
+public:
+    EntryLine(const Theme& theme, std::function<void()> edit, std::function<void()> remove, QWidget* parent)
+        : QWidget(parent) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(15, 0, 0, 0);
+        layout->setSpacing(6);
+        date_ = sectionText(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
+        date_->setFixedWidth(72);
+        layout->addWidget(date_, 0, Qt::AlignTop);
+        auto* texts = column(1, this);
+        text_ = sectionText(QString(), 11, QFont::Normal, theme, &Theme::ink, texts);
+        texts->layout()->addWidget(text_);
+        others_ = sectionText(QString(), 10, QFont::Normal, theme, &Theme::stone, texts);
+        texts->layout()->addWidget(others_);
+        layout->addWidget(texts, 1);
+        auto* more = new QToolButton(this);
+        more->setObjectName(QStringLiteral("more"));
+        more->setAutoRaise(true);
+        restyle(more, [more, &theme] {
+            more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink));
+        });
+        more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        menu_ = new QMenu(more);
+        menu_->addAction(QStringLiteral("Edit…"), this, std::move(edit));
+        remove_ = menu_->addAction(QString(), this, std::move(remove));
+        more->setMenu(menu_);
+        layout->addWidget(more, 0, Qt::AlignTop);
+    }
+
+    void set(const Procedure& procedure, const ProcedureEntry& entry, const StorageLevels& levels) {
+        setObjectName(QStringLiteral("entry.%1").arg(entry.id));
+        date_->setText(entry.date);
+        text_->setText(entryText(procedure, entry, levels));
+        const int others = entry.objectCount - 1;
+        others_->setText(QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"));
+        others_->setVisible(entry.objectCount >= 2);
+        const QString remove =
+            entry.objectCount < 2 ? QStringLiteral("Remove") : QStringLiteral("Remove for This Object");
+        if (QString(remove_->text()).remove(QLatin1Char('&')) != remove) {
+            remove_->setText(remove);
+            giveMnemonics(menu_);
+        }
+    }
+
+private:
+    QLabel* date_;
+    QLabel* text_;
+    QLabel* others_;
+    QMenu* menu_;
+    QAction* remove_;
+};
+
 // One procedure: its header with the count and the add button, and while unfolded its entries, each
-// row kept by its entry and made again only when the entry changed.
+// row kept by its entry and set in place when the entry changed.
 class ProcedureBlock : public QWidget {
 public:
     using EntryRow =
@@ -183,7 +239,9 @@ public:
                     {QString::number(entry.id),
                      was == shown_.end() || !(was->second == entry) || levels != levels_,
                      [&entryRow, &procedure, entry, this] { return entryRow(procedure, entry, entries_); },
-                     nullptr});
+                     [procedure, entry, levels](QWidget* row) {
+                         static_cast<EntryLine*>(row)->set(procedure, entry, StorageLevels(levels));
+                     }});
             }
         rows_.show(listed);
         shown_.clear();
@@ -374,43 +432,12 @@ void CollectionManagementSection::showShown() {
 
 QWidget* CollectionManagementSection::entryRow(const Procedure& procedure, const ProcedureEntry& entry,
                                                const StorageLevels& levels, QWidget* parent) {
-    const Theme& theme = env_.colors();
     const QString id = procedure.id;
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("entry.%1").arg(entry.id));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(15, 0, 0, 0);
-    layout->setSpacing(6);
-    auto* date = sectionText(entry.date, 11, QFont::Normal, theme, &Theme::muted, row);
-    date->setFixedWidth(72);
-    layout->addWidget(date, 0, Qt::AlignTop);
-    auto* texts = column(1, row);
-    texts->layout()->addWidget(
-        sectionText(entryText(procedure, entry, levels), 11, QFont::Normal, theme, &Theme::ink, texts));
-    if (entry.objectCount >= 2) {
-        const int others = entry.objectCount - 1;
-        texts->layout()->addWidget(
-            sectionText(QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"), 10,
-                        QFont::Normal, theme, &Theme::stone, texts));
-    }
-    layout->addWidget(texts, 1);
-    auto* more = new QToolButton(row);
-    more->setObjectName(QStringLiteral("more"));
-    more->setAutoRaise(true);
-    restyle(more,
-            [more, &theme] { more->setIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, theme.ink)); });
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more);
     const qint64 entryId = entry.id;
-    menu->addAction(QStringLiteral("Edit…"), this,
-                    [this, id, entryId] { openForm(model_, id, id_, entryId); });
-    menu->addAction(entry.objectCount < 2 ? QStringLiteral("Remove")
-                                          : QStringLiteral("Remove for This Object"),
-                    this, [this, entryId] { removeProcedureEntry(model_, entryId, id_); });
-    giveMnemonics(menu);
-    more->setMenu(menu);
-    layout->addWidget(more, 0, Qt::AlignTop);
+    auto* row = new EntryLine(
+        env_.colors(), [this, id, entryId] { openForm(model_, id, id_, entryId); },
+        [this, entryId] { removeProcedureEntry(model_, entryId, id_); }, parent);
+    row->set(procedure, entry, levels);
     return row;
 }
 
