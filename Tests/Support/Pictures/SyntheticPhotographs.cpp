@@ -274,10 +274,23 @@ struct Canvas {
     double scale = 1;
     int width = 0, height = 0;
     std::vector<float> rgb;
+    // The share of the light the shadows leave on each pixel, and how much of it the objects cover.
+    std::vector<float> light, objects;
 
     Point toCanvas(Point mm) const { return {(mm.x - origin.x) * scale, (mm.y - origin.y) * scale}; }
     Point toPlane(double x, double y) const {
         return {origin.x + (x + 0.5) / scale, origin.y + (y + 0.5) / scale};
+    }
+    // A layer of one value per pixel at the plane point, between the pixels' centres.
+    double at(const std::vector<float>& layer, Point mm) const {
+        const Point q = toCanvas(mm);
+        const double u = std::clamp(q.x - 0.5, 0.0, width - 1.001);
+        const double v = std::clamp(q.y - 0.5, 0.0, height - 1.001);
+        const int x = int(u), y = int(v);
+        const double fx = u - x, fy = v - y;
+        const auto value = [&](int xx, int yy) { return layer[size_t(yy) * size_t(width) + size_t(xx)]; };
+        return (value(x, y) * (1 - fx) + value(x + 1, y) * fx) * (1 - fy) +
+               (value(x, y + 1) * (1 - fx) + value(x + 1, y + 1) * fx) * fy;
     }
     QTransform painterTransform() const {
         return QTransform::fromScale(scale, scale) *
@@ -484,15 +497,20 @@ void castShadow(Canvas& canvas, const std::vector<Point>& outlineMm, const Shot&
         p = {p.x + shot.shadowMm.x, p.y + shot.shadowMm.y};
     std::vector<float> shade = coverage(canvas, moved);
     blur(shade, canvas.width, canvas.height, int(std::lround(shot.shadowBlurMm * canvas.scale)));
-    for (size_t i = 0; i < shade.size(); ++i)
+    for (size_t i = 0; i < shade.size(); ++i) {
+        const auto left = float(1 - shot.shadowDepth * shade[i]);
+        canvas.light[i] *= left;
         for (int c = 0; c < 3; ++c)
-            canvas.rgb[3 * i + size_t(c)] *= float(1 - shot.shadowDepth * shade[i]);
+            canvas.rgb[3 * i + size_t(c)] *= left;
+    }
 }
 
 // The object in its colour, with a fine surface texture and relief lit from the top left.
 void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, Kind kind, double breadthMm,
                  const Shot& shot, const std::optional<Colour>& colour, Finish finish) {
     const std::vector<float> cover = coverage(canvas, outlineMm);
+    for (size_t i = 0; i < cover.size(); ++i)
+        canvas.objects[i] = std::max(canvas.objects[i], cover[i]);
     std::vector<float> relief = cover;
     const int radius = std::max(1, int(std::lround(std::min(breadthMm / 5, 3.0) * canvas.scale)));
     blur(relief, canvas.width, canvas.height, radius);
@@ -526,6 +544,99 @@ void paintObject(Canvas& canvas, const std::vector<Point>& outlineMm, Kind kind,
         }
 }
 
+// A printed marker: the art it is printed in, the marker where that art places it, in the art's
+// millimetres, and where those millimetres lie on the plane.
+struct PrintedMarker {
+    SheetModel model = SheetModel::PMINI;
+    PlacedMarker marker;
+    Homography planeFromArt;
+};
+
+std::vector<PrintedMarker> printedMarkers(const Shot& shot) {
+    std::vector<PrintedMarker> printed;
+    const auto addTile = [&](const PlacedMarker& tile) {
+        // As drawTile lays the tile's art: its paper's top-left corner at the art's origin.
+        const double s = tile.sizeMm, corner = -s / 2 - tileMargin, a = tile.angleDeg * M_PI / 180;
+        const double c = std::cos(a), n = std::sin(a);
+        printed.push_back({SheetModel::PMINI,
+                           {tile.id, s, tileMargin + s / 2, tileMargin + s / 2, 0},
+                           {c, -n, tile.x + (c - n) * corner, n, c, tile.y + (n + c) * corner, 0, 0, 1}});
+    };
+    for (const PlacedMarker& tile : shot.tiles)
+        addTile(tile);
+    if (shot.tileSheetAtMm)
+        for (PlacedMarker tile : MarkerSheet::layout()) {
+            tile.x += shot.tileSheetAtMm->x, tile.y += shot.tileSheetAtMm->y;
+            addTile(tile);
+        }
+    if (shot.board) {
+        const SheetGeometry& g = SheetGeometry::of(*shot.board);
+        for (int id : g.idRange) {
+            const Point c = g.markerCentresMm.at(id);
+            printed.push_back({*shot.board,
+                               {id, g.markerSizeMm, c.x, c.y, 0},
+                               {1, 0, shot.boardAtMm.x, 0, 1, shot.boardAtMm.y, 0, 0, 1}});
+        }
+    }
+    return printed;
+}
+
+// Each marker printed again straight into the picture's own pixels, over the paper round it, as the
+// lens sees it: a marker drawn on the plane's raster and resampled into the picture would have its
+// edges moved by up to a quarter of the raster's pixel, and every edge of a board square to the plane
+// alike. The shadows' light is kept; where an object lies, the raster's drawing stays.
+void overprint(std::vector<float> (&planes)[3], int width, int height, const Canvas& canvas,
+               const Homography& toPlane, const PrintedMarker& printed) {
+    // Samples per picture pixel along each side, three times the art's own three.
+    constexpr int fineness = 3;
+    // Of the paper round the marker, mm: white in every art that prints one.
+    constexpr double quietMm = 2;
+    const Homography pictureFromArt =
+        Geometry::composeHomographies(Geometry::invertHomography(toPlane), printed.planeFromArt);
+    const PlacedMarker& m = printed.marker;
+    const double reach = m.sizeMm / 2 + quietMm;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Point corner : {Point{m.x - reach, m.y - reach}, Point{m.x + reach, m.y - reach},
+                               Point{m.x + reach, m.y + reach}, Point{m.x - reach, m.y + reach}}) {
+        const Point px = Geometry::applyHomography(pictureFromArt, corner);
+        minX = std::min(minX, px.x), maxX = std::max(maxX, px.x);
+        minY = std::min(minY, px.y), maxY = std::max(maxY, px.y);
+    }
+    const int left = std::max(0, int(std::floor(minX))), top = std::max(0, int(std::floor(minY)));
+    const int right = std::min(width, int(std::ceil(maxX))), bottom = std::min(height, int(std::ceil(maxY)));
+    if (left >= right || top >= bottom)
+        return;
+    const int w = right - left, h = bottom - top;
+    const Homography artToImage = Geometry::composeHomographies(
+        {fineness, 0, -fineness * double(left), 0, fineness, -fineness * double(top), 0, 0, 1},
+        pictureFromArt);
+    const std::optional<GrayImage> art =
+        SheetArt::render(printed.model, w * fineness, h * fineness, artToImage, std::vector<PlacedMarker>{m});
+    if (!art)
+        return;
+    const Homography artFromPicture = Geometry::invertHomography(pictureFromArt);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Point mm = Geometry::applyHomography(artFromPicture, {x + 0.5, y + 0.5});
+            const Point plane = Geometry::applyHomography(toPlane, {x + 0.5, y + 0.5});
+            if (std::abs(mm.x - m.x) > reach || std::abs(mm.y - m.y) > reach ||
+                canvas.at(canvas.objects, plane) > 0)
+                continue;
+            double sum = 0;
+            for (int sy = 0; sy < fineness; ++sy) {
+                const std::uint8_t* row =
+                    art->pixels.data() + size_t((y - top) * fineness + sy) * size_t(art->width);
+                for (int sx = 0; sx < fineness; ++sx)
+                    sum += row[(x - left) * fineness + sx];
+            }
+            const double level = sum / (255.0 * fineness * fineness);
+            const double reflected =
+                (inkBlack + (paperWhite - inkBlack) * level) * canvas.at(canvas.light, plane);
+            for (auto& p : planes)
+                p[size_t(y) * size_t(width) + size_t(x)] = float(reflected);
+        }
+}
+
 // The photograph of the canvas through the camera, with lens blur, light, sRGB and noise.
 QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot,
               std::vector<float>* linearOut) {
@@ -554,6 +665,8 @@ QImage expose(const Canvas& canvas, const Homography& toPlane, const Shot& shot,
                     for (int c = 0; c < 3; ++c)
                         planes[c][size_t(y) * size_t(w) + size_t(x)] += float(sample(mm, c) / 4);
                 }
+    for (const PrintedMarker& printed : printedMarkers(shot))
+        overprint(planes, w, h, canvas, toPlane, printed);
     if (shot.blurPx > 0)
         for (auto& p : planes)
             blur(p, w, h, std::max(1, int(std::lround(shot.blurPx * 0.8))));
@@ -615,6 +728,8 @@ Photograph take(const Shot& shot) {
     canvas.width = int(std::ceil((maxX - minX + 6) * canvas.scale));
     canvas.height = int(std::ceil((maxY - minY + 6) * canvas.scale));
     canvas.rgb.resize(size_t(canvas.width) * size_t(canvas.height) * 3);
+    canvas.light.assign(size_t(canvas.width) * size_t(canvas.height), 1);
+    canvas.objects.assign(size_t(canvas.width) * size_t(canvas.height), 0);
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < canvas.width; ++x) {
             const RGB g = groundAt(shot.ground, canvas.toPlane(x, y), shot.seed, shot.groundColour);
