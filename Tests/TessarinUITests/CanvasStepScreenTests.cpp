@@ -1750,3 +1750,38 @@ TEST_F(CanvasStepScreen, CaptionsKeptThroughADragStandWhereAFreshPlacementPutsTh
     ASSERT_TRUE(kept.save(test::outputDir("screens") + "/canvas-captions-kept-through-a-drag.png"));
     EXPECT_TRUE(kept == fresh) << "a kept caption stands elsewhere than a fresh placement puts it";
 }
+
+// A caption retitled on the open stage is measured again: its long title, which below its object
+// would lie on the piece beside it, sends it above, where a stage that measures every caption from
+// nothing puts it, and it reads the new title.
+TEST_F(CanvasStepScreen, ARetitledCaptionStandsAndReadsAsWhenMeasuredAfresh) {
+    canvases().createCanvas("Trench 4, retitled", {ids[0], ids[1]});
+    canvases().beginCanvasEdit();
+    canvases().placeCanvasPiece(ids[0], 0, 0);
+    canvases().placeCanvasPiece(ids[1], 65, 36);
+    canvases().endCanvasEdit();
+    const CanvasItem::Show titleOnly{false, true, false};
+    canvases().setCanvasCaption(ids[0], QString("Rim"), std::nullopt, titleOnly);
+    canvases().setViewport(CanvasViewport{4, 120, 100});
+    test::settle(100);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const QImage shortTitle = stage->grab().toImage();
+
+    canvases().setCanvasCaption(ids[0],
+                                QString("Rim of a storage jar with a rolled lip and two cordons below"),
+                                std::nullopt, titleOnly);
+    test::settle(100);
+    const QImage kept = stage->grab().toImage();
+    // The size labels shown and hidden again: every caption is then measured and drawn from nothing.
+    canvases().setLabels(true);
+    test::settle(100);
+    stage->grab();
+    canvases().setLabels(false);
+    test::settle(100);
+    const QImage fresh = stage->grab().toImage();
+    ASSERT_TRUE(shortTitle.save(test::outputDir("screens") + "/canvas-caption-short-title.png"));
+    ASSERT_TRUE(kept.save(test::outputDir("screens") + "/canvas-caption-retitled.png"));
+    EXPECT_FALSE(kept == shortTitle) << "the new title is not shown";
+    EXPECT_TRUE(kept == fresh) << "the retitled caption differs from one measured afresh";
+}

@@ -632,7 +632,6 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
     const Theme& theme = env_.colors();
     const qreal ratio = devicePixelRatioF();
     const bool plainStage = painter.transform().type() == QTransform::TxNone;
-    std::map<CaptionKey, QImage> kept;
     struct Line {
         QString text;
         QFont font;
@@ -643,6 +642,8 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
         std::vector<Line> lines;
         // The size label: the file name, the object's size in whole millimetres and its margin.
         QString plain, bold, after;
+        CaptionKey key;
+        KeptCaption kept;
     };
     std::vector<Caption> captions;
     for (const CanvasPiece& piece : state.pieces) {
@@ -656,7 +657,7 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             lines.push_back({*piece.note, Fonts::system(11), theme.muted});
         if (lines.empty() && !state.labels)
             continue;
-        Caption caption{piece, std::move(lines), {}, {}, {}};
+        Caption caption{piece, std::move(lines), {}, {}, {}, {}, {}};
         if (state.labels) {
             caption.plain = piece.filename + QStringLiteral("  ");
             std::tie(caption.bold, caption.after) = sizeLabel(piece, state);
@@ -664,6 +665,36 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
         captions.push_back(std::move(caption));
     }
     const QFont labelFont = Fonts::system(11), labelBold = Fonts::system(11, QFont::Bold);
+
+    for (Caption& caption : captions) {
+        caption.key =
+            CaptionKey{ratio, state.grey, state.labels, {caption.plain, caption.bold, caption.after}, {}};
+        for (const Line& line : caption.lines) {
+            std::get<3>(caption.key).append(line.text);
+            std::get<4>(caption.key)
+                .emplace_back(line.font.pointSizeF(), line.font.weight(), line.colour.rgba());
+        }
+        if (const auto found = captions_.find(caption.key); found != captions_.end()) {
+            caption.kept = found->second;
+            continue;
+        }
+        // The caption's own size on the stage, to find it a place over no other piece.
+        const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
+        double blockWidth = 0, blockHeight = 0;
+        for (const Line& line : caption.lines) {
+            const QFontMetricsF metrics(line.font);
+            blockWidth = std::max(blockWidth, metrics.horizontalAdvance(line.text) + (state.grey ? 8 : 0));
+            blockHeight += metrics.height() + 1;
+        }
+        const double labelWidth = state.labels ? labelMetrics.horizontalAdvance(caption.plain) +
+                                                     boldMetrics.horizontalAdvance(caption.bold) +
+                                                     labelMetrics.horizontalAdvance(caption.after) + 14
+                                               : 0;
+        const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
+        caption.kept.size =
+            QSizeF(std::max(blockWidth, labelWidth),
+                   blockHeight + (caption.lines.empty() || !state.labels ? 0 : 3) + labelHeight);
+    }
 
     // The places are worked out on a stage whose canvas origin is its corner, and kept while the
     // pieces, what is seen of them, the captions and the scale stay the same: a pan moves them all.
@@ -696,27 +727,8 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             const QPointF c = piece.centre();
             const QPointF bottom(piece.x + piece.box.center().x(), piece.y + piece.box.bottom());
             const QPointF below = origin.screen(c + turned(bottom - c, piece.r)) + QPointF(0, 22);
-            // The caption's own size on the stage, to find it a place over no other piece.
-            QSizeF size;
-            {
-                const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
-                double blockWidth = 0, blockHeight = 0;
-                for (const Line& line : caption.lines) {
-                    const QFontMetricsF metrics(line.font);
-                    blockWidth =
-                        std::max(blockWidth, metrics.horizontalAdvance(line.text) + (state.grey ? 8 : 0));
-                    blockHeight += metrics.height() + 1;
-                }
-                const double labelWidth = state.labels
-                                              ? labelMetrics.horizontalAdvance(caption.plain) +
-                                                    boldMetrics.horizontalAdvance(caption.bold) +
-                                                    labelMetrics.horizontalAdvance(caption.after) + 14
-                                              : 0;
-                const double labelHeight = state.labels ? labelMetrics.height() + 6 : 0;
-                size = QSizeF(std::max(blockWidth, labelWidth),
-                              blockHeight + (caption.lines.empty() || !state.labels ? 0 : 3) + labelHeight);
-            }
-            toPlace.push_back({piece.objectID, below, objectOutline(piece, origin).boundingRect(), size});
+            toPlace.push_back(
+                {piece.objectID, below, objectOutline(piece, origin).boundingRect(), caption.kept.size});
         }
         captionPlaces_.place(toPlace, seen, view.scale);
         captionPlaceKey_ = std::move(placeKey);
@@ -787,15 +799,8 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             drawCaption(painter, anchor);
             continue;
         }
-        CaptionKey key{ratio, state.grey, state.labels, {plain, bold, after}, {}};
-        for (const Line& line : lines) {
-            std::get<3>(key).append(line.text);
-            std::get<4>(key).emplace_back(line.font.pointSizeF(), line.font.weight(), line.colour.rgba());
-        }
-        QImage caption;
-        if (const auto found = captions_.find(key); found != captions_.end()) {
-            caption = found->second;
-        } else {
+        QImage& caption = captions[i].kept.picture;
+        if (caption.isNull()) {
             // Wide enough for the 400-point text lines, the label and the grey backing.
             const QFontMetricsF labelMetrics(labelFont), boldMetrics(labelBold);
             double width = 0, height = state.labels ? labelMetrics.height() + 6 + 3 : 0;
@@ -817,10 +822,12 @@ void CanvasStage::paintCaptions(QPainter& painter, const CanvasViewport& view) {
             drawing.setRenderHint(QPainter::Antialiasing);
             drawCaption(drawing, QPointF(pixels.width(), pixels.height()) / ratio / 2);
         }
-        kept[key] = caption;
         const QPointF corner = anchor * ratio - QPointF(caption.width(), caption.height()) / 2;
         painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / ratio, caption);
     }
+    std::map<CaptionKey, KeptCaption> kept;
+    for (Caption& caption : captions)
+        kept[caption.key] = std::move(caption.kept);
     captions_ = std::move(kept);
 }
 

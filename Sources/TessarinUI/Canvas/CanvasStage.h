@@ -216,10 +216,16 @@ private:
     std::map<PictureKey, QImage> scaledPictures_;
     // Photographs cut to their silhouettes, by the two pictures' cache keys.
     std::map<std::pair<qint64, qint64>, QImage> cutOuts_;
-    // Piece captions as they were last drawn, by device pixel ratio, grey stage, size label, their
-    // texts, and each text line's point size, weight and colour.
+    // Piece captions as they were last shown, by device pixel ratio, grey stage, size label, their
+    // texts, and each text line's point size, weight and colour: each one's size on the stage, and
+    // its picture once drawn on a stage that is not turned or scaled. Measuring the texts of every
+    // caption on every frame of a drag took longer than placing them.
     using CaptionKey = std::tuple<qreal, bool, bool, QStringList, std::vector<std::tuple<qreal, int, QRgb>>>;
-    std::map<CaptionKey, QImage> captions_;
+    struct KeptCaption {
+        QSizeF size;
+        QImage picture;
+    };
+    std::map<CaptionKey, KeptCaption> captions_;
     // What the captions' places were worked out from: the pieces, the cache keys of the silhouettes
     // they were seen by, the size labels, the label and grey switches and the scale.
     struct CaptionPlaceKey {
