@@ -322,21 +322,18 @@ KeyedRows::Row MetadataForm::entryRow(const QString& key, const MetadataField& f
                  : nullptr};
 }
 
-KeyedRows::Row MetadataForm::plainRow(const QString& key, const QString& state,
-                                      std::function<QWidget*()> make) {
-    auto [was, fresh] = rowStates_.try_emplace(key, state);
-    const bool changed = !fresh && was->second != state;
-    was->second = state;
-    return {key, changed, std::move(make), nullptr};
+KeyedRows::Row MetadataForm::fixedRow(const QString& key, std::function<QWidget*()> make) {
+    return {key, false, std::move(make), nullptr};
 }
 
-QWidget* MetadataForm::themePicker(const RecordTheme& theme, const std::optional<QString>& ownTheme,
-                                   QWidget* parent) {
+QWidget* MetadataForm::themePicker(QWidget* parent) {
     QWidget* block = column(4, parent);
     const RecordThemes& themes = model_.part<RecordThemes>();
-    auto* box = new ChoiceBox(
-        theme.name() + (ownTheme ? QString() : QStringLiteral(" — library default")),
-        [this, ownTheme, &themes](QMenu& menu) {
+    // The themes and the record's own one as they stand when the menu opens.
+    themeBox_ = new ChoiceBox(
+        QString(),
+        [this, &themes](QMenu& menu) {
+            const std::optional<QString> ownTheme = facts_.ownTheme;
             connect(ticked(menu,
                            QStringLiteral("Library default (") + themes.libraryTheme().name() +
                                QStringLiteral(")"),
@@ -351,23 +348,32 @@ QWidget* MetadataForm::themePicker(const RecordTheme& theme, const std::optional
                         });
         },
         env_, block);
-    box->setObjectName(QStringLiteral("themePicker"));
-    block->layout()->addWidget(box);
-    if (theme.source == RecordTheme::Source::archive)
-        block->layout()->addWidget(
-            new Hint(QStringLiteral(
-                         "Your organisation’s schema, kept in the archive and edited on the web; version ") +
-                         (theme.archiveVersion ? QString::number(*theme.archiveVersion) : theme.version()) +
-                         QStringLiteral("."),
-                     env_, std::nullopt, block));
-    block->layout()->addWidget(new Hint(
-        ownTheme
-            ? QStringLiteral("Required fields (★) drive the validation light. Changing theme moves and "
-                             "deletes nothing.")
-            : QStringLiteral("Required fields (★) drive the validation light. Settings › Schemas adds themes "
-                             "and sets the default."),
-        env_, std::nullopt, block));
+    themeBox_->setObjectName(QStringLiteral("themePicker"));
+    block->layout()->addWidget(themeBox_);
+    themeArchive_ = new Hint(QString(), env_, std::nullopt, block);
+    block->layout()->addWidget(themeArchive_);
+    themeNote_ = new Hint(QString(), env_, std::nullopt, block);
+    block->layout()->addWidget(themeNote_);
+    setThemePicker();
     return block;
+}
+
+void MetadataForm::setThemePicker() {
+    const RecordTheme theme = this->theme();
+    const bool own = facts_.ownTheme.has_value();
+    themeBox_->setText(theme.name() + (own ? QString() : QStringLiteral(" — library default")));
+    const bool archive = theme.source == RecordTheme::Source::archive;
+    themeArchive_->setVisible(archive);
+    if (archive)
+        themeArchive_->setText(
+            QStringLiteral(
+                "Your organisation’s schema, kept in the archive and edited on the web; version ") +
+            (theme.archiveVersion ? QString::number(*theme.archiveVersion) : theme.version()) +
+            QStringLiteral("."));
+    themeNote_->setText(own ? QStringLiteral("Required fields (★) drive the validation light. Changing theme "
+                                             "moves and deletes nothing.")
+                            : QStringLiteral("Required fields (★) drive the validation light. Settings › "
+                                             "Schemas adds themes and sets the default."));
 }
 
 QWidget* MetadataForm::exifButton(QWidget* parent) {
@@ -400,11 +406,9 @@ void MetadataForm::showFacts(const RecordFacts& facts) {
     showForm();
 }
 
-// The rows in their order, each kept by its key: an entry is set in place, a block whose contents
-// changed is made again, a field that no longer shows goes.
+// The rows in their order, each kept by its key and set in place; a field that no longer shows goes.
 void MetadataForm::showForm() {
     const RecordTheme theme = this->theme();
-    const std::optional<QString>& ownTheme = facts_.ownTheme;
     const std::vector<MetadataField> fields = RecordForm::fields(theme);
     std::set<QString> partnerKeys;
     for (const MetadataField& field : fields)
@@ -431,22 +435,16 @@ void MetadataForm::showForm() {
          [this](QWidget*) { rename_->setText(facts_.filename); }});
     if (const auto inventory = Metadata::field(QStringLiteral("inventory_no")))
         listed.push_back(entryRow(QStringLiteral("field:inventory_no"), *inventory, fields, false));
-    const QString themeState =
-        QStringList{theme.id(),
-                    theme.name(),
-                    theme.version(),
-                    QString::number(int(theme.source)),
-                    theme.archiveVersion ? QString::number(*theme.archiveVersion) : QString(),
-                    ownTheme.value_or(QStringLiteral("—"))}
-            .join(QChar(0x1f));
-    listed.push_back(plainRow(QStringLiteral("theme"), themeState, [this, theme, ownTheme] {
-        return labelledField(QStringLiteral("Theme"), false, themePicker(theme, ownTheme, nullptr), env_,
-                             content_);
-    }));
-    listed.push_back(plainRow(QStringLiteral("template"), QString(), [this] {
+    listed.push_back({QStringLiteral("theme"), true,
+                      [this] {
+                          return labelledField(QStringLiteral("Theme"), false, themePicker(nullptr), env_,
+                                               content_);
+                      },
+                      [this](QWidget*) { setThemePicker(); }});
+    listed.push_back(fixedRow(QStringLiteral("template"), [this] {
         return labelledField(QStringLiteral("Template"), false, templateRow(nullptr), env_, content_);
     }));
-    listed.push_back(plainRow(QStringLiteral("exif"), QString(), [this] { return exifButton(content_); }));
+    listed.push_back(fixedRow(QStringLiteral("exif"), [this] { return exifButton(content_); }));
 
     for (const FormSection& section : RecordForm::sections(theme)) {
         std::vector<const MetadataField*> shown;
@@ -456,24 +454,20 @@ void MetadataForm::showForm() {
                 shown.push_back(&field);
         if (shown.empty())
             continue;
-        listed.push_back(plainRow(QStringLiteral("heading:") + section.title, QString(),
+        listed.push_back(fixedRow(QStringLiteral("heading:") + section.title,
                                   [this, title = section.title] { return subheading(title, content_); }));
         for (const MetadataField* field : shown)
             listed.push_back(entryRow(QStringLiteral("field:") + field->key, *field, fields, false));
     }
-    if (!facts_.outsideTheme.empty()) {
-        QStringList outside{showOther_ ? QStringLiteral("open") : QStringLiteral("folded")};
-        for (const OutsideValue& value : facts_.outsideTheme)
-            outside << value.label << value.value;
-        listed.push_back(plainRow(QStringLiteral("other"), outside.join(QChar(0x1f)),
-                                  [this] { return otherThemes(content_); }));
-    }
-    listed.push_back(plainRow(QStringLiteral("customHeading"), QString(),
+    if (!facts_.outsideTheme.empty())
+        listed.push_back({QStringLiteral("other"), true, [this] { return otherThemes(content_); },
+                          [this](QWidget*) { setOtherThemes(); }});
+    listed.push_back(fixedRow(QStringLiteral("customHeading"),
                               [this] { return subheading(QStringLiteral("Custom fields"), content_); }));
     for (const MetadataField& field : facts_.customFields)
         listed.push_back(entryRow(QStringLiteral("custom:") + field.key, field, {}, true));
-    listed.push_back(plainRow(QStringLiteral("customAdd"), facts_.customFields.empty() ? "none" : "some",
-                              [this] { return customAdd(content_); }));
+    listed.push_back({QStringLiteral("customAdd"), true, [this] { return customAdd(content_); },
+                      [this](QWidget*) { setCustomAdd(); }});
     rows_.show(listed);
 
     // What went with its row is forgotten, so that a row made again later starts afresh.
@@ -481,7 +475,6 @@ void MetadataForm::showForm() {
     for (const KeyedRows::Row& row : listed)
         keys.insert(row.key);
     std::erase_if(entries_, [&keys](const auto& each) { return !keys.count(each.first); });
-    std::erase_if(rowStates_, [&keys](const auto& each) { return !keys.count(each.first); });
 }
 
 } // namespace tessarin
