@@ -201,4 +201,23 @@ TEST_F(KeptWorkRecordForm, TheAddFieldButtonStandsWhenTheFirstCustomFieldIsAdded
     expectTypingKept();
 }
 
+TEST_F(KeptWorkRecordForm, ACustomFieldRemovedElsewhereWhileTypedInHandsTheKeysToNoOtherField) {
+    const QString context =
+        addCustomField(TessarinLibrary::open(root, false)->catalog(), "Context", FieldType::text, {});
+    QWidget& shown = openForm();
+    ASSERT_NO_FATAL_FAILURE(typeInto(shown, context));
+    const QPointer<CommitField> title = formField(shown, "title");
+    ASSERT_NE(title, nullptr);
+
+    RecordForms::removeCustomField(model(), context);
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, context) == nullptr; })) << "the field goes";
+    publishUnrelated();
+
+    QWidget* const focused = QApplication::focusWidget();
+    EXPECT_FALSE(focused && shown.isAncestorOf(focused))
+        << "the keys do not pass on to another part of the form, where the next keystroke would land";
+    EXPECT_EQ(scroll->value(), offset) << "the panel does not scroll to another field";
+    EXPECT_EQ(formField(shown, "title"), title.data()) << "the other fields stand";
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -60,21 +61,41 @@ TEST(KeyedRows, TheRowBeingEditedMissesRefreshesUntilReleased) {
     EXPECT_EQ(list.made, 1);
 }
 
-TEST(KeyedRows, AKeptRowThatCannotBeSetIsMadeAgainOnceReleased) {
+TEST(KeyedRows, ARowItsWidgetCannotShowComesAnewUnderAFreshKeyWhileTheOldOneGoes) {
+    Listing list;
+    list.rows.show(
+        {list.row(list.rows.freshKey("a", false), "Amphora", false), list.row("b", "Bowl", false)});
+    const QPointer<QWidget> amphora = list.rows.widget("a");
+    QWidget* const bowl = list.rows.widget("b");
+    const QString renewed = list.rows.freshKey("a", true);
+    ASSERT_NE(renewed, "a");
+    list.rows.show({list.row(renewed, "Amphora, lid", false), list.row("b", "Bowl", false)});
+    EXPECT_EQ(list.made, 3);
+    EXPECT_EQ(list.text(renewed), "Amphora, lid");
+    EXPECT_EQ(list.box->indexOf(list.rows.widget(renewed)), 0) << "the new row stands where the old one did";
+    EXPECT_EQ(list.rows.widget("b"), bowl);
+    EXPECT_EQ(list.rows.widget("a"), nullptr);
+    ASSERT_FALSE(amphora.isNull());
+    EXPECT_TRUE(amphora->isHidden()) << "the old row is out of sight at once";
+    EXPECT_EQ(list.rows.freshKey("a", false), renewed) << "the row stands under its new key";
+    list.rows.show({list.row(renewed, "Amphora, lid", false), list.row("b", "Bowl", false)});
+    EXPECT_EQ(list.made, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(amphora.isNull()) << "and deleted once the event loop is free";
+}
+
+TEST(KeyedRows, AChangedRowWithoutAnUpdateKeepsItsWidget) {
     Listing list;
     KeyedRows::Row plain{"a", false, [&] {
                              ++list.made;
                              return new QLabel("Amphora");
                          }};
     list.rows.show({plain});
-    list.rows.keep("a");
+    QWidget* const shown = list.rows.widget("a");
     plain.changed = true;
     list.rows.show({plain});
     EXPECT_EQ(list.made, 1);
-    list.rows.release("a");
-    plain.changed = false;
-    list.rows.show({plain});
-    EXPECT_EQ(list.made, 2);
+    EXPECT_EQ(list.rows.widget("a"), shown);
 }
 
 class ObjectSubscriptionTest : public ModelTest {};

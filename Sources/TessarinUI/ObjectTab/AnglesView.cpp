@@ -184,17 +184,16 @@ void AnglesView::showFacts(const ObjectPartsFacts& facts) {
     if (now.views.size() >= 2)
         for (const AngleView& view : now.views) {
             const bool hero = view.id == now.heroID;
-            auto* shown = static_cast<Row*>(shown_.widget(QString::number(view.id)));
-            listed.push_back({QString::number(view.id), !listed_ || !shown || shown->differs(view, hero),
-                              [this, view] { return row(view); },
-                              shown && shown->fits(view, hero)
-                                  ? std::function<void(QWidget*)>(
-                                        [view](QWidget* made) { static_cast<Row*>(made)->set(view); })
-                                  : nullptr});
+            const QString id = QString::number(view.id);
+            const auto* was = static_cast<Row*>(shown_.widget(shown_.freshKey(id, false)));
+            // A row that cannot show the picture is made anew under a new key.
+            const QString key = shown_.freshKey(id, was && !was->fits(view, hero));
+            const auto* shown = static_cast<Row*>(shown_.widget(key));
+            listed.push_back({key, shown && shown->differs(view, hero), [this, view] { return row(view); },
+                              [view](QWidget* made) { static_cast<Row*>(made)->set(view); }});
         }
     group_ = now;
     shown_.show(listed);
-    listed_ = true;
     rows_->setVisible(!listed.empty());
     hint_->setVisible(showsHint());
     picker_->setValues(ownSide(), takenSides());

@@ -54,7 +54,6 @@ private:
     AnglePicker* picker_;
     QWidget* rows_;
     KeyedRows shown_;
-    bool listed_ = false;
     LinkSearch* search_;
 };
 

@@ -99,18 +99,18 @@ void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
         return account && account->organisation;
     };
     std::vector<KeyedRows::Row> listed;
+    // The private row of another kind of account, and a shape of another type, are made anew under
+    // a new key.
     listed.push_back(
-        {QStringLiteral("private"),
+        {rows_.freshKey(QStringLiteral("private"),
+                        built_ && organised(now.account) != organised(shown_.account)),
          !built_ || now.note != shown_.note || now.shared != shown_.shared || now.account != shown_.account,
          [this, note = now.note, shared = now.shared, account = now.account] {
              return privateRow(note, shared, account);
          },
-         organised(now.account) == organised(shown_.account)
-             ? std::function<void(QWidget*)>(
-                   [this, note = now.note, shared = now.shared, account = now.account](QWidget* row) {
-                       setPrivateRow(row, note, shared, account);
-                   })
-             : nullptr});
+         [this, note = now.note, shared = now.shared, account = now.account](QWidget* row) {
+             setPrivateRow(row, note, shared, account);
+         }});
     for (const ObjectNote& pinned : now.notes) {
         const auto before = std::find_if(shown_.notes.begin(), shown_.notes.end(),
                                          [&](const ObjectNote& was) { return was.id == pinned.id; });
@@ -124,12 +124,10 @@ void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
         const auto before = std::find_if(shown_.shapes.begin(), shown_.shapes.end(),
                                          [&](const AnnotationRow& was) { return was.id == shape.id; });
         const bool known = before != shown_.shapes.end();
-        listed.push_back(
-            {QStringLiteral("shape:") + QString::number(shape.id), !known || !(*before == shape),
-             [this, shape] { return shapeRow(shape); },
-             known && before->type == shape.type
-                 ? std::function<void(QWidget*)>([this, shape](QWidget* row) { setShapeLabel(row, shape); })
-                 : nullptr});
+        listed.push_back({rows_.freshKey(QStringLiteral("shape:") + QString::number(shape.id),
+                                         known && before->type != shape.type),
+                          !known || !(*before == shape), [this, shape] { return shapeRow(shape); },
+                          [this, shape](QWidget* row) { setShapeLabel(row, shape); }});
     }
     rows_.show(listed);
     built_ = true;

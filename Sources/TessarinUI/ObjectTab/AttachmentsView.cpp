@@ -253,15 +253,15 @@ void AttachmentsView::refresh() {
 void AttachmentsView::showFacts(const ObjectPartsFacts& facts) {
     std::vector<KeyedRows::Row> listed;
     for (const AttachmentRow& attachment : facts.attachments) {
-        const QString key = QString::number(attachment.id);
+        const QString id = QString::number(attachment.id);
+        const auto* was = static_cast<AttachmentLine*>(shown_.widget(shown_.freshKey(id, false)));
+        // A row that cannot show the attachment is made anew under a new key.
+        const QString key = shown_.freshKey(id, was && !was->fits(attachment));
         const auto* line = static_cast<AttachmentLine*>(shown_.widget(key));
-        listed.push_back({key, !line || !(line->shown == attachment),
-                          [this, attachment] { return row(attachment, rowsBox_); },
-                          line && line->fits(attachment)
-                              ? std::function<void(QWidget*)>([attachment](QWidget* made) {
-                                    static_cast<AttachmentLine*>(made)->set(attachment);
-                                })
-                              : nullptr});
+        listed.push_back(
+            {key, line && !(line->shown == attachment),
+             [this, attachment] { return row(attachment, rowsBox_); },
+             [attachment](QWidget* made) { static_cast<AttachmentLine*>(made)->set(attachment); }});
     }
     shown_.show(listed);
     rows_ = facts.attachments;

@@ -100,14 +100,14 @@ void FragmentView::showGroup(const std::optional<FragmentGroup>& group) {
         const auto before = std::find_if(others_.begin(), others_.end(),
                                          [&](const FragmentMember& was) { return was.id == member.id; });
         const bool known = before != others_.end();
-        listed.push_back({QString::number(member.id), !known || !(*before == member),
-                          [this, member] { return pieceRow(member); },
-                          known && before->thumbPath == member.thumbPath
-                              ? std::function<void(QWidget*)>([member](QWidget* row) {
-                                    row->findChild<MiddleElidedLabel*>(QStringLiteral("piece"))
-                                        ->setFullText(member.filename);
-                                })
-                              : nullptr});
+        // A new picture of the piece makes its row anew under a new key.
+        listed.push_back(
+            {shownPieces_.freshKey(QString::number(member.id),
+                                   known && before->thumbPath != member.thumbPath),
+             !known || !(*before == member), [this, member] { return pieceRow(member); },
+             [member](QWidget* row) {
+                 row->findChild<MiddleElidedLabel*>(QStringLiteral("piece"))->setFullText(member.filename);
+             }});
     }
     shownPieces_.show(listed);
     pieces_->setVisible(!others.empty());

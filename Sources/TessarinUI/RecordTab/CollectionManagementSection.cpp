@@ -175,13 +175,15 @@ public:
                                        ? QStringLiteral("Replace the record")
                                        : QStringLiteral("Add an entry"));
         nothing_->setVisible(unfolded && own.empty());
+        // An entry that reads otherwise is made anew under a new key.
         std::vector<KeyedRows::Row> listed;
         if (unfolded)
             for (const ProcedureEntry& entry : own) {
                 const auto was = shown_.find(entry.id);
                 listed.push_back(
-                    {QString::number(entry.id),
-                     was == shown_.end() || !(was->second == entry) || levels != levels_,
+                    {rows_.freshKey(QString::number(entry.id),
+                                    was != shown_.end() && (!(was->second == entry) || levels != levels_)),
+                     false,
                      [&entryRow, &procedure, entry, this] { return entryRow(procedure, entry, entries_); },
                      nullptr});
             }

@@ -309,17 +309,18 @@ void MetadataForm::setEntry(Entry& entry) {
     entry.state = entryState(field, entry.partner);
 }
 
+// An entry is kept while its field reads as it did; a field that now reads otherwise (another label,
+// type or partner) is made anew under a new key.
 KeyedRows::Row MetadataForm::entryRow(const QString& key, const MetadataField& field,
                                       const std::vector<MetadataField>& partners, bool custom) {
     const std::optional<MetadataField> partner = partnerOf(field, partners);
-    const auto known = entries_.find(key);
+    const auto known = entries_.find(rows_.freshKey(key, false));
     const bool same =
         known != entries_.end() && known->second.field == field && known->second.partner == partner;
-    const bool changed = !same || known->second.state != entryState(field, partner);
-    return {key, changed,
-            [this, key, field, partner, custom] { return makeEntry(key, field, partner, custom); },
-            same ? std::function<void(QWidget*)>([this, key](QWidget*) { setEntry(entries_.at(key)); })
-                 : nullptr};
+    const QString rowKey = rows_.freshKey(key, known != entries_.end() && !same);
+    return {rowKey, same && known->second.state != entryState(field, partner),
+            [this, rowKey, field, partner, custom] { return makeEntry(rowKey, field, partner, custom); },
+            [this, rowKey](QWidget*) { setEntry(entries_.at(rowKey)); }};
 }
 
 KeyedRows::Row MetadataForm::fixedRow(const QString& key, std::function<QWidget*()> make) {

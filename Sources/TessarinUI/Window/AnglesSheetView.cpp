@@ -199,14 +199,14 @@ void AnglesSheetView::showViews() {
     std::vector<KeyedRows::Row> rows;
     for (const AngleView& view : angles->views) {
         const bool hero = view.id == angles->heroID;
-        const QString key = QString::number(view.id);
+        const QString id = QString::number(view.id);
+        const auto* was = static_cast<const AnglesSheetCell*>(cells_->widget(cells_->freshKey(id, false)));
+        // A square that cannot show the view is made anew under a new key.
+        const QString key = cells_->freshKey(id, was && !was->canShow(view, hero));
         const auto* shown = static_cast<const AnglesSheetCell*>(cells_->widget(key));
-        KeyedRows::Row row{key, shown && !shown->shows(view, hero), [this, view, hero] {
-                               return new AnglesSheetCell(model_, env_, view, hero, this);
-                           }};
-        if (shown && shown->canShow(view, hero))
-            row.update = [view](QWidget* cell) { static_cast<AnglesSheetCell*>(cell)->set(view); };
-        rows.push_back(std::move(row));
+        rows.push_back({key, shown && !shown->shows(view, hero),
+                        [this, view, hero] { return new AnglesSheetCell(model_, env_, view, hero, this); },
+                        [view](QWidget* cell) { static_cast<AnglesSheetCell*>(cell)->set(view); }});
     }
     cells_->show(rows);
     int at = 0;
