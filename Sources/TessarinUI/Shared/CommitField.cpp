@@ -91,6 +91,10 @@ QString CommitField::draft() const {
     return editor_ ? editor_->text() : text_;
 }
 
+void CommitField::setPlaceholder(const QString& placeholder) {
+    (editor_ ? editor_ : still_)->setPlaceholderText(placeholder);
+}
+
 QString CommitField::placeholder() const {
     return editor_ ? editor_->placeholderText() : still_->placeholderText();
 }

@@ -28,6 +28,7 @@ public:
     const QString& text() const { return text_; }
     QString draft() const;
     QString placeholder() const;
+    void setPlaceholder(const QString& placeholder);
     // What Return does: reports the draft when it differs from the owner's value.
     void commitDraft();
     // The editable field; none in a snapshot.
