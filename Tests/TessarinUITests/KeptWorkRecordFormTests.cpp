@@ -5,6 +5,7 @@
 #include "KeptWorkFixture.h"
 #include "KeptWorkThemeSwitch.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
+#include "TessarinCatalog/Database/Connection.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -218,6 +220,43 @@ TEST_F(KeptWorkRecordForm, ACustomFieldRemovedElsewhereWhileTypedInHandsTheKeysT
         << "the keys do not pass on to another part of the form, where the next keystroke would land";
     EXPECT_EQ(scroll->value(), offset) << "the panel does not scroll to another field";
     EXPECT_EQ(formField(shown, "title"), title.data()) << "the other fields stand";
+}
+
+// A custom field renamed and turned into a list of choices elsewhere keeps its entry: the new label
+// and the list's box show in it, in place of the text field, while the user types in another field.
+TEST_F(KeptWorkRecordForm, ACustomFieldOfAnotherLabelAndTypeIsSetInItsOwnEntry) {
+    const auto library = TessarinLibrary::open(root, false);
+    const QString context = addCustomField(library->catalog(), "Context", FieldType::text, {});
+    const QString grade = addCustomField(library->catalog(), "Grade", FieldType::text, {});
+    QWidget& shown = openForm();
+    const QPointer<CommitField> text = formField(shown, grade);
+    ASSERT_NE(text, nullptr);
+    // The entry: the labelled field the text field stands in, first in its column.
+    const QPointer<QWidget> entry = text->parentWidget()->parentWidget();
+    auto* label = entry->findChild<QLabel*>(QStringLiteral("fieldLabel"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text(), "Grade");
+    ASSERT_NO_FATAL_FAILURE(typeInto(shown, context));
+
+    model().library().catalog().writer().write([&](Connection& db) {
+        db.execute(
+            QStringLiteral("UPDATE custom_fields SET type = 'select', options_json = '[\"Fine\",\"Coarse\"]' "
+                           "WHERE key = ?"),
+            {grade});
+    });
+    RecordForms::renameCustomField(model(), grade, QStringLiteral("Ware grade"));
+    ASSERT_TRUE(test::waitUntil([&] { return label->text() == "Ware grade"; }))
+        << "the new label shows on the field's own entry";
+    publishUnrelated();
+
+    ASSERT_FALSE(entry.isNull()) << "the entry was made again";
+    auto* choice = entry->findChild<ChoiceBox*>(QStringLiteral("choice:") + grade);
+    ASSERT_NE(choice, nullptr) << "the entry holds a box for the list";
+    EXPECT_TRUE(choice->isVisible());
+    EXPECT_EQ(choice->text(), "—");
+    ASSERT_FALSE(text.isNull());
+    EXPECT_FALSE(text->isVisible()) << "the text field gives way to the list";
+    expectTypingKept();
 }
 
 } // namespace

@@ -129,12 +129,31 @@ void openForm(AppModel& model, const QString& procedure, qint64 object, std::opt
     model.part<WindowState>().setProcedureForm(ProcedureForm{procedure, {object}, entry});
 }
 
+// Sets an entry's row to the entry as it is now: its date, values, the other objects it is on, and the
+// words of its remove action.
+void setEntryRow(QWidget* row, const Procedure& procedure, const ProcedureEntry& entry,
+                 const StorageLevels& levels) {
+    row->findChild<QLabel*>(QStringLiteral("date"))->setText(entry.date);
+    row->findChild<QLabel*>(QStringLiteral("values"))->setText(entryText(procedure, entry, levels));
+    auto* others = row->findChild<QLabel*>(QStringLiteral("others"));
+    const int count = entry.objectCount - 1;
+    others->setVisible(count >= 1);
+    others->setText(QStringLiteral("with %1 other object%2").arg(count).arg(count == 1 ? "" : "s"));
+    auto* remove = row->findChild<QAction*>(QStringLiteral("remove"));
+    remove->setText(entry.objectCount < 2 ? QStringLiteral("Remove")
+                                          : QStringLiteral("Remove for This Object"));
+    giveMnemonics(static_cast<QMenu*>(remove->parent()));
+}
+
 // One procedure: its header with the count and the add button, and while unfolded its entries, each
-// row kept by its entry and made again only when the entry changed.
+// row kept by its entry and set in place when the entry changed.
 class ProcedureBlock : public QWidget {
 public:
-    using EntryRow =
-        std::function<QWidget*(const Procedure& procedure, const ProcedureEntry& entry, QWidget* parent)>;
+    struct EntryRow {
+        std::function<QWidget*(const Procedure& procedure, const ProcedureEntry& entry, QWidget* parent)>
+            make;
+        std::function<void(QWidget* row, const Procedure& procedure, const ProcedureEntry& entry)> set;
+    };
     ProcedureBlock(const Procedure& procedure, const Theme& theme, std::function<void()> fold,
                    std::function<void()> add, QWidget* parent)
         : QWidget(parent), entries_(column(4, this)), rows_(static_cast<QVBoxLayout*>(entries_->layout())) {
@@ -175,17 +194,17 @@ public:
                                        ? QStringLiteral("Replace the record")
                                        : QStringLiteral("Add an entry"));
         nothing_->setVisible(unfolded && own.empty());
-        // An entry that reads otherwise is made anew under a new key.
         std::vector<KeyedRows::Row> listed;
         if (unfolded)
             for (const ProcedureEntry& entry : own) {
                 const auto was = shown_.find(entry.id);
                 listed.push_back(
-                    {rows_.freshKey(QString::number(entry.id),
-                                    was != shown_.end() && (!(was->second == entry) || levels != levels_)),
-                     false,
-                     [&entryRow, &procedure, entry, this] { return entryRow(procedure, entry, entries_); },
-                     nullptr});
+                    {QString::number(entry.id),
+                     was == shown_.end() || !(was->second == entry) || levels != levels_,
+                     [&entryRow, &procedure, entry, this] {
+                         return entryRow.make(procedure, entry, entries_);
+                     },
+                     [set = entryRow.set, procedure, entry](QWidget* row) { set(row, procedure, entry); }});
             }
         rows_.show(listed);
         shown_.clear();
@@ -346,10 +365,13 @@ void CollectionManagementSection::showShown() {
 
     const std::vector<Procedure> procedures = shown(shown_.enabled, entries);
     noProcedures_->setVisible(procedures.empty());
-    const ProcedureBlock::EntryRow entryRow = [this, levels](const Procedure& procedure,
-                                                             const ProcedureEntry& entry, QWidget* parent) {
-        return this->entryRow(procedure, entry, levels, parent);
-    };
+    const ProcedureBlock::EntryRow entryRow{
+        [this, levels](const Procedure& procedure, const ProcedureEntry& entry, QWidget* parent) {
+            return this->entryRow(procedure, entry, levels, parent);
+        },
+        [levels](QWidget* row, const Procedure& procedure, const ProcedureEntry& entry) {
+            setEntryRow(row, procedure, entry, levels);
+        }};
     std::vector<KeyedRows::Row> listed;
     for (const Procedure& procedure : procedures) {
         std::vector<ProcedureEntry> own;
@@ -383,18 +405,17 @@ QWidget* CollectionManagementSection::entryRow(const Procedure& procedure, const
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(15, 0, 0, 0);
     layout->setSpacing(6);
-    auto* date = sectionText(entry.date, 11, QFont::Normal, theme, &Theme::muted, row);
+    auto* date = sectionText(QString(), 11, QFont::Normal, theme, &Theme::muted, row);
+    date->setObjectName(QStringLiteral("date"));
     date->setFixedWidth(72);
     layout->addWidget(date, 0, Qt::AlignTop);
     auto* texts = column(1, row);
-    texts->layout()->addWidget(
-        sectionText(entryText(procedure, entry, levels), 11, QFont::Normal, theme, &Theme::ink, texts));
-    if (entry.objectCount >= 2) {
-        const int others = entry.objectCount - 1;
-        texts->layout()->addWidget(
-            sectionText(QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"), 10,
-                        QFont::Normal, theme, &Theme::stone, texts));
-    }
+    auto* values = sectionText(QString(), 11, QFont::Normal, theme, &Theme::ink, texts);
+    values->setObjectName(QStringLiteral("values"));
+    texts->layout()->addWidget(values);
+    auto* others = sectionText(QString(), 10, QFont::Normal, theme, &Theme::stone, texts);
+    others->setObjectName(QStringLiteral("others"));
+    texts->layout()->addWidget(others);
     layout->addWidget(texts, 1);
     auto* more = new QToolButton(row);
     more->setObjectName(QStringLiteral("more"));
@@ -407,12 +428,11 @@ QWidget* CollectionManagementSection::entryRow(const Procedure& procedure, const
     const qint64 entryId = entry.id;
     menu->addAction(QStringLiteral("Edit…"), this,
                     [this, id, entryId] { openForm(model_, id, id_, entryId); });
-    menu->addAction(entry.objectCount < 2 ? QStringLiteral("Remove")
-                                          : QStringLiteral("Remove for This Object"),
-                    this, [this, entryId] { removeProcedureEntry(model_, entryId, id_); });
-    giveMnemonics(menu);
+    menu->addAction(QString(), this, [this, entryId] { removeProcedureEntry(model_, entryId, id_); })
+        ->setObjectName(QStringLiteral("remove"));
     more->setMenu(menu);
     layout->addWidget(more, 0, Qt::AlignTop);
+    setEntryRow(row, procedure, entry, levels);
     return row;
 }
 

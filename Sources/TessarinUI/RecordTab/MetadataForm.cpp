@@ -144,27 +144,73 @@ QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
     return label;
 }
 
-QWidget* MetadataForm::input(const MetadataField& field, Entry& entry, QWidget* parent) {
-    switch (field.type) {
-    case FieldType::text:
-    case FieldType::number:
-    case FieldType::date:
-    case FieldType::year: {
-        auto* commit = new CommitField(
-            QString(), FieldPlaceholder::text(field.key, field.type),
-            [this, field](const QString& text) { save(field, text); }, env_, parent);
-        commit->setObjectName(QStringLiteral("field:") + field.key);
-        entry.text = commit;
-        return commit;
+// The editor the entry's field wants, made on its first need and shown; the entry's other editors,
+// made for a field that read otherwise before, stand hidden with what they hold.
+void MetadataForm::showEditor(const QString& key, Entry& entry) {
+    const MetadataField& field = entry.field;
+    const bool texty = field.type == FieldType::text || field.type == FieldType::number ||
+                       field.type == FieldType::date || field.type == FieldType::year;
+    auto* content = static_cast<QVBoxLayout*>(entry.content->layout());
+    if (entry.partner && !entry.span) {
+        entry.span = new YearSpanView(
+            QString(), QString(), QString(), QString(),
+            [this, key](const QString& from, const QString& to) {
+                const auto shown = entries_.find(key);
+                if (shown != entries_.end() && shown->second.partner)
+                    saveSpan(shown->second.field, from, *shown->second.partner, to);
+            },
+            env_, entry.content);
+        entry.span->setFieldNames(QStringLiteral("span:") + field.key);
+        content->insertWidget(0, entry.span);
+    } else if (!entry.partner && texty && !entry.text) {
+        entry.text = new CommitField(
+            QString(), QString(),
+            [this, key](const QString& text) {
+                if (const auto shown = entries_.find(key); shown != entries_.end())
+                    save(shown->second.field, text);
+            },
+            env_, entry.content);
+        entry.text->setObjectName(QStringLiteral("field:") + field.key);
+        content->insertWidget(0, entry.text);
+    } else if (!entry.partner && !texty && !entry.choiceRow) {
+        entry.choiceRow = choiceRow(key, entry);
+        content->insertWidget(0, entry.choiceRow);
     }
-    case FieldType::select:
-    case FieldType::vocab:
-        break;
+    if (entry.span) {
+        entry.span->setVisible(entry.partner.has_value());
+        if (entry.partner)
+            entry.span->setLabels(field.label, entry.partner->label);
     }
+    if (entry.text) {
+        entry.text->setVisible(!entry.partner && texty);
+        entry.text->setPlaceholder(FieldPlaceholder::text(field.key, field.type));
+    }
+    if (entry.choiceRow) {
+        entry.choiceRow->setVisible(!entry.partner && !texty);
+        entry.addTerm->setVisible(field.type == FieldType::vocab);
+    }
+    setFieldLabel(entry.widget, entry.partner ? pairLabel(field.label, entry.partner->label) : field.label,
+                  field.required, env_);
+}
+
+// The choices of a list or a vocabulary, and for a vocabulary the button that adds a term.
+QWidget* MetadataForm::choiceRow(const QString& key, Entry& entry) {
+    const auto fieldOf = [this, key]() -> const MetadataField* {
+        const auto shown = entries_.find(key);
+        return shown == entries_.end() ? nullptr : &shown->second.field;
+    };
+    auto* row = new QWidget(entry.content);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
     // The choices as the record's facts hold them when the menu opens.
-    auto* box = new ChoiceBox(
+    entry.choice = new ChoiceBox(
         QString(),
-        [this, field](QMenu& menu) {
+        [this, fieldOf](QMenu& menu) {
+            const MetadataField* shown = fieldOf();
+            if (!shown)
+                return;
+            const MetadataField field = *shown;
             std::vector<QString> choices;
             if (field.type == FieldType::select) {
                 choices = field.options.value_or(std::vector<QString>{});
@@ -178,64 +224,19 @@ QWidget* MetadataForm::input(const MetadataField& field, Entry& entry, QWidget* 
                 QObject::connect(menu.addAction(menuText(choice)), &QAction::triggered, this,
                                  [this, field, choice] { save(field, choice); });
         },
-        env_, nullptr);
-    box->setObjectName(QStringLiteral("choice:") + field.key);
-    entry.choice = box;
-    if (field.type == FieldType::select) {
-        box->setParent(parent);
-        return box;
-    }
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    box->setParent(row);
-    line->addWidget(box, 1);
+        env_, row);
+    entry.choice->setObjectName(QStringLiteral("choice:") + entry.field.key);
+    line->addWidget(entry.choice, 1);
     auto* add = new SheetButton(QStringLiteral("+"), false, env_.colors(), row);
     Tooltip::attach(add, QStringLiteral("Add term"), env_.isSnapshot);
-    connect(add, &QAbstractButton::clicked, this, [this, field] {
-        model_.part<WindowState>().setNamePrompt(
-            NamePrompts::VocabTerm{id_, field.key, field.vocab.value_or(field.key), field.label});
+    connect(add, &QAbstractButton::clicked, this, [this, fieldOf] {
+        if (const MetadataField* field = fieldOf())
+            model_.part<WindowState>().setNamePrompt(
+                NamePrompts::VocabTerm{id_, field->key, field->vocab.value_or(field->key), field->label});
     });
     line->addWidget(add);
+    entry.addTerm = add;
     return row;
-}
-
-QWidget* MetadataForm::single(const MetadataField& field, Entry& entry, QWidget* parent) {
-    QWidget* content = column(4, nullptr);
-    content->layout()->addWidget(input(field, entry, content));
-    if (field.help) {
-        entry.help = new Hint(*field.help, env_, std::nullopt, content);
-        content->layout()->addWidget(entry.help);
-    }
-    entry.complaint = new Hint(QString(), env_, Theme::danger, content);
-    content->layout()->addWidget(entry.complaint);
-    if (field.key == QLatin1String("loan_end"))
-        content->layout()->addWidget(loanReminder(entry, content));
-    return labelledField(field.label, field.required, content, env_, parent);
-}
-
-QWidget* MetadataForm::pair(const MetadataField& field, const MetadataField& partner, Entry& entry,
-                            QWidget* parent) {
-    QWidget* content = column(4, nullptr);
-    auto* span = new YearSpanView(
-        QString(), QString(), field.label, partner.label,
-        [this, field, partner](const QString& from, const QString& to) {
-            saveSpan(field, from, partner, to);
-        },
-        env_, content);
-    span->setFieldNames(QStringLiteral("span:") + field.key);
-    content->layout()->addWidget(span);
-    entry.span = span;
-    if (field.help) {
-        entry.help = new Hint(*field.help, env_, std::nullopt, content);
-        content->layout()->addWidget(entry.help);
-    }
-    entry.complaint = new Hint(QString(), env_, Theme::danger, content);
-    content->layout()->addWidget(entry.complaint);
-    entry.partnerComplaint = new Hint(QString(), env_, Theme::danger, content);
-    content->layout()->addWidget(entry.partnerComplaint);
-    return labelledField(pairLabel(field.label, partner.label), field.required, content, env_, parent);
 }
 
 std::optional<MetadataField> MetadataForm::partnerOf(const MetadataField& field,
@@ -267,23 +268,35 @@ QString MetadataForm::entryState(const MetadataField& field,
 QWidget* MetadataForm::makeEntry(const QString& key, const MetadataField& field,
                                  const std::optional<MetadataField>& partner, bool custom) {
     Entry& entry = entries_[key] = Entry{field, partner};
-    QWidget* made = partner ? pair(field, *partner, entry, nullptr) : single(field, entry, nullptr);
-    setEntry(entry);
+    entry.content = column(4, nullptr);
+    QLayout* content = entry.content->layout();
+    entry.help = new Hint(QString(), env_, std::nullopt, entry.content);
+    content->addWidget(entry.help);
+    entry.complaint = new Hint(QString(), env_, Theme::danger, entry.content);
+    content->addWidget(entry.complaint);
+    entry.partnerComplaint = new Hint(QString(), env_, Theme::danger, entry.content);
+    content->addWidget(entry.partnerComplaint);
+    if (field.key == QLatin1String("loan_end"))
+        content->addWidget(loanReminder(entry, entry.content));
+    entry.widget = labelledField(QString(), false, entry.content, env_, nullptr);
+    setEntry(key, entry);
     if (custom)
-        return customRow(field, made);
-    made->setParent(content_);
-    return made;
+        return customRow(key, entry.widget);
+    entry.widget->setParent(content_);
+    return entry.widget;
 }
 
-// Sets the entry from the record's facts and the complaints; a field the user is in keeps its draft.
-void MetadataForm::setEntry(Entry& entry) {
+// Sets the entry from its field and the record's facts and the complaints; a field the user is in
+// keeps its draft.
+void MetadataForm::setEntry(const QString& key, Entry& entry) {
+    showEditor(key, entry);
     const MetadataField& field = entry.field;
     const QString value = stored(field.key);
     if (entry.text)
         entry.text->setText(shown(field.key));
     if (entry.choice)
         entry.choice->setText(value.isEmpty() ? QStringLiteral("—") : value);
-    if (entry.span)
+    if (entry.span && entry.partner)
         entry.span->setValues(shown(field.key), shown(entry.partner->key));
     const auto own = errors_.find(field.key);
     const auto theirs = entry.partner ? errors_.find(entry.partner->key) : errors_.end();
@@ -291,12 +304,10 @@ void MetadataForm::setEntry(Entry& entry) {
     const auto sentence = [](const QString& complaint) { return complaint + QLatin1Char('.'); };
     entry.complaint->setText(own == errors_.end() ? QString() : sentence(own->second));
     entry.complaint->setVisible(own != errors_.end());
-    if (entry.partnerComplaint) {
-        entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : sentence(theirs->second));
-        entry.partnerComplaint->setVisible(theirs != errors_.end());
-    }
-    if (entry.help)
-        entry.help->setVisible(own == errors_.end() && theirs == errors_.end());
+    entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : sentence(theirs->second));
+    entry.partnerComplaint->setVisible(theirs != errors_.end());
+    entry.help->setText(field.help.value_or(QString()));
+    entry.help->setVisible(field.help && own == errors_.end() && theirs == errors_.end());
     if (entry.remind) {
         const QSignalBlocker quiet(entry.remind);
         entry.remind->setChecked(stored(Metadata::loanReminderKey()) == QLatin1String("1"));
@@ -309,18 +320,23 @@ void MetadataForm::setEntry(Entry& entry) {
     entry.state = entryState(field, entry.partner);
 }
 
-// An entry is kept while its field reads as it did; a field that now reads otherwise (another label,
-// type or partner) is made anew under a new key.
+// An entry is kept by its field's key and set in place, also when its field reads otherwise (another
+// label, type or partner).
 KeyedRows::Row MetadataForm::entryRow(const QString& key, const MetadataField& field,
                                       const std::vector<MetadataField>& partners, bool custom) {
     const std::optional<MetadataField> partner = partnerOf(field, partners);
-    const auto known = entries_.find(rows_.freshKey(key, false));
-    const bool same =
-        known != entries_.end() && known->second.field == field && known->second.partner == partner;
-    const QString rowKey = rows_.freshKey(key, known != entries_.end() && !same);
-    return {rowKey, same && known->second.state != entryState(field, partner),
-            [this, rowKey, field, partner, custom] { return makeEntry(rowKey, field, partner, custom); },
-            [this, rowKey](QWidget*) { setEntry(entries_.at(rowKey)); }};
+    const auto known = entries_.find(key);
+    const bool changed =
+        known != entries_.end() && (!(known->second.field == field) || !(known->second.partner == partner) ||
+                                    known->second.state != entryState(field, partner));
+    return {key, changed,
+            [this, key, field, partner, custom] { return makeEntry(key, field, partner, custom); },
+            [this, key, field, partner](QWidget*) {
+                Entry& entry = entries_.at(key);
+                entry.field = field;
+                entry.partner = partner;
+                setEntry(key, entry);
+            }};
 }
 
 KeyedRows::Row MetadataForm::fixedRow(const QString& key, std::function<QWidget*()> make) {

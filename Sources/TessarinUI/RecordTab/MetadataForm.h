@@ -68,8 +68,14 @@ private:
         MetadataField field;
         std::optional<MetadataField> partner;
         QString state;
+        // The labelled entry, and the column its editor stands first in.
+        QWidget* widget = nullptr;
+        QWidget* content = nullptr;
+        // One editor of each kind, made on the first need of it; the one the field wants shows.
         CommitField* text = nullptr;
+        QWidget* choiceRow = nullptr;
         ChoiceBox* choice = nullptr;
+        QWidget* addTerm = nullptr;
         YearSpanView* span = nullptr;
         Hint* help = nullptr;
         Hint* complaint = nullptr;
@@ -91,11 +97,10 @@ private:
     KeyedRows::Row fixedRow(const QString& key, std::function<QWidget*()> make);
     QWidget* makeEntry(const QString& key, const MetadataField& field,
                        const std::optional<MetadataField>& partner, bool custom);
-    void setEntry(Entry& entry);
-    QWidget* single(const MetadataField& field, Entry& entry, QWidget* parent);
-    QWidget* pair(const MetadataField& field, const MetadataField& partner, Entry& entry, QWidget* parent);
-    QWidget* input(const MetadataField& field, Entry& entry, QWidget* parent);
-    QWidget* customRow(const MetadataField& field, QWidget* entry);
+    void setEntry(const QString& key, Entry& entry);
+    void showEditor(const QString& key, Entry& entry);
+    QWidget* choiceRow(const QString& key, Entry& entry);
+    QWidget* customRow(const QString& key, QWidget* entry);
     QWidget* subheading(const QString& title, QWidget* parent) const;
     QWidget* themePicker(QWidget* parent);
     void setThemePicker();

@@ -182,7 +182,8 @@ QWidget* MetadataForm::outsideRow(const OutsideValue& value, QWidget* parent) {
 }
 
 // A custom field's entry with the menu that renames or removes the field.
-QWidget* MetadataForm::customRow(const MetadataField& field, QWidget* entry) {
+QWidget* MetadataForm::customRow(const QString& key, QWidget* entry) {
+    const MetadataField& field = entries_.at(key).field;
     auto* row = new QWidget(content_);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -199,10 +200,15 @@ QWidget* MetadataForm::customRow(const MetadataField& field, QWidget* entry) {
     more->setStyleSheet(QStringLiteral("QToolButton { border: none; margin-top: 16px; }"
                                        "QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
-    connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this,
-            [this, field] { askRename(field); });
-    connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this,
-            [this, field] { askRemoval(field); });
+    // The field as it reads when the menu is used: it may have been renamed since the row was made.
+    connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, key] {
+        if (const auto shown = entries_.find(key); shown != entries_.end())
+            askRename(shown->second.field);
+    });
+    connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this, [this, key] {
+        if (const auto shown = entries_.find(key); shown != entries_.end())
+            askRemoval(shown->second.field);
+    });
     giveMnemonics(menu);
     more->setMenu(menu);
     Tooltip::attach(more, QStringLiteral("Rename or remove this field — for every object in the library"),

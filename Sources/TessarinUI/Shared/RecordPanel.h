@@ -75,6 +75,8 @@ private:
 // A field of a panel: the label (with a star when required) above its content.
 QWidget* labelledField(const QString& label, bool required, QWidget* content, const ViewEnv& env,
                        QWidget* parent = nullptr);
+// Sets the label of a field made by `labelledField` anew.
+void setFieldLabel(QWidget* field, const QString& label, bool required, const ViewEnv& env);
 // Takes a view out of sight at once and deletes it once the event loop is free again: the view may
 // still be sending the signal that led to its going.
 void discard(QWidget* view);
