@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -61,27 +63,49 @@ TEST(KeyedRows, TheRowBeingEditedMissesRefreshesUntilReleased) {
     EXPECT_EQ(list.made, 1);
 }
 
-TEST(KeyedRows, ARowItsWidgetCannotShowComesAnewUnderAFreshKeyWhileTheOldOneGoes) {
-    Listing list;
-    list.rows.show(
-        {list.row(list.rows.freshKey("a", false), "Amphora", false), list.row("b", "Bowl", false)});
-    const QPointer<QWidget> amphora = list.rows.widget("a");
-    QWidget* const bowl = list.rows.widget("b");
-    const QString renewed = list.rows.freshKey("a", true);
-    ASSERT_NE(renewed, "a");
-    list.rows.show({list.row(renewed, "Amphora, lid", false), list.row("b", "Bowl", false)});
-    EXPECT_EQ(list.made, 3);
-    EXPECT_EQ(list.text(renewed), "Amphora, lid");
-    EXPECT_EQ(list.box->indexOf(list.rows.widget(renewed)), 0) << "the new row stands where the old one did";
-    EXPECT_EQ(list.rows.widget("b"), bowl);
-    EXPECT_EQ(list.rows.widget("a"), nullptr);
-    ASSERT_FALSE(amphora.isNull());
-    EXPECT_TRUE(amphora->isHidden()) << "the old row is out of sight at once";
-    EXPECT_EQ(list.rows.freshKey("a", false), renewed) << "the row stands under its new key";
-    list.rows.show({list.row(renewed, "Amphora, lid", false), list.row("b", "Bowl", false)});
-    EXPECT_EQ(list.made, 3);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(amphora.isNull()) << "and deleted once the event loop is free";
+// A row of a file or of a link: a name, and the address only a link has.
+struct Attached {
+    QString name;
+    std::optional<QString> address;
+};
+
+TEST(KeyedRows, AnUpdateSetsARowWhoseKindOfContentChanged) {
+    QWidget host;
+    auto* box = new QVBoxLayout(&host);
+    KeyedRows rows{box};
+    int made = 0;
+    const auto row = [&made](const Attached& shown, bool changed) {
+        const auto set = [shown](QWidget* widget) {
+            widget->findChild<QLabel*>("name")->setText(shown.name);
+            auto* address = widget->findChild<QLabel*>("address");
+            address->setText(shown.address.value_or(QString()));
+            address->setVisible(shown.address.has_value());
+        };
+        return KeyedRows::Row{"a", changed,
+                              [&made, set] {
+                                  ++made;
+                                  auto* widget = new QWidget;
+                                  auto* parts = new QVBoxLayout(widget);
+                                  parts->addWidget(new QLabel(widget));
+                                  parts->itemAt(0)->widget()->setObjectName("name");
+                                  parts->addWidget(new QLabel(widget));
+                                  parts->itemAt(1)->widget()->setObjectName("address");
+                                  set(widget);
+                                  return widget;
+                              },
+                              set};
+    };
+    rows.show({row({"Survey.pdf", std::nullopt}, false)});
+    host.show();
+    const QPointer<QWidget> shown = rows.widget("a");
+    auto* address = shown->findChild<QLabel*>("address");
+    EXPECT_FALSE(address->isVisible()) << "a file has no address";
+    rows.show({row({"Sketchfab model", QStringLiteral("https://example.org/m/1")}, true)});
+    EXPECT_EQ(made, 1) << "the row is not made again";
+    EXPECT_EQ(rows.widget("a"), shown.data());
+    EXPECT_TRUE(address->isVisible()) << "the link's address shows in the same row";
+    EXPECT_EQ(address->text(), "https://example.org/m/1");
+    EXPECT_EQ(shown->findChild<QLabel*>("name")->text(), "Sketchfab model");
 }
 
 TEST(KeyedRows, AChangedRowWithoutAnUpdateKeepsItsWidget) {

@@ -64,13 +64,6 @@ void KeyedRows::release(const QString& key) {
         update(shown);
 }
 
-QString KeyedRows::freshKey(const QString& base, bool anew) {
-    int& renewals = renewals_[base];
-    if (anew)
-        ++renewals;
-    return renewals == 0 ? base : base + QStringLiteral("#") + QString::number(renewals);
-}
-
 QWidget* KeyedRows::widget(const QString& key) const {
     const auto found = widgets_.find(key);
     return found == widgets_.end() ? nullptr : found->second;

@@ -15,9 +15,9 @@ namespace tessarin {
 
 // The rows of a list, kept by key across refreshes: a row keeps its widget, and with it the focus,
 // typed text, an open menu or a pressed button, for as long as its key is listed; a changed row is
-// set in place (`update`); a row that is gone is removed. A row whose widget cannot show its new
-// values comes under a new key (`freshKey`), so that it is made anew while the old one goes. The rows
-// stand first in the box, in the order given, down a column or along a line.
+// set in place (`update`), also when its kind of content changed: its widget shows the parts the new
+// values need. A row that is gone is removed. The rows stand first in the box, in the order given,
+// down a column or along a line.
 class KeyedRows {
 public:
     struct Row {
@@ -58,9 +58,6 @@ public:
     // `release`; then the values it missed are set.
     void keep(const QString& key);
     void release(const QString& key);
-    // The key under which the row `base` is shown now; with `anew`, a new one, for a row whose widget
-    // cannot show the values it is given.
-    QString freshKey(const QString& base, bool anew);
 
 private:
     void place(QWidget* widget, int at);
@@ -71,8 +68,6 @@ private:
     std::set<QString> kept_;
     // The latest values a kept row missed, set when it is released.
     std::map<QString, std::function<void(QWidget*)>> missed_;
-    // How many times each row was made anew under a new key.
-    std::map<QString, int> renewals_;
 };
 
 // Puts a kept card in its cell of the grid, moving it only when it stands in another one.
