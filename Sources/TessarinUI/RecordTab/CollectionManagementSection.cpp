@@ -138,7 +138,9 @@ void setEntryRow(QWidget* row, const Procedure& procedure, const ProcedureEntry&
     auto* others = row->findChild<QLabel*>(QStringLiteral("others"));
     const int count = entry.objectCount - 1;
     others->setVisible(count >= 1);
-    others->setText(QStringLiteral("with %1 other object%2").arg(count).arg(count == 1 ? "" : "s"));
+    others->setText(count >= 1
+                        ? QStringLiteral("with %1 other object%2").arg(count).arg(count == 1 ? "" : "s")
+                        : QString());
     auto* remove = row->findChild<QAction*>(QStringLiteral("remove"));
     remove->setText(entry.objectCount < 2 ? QStringLiteral("Remove")
                                           : QStringLiteral("Remove for This Object"));
