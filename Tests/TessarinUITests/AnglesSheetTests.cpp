@@ -9,10 +9,12 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/AnglesSheetView.h"
 #include "TestPaths.h"
+#include "WindowTestSupport.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 
 using namespace tessarin;
 
@@ -113,6 +115,37 @@ TEST_F(AnglesSheetTest, ClickingTheHeroKeepsItAndAnotherViewTakesOver) {
     AnglesSheetView sheet(*model, ViewEnv{}, LightboxClose{});
     EXPECT_TRUE(sheet.thumb(angle)->isMarked());
     EXPECT_EQ(sort().sortView().openAngles->views.front().id, angle) << "the new hero comes first";
+}
+
+// A view that becomes the hero, or gets a picture, is set in its own square: the green mark and the
+// chips follow the hero, and the picture shows, while the sheet stays open.
+TEST_F(AnglesSheetTest, ANewHeroAndANewPictureAreSetInTheSameSquares) {
+    AnglesSheetView sheet(*model, ViewEnv{}, LightboxClose{});
+    sheet.show();
+    const QPointer<LightboxThumb> frontThumb = sheet.thumb(front);
+    const QPointer<LightboxThumb> angleThumb = sheet.thumb(angle);
+    const QPointer<LightboxThumb> backThumb = sheet.thumb(back);
+    ASSERT_TRUE(frontThumb && angleThumb && backThumb);
+    ASSERT_FALSE(backThumb->hasPicture());
+
+    QImage drawn(240, 320, QImage::Format_RGB32);
+    drawn.fill(QColor("#7E4A33"));
+    ASSERT_TRUE(drawn.save(QDir(library->root()).filePath("derivatives/bowl-back-again.png")));
+    sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', "
+        "'derivatives/bowl-back-again.png')",
+        {back});
+    sort().chooseHero(angle);
+    ASSERT_TRUE(test::waitUntil([&] { return angleThumb && angleThumb->isMarked(); }))
+        << "the new hero is marked in its own square";
+
+    EXPECT_EQ(sheet.thumb(front), frontThumb.data());
+    EXPECT_EQ(sheet.thumb(angle), angleThumb.data());
+    EXPECT_EQ(sheet.thumb(back), backThumb.data()) << "no square is made again";
+    EXPECT_FALSE(frontThumb->isMarked());
+    EXPECT_TRUE(backThumb->hasPicture()) << "the new picture shows in the view's square";
+    EXPECT_EQ(sheet.removeChip(angle), nullptr) << "the hero cannot be taken out";
+    EXPECT_NE(sheet.removeChip(front), nullptr) << "the former hero can";
+    EXPECT_EQ(Tooltip::textOf(angleThumb), "bowl-angle.jpg — the picture that stands for the object");
 }
 
 TEST_F(AnglesSheetTest, TheEditChipOpensThatViewAndCloseEndsTheSheet) {

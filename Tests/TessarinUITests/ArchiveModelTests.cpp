@@ -36,6 +36,7 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/ObjectTab/AnnotationsView.h"
 #include "TessarinUI/Settings/AccountSection.h"
+#include "TessarinUI/Shared/CommitField.h"
 #include "TestPaths.h"
 
 #include <QBuffer>
@@ -216,10 +217,10 @@ TEST_F(ArchiveModelTest, SignInKeepsTheTokenInTheKeyringOnlyAndSignOutForgetsIt)
 
 TEST_F(ArchiveModelTest, ThePrivateNoteIsSharedWithTheSignedInAccountsOrganisation) {
     const qint64 id = addObject("sherd.jpg");
-    // A redrawn view puts its new children after the old ones, which go on the next turn.
-    const auto shareBox = [](const AnnotationsView& view) {
-        const auto found = view.findChildren<CheckBox*>("shareNote");
-        return found.isEmpty() ? nullptr : found.last();
+    // The share box the view shows; an account of no organisation has none to show.
+    const auto shareBox = [](const AnnotationsView& view) -> CheckBox* {
+        auto* found = view.findChild<CheckBox*>("shareNote");
+        return found && found->isVisibleTo(&view) ? found : nullptr;
     };
     const auto noteTip = [](const AnnotationsView& view) {
         return Tooltip::textOf(view.findChildren<QWidget*>("privateNote").last());
@@ -238,6 +239,27 @@ TEST_F(ArchiveModelTest, ThePrivateNoteIsSharedWithTheSignedInAccountsOrganisati
     view.refresh();
     EXPECT_TRUE(shareBox(view)->isChecked());
     EXPECT_EQ(noteTip(view), "Shared with your organisation when pushed, as Ada  Lovelace King.");
+}
+
+// Signing in to an organisation's account while the note is shown sets the share box on the same
+// row, under the same note field.
+TEST_F(ArchiveModelTest, SigningInSetsTheShareBoxOnTheShownNotesOwnRow) {
+    const qint64 id = addObject("sherd.jpg");
+    AnnotationsView view(*model, id, ViewEnv{});
+    view.show();
+    const QPointer<CommitField> note = view.findChild<CommitField*>("privateNote");
+    ASSERT_TRUE(note);
+    const QPointer<CheckBox> share = view.findChild<CheckBox*>("shareNote");
+    ASSERT_TRUE(share);
+    EXPECT_FALSE(share->isVisible()) << "nobody to share with";
+
+    signIn();
+    view.refresh();
+    ASSERT_FALSE(note.isNull()) << "the private row was made again";
+    ASSERT_FALSE(share.isNull());
+    EXPECT_TRUE(share->isVisible());
+    EXPECT_EQ(share->text(), "Share with Museum X");
+    EXPECT_EQ(Tooltip::textOf(note), "Yours alone — also in the archive. N in Sort writes it too.");
 }
 
 // The "private" label stands on the note field's line, not between the field and the check box under it.

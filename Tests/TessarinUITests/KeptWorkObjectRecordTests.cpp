@@ -7,6 +7,7 @@
 #include "PoolGate.h"
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
+#include "TessarinCatalog/Database/Connection.h"
 #include "TessarinCatalog/ObjectParts/Attachments.h"
 #include "TessarinCatalog/ObjectParts/PinnedNotes.h"
 #include "TessarinCatalog/Objects/AngleGrouping.h"
@@ -38,6 +39,7 @@
 #include "TessarinUI/RecordTab/YearSpanView.h"
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/Thumbnail.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
 #include "TessarinUI/Window/Session.h"
@@ -45,8 +47,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -217,6 +221,96 @@ TEST_F(KeptWorkObjectRecordTest, TheObjectTabShowsAWriteToItsObjectOrToAPictureO
         << "the note shows its new text in place";
 
     EXPECT_EQ(ObjectRows::of(shown), before) << "each row was set in place, not made again";
+}
+
+// Whether a square shows the red picture the tests store, at its middle.
+bool showsRed(QWidget* square) {
+    if (!square)
+        return false;
+    const QColor middle = square->grab().toImage().pixelColor(square->width() / 2, square->height() / 2);
+    return middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
+}
+
+// A row whose kind of content changes, or whose picture does, is set in place: another picture of a
+// view or a piece, a view become the hero, a link become a file, a shape of another type. Each row
+// keeps its widgets, and the user typing in a note keeps the keys and the panel its scroll.
+TEST_F(KeptWorkObjectRecordTest, ARowWhosePictureOrKindChangesIsSetInItsOwnWidgets) {
+    QWidget& shown = openOn(EditTab::object);
+    ASSERT_TRUE(test::waitUntil([&] { return ObjectRows::of(shown).note != nullptr; }));
+    const qint64 link = attachments(catalog(), ids[0]).at(0).id;
+    model().library().catalog().writer().write([&](Connection& db) {
+        db.execute(QStringLiteral("INSERT INTO annotations (object_id, geometry_json, label) VALUES (?, "
+                                  "'{\"type\":\"line\"}', 'crack')"),
+                   {ids[0]});
+    });
+    model().part<CatalogChanges>().announce({{ids[0]}, Change::record});
+    const auto shapeRow = [&]() -> QWidget* {
+        for (QLabel* label : shown.findChildren<QLabel*>(QStringLiteral("annotationLabel")))
+            if (label->text() == "crack")
+                return label->parentWidget()->parentWidget();
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return shapeRow() != nullptr; }));
+    const QPointer<QWidget> shape = shapeRow();
+    const ObjectRows before = ObjectRows::of(shown);
+    ASSERT_TRUE(before.viewRow && before.pieceRow && before.attachmentTitle);
+    const QPointer<QWidget> attachment = before.attachmentTitle->parentWidget()->parentWidget();
+    QPointer<QLineEdit> field(before.note->editor());
+    ASSERT_NO_FATAL_FAILURE(typeAtTheEnd(field, QStringLiteral(" at the foot")));
+    QScrollBar* scroll = panelScroll(&shown);
+    ASSERT_NE(scroll, nullptr);
+    const int offset = scroll->value();
+    auto* heroMark = before.viewRow->findChild<QLabel*>(QStringLiteral("heroMark"));
+    ASSERT_NE(heroMark, nullptr);
+    EXPECT_FALSE(heroMark->isVisible()) << "the view is not the hero yet";
+
+    // New pictures of the view and the piece, the link made a stored picture, the shape a polygon,
+    // and the view made the hero: each written as another part of the program writes it.
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = root + QStringLiteral("/red.png");
+    ASSERT_TRUE(red.save(picture));
+    model().library().catalog().writer().write([&](Connection& db) {
+        for (const qint64 id : {ids[1], ids[2]})
+            db.execute(
+                QStringLiteral("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'thumb', ?)"),
+                {id, picture});
+        db.execute(
+            QStringLiteral("UPDATE attachments SET external_url = NULL, platform = NULL, kind = 'image', "
+                           "filename = 'bowl.png', path = ?, bytes = 2048 WHERE id = ?"),
+            {picture, link});
+        db.execute(QStringLiteral("UPDATE annotations SET geometry_json = '{\"type\":\"polygon\"}'"));
+    });
+    model().part<CatalogChanges>().announce({{ids[0], ids[1], ids[2]}, Change::record | Change::pictures});
+    model().part<RecordActions>().makeHero(ids[1]);
+    ASSERT_TRUE(test::waitUntil([&] { return heroMark->isVisible(); }))
+        << "the view's row shows it is the hero";
+    ASSERT_TRUE(test::waitUntil([&] {
+        return showsRed(before.viewRow ? before.viewRow->findChild<Thumbnail*>() : nullptr) &&
+               showsRed(before.pieceRow ? before.pieceRow->findChild<Thumbnail*>() : nullptr) &&
+               showsRed(attachment ? attachment->findChild<Thumbnail*>() : nullptr);
+    })) << "the view, the piece and the attachment show their new pictures in their own rows";
+    publishUnrelated();
+
+    ASSERT_FALSE(before.viewRow.isNull()) << "the view's row was made again";
+    EXPECT_EQ(ObjectRows::of(shown).viewRow, before.viewRow);
+    EXPECT_FALSE(before.viewRow->findChild<SheetButton*>()->isVisible())
+        << "the hero has no button that makes it the hero or detaches it";
+    ASSERT_FALSE(before.pieceRow.isNull()) << "the piece's row was made again";
+    ASSERT_FALSE(attachment.isNull()) << "the attachment's row was made again";
+    EXPECT_EQ(before.attachmentTitle->placeholder(), "bowl.png") << "a file's title stands in for its name";
+    EXPECT_FALSE(attachment->findChild<QLabel*>(QStringLiteral("linkLine"))->isVisible());
+    EXPECT_TRUE(
+        attachment->findChild<ChoiceBox*>(QStringLiteral("attachmentCategory:%1").arg(link))->isVisible());
+    EXPECT_TRUE(attachment->findChild<QWidget*>(QStringLiteral("Reveal:%1").arg(link))->isVisible())
+        << "a file can be shown where it lies";
+    ASSERT_FALSE(shape.isNull()) << "the shape's row was made again";
+    EXPECT_EQ(shape->findChild<QLabel*>(QStringLiteral("rowName"))->text(), "polygon");
+
+    ASSERT_FALSE(field.isNull()) << "the note was made again under the user's hands";
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("rim chipped at the foot"));
+    EXPECT_EQ(scroll->value(), offset) << "the panel stays where the user scrolled it";
 }
 
 // The Object tab reads its sections from the catalogue when a write to its object is announced, on
@@ -430,6 +524,56 @@ TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEnt
     EXPECT_FALSE(block.isNull()) << "the procedure's block stands";
     EXPECT_FALSE(row.isNull()) << "the entry shown before keeps its row";
     EXPECT_TRUE(row && row->isVisible()) << "the procedure stays unfolded";
+}
+
+// An entry written again, or left by the other object it was on, is set on its own row: the new
+// values show, the line about the other objects goes, and the user typing a title keeps the keys.
+TEST_F(KeptWorkObjectRecordTest, AnEntryThatReadsOtherwiseIsSetOnItsOwnRow) {
+    const qint64 shared = addProcedureEntry(catalog(), QStringLiteral("condition"), {ids[0], ids[3]},
+                                            {{{QStringLiteral("date"), QStringLiteral("2024-01-01")},
+                                              {QStringLiteral("condition"), QStringLiteral("Good")}},
+                                             {}},
+                                            QStringLiteral("2024-01-01"));
+    defaults->setValue(RecordTab::collectionManagementKey(), true);
+    QWidget& shown = openOn(EditTab::record);
+    auto* tab = shown.findChild<RecordTab*>();
+    ASSERT_TRUE(tab && tab->collectionManagement());
+    QWidget* block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
+    ASSERT_NE(block, nullptr);
+    test::clickInView(block->findChild<QAbstractButton*>("fold"));
+    const QPointer<QWidget> row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(shared));
+    ASSERT_TRUE(row && row->isVisible());
+    auto* values = row->findChild<QLabel*>(QStringLiteral("values"));
+    auto* others = row->findChild<QLabel*>(QStringLiteral("others"));
+    ASSERT_TRUE(values && others);
+    EXPECT_TRUE(values->text().contains("Good"));
+    EXPECT_TRUE(others->isVisible()) << "the entry is on another object too";
+    const auto removeText = [&] {
+        for (QAction* action : row->findChild<QMenu*>()->actions())
+            if (action->objectName() == "remove")
+                return action->text().remove(QLatin1Char('&'));
+        return QString();
+    };
+    EXPECT_EQ(removeText(), "Remove for This Object");
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_NO_FATAL_FAILURE(typeAtTheEnd(field, QStringLiteral("Jar")));
+
+    updateProcedureEntry(catalog(), shared,
+                         {{{QStringLiteral("date"), QStringLiteral("2024-01-01")},
+                           {QStringLiteral("condition"), QStringLiteral("Fair")}},
+                          {}});
+    removeProcedureEntry(catalog(), shared, ids[3]);
+    model().part<CatalogChanges>().announce({{ids[0], ids[3]}, Change::record});
+    ASSERT_TRUE(test::waitUntil([&] { return row && values->text().contains("Fair"); }))
+        << "the entry's new values show on its row";
+    publishUnrelated();
+
+    ASSERT_FALSE(row.isNull()) << "the entry's row was made again";
+    EXPECT_FALSE(others->isVisible()) << "the entry is on this object alone now";
+    EXPECT_EQ(removeText(), "Remove");
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("Jar"));
 }
 
 // A space typed last stays under the cursor when another window takes the keys and the field's

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -60,21 +63,63 @@ TEST(KeyedRows, TheRowBeingEditedMissesRefreshesUntilReleased) {
     EXPECT_EQ(list.made, 1);
 }
 
-TEST(KeyedRows, AKeptRowThatCannotBeSetIsMadeAgainOnceReleased) {
+// A row of a file or of a link: a name, and the address only a link has.
+struct Attached {
+    QString name;
+    std::optional<QString> address;
+};
+
+TEST(KeyedRows, AnUpdateSetsARowWhoseKindOfContentChanged) {
+    QWidget host;
+    auto* box = new QVBoxLayout(&host);
+    KeyedRows rows{box};
+    int made = 0;
+    const auto row = [&made](const Attached& shown, bool changed) {
+        const auto set = [shown](QWidget* widget) {
+            widget->findChild<QLabel*>("name")->setText(shown.name);
+            auto* address = widget->findChild<QLabel*>("address");
+            address->setText(shown.address.value_or(QString()));
+            address->setVisible(shown.address.has_value());
+        };
+        return KeyedRows::Row{"a", changed,
+                              [&made, set] {
+                                  ++made;
+                                  auto* widget = new QWidget;
+                                  auto* parts = new QVBoxLayout(widget);
+                                  parts->addWidget(new QLabel(widget));
+                                  parts->itemAt(0)->widget()->setObjectName("name");
+                                  parts->addWidget(new QLabel(widget));
+                                  parts->itemAt(1)->widget()->setObjectName("address");
+                                  set(widget);
+                                  return widget;
+                              },
+                              set};
+    };
+    rows.show({row({"Survey.pdf", std::nullopt}, false)});
+    host.show();
+    const QPointer<QWidget> shown = rows.widget("a");
+    auto* address = shown->findChild<QLabel*>("address");
+    EXPECT_FALSE(address->isVisible()) << "a file has no address";
+    rows.show({row({"Sketchfab model", QStringLiteral("https://example.org/m/1")}, true)});
+    EXPECT_EQ(made, 1) << "the row is not made again";
+    EXPECT_EQ(rows.widget("a"), shown.data());
+    EXPECT_TRUE(address->isVisible()) << "the link's address shows in the same row";
+    EXPECT_EQ(address->text(), "https://example.org/m/1");
+    EXPECT_EQ(shown->findChild<QLabel*>("name")->text(), "Sketchfab model");
+}
+
+TEST(KeyedRows, AChangedRowWithoutAnUpdateKeepsItsWidget) {
     Listing list;
     KeyedRows::Row plain{"a", false, [&] {
                              ++list.made;
                              return new QLabel("Amphora");
                          }};
     list.rows.show({plain});
-    list.rows.keep("a");
+    QWidget* const shown = list.rows.widget("a");
     plain.changed = true;
     list.rows.show({plain});
     EXPECT_EQ(list.made, 1);
-    list.rows.release("a");
-    plain.changed = false;
-    list.rows.show({plain});
-    EXPECT_EQ(list.made, 2);
+    EXPECT_EQ(list.rows.widget("a"), shown);
 }
 
 class ObjectSubscriptionTest : public ModelTest {};

@@ -90,8 +90,8 @@ TEST_F(ObjectPartsTest, ALinkSheetRefusesAnAddressItsViewerDoesNotTakeAndAddsACo
 
     AttachmentsView view(*model, a, ViewEnv{});
     ASSERT_EQ(view.rows().size(), 1u);
-    EXPECT_EQ(view.findChild<QWidget*>("Reveal:" + QString::number(rows[0].id)), nullptr)
-        << "a link has no Reveal";
+    const QWidget* reveal = view.findChild<QWidget*>("Reveal:" + QString::number(rows[0].id));
+    EXPECT_FALSE(reveal && reveal->isVisibleTo(&view)) << "a link has no Reveal";
     EXPECT_EQ(view.findChild<CommitField*>("attachmentTitle:" + QString::number(rows[0].id))->placeholder(),
               "Title");
 }

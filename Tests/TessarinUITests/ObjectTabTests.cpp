@@ -300,7 +300,7 @@ TEST_F(ObjectTabTest, AnotherPicturesRowOffersItsSideAndTheHeroOrDetachAsThePane
               AnglesView::sideChoices().front());
     QStringList buttons;
     for (const QPushButton* button : view.findChildren<QPushButton*>())
-        if (dynamic_cast<const SheetButton*>(button))
+        if (dynamic_cast<const SheetButton*>(button) && button->isVisibleTo(&view))
             buttons << button->text();
     EXPECT_EQ(buttons, (QStringList{"Make hero", "Detach"})) << "b's own row, as b is not the hero";
 }

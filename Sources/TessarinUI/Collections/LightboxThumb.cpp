@@ -22,6 +22,18 @@ LightboxThumb::LightboxThumb(const QImage& image, bool marked, const Theme& them
     setCursor(Qt::PointingHandCursor);
 }
 
+void LightboxThumb::setImage(const QImage& image) {
+    image_ = image;
+    update();
+}
+
+void LightboxThumb::setMarked(bool marked) {
+    if (marked == marked_)
+        return;
+    marked_ = marked;
+    update();
+}
+
 void LightboxThumb::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

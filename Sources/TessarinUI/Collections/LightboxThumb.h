@@ -16,6 +16,9 @@ public:
 
     LightboxThumb(const QImage& image, bool marked, const Theme& theme, bool placeholder = true,
                   QWidget* parent = nullptr);
+    // Another picture, or another mark, in the same square.
+    void setImage(const QImage& image);
+    void setMarked(bool marked);
     bool isMarked() const { return marked_; }
     bool hasPicture() const { return !image_.isNull(); }
     QSize sizeHint() const override { return {side, side}; }

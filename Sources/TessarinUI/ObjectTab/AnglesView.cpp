@@ -57,10 +57,11 @@ const std::vector<QString>& AnglesView::sideChoices() {
 }
 
 // One picture of the group: its thumbnail, name and side, and "hero" or the buttons that make it the
-// hero or detach it. Its name and side are set in place.
+// hero or detach it. Its picture, name, side and hero mark are set in place.
 class AnglesView::Row : public QWidget {
 public:
-    Row(AnglesView& owner, const AngleView& view, QWidget* parent) : QWidget(parent), view_(view) {
+    Row(AnglesView& owner, const AngleView& view, QWidget* parent)
+        : QWidget(parent), model_(owner.model_), view_(view) {
         const Theme& theme = owner.env_.colors();
         AppModel& model = owner.model_;
         auto* items = new QHBoxLayout(this);
@@ -103,30 +104,29 @@ public:
         }
         // The name takes the room the buttons leave, and is shortened only when that is too little.
         items->addLayout(texts, 1);
-        hero_ = view.id == owner.group_.heroID;
-        if (hero_) {
-            items->addWidget(styledLabel(QStringLiteral("hero"), Fonts::system(10, QFont::DemiBold), theme,
-                                         &Theme::accent));
-        } else {
-            items->addWidget(new SheetButton(
-                QStringLiteral("Make hero"), false, theme,
-                [&model, viewId] { model.part<RecordActions>().makeHero(viewId); }, this));
-            items->addWidget(new SheetButton(
-                QStringLiteral("Detach"), false, theme,
-                [&model, viewId] { model.part<RecordActions>().detachView(viewId); }, this));
-        }
-        set(view);
+        // Whether the picture is the hero can change under the row: both parts are made, one shown.
+        heroMark_ =
+            styledLabel(QStringLiteral("hero"), Fonts::system(10, QFont::DemiBold), theme, &Theme::accent);
+        heroMark_->setObjectName(QStringLiteral("heroMark"));
+        items->addWidget(heroMark_);
+        makeHero_ = new SheetButton(
+            QStringLiteral("Make hero"), false, theme,
+            [&model, viewId] { model.part<RecordActions>().makeHero(viewId); }, this);
+        items->addWidget(makeHero_);
+        detach_ = new SheetButton(
+            QStringLiteral("Detach"), false, theme,
+            [&model, viewId] { model.part<RecordActions>().detachView(viewId); }, this);
+        items->addWidget(detach_);
+        set(view, view.id == owner.group_.heroID);
     }
 
-    // Whether the row can show the picture as it is now without being made again: its thumbnail and
-    // whether it is the hero stand as made.
-    bool fits(const AngleView& view, bool hero) const {
-        return view.thumbPath == view_.thumbPath && hero == hero_;
-    }
     bool differs(const AngleView& view, bool hero) const { return !(view == view_) || hero != hero_; }
 
-    void set(const AngleView& view) {
+    void set(const AngleView& view, bool hero) {
+        if (view.thumbPath != view_.thumbPath)
+            thumb_->setPicture(picture(model_, view.thumbPath));
         view_ = view;
+        hero_ = hero;
         Tooltip::of(thumb_)->setText(view.filename + " — double-click to open it");
         name_->setFullText(view.filename);
         const QString side = view.viewAngle ? ViewSides::name(*view.viewAngle) : QString();
@@ -134,15 +134,22 @@ public:
             ownSide_->setText(view.viewAngle ? side : QStringLiteral("side not set"));
         if (side_)
             side_->setText(view.viewAngle ? side : QStringLiteral("— side —"));
+        heroMark_->setVisible(hero);
+        makeHero_->setVisible(!hero);
+        detach_->setVisible(!hero);
     }
 
 private:
+    AppModel& model_;
     AngleView view_;
     bool hero_ = false;
     AngleThumb* thumb_;
     MiddleElidedLabel* name_;
     QLabel* ownSide_ = nullptr;
     ChoiceBox* side_ = nullptr;
+    QLabel* heroMark_;
+    SheetButton* makeHero_;
+    SheetButton* detach_;
 };
 
 AnglesView::AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
@@ -184,17 +191,13 @@ void AnglesView::showFacts(const ObjectPartsFacts& facts) {
     if (now.views.size() >= 2)
         for (const AngleView& view : now.views) {
             const bool hero = view.id == now.heroID;
-            auto* shown = static_cast<Row*>(shown_.widget(QString::number(view.id)));
-            listed.push_back({QString::number(view.id), !listed_ || !shown || shown->differs(view, hero),
-                              [this, view] { return row(view); },
-                              shown && shown->fits(view, hero)
-                                  ? std::function<void(QWidget*)>(
-                                        [view](QWidget* made) { static_cast<Row*>(made)->set(view); })
-                                  : nullptr});
+            const QString key = QString::number(view.id);
+            const auto* shown = static_cast<Row*>(shown_.widget(key));
+            listed.push_back({key, shown && shown->differs(view, hero), [this, view] { return row(view); },
+                              [view, hero](QWidget* made) { static_cast<Row*>(made)->set(view, hero); }});
         }
     group_ = now;
     shown_.show(listed);
-    listed_ = true;
     rows_->setVisible(!listed.empty());
     hint_->setVisible(showsHint());
     picker_->setValues(ownSide(), takenSides());

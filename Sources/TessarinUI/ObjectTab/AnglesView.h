@@ -19,8 +19,8 @@ struct ObjectPartsFacts;
 
 // The Angles section of the Object tab: which side the open picture shows, picked on the plan, and
 // the other pictures of its object with their sides, to open, make the hero or detach. New values
-// are set in place: the plan keeps the user's choice of plan, each picture's row keeps its widgets
-// (made again only when its thumbnail changed), and the search keeps what is typed in it.
+// are set in place: the plan keeps the user's choice of plan, each picture's row keeps its widgets,
+// and the search keeps what is typed in it.
 class AnglesView : public QWidget {
 public:
     // The sides offered for the other pictures: the ten views, then "detail".
@@ -54,7 +54,6 @@ private:
     AnglePicker* picker_;
     QWidget* rows_;
     KeyedRows shown_;
-    bool listed_ = false;
     LinkSearch* search_;
 };
 

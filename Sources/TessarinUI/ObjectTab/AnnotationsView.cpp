@@ -72,6 +72,7 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto* name = new QLabel(label, line);
+    name->setObjectName(QStringLiteral("rowName"));
     name->setFont(Fonts::system(10));
     name->setFixedWidth(44);
     restyle(name, [this, name] {
@@ -95,9 +96,6 @@ void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
               model_.part<ArchiveModel>().archiveAccount()};
     if (built_ && now == shown_)
         return;
-    const auto organised = [](const std::optional<ArchiveAccount>& account) {
-        return account && account->organisation;
-    };
     std::vector<KeyedRows::Row> listed;
     listed.push_back(
         {QStringLiteral("private"),
@@ -105,12 +103,9 @@ void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
          [this, note = now.note, shared = now.shared, account = now.account] {
              return privateRow(note, shared, account);
          },
-         organised(now.account) == organised(shown_.account)
-             ? std::function<void(QWidget*)>(
-                   [this, note = now.note, shared = now.shared, account = now.account](QWidget* row) {
-                       setPrivateRow(row, note, shared, account);
-                   })
-             : nullptr});
+         [this, note = now.note, shared = now.shared, account = now.account](QWidget* row) {
+             setPrivateRow(row, note, shared, account);
+         }});
     for (const ObjectNote& pinned : now.notes) {
         const auto before = std::find_if(shown_.notes.begin(), shown_.notes.end(),
                                          [&](const ObjectNote& was) { return was.id == pinned.id; });
@@ -123,13 +118,10 @@ void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
     for (const AnnotationRow& shape : now.shapes) {
         const auto before = std::find_if(shown_.shapes.begin(), shown_.shapes.end(),
                                          [&](const AnnotationRow& was) { return was.id == shape.id; });
-        const bool known = before != shown_.shapes.end();
-        listed.push_back(
-            {QStringLiteral("shape:") + QString::number(shape.id), !known || !(*before == shape),
-             [this, shape] { return shapeRow(shape); },
-             known && before->type == shape.type
-                 ? std::function<void(QWidget*)>([this, shape](QWidget* row) { setShapeLabel(row, shape); })
-                 : nullptr});
+        listed.push_back({QStringLiteral("shape:") + QString::number(shape.id),
+                          before == shown_.shapes.end() || !(*before == shape),
+                          [this, shape] { return shapeRow(shape); },
+                          [this, shape](QWidget* row) { setShapeRow(row, shape); }});
     }
     rows_.show(listed);
     built_ = true;
@@ -144,14 +136,18 @@ void AnnotationsView::setPrivateRow(QWidget* row, const std::optional<QString>& 
     auto* privateNote = row->findChild<CommitField*>(QStringLiteral("privateNote"));
     privateNote->setText(note.value_or(QString()));
     Tooltip::of(privateNote)->setText(privateTooltip(shared, account ? sharedAs(*account) : QString()));
-    if (auto* share = row->findChild<CheckBox*>(QStringLiteral("shareNote"))) {
-        const QSignalBlocker quiet(share);
+    // Only an account of an organisation can share the note; the box stands hidden for another.
+    auto* share = row->findChild<CheckBox*>(QStringLiteral("shareNote"));
+    const bool organised = account && account->organisation;
+    share->setVisible(organised);
+    const QSignalBlocker quiet(share);
+    if (organised)
         share->setText(shareTitle(*account->organisation));
-        share->setChecked(shared);
-    }
+    share->setChecked(shared);
 }
 
-void AnnotationsView::setShapeLabel(QWidget* row, const AnnotationRow& shape) const {
+void AnnotationsView::setShapeRow(QWidget* row, const AnnotationRow& shape) const {
+    row->findChild<QLabel*>(QStringLiteral("rowName"))->setText(shape.type);
     auto* label = row->findChild<QLabel*>(QStringLiteral("annotationLabel"));
     label->setText(shape.label.value_or(QStringLiteral("—")));
     label->setProperty(unlabelled, !shape.label);
@@ -175,20 +171,19 @@ QWidget* AnnotationsView::privateRow(const std::optional<QString>& note, bool sh
     Tooltip::attach(privateNote, privateTooltip(shared, account ? sharedAs(*account) : QString()),
                     env_.isSnapshot);
     privateColumn->layout()->addWidget(privateNote);
-    if (account && account->organisation) {
-        auto* share = new CheckBox(shareTitle(*account->organisation), theme, privateColumn);
-        share->setObjectName(QStringLiteral("shareNote"));
-        share->setCheckable(true);
-        share->setChecked(shared);
-        Tooltip::attach(share,
-                        QStringLiteral("Your organisation sees it on the object in the archive, with your "
-                                       "name. Nobody else does."),
-                        env_.isSnapshot);
-        connect(share, &QAbstractButton::toggled, this,
-                [this](bool on) { ObjectParts::setPrivateNoteShared(model_, id_, on); });
-        privateColumn->layout()->addWidget(share);
-    }
-    return row(QStringLiteral("private"), privateColumn, rowsBox_, privateNote);
+    auto* share = new CheckBox(QString(), theme, privateColumn);
+    share->setObjectName(QStringLiteral("shareNote"));
+    share->setCheckable(true);
+    Tooltip::attach(share,
+                    QStringLiteral("Your organisation sees it on the object in the archive, with your "
+                                   "name. Nobody else does."),
+                    env_.isSnapshot);
+    connect(share, &QAbstractButton::toggled, this,
+            [this](bool on) { ObjectParts::setPrivateNoteShared(model_, id_, on); });
+    privateColumn->layout()->addWidget(share);
+    QWidget* made = row(QStringLiteral("private"), privateColumn, rowsBox_, privateNote);
+    setPrivateRow(made, note, shared, account);
+    return made;
 }
 
 QWidget* AnnotationsView::noteRow(const ObjectNote& pinned) {
@@ -228,7 +223,7 @@ QWidget* AnnotationsView::shapeRow(const AnnotationRow& shape) {
             [this, shapeId = shape.id] { ObjectParts::deleteAnnotation(model_, shapeId); });
     line->addWidget(remove);
     QWidget* made = row(shape.type, content, rowsBox_);
-    setShapeLabel(made, shape);
+    setShapeRow(made, shape);
     return made;
 }
 

@@ -51,7 +51,7 @@ private:
     void setPrivateRow(QWidget* row, const std::optional<QString>& note, bool shared,
                        const std::optional<ArchiveAccount>& account) const;
     QWidget* noteRow(const ObjectNote& pinned);
-    void setShapeLabel(QWidget* row, const AnnotationRow& shape) const;
+    void setShapeRow(QWidget* row, const AnnotationRow& shape) const;
     void colourShapeLabel(QLabel* label) const;
     QWidget* shapeRow(const AnnotationRow& shape);
 

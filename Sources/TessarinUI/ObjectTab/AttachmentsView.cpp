@@ -54,38 +54,55 @@ private:
     std::function<void()> open_;
 };
 
-// One attachment's row. Its actions act on the attachment as last shown; its texts are set in place.
+// One attachment's row. Its actions act on the attachment as last shown; its picture, texts and the
+// parts a file or a link has are set in place.
 class AttachmentLine : public QWidget {
 public:
-    AttachmentLine(const AttachmentRow& attachment, QWidget* parent) : QWidget(parent), shown(attachment) {}
+    AttachmentLine(AppModel& model, const AttachmentRow& attachment, QWidget* parent)
+        : QWidget(parent), shown(attachment), model_(model) {}
 
-    // Whether the row can show the attachment as it is now without being made again: its thumbnail,
-    // and whether it is a file or a link, stand as made.
-    bool fits(const AttachmentRow& attachment) const {
-        return attachment.kind == shown.kind && attachment.path == shown.path &&
-               attachment.filename == shown.filename && attachment.isLink() == shown.isLink();
-    }
     void set(const AttachmentRow& attachment) {
         shown = attachment;
+        const bool link = attachment.isLink();
+        std::optional<PictureRef> picture;
+        if (!link && attachment.kind == AttachmentKind::image)
+            picture = tessarin::picture(model_, attachment.path);
+        thumb->setPicture(picture);
+        // The symbol, when there is one, stands before the text.
+        if (link)
+            thumb->setPlaceholderSymbol(QStringLiteral("link"), 14);
+        else if (attachment.kind == AttachmentKind::image)
+            thumb->setPlaceholderSymbol(QStringLiteral("photo"), 12);
+        else if (attachment.category == AttachmentCategory::model3D)
+            thumb->setPlaceholderSymbol(QStringLiteral("cube"), 14);
+        else
+            thumb->setPlaceholderSymbol(QString(), 12);
+        thumb->setPlaceholderText(AttachmentsView::extensionBadge(attachment.filename));
         title->setText(attachment.title.value_or(QString()));
+        title->setPlaceholder(link ? QStringLiteral("Title") : attachment.filename);
         note->setText(attachment.note.value_or(QString()));
-        if (category)
-            category->setText(AttachmentsView::categoryLabel(attachment.category));
-        if (address) {
-            address->setFullText(AttachmentsView::viewerLabel(attachment.platform) + QStringLiteral(" · ") +
-                                 *attachment.externalURL);
-            Tooltip::of(address)->setText(*attachment.externalURL);
-        }
-        if (size)
-            size->setText(Attachments::formatBytes(attachment.bytes));
+        category->setVisible(!link);
+        category->setText(AttachmentsView::categoryLabel(attachment.category));
+        address->setVisible(link);
+        const QString url = attachment.externalURL.value_or(QString());
+        address->setFullText(AttachmentsView::viewerLabel(attachment.platform) + QStringLiteral(" · ") + url);
+        Tooltip::of(address)->setText(url);
+        size->setVisible(!link);
+        size->setText(Attachments::formatBytes(attachment.bytes));
+        reveal->setVisible(!link);
     }
 
     AttachmentRow shown;
+    Thumbnail* thumb = nullptr;
     CommitField* title = nullptr;
     CommitField* note = nullptr;
     ChoiceBox* category = nullptr;
     MiddleElidedLabel* address = nullptr;
     QLabel* size = nullptr;
+    QWidget* reveal = nullptr;
+
+private:
+    AppModel& model_;
 };
 
 } // namespace
@@ -142,89 +159,64 @@ AttachmentsView::AttachmentsView(AppModel& model, qint64 id, const ObjectPartsFa
     showFacts(facts);
 }
 
+// A row holds the parts of a file and of a link, as an attachment can turn from one to the other;
+// `set` shows those it needs.
 QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) {
     const Theme& theme = env_.colors();
-    auto* line = new AttachmentLine(attachment, parent);
+    auto* line = new AttachmentLine(model_, attachment, parent);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    std::optional<PictureRef> shown;
-    if (!attachment.isLink() && attachment.kind == AttachmentKind::image)
-        shown = picture(model_, attachment.path);
-    auto* thumb = new Thumbnail(shown, 40, theme.sunken, env_, line);
-    if (attachment.isLink())
-        thumb->setPlaceholderSymbol(QStringLiteral("link"), 14);
-    else if (attachment.kind == AttachmentKind::image)
-        thumb->setPlaceholderSymbol(QStringLiteral("photo"), 12);
-    else if (attachment.category == AttachmentCategory::model3D)
-        thumb->setPlaceholderSymbol(QStringLiteral("cube"), 14);
-    else
-        thumb->setPlaceholderText(extensionBadge(attachment.filename));
+    line->thumb = new Thumbnail(std::nullopt, 40, theme.sunken, env_, line);
     if (!env_.isSnapshot)
-        new ClickOpens(thumb, [this, line] { ObjectParts::openAttachment(model_, line->shown); });
-    layout->addWidget(thumb, 0, Qt::AlignTop);
+        new ClickOpens(line->thumb, [this, line] { ObjectParts::openAttachment(model_, line->shown); });
+    layout->addWidget(line->thumb, 0, Qt::AlignTop);
 
     QWidget* text = column(3, line);
     const QString key = QString::number(attachment.id);
-    auto* title = new CommitField(
-        attachment.title.value_or(QString()),
-        attachment.isLink() ? QStringLiteral("Title") : attachment.filename,
+    line->title = new CommitField(
+        QString(), QString(),
         [this, line](const QString& value) { ObjectParts::setAttachmentTitle(model_, line->shown, value); },
         env_, text);
-    line->title = title;
-    title->setObjectName(QStringLiteral("attachmentTitle:") + key);
-    text->layout()->addWidget(title);
-    auto small = [&](const QString& content) {
-        auto* label = new QLabel(content, text);
-        label->setFont(Fonts::system(10));
-        restyle(label, [label, &theme] {
-            label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
-        });
-        return label;
-    };
-    if (attachment.isLink()) {
-        const QString full =
-            viewerLabel(attachment.platform) + QStringLiteral(" · ") + *attachment.externalURL;
-        // Cut in the middle to the room the column has, so the viewer and the address's end both show.
-        auto* address = new MiddleElidedLabel(full, text);
-        address->setFont(Fonts::system(10));
-        restyle(address, [address, &theme] {
-            address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
-        });
-        address->setObjectName(QStringLiteral("linkLine"));
-        line->address = address;
-        Tooltip::attach(address, *attachment.externalURL, env_.isSnapshot);
-        text->layout()->addWidget(address);
-    } else {
-        auto* category = new ChoiceBox(
-            categoryLabel(attachment.category),
-            [this, line](QMenu& menu) {
-                for (AttachmentCategory choice : AttachmentCategories::choices(line->shown.filename))
-                    connect(menu.addAction(categoryLabel(choice)), &QAction::triggered, this,
-                            [this, line, choice] {
-                                ObjectParts::setAttachmentCategory(model_, line->shown, choice);
-                            });
-            },
-            env_, text);
-        category->setObjectName(QStringLiteral("attachmentCategory:") + key);
-        line->category = category;
-        Tooltip::attach(
-            category, QStringLiteral("What it is, in the archive’s words — the archive shows it under this."),
-            env_.isSnapshot);
-        text->layout()->addWidget(category);
-    }
-    auto* note = new CommitField(
-        attachment.note.value_or(QString()), QStringLiteral("add a line about this file"),
+    line->title->setObjectName(QStringLiteral("attachmentTitle:") + key);
+    text->layout()->addWidget(line->title);
+    // Cut in the middle to the room the column has, so the viewer and the address's end both show.
+    line->address = new MiddleElidedLabel(QString(), text);
+    line->address->setFont(Fonts::system(10));
+    restyle(line->address, [address = line->address, &theme] {
+        address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    });
+    line->address->setObjectName(QStringLiteral("linkLine"));
+    Tooltip::attach(line->address, QString(), env_.isSnapshot);
+    text->layout()->addWidget(line->address);
+    line->category = new ChoiceBox(
+        QString(),
+        [this, line](QMenu& menu) {
+            for (AttachmentCategory choice : AttachmentCategories::choices(line->shown.filename))
+                connect(menu.addAction(categoryLabel(choice)), &QAction::triggered, this,
+                        [this, line, choice] {
+                            ObjectParts::setAttachmentCategory(model_, line->shown, choice);
+                        });
+        },
+        env_, text);
+    line->category->setObjectName(QStringLiteral("attachmentCategory:") + key);
+    Tooltip::attach(line->category,
+                    QStringLiteral("What it is, in the archive’s words — the archive shows it under this."),
+                    env_.isSnapshot);
+    text->layout()->addWidget(line->category);
+    line->note = new CommitField(
+        QString(), QStringLiteral("add a line about this file"),
         [this, line](const QString& value) { ObjectParts::setAttachmentNote(model_, line->shown, value); },
         env_, text);
-    note->setObjectName(QStringLiteral("attachmentNote:") + key);
-    line->note = note;
-    text->layout()->addWidget(note);
-    if (!attachment.isLink()) {
-        line->size = small(Attachments::formatBytes(attachment.bytes));
-        text->layout()->addWidget(line->size);
-    }
+    line->note->setObjectName(QStringLiteral("attachmentNote:") + key);
+    text->layout()->addWidget(line->note);
+    line->size = new QLabel(text);
+    line->size->setFont(Fonts::system(10));
+    restyle(line->size, [size = line->size, &theme] {
+        size->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
+    });
+    text->layout()->addWidget(line->size);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     auto button = [&](const QString& name, std::function<void()> action) {
@@ -232,16 +224,17 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
         b->setObjectName(name + QLatin1Char(':') + key);
         connect(b, &QAbstractButton::clicked, this, std::move(action));
         buttons->addWidget(b);
+        return b;
     };
     button(QStringLiteral("Open"), [this, line] { ObjectParts::openAttachment(model_, line->shown); });
-    if (!attachment.isLink())
-        button(QStringLiteral("Reveal"),
-               [this, line] { ObjectParts::revealAttachment(model_, line->shown); });
+    line->reveal = button(QStringLiteral("Reveal"),
+                          [this, line] { ObjectParts::revealAttachment(model_, line->shown); });
     button(QStringLiteral("Remove"),
            [this, line] { model_.part<RecordActions>().setAttachmentToRemove(line->shown); });
     buttons->addStretch(1);
     static_cast<QVBoxLayout*>(text->layout())->addLayout(buttons);
     layout->addWidget(text, 1);
+    line->set(attachment);
     return line;
 }
 
@@ -255,13 +248,10 @@ void AttachmentsView::showFacts(const ObjectPartsFacts& facts) {
     for (const AttachmentRow& attachment : facts.attachments) {
         const QString key = QString::number(attachment.id);
         const auto* line = static_cast<AttachmentLine*>(shown_.widget(key));
-        listed.push_back({key, !line || !(line->shown == attachment),
-                          [this, attachment] { return row(attachment, rowsBox_); },
-                          line && line->fits(attachment)
-                              ? std::function<void(QWidget*)>([attachment](QWidget* made) {
-                                    static_cast<AttachmentLine*>(made)->set(attachment);
-                                })
-                              : nullptr});
+        listed.push_back(
+            {key, line && !(line->shown == attachment),
+             [this, attachment] { return row(attachment, rowsBox_); },
+             [attachment](QWidget* made) { static_cast<AttachmentLine*>(made)->set(attachment); }});
     }
     shown_.show(listed);
     rows_ = facts.attachments;

@@ -16,7 +16,7 @@ struct ObjectPartsFacts;
 
 // The files and 3D-model links attached to an object: each with its thumbnail, title, category,
 // note and size, to open, reveal or remove; and the two ways to attach more. A changed attachment's
-// row is set in place; it is made again only when its thumbnail or kind changed.
+// row is set in place.
 class AttachmentsView : public QWidget {
 public:
     AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);

@@ -100,14 +100,14 @@ void FragmentView::showGroup(const std::optional<FragmentGroup>& group) {
         const auto before = std::find_if(others_.begin(), others_.end(),
                                          [&](const FragmentMember& was) { return was.id == member.id; });
         const bool known = before != others_.end();
-        listed.push_back({QString::number(member.id), !known || !(*before == member),
-                          [this, member] { return pieceRow(member); },
-                          known && before->thumbPath == member.thumbPath
-                              ? std::function<void(QWidget*)>([member](QWidget* row) {
-                                    row->findChild<MiddleElidedLabel*>(QStringLiteral("piece"))
-                                        ->setFullText(member.filename);
-                                })
-                              : nullptr});
+        listed.push_back(
+            {QString::number(member.id), !known || !(*before == member),
+             [this, member] { return pieceRow(member); },
+             [this, member](QWidget* row) {
+                 row->findChild<Thumbnail*>(QStringLiteral("pieceSquare"))
+                     ->setPicture(picture(model_, member.thumbPath));
+                 row->findChild<MiddleElidedLabel*>(QStringLiteral("piece"))->setFullText(member.filename);
+             }});
     }
     shownPieces_.show(listed);
     pieces_->setVisible(!others.empty());
@@ -121,6 +121,7 @@ QWidget* FragmentView::pieceRow(const FragmentMember& member) {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     auto* square = new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row);
+    square->setObjectName(QStringLiteral("pieceSquare"));
     square->setCornerRadius(0);
     // A piece whose picture is not made yet shows what the square stands for.
     line->addWidget(square);

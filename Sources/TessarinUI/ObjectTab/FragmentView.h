@@ -21,8 +21,7 @@ struct ObjectPartsFacts;
 
 // Whether the object is a fragment, the group of pieces it belongs to, and the search that links
 // it with another piece. New values are set in place: the mark follows the catalogue, each piece's row
-// keeps its widgets (made again only when its thumbnail changed), and the search keeps what is typed
-// in it.
+// keeps its widgets, its picture and name set on them, and the search keeps what is typed in it.
 class FragmentView : public QWidget {
 public:
     FragmentView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);

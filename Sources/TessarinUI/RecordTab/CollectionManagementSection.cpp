@@ -139,12 +139,15 @@ public:
         layout->setContentsMargins(15, 0, 0, 0);
         layout->setSpacing(6);
         date_ = sectionText(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
+        date_->setObjectName(QStringLiteral("date"));
         date_->setFixedWidth(72);
         layout->addWidget(date_, 0, Qt::AlignTop);
         auto* texts = column(1, this);
         text_ = sectionText(QString(), 11, QFont::Normal, theme, &Theme::ink, texts);
+        text_->setObjectName(QStringLiteral("values"));
         texts->layout()->addWidget(text_);
         others_ = sectionText(QString(), 10, QFont::Normal, theme, &Theme::stone, texts);
+        others_->setObjectName(QStringLiteral("others"));
         texts->layout()->addWidget(others_);
         layout->addWidget(texts, 1);
         auto* more = new QToolButton(this);
@@ -158,6 +161,7 @@ public:
         menu_ = new QMenu(more);
         menu_->addAction(QStringLiteral("Edit…"), this, std::move(edit));
         remove_ = menu_->addAction(QString(), this, std::move(remove));
+        remove_->setObjectName(QStringLiteral("remove"));
         more->setMenu(menu_);
         layout->addWidget(more, 0, Qt::AlignTop);
     }
@@ -167,7 +171,9 @@ public:
         date_->setText(entry.date);
         text_->setText(entryText(procedure, entry, levels));
         const int others = entry.objectCount - 1;
-        others_->setText(QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s"));
+        others_->setText(
+            others >= 1 ? QStringLiteral("with %1 other object%2").arg(others).arg(others == 1 ? "" : "s")
+                        : QString());
         others_->setVisible(entry.objectCount >= 2);
         const QString remove =
             entry.objectCount < 2 ? QStringLiteral("Remove") : QStringLiteral("Remove for This Object");

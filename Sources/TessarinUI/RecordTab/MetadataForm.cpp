@@ -144,27 +144,73 @@ QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
     return label;
 }
 
-QWidget* MetadataForm::input(const MetadataField& field, Entry& entry, QWidget* parent) {
-    switch (field.type) {
-    case FieldType::text:
-    case FieldType::number:
-    case FieldType::date:
-    case FieldType::year: {
-        auto* commit = new CommitField(
-            QString(), FieldPlaceholder::text(field.key, field.type),
-            [this, field](const QString& text) { save(field, text); }, env_, parent);
-        commit->setObjectName(QStringLiteral("field:") + field.key);
-        entry.text = commit;
-        return commit;
+// The editor the entry's field wants, made on its first need and shown; the entry's other editors,
+// made for a field that read otherwise before, stand hidden with what they hold.
+void MetadataForm::showEditor(const QString& key, Entry& entry) {
+    const MetadataField& field = entry.field;
+    const bool texty = field.type == FieldType::text || field.type == FieldType::number ||
+                       field.type == FieldType::date || field.type == FieldType::year;
+    auto* content = static_cast<QVBoxLayout*>(entry.content->layout());
+    if (entry.partner && !entry.span) {
+        entry.span = new YearSpanView(
+            QString(), QString(), QString(), QString(),
+            [this, key](const QString& from, const QString& to) {
+                const auto shown = entries_.find(key);
+                if (shown != entries_.end() && shown->second.partner)
+                    saveSpan(shown->second.field, from, *shown->second.partner, to);
+            },
+            env_, entry.content);
+        entry.span->setFieldNames(QStringLiteral("span:") + field.key);
+        content->insertWidget(0, entry.span);
+    } else if (!entry.partner && texty && !entry.text) {
+        entry.text = new CommitField(
+            QString(), QString(),
+            [this, key](const QString& text) {
+                if (const auto shown = entries_.find(key); shown != entries_.end())
+                    save(shown->second.field, text);
+            },
+            env_, entry.content);
+        entry.text->setObjectName(QStringLiteral("field:") + field.key);
+        content->insertWidget(0, entry.text);
+    } else if (!entry.partner && !texty && !entry.choiceRow) {
+        entry.choiceRow = choiceRow(key, entry);
+        content->insertWidget(0, entry.choiceRow);
     }
-    case FieldType::select:
-    case FieldType::vocab:
-        break;
+    if (entry.span) {
+        entry.span->setVisible(entry.partner.has_value());
+        if (entry.partner)
+            entry.span->setLabels(field.label, entry.partner->label);
     }
+    if (entry.text) {
+        entry.text->setVisible(!entry.partner && texty);
+        entry.text->setPlaceholder(FieldPlaceholder::text(field.key, field.type));
+    }
+    if (entry.choiceRow) {
+        entry.choiceRow->setVisible(!entry.partner && !texty);
+        entry.addTerm->setVisible(field.type == FieldType::vocab);
+    }
+    setFieldLabel(entry.widget, entry.partner ? pairLabel(field.label, entry.partner->label) : field.label,
+                  field.required, env_);
+}
+
+// The choices of a list or a vocabulary, and for a vocabulary the button that adds a term.
+QWidget* MetadataForm::choiceRow(const QString& key, Entry& entry) {
+    const auto fieldOf = [this, key]() -> const MetadataField* {
+        const auto shown = entries_.find(key);
+        return shown == entries_.end() ? nullptr : &shown->second.field;
+    };
+    auto* row = new QWidget(entry.content);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
     // The choices as the record's facts hold them when the menu opens.
-    auto* box = new ChoiceBox(
+    entry.choice = new ChoiceBox(
         QString(),
-        [this, field](QMenu& menu) {
+        [this, fieldOf](QMenu& menu) {
+            const MetadataField* shown = fieldOf();
+            if (!shown)
+                return;
+            const MetadataField field = *shown;
             std::vector<QString> choices;
             if (field.type == FieldType::select) {
                 choices = field.options.value_or(std::vector<QString>{});
@@ -178,64 +224,19 @@ QWidget* MetadataForm::input(const MetadataField& field, Entry& entry, QWidget* 
                 QObject::connect(menu.addAction(menuText(choice)), &QAction::triggered, this,
                                  [this, field, choice] { save(field, choice); });
         },
-        env_, nullptr);
-    box->setObjectName(QStringLiteral("choice:") + field.key);
-    entry.choice = box;
-    if (field.type == FieldType::select) {
-        box->setParent(parent);
-        return box;
-    }
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    box->setParent(row);
-    line->addWidget(box, 1);
+        env_, row);
+    entry.choice->setObjectName(QStringLiteral("choice:") + entry.field.key);
+    line->addWidget(entry.choice, 1);
     auto* add = new SheetButton(QStringLiteral("+"), false, env_.colors(), row);
     Tooltip::attach(add, QStringLiteral("Add term"), env_.isSnapshot);
-    connect(add, &QAbstractButton::clicked, this, [this, field] {
-        model_.part<WindowState>().setNamePrompt(
-            NamePrompts::VocabTerm{id_, field.key, field.vocab.value_or(field.key), field.label});
+    connect(add, &QAbstractButton::clicked, this, [this, fieldOf] {
+        if (const MetadataField* field = fieldOf())
+            model_.part<WindowState>().setNamePrompt(
+                NamePrompts::VocabTerm{id_, field->key, field->vocab.value_or(field->key), field->label});
     });
     line->addWidget(add);
+    entry.addTerm = add;
     return row;
-}
-
-QWidget* MetadataForm::single(const MetadataField& field, Entry& entry, QWidget* parent) {
-    QWidget* content = column(4, nullptr);
-    content->layout()->addWidget(input(field, entry, content));
-    if (field.help) {
-        entry.help = new Hint(*field.help, env_, std::nullopt, content);
-        content->layout()->addWidget(entry.help);
-    }
-    entry.complaint = new Hint(QString(), env_, Theme::danger, content);
-    content->layout()->addWidget(entry.complaint);
-    if (field.key == QLatin1String("loan_end"))
-        content->layout()->addWidget(loanReminder(entry, content));
-    return labelledField(field.label, field.required, content, env_, parent);
-}
-
-QWidget* MetadataForm::pair(const MetadataField& field, const MetadataField& partner, Entry& entry,
-                            QWidget* parent) {
-    QWidget* content = column(4, nullptr);
-    auto* span = new YearSpanView(
-        QString(), QString(), field.label, partner.label,
-        [this, field, partner](const QString& from, const QString& to) {
-            saveSpan(field, from, partner, to);
-        },
-        env_, content);
-    span->setFieldNames(QStringLiteral("span:") + field.key);
-    content->layout()->addWidget(span);
-    entry.span = span;
-    if (field.help) {
-        entry.help = new Hint(*field.help, env_, std::nullopt, content);
-        content->layout()->addWidget(entry.help);
-    }
-    entry.complaint = new Hint(QString(), env_, Theme::danger, content);
-    content->layout()->addWidget(entry.complaint);
-    entry.partnerComplaint = new Hint(QString(), env_, Theme::danger, content);
-    content->layout()->addWidget(entry.partnerComplaint);
-    return labelledField(pairLabel(field.label, partner.label), field.required, content, env_, parent);
 }
 
 std::optional<MetadataField> MetadataForm::partnerOf(const MetadataField& field,
@@ -267,23 +268,35 @@ QString MetadataForm::entryState(const MetadataField& field,
 QWidget* MetadataForm::makeEntry(const QString& key, const MetadataField& field,
                                  const std::optional<MetadataField>& partner, bool custom) {
     Entry& entry = entries_[key] = Entry{field, partner};
-    QWidget* made = partner ? pair(field, *partner, entry, nullptr) : single(field, entry, nullptr);
-    setEntry(entry);
+    entry.content = column(4, nullptr);
+    QLayout* content = entry.content->layout();
+    entry.help = new Hint(QString(), env_, std::nullopt, entry.content);
+    content->addWidget(entry.help);
+    entry.complaint = new Hint(QString(), env_, Theme::danger, entry.content);
+    content->addWidget(entry.complaint);
+    entry.partnerComplaint = new Hint(QString(), env_, Theme::danger, entry.content);
+    content->addWidget(entry.partnerComplaint);
+    if (field.key == QLatin1String("loan_end"))
+        content->addWidget(loanReminder(entry, entry.content));
+    entry.widget = labelledField(QString(), false, entry.content, env_, nullptr);
+    setEntry(key, entry);
     if (custom)
-        return customRow(field, made);
-    made->setParent(content_);
-    return made;
+        return customRow(key, entry.widget);
+    entry.widget->setParent(content_);
+    return entry.widget;
 }
 
-// Sets the entry from the record's facts and the complaints; a field the user is in keeps its draft.
-void MetadataForm::setEntry(Entry& entry) {
+// Sets the entry from its field and the record's facts and the complaints; a field the user is in
+// keeps its draft.
+void MetadataForm::setEntry(const QString& key, Entry& entry) {
+    showEditor(key, entry);
     const MetadataField& field = entry.field;
     const QString value = stored(field.key);
     if (entry.text)
         entry.text->setText(shown(field.key));
     if (entry.choice)
         entry.choice->setText(value.isEmpty() ? QStringLiteral("—") : value);
-    if (entry.span)
+    if (entry.span && entry.partner)
         entry.span->setValues(shown(field.key), shown(entry.partner->key));
     const auto own = errors_.find(field.key);
     const auto theirs = entry.partner ? errors_.find(entry.partner->key) : errors_.end();
@@ -291,12 +304,10 @@ void MetadataForm::setEntry(Entry& entry) {
     const auto sentence = [](const QString& complaint) { return complaint + QLatin1Char('.'); };
     entry.complaint->setText(own == errors_.end() ? QString() : sentence(own->second));
     entry.complaint->setVisible(own != errors_.end());
-    if (entry.partnerComplaint) {
-        entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : sentence(theirs->second));
-        entry.partnerComplaint->setVisible(theirs != errors_.end());
-    }
-    if (entry.help)
-        entry.help->setVisible(own == errors_.end() && theirs == errors_.end());
+    entry.partnerComplaint->setText(theirs == errors_.end() ? QString() : sentence(theirs->second));
+    entry.partnerComplaint->setVisible(theirs != errors_.end());
+    entry.help->setText(field.help.value_or(QString()));
+    entry.help->setVisible(field.help && own == errors_.end() && theirs == errors_.end());
     if (entry.remind) {
         const QSignalBlocker quiet(entry.remind);
         entry.remind->setChecked(stored(Metadata::loanReminderKey()) == QLatin1String("1"));
@@ -309,34 +320,37 @@ void MetadataForm::setEntry(Entry& entry) {
     entry.state = entryState(field, entry.partner);
 }
 
+// An entry is kept by its field's key and set in place, also when its field reads otherwise (another
+// label, type or partner).
 KeyedRows::Row MetadataForm::entryRow(const QString& key, const MetadataField& field,
                                       const std::vector<MetadataField>& partners, bool custom) {
     const std::optional<MetadataField> partner = partnerOf(field, partners);
     const auto known = entries_.find(key);
-    const bool same =
-        known != entries_.end() && known->second.field == field && known->second.partner == partner;
-    const bool changed = !same || known->second.state != entryState(field, partner);
+    const bool changed =
+        known != entries_.end() && (!(known->second.field == field) || !(known->second.partner == partner) ||
+                                    known->second.state != entryState(field, partner));
     return {key, changed,
             [this, key, field, partner, custom] { return makeEntry(key, field, partner, custom); },
-            same ? std::function<void(QWidget*)>([this, key](QWidget*) { setEntry(entries_.at(key)); })
-                 : nullptr};
+            [this, key, field, partner](QWidget*) {
+                Entry& entry = entries_.at(key);
+                entry.field = field;
+                entry.partner = partner;
+                setEntry(key, entry);
+            }};
 }
 
-KeyedRows::Row MetadataForm::plainRow(const QString& key, const QString& state,
-                                      std::function<QWidget*()> make) {
-    auto [was, fresh] = rowStates_.try_emplace(key, state);
-    const bool changed = !fresh && was->second != state;
-    was->second = state;
-    return {key, changed, std::move(make), nullptr};
+KeyedRows::Row MetadataForm::fixedRow(const QString& key, std::function<QWidget*()> make) {
+    return {key, false, std::move(make), nullptr};
 }
 
-QWidget* MetadataForm::themePicker(const RecordTheme& theme, const std::optional<QString>& ownTheme,
-                                   QWidget* parent) {
+QWidget* MetadataForm::themePicker(QWidget* parent) {
     QWidget* block = column(4, parent);
     const RecordThemes& themes = model_.part<RecordThemes>();
-    auto* box = new ChoiceBox(
-        theme.name() + (ownTheme ? QString() : QStringLiteral(" — library default")),
-        [this, ownTheme, &themes](QMenu& menu) {
+    // The themes and the record's own one as they stand when the menu opens.
+    themeBox_ = new ChoiceBox(
+        QString(),
+        [this, &themes](QMenu& menu) {
+            const std::optional<QString> ownTheme = facts_.ownTheme;
             connect(ticked(menu,
                            QStringLiteral("Library default (") + themes.libraryTheme().name() +
                                QStringLiteral(")"),
@@ -351,23 +365,32 @@ QWidget* MetadataForm::themePicker(const RecordTheme& theme, const std::optional
                         });
         },
         env_, block);
-    box->setObjectName(QStringLiteral("themePicker"));
-    block->layout()->addWidget(box);
-    if (theme.source == RecordTheme::Source::archive)
-        block->layout()->addWidget(
-            new Hint(QStringLiteral(
-                         "Your organisation’s schema, kept in the archive and edited on the web; version ") +
-                         (theme.archiveVersion ? QString::number(*theme.archiveVersion) : theme.version()) +
-                         QStringLiteral("."),
-                     env_, std::nullopt, block));
-    block->layout()->addWidget(new Hint(
-        ownTheme
-            ? QStringLiteral("Required fields (★) drive the validation light. Changing theme moves and "
-                             "deletes nothing.")
-            : QStringLiteral("Required fields (★) drive the validation light. Settings › Schemas adds themes "
-                             "and sets the default."),
-        env_, std::nullopt, block));
+    themeBox_->setObjectName(QStringLiteral("themePicker"));
+    block->layout()->addWidget(themeBox_);
+    themeArchive_ = new Hint(QString(), env_, std::nullopt, block);
+    block->layout()->addWidget(themeArchive_);
+    themeNote_ = new Hint(QString(), env_, std::nullopt, block);
+    block->layout()->addWidget(themeNote_);
+    setThemePicker();
     return block;
+}
+
+void MetadataForm::setThemePicker() {
+    const RecordTheme theme = this->theme();
+    const bool own = facts_.ownTheme.has_value();
+    themeBox_->setText(theme.name() + (own ? QString() : QStringLiteral(" — library default")));
+    const bool archive = theme.source == RecordTheme::Source::archive;
+    themeArchive_->setVisible(archive);
+    if (archive)
+        themeArchive_->setText(
+            QStringLiteral(
+                "Your organisation’s schema, kept in the archive and edited on the web; version ") +
+            (theme.archiveVersion ? QString::number(*theme.archiveVersion) : theme.version()) +
+            QStringLiteral("."));
+    themeNote_->setText(own ? QStringLiteral("Required fields (★) drive the validation light. Changing theme "
+                                             "moves and deletes nothing.")
+                            : QStringLiteral("Required fields (★) drive the validation light. Settings › "
+                                             "Schemas adds themes and sets the default."));
 }
 
 QWidget* MetadataForm::exifButton(QWidget* parent) {
@@ -400,11 +423,9 @@ void MetadataForm::showFacts(const RecordFacts& facts) {
     showForm();
 }
 
-// The rows in their order, each kept by its key: an entry is set in place, a block whose contents
-// changed is made again, a field that no longer shows goes.
+// The rows in their order, each kept by its key and set in place; a field that no longer shows goes.
 void MetadataForm::showForm() {
     const RecordTheme theme = this->theme();
-    const std::optional<QString>& ownTheme = facts_.ownTheme;
     const std::vector<MetadataField> fields = RecordForm::fields(theme);
     std::set<QString> partnerKeys;
     for (const MetadataField& field : fields)
@@ -431,22 +452,16 @@ void MetadataForm::showForm() {
          [this](QWidget*) { rename_->setText(facts_.filename); }});
     if (const auto inventory = Metadata::field(QStringLiteral("inventory_no")))
         listed.push_back(entryRow(QStringLiteral("field:inventory_no"), *inventory, fields, false));
-    const QString themeState =
-        QStringList{theme.id(),
-                    theme.name(),
-                    theme.version(),
-                    QString::number(int(theme.source)),
-                    theme.archiveVersion ? QString::number(*theme.archiveVersion) : QString(),
-                    ownTheme.value_or(QStringLiteral("—"))}
-            .join(QChar(0x1f));
-    listed.push_back(plainRow(QStringLiteral("theme"), themeState, [this, theme, ownTheme] {
-        return labelledField(QStringLiteral("Theme"), false, themePicker(theme, ownTheme, nullptr), env_,
-                             content_);
-    }));
-    listed.push_back(plainRow(QStringLiteral("template"), QString(), [this] {
+    listed.push_back({QStringLiteral("theme"), true,
+                      [this] {
+                          return labelledField(QStringLiteral("Theme"), false, themePicker(nullptr), env_,
+                                               content_);
+                      },
+                      [this](QWidget*) { setThemePicker(); }});
+    listed.push_back(fixedRow(QStringLiteral("template"), [this] {
         return labelledField(QStringLiteral("Template"), false, templateRow(nullptr), env_, content_);
     }));
-    listed.push_back(plainRow(QStringLiteral("exif"), QString(), [this] { return exifButton(content_); }));
+    listed.push_back(fixedRow(QStringLiteral("exif"), [this] { return exifButton(content_); }));
 
     for (const FormSection& section : RecordForm::sections(theme)) {
         std::vector<const MetadataField*> shown;
@@ -456,24 +471,20 @@ void MetadataForm::showForm() {
                 shown.push_back(&field);
         if (shown.empty())
             continue;
-        listed.push_back(plainRow(QStringLiteral("heading:") + section.title, QString(),
+        listed.push_back(fixedRow(QStringLiteral("heading:") + section.title,
                                   [this, title = section.title] { return subheading(title, content_); }));
         for (const MetadataField* field : shown)
             listed.push_back(entryRow(QStringLiteral("field:") + field->key, *field, fields, false));
     }
-    if (!facts_.outsideTheme.empty()) {
-        QStringList outside{showOther_ ? QStringLiteral("open") : QStringLiteral("folded")};
-        for (const OutsideValue& value : facts_.outsideTheme)
-            outside << value.label << value.value;
-        listed.push_back(plainRow(QStringLiteral("other"), outside.join(QChar(0x1f)),
-                                  [this] { return otherThemes(content_); }));
-    }
-    listed.push_back(plainRow(QStringLiteral("customHeading"), QString(),
+    if (!facts_.outsideTheme.empty())
+        listed.push_back({QStringLiteral("other"), true, [this] { return otherThemes(content_); },
+                          [this](QWidget*) { setOtherThemes(); }});
+    listed.push_back(fixedRow(QStringLiteral("customHeading"),
                               [this] { return subheading(QStringLiteral("Custom fields"), content_); }));
     for (const MetadataField& field : facts_.customFields)
         listed.push_back(entryRow(QStringLiteral("custom:") + field.key, field, {}, true));
-    listed.push_back(plainRow(QStringLiteral("customAdd"), facts_.customFields.empty() ? "none" : "some",
-                              [this] { return customAdd(content_); }));
+    listed.push_back({QStringLiteral("customAdd"), true, [this] { return customAdd(content_); },
+                      [this](QWidget*) { setCustomAdd(); }});
     rows_.show(listed);
 
     // What went with its row is forgotten, so that a row made again later starts afresh.
@@ -481,7 +492,6 @@ void MetadataForm::showForm() {
     for (const KeyedRows::Row& row : listed)
         keys.insert(row.key);
     std::erase_if(entries_, [&keys](const auto& each) { return !keys.count(each.first); });
-    std::erase_if(rowStates_, [&keys](const auto& each) { return !keys.count(each.first); });
 }
 
 } // namespace tessarin

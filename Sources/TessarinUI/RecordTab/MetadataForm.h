@@ -8,11 +8,13 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 class QMessageBox;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -66,8 +68,14 @@ private:
         MetadataField field;
         std::optional<MetadataField> partner;
         QString state;
+        // The labelled entry, and the column its editor stands first in.
+        QWidget* widget = nullptr;
+        QWidget* content = nullptr;
+        // One editor of each kind, made on the first need of it; the one the field wants shows.
         CommitField* text = nullptr;
+        QWidget* choiceRow = nullptr;
         ChoiceBox* choice = nullptr;
+        QWidget* addTerm = nullptr;
         YearSpanView* span = nullptr;
         Hint* help = nullptr;
         Hint* complaint = nullptr;
@@ -85,21 +93,25 @@ private:
     QString entryState(const MetadataField& field, const std::optional<MetadataField>& partner) const;
     KeyedRows::Row entryRow(const QString& key, const MetadataField& field,
                             const std::vector<MetadataField>& partners, bool custom);
-    KeyedRows::Row plainRow(const QString& key, const QString& state, std::function<QWidget*()> make);
+    // A row whose content never changes, as a heading.
+    KeyedRows::Row fixedRow(const QString& key, std::function<QWidget*()> make);
     QWidget* makeEntry(const QString& key, const MetadataField& field,
                        const std::optional<MetadataField>& partner, bool custom);
-    void setEntry(Entry& entry);
-    QWidget* single(const MetadataField& field, Entry& entry, QWidget* parent);
-    QWidget* pair(const MetadataField& field, const MetadataField& partner, Entry& entry, QWidget* parent);
-    QWidget* input(const MetadataField& field, Entry& entry, QWidget* parent);
-    QWidget* customRow(const MetadataField& field, QWidget* entry);
+    void setEntry(const QString& key, Entry& entry);
+    void showEditor(const QString& key, Entry& entry);
+    QWidget* choiceRow(const QString& key, Entry& entry);
+    QWidget* customRow(const QString& key, QWidget* entry);
     QWidget* subheading(const QString& title, QWidget* parent) const;
-    QWidget* themePicker(const RecordTheme& theme, const std::optional<QString>& ownTheme, QWidget* parent);
+    QWidget* themePicker(QWidget* parent);
+    void setThemePicker();
     QWidget* templateRow(QWidget* parent);
     QWidget* exifButton(QWidget* parent);
     QWidget* loanReminder(Entry& entry, QWidget* parent);
     QWidget* otherThemes(QWidget* parent);
+    void setOtherThemes();
+    QWidget* outsideRow(const OutsideValue& value, QWidget* parent);
     QWidget* customAdd(QWidget* parent);
+    void setCustomAdd();
 
     AppModel& model_;
     qint64 id_;
@@ -113,9 +125,16 @@ private:
     CommitField* rename_ = nullptr;
     OncePerTurn* later_;
     RecordFacts facts_;
+    // The entries by the keys of their rows.
     std::map<QString, Entry> entries_;
-    // What each row that is not an entry shows, by key; such a row is made again when it changed.
-    std::map<QString, QString> rowStates_;
+    // The widgets of the rows that are not entries, set from the record's facts while their row shows.
+    ChoiceBox* themeBox_ = nullptr;
+    Hint* themeArchive_ = nullptr;
+    Hint* themeNote_ = nullptr;
+    QPushButton* otherToggle_ = nullptr;
+    std::unique_ptr<KeyedRows> otherRows_;
+    QWidget* otherOpen_ = nullptr;
+    Hint* customNote_ = nullptr;
     QMessageBox* question_ = nullptr;
 };
 

@@ -101,51 +101,28 @@ QWidget* MetadataForm::loanReminder(Entry& entry, QWidget* parent) {
     return block;
 }
 
+// The values held outside the theme: a toggle with their count, and while it is open the values
+// themselves and what can be done with them.
 QWidget* MetadataForm::otherThemes(QWidget* parent) {
-    const std::vector<OutsideValue>& outside = facts_.outsideTheme;
     const Theme& theme = env_.colors();
     QWidget* block = column(4, parent);
-    auto* toggle = new QPushButton(block);
-    toggle->setObjectName(QStringLiteral("otherThemes"));
-    toggle->setFlat(true);
-    toggle->setCursor(Qt::PointingHandCursor);
-    toggle->setIcon(
-        QIcon(Symbols::pixmap(showOther_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                              9, theme.ink, devicePixelRatioF())));
-    toggle->setText(QStringLiteral("From other themes (") + QString::number(outside.size()) +
-                    QStringLiteral(")"));
-    toggle->setFont(Fonts::system(12, QFont::Medium));
-    restyle(toggle, [toggle, &theme] {
+    otherToggle_ = new QPushButton(block);
+    otherToggle_->setObjectName(QStringLiteral("otherThemes"));
+    otherToggle_->setFlat(true);
+    otherToggle_->setCursor(Qt::PointingHandCursor);
+    otherToggle_->setFont(Fonts::system(12, QFont::Medium));
+    restyle(otherToggle_, [toggle = otherToggle_, &theme] {
         toggle->setStyleSheet(
             QStringLiteral("QPushButton { border: none; color: %1; text-align: left; margin-top: 8px; }")
                 .arg(theme.ink.name()));
     });
-    connect(toggle, &QPushButton::clicked, this, [this] { setShowOther(!showOther_); });
-    block->layout()->addWidget(toggle);
-    if (!showOther_)
-        return block;
-    for (const OutsideValue& value : outside) {
-        auto* row = new QWidget(block);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        auto* label = new QLabel(value.label, row);
-        label->setFont(Fonts::system(11));
-        restyle(label, [label, &theme] {
-            label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
-        });
-        line->addWidget(label, 0, Qt::AlignTop);
-        line->addStretch(1);
-        auto* text = new LineLimitedLabel(value.value, 2, row);
-        text->setObjectName(QStringLiteral("outsideValue"));
-        text->setFont(Fonts::system(11, QFont::Medium));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        restyle(text,
-                [text, &theme] { text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
-        line->addWidget(text, 0, Qt::AlignTop);
-        block->layout()->addWidget(row);
-    }
-    auto* move = new SheetButton(QStringLiteral("Move to this theme"), false, theme, block);
+    connect(otherToggle_, &QPushButton::clicked, this, [this] { setShowOther(!showOther_); });
+    block->layout()->addWidget(otherToggle_);
+    // The values stand first in the opened part, above the button and the note.
+    otherOpen_ = column(4, block);
+    block->layout()->addWidget(otherOpen_);
+    otherRows_ = std::make_unique<KeyedRows>(static_cast<QVBoxLayout*>(otherOpen_->layout()));
+    auto* move = new SheetButton(QStringLiteral("Move to this theme"), false, theme, otherOpen_);
     Tooltip::attach(
         move,
         QStringLiteral("Copies these values into this theme’s fields where a crosswalk says which — only "
@@ -153,16 +130,60 @@ QWidget* MetadataForm::otherThemes(QWidget* parent) {
         env_.isSnapshot);
     connect(move, &QAbstractButton::clicked, this,
             [this] { model_.part<RecordThemes>().moveValuesIntoTheme(id_); });
-    block->layout()->addWidget(move);
-    block->layout()->addWidget(
+    otherOpen_->layout()->addWidget(move);
+    otherOpen_->layout()->addWidget(
         new Hint(QStringLiteral("Kept, exported and pushed as they are; written under another "
                                 "theme or in a field that has been retired."),
-                 env_, std::nullopt, block));
+                 env_, std::nullopt, otherOpen_));
+    setOtherThemes();
     return block;
 }
 
+void MetadataForm::setOtherThemes() {
+    const std::vector<OutsideValue>& outside = facts_.outsideTheme;
+    otherToggle_->setIcon(
+        QIcon(Symbols::pixmap(showOther_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                              9, env_.colors().ink, devicePixelRatioF())));
+    otherToggle_->setText(QStringLiteral("From other themes (") + QString::number(outside.size()) +
+                          QStringLiteral(")"));
+    std::vector<KeyedRows::Row> rows;
+    if (showOther_)
+        for (const OutsideValue& value : outside)
+            rows.push_back({value.key, true, [this, value] { return outsideRow(value, nullptr); },
+                            [value](QWidget* row) {
+                                row->findChild<QLabel*>(QStringLiteral("outsideLabel"))->setText(value.label);
+                                row->findChild<LineLimitedLabel*>(QStringLiteral("outsideValue"))
+                                    ->setFullText(value.value);
+                            }});
+    otherRows_->show(rows);
+    otherOpen_->setVisible(showOther_);
+}
+
+QWidget* MetadataForm::outsideRow(const OutsideValue& value, QWidget* parent) {
+    const Theme& theme = env_.colors();
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* label = new QLabel(value.label, row);
+    label->setObjectName(QStringLiteral("outsideLabel"));
+    label->setFont(Fonts::system(11));
+    restyle(label,
+            [label, &theme] { label->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name())); });
+    line->addWidget(label, 0, Qt::AlignTop);
+    line->addStretch(1);
+    auto* text = new LineLimitedLabel(value.value, 2, row);
+    text->setObjectName(QStringLiteral("outsideValue"));
+    text->setFont(Fonts::system(11, QFont::Medium));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    restyle(text, [text, &theme] { text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+    line->addWidget(text, 0, Qt::AlignTop);
+    return row;
+}
+
 // A custom field's entry with the menu that renames or removes the field.
-QWidget* MetadataForm::customRow(const MetadataField& field, QWidget* entry) {
+QWidget* MetadataForm::customRow(const QString& key, QWidget* entry) {
+    const MetadataField& field = entries_.at(key).field;
     auto* row = new QWidget(content_);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -179,10 +200,15 @@ QWidget* MetadataForm::customRow(const MetadataField& field, QWidget* entry) {
     more->setStyleSheet(QStringLiteral("QToolButton { border: none; margin-top: 16px; }"
                                        "QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
-    connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this,
-            [this, field] { askRename(field); });
-    connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this,
-            [this, field] { askRemoval(field); });
+    // The field as it reads when the menu is used: it may have been renamed since the row was made.
+    connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, key] {
+        if (const auto shown = entries_.find(key); shown != entries_.end())
+            askRename(shown->second.field);
+    });
+    connect(menu->addAction(QStringLiteral("Remove…")), &QAction::triggered, this, [this, key] {
+        if (const auto shown = entries_.find(key); shown != entries_.end())
+            askRemoval(shown->second.field);
+    });
     giveMnemonics(menu);
     more->setMenu(menu);
     Tooltip::attach(more, QStringLiteral("Rename or remove this field — for every object in the library"),
@@ -201,12 +227,16 @@ QWidget* MetadataForm::customAdd(QWidget* parent) {
         env_.isSnapshot);
     connect(add, &QAbstractButton::clicked, this, [this] { AddCustomFieldSheet::present(model_); });
     block->layout()->addWidget(add);
-    if (facts_.customFields.empty())
-        block->layout()->addWidget(
-            new Hint(QStringLiteral("Fields this library needs that the schema does not have. "
-                                    "They are searchable and go with every export."),
-                     env_, std::nullopt, block));
+    customNote_ = new Hint(QStringLiteral("Fields this library needs that the schema does not have. "
+                                          "They are searchable and go with every export."),
+                           env_, std::nullopt, block);
+    block->layout()->addWidget(customNote_);
+    setCustomAdd();
     return block;
+}
+
+void MetadataForm::setCustomAdd() {
+    customNote_->setVisible(facts_.customFields.empty());
 }
 
 void MetadataForm::askRename(const MetadataField& field) {

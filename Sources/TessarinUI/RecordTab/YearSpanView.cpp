@@ -183,10 +183,11 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
         });
         return label;
     };
-    auto end = [&](const QString& label, const QString& stored, bool isFrom, QLabel*& era) {
+    auto end = [&](const QString& label, const QString& stored, bool isFrom, QLabel*& era, QLabel*& name) {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(small(label));
+        name = small(label);
+        box->addWidget(name);
         auto* field = new CommitField(
             stored, QStringLiteral("e.g. 800"),
             [this, isFrom](const QString& typed) {
@@ -211,8 +212,13 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
         ends->addLayout(box, 1);
         return field;
     };
-    fromField_ = end(labelFrom, from, true, fromEra_);
-    toField_ = end(labelTo, to, false, toEra_);
+    fromField_ = end(labelFrom, from, true, fromEra_, fromLabel_);
+    toField_ = end(labelTo, to, false, toEra_, toLabel_);
+}
+
+void YearSpanView::setLabels(const QString& labelFrom, const QString& labelTo) {
+    fromLabel_->setText(labelFrom);
+    toLabel_->setText(labelTo);
 }
 
 QString YearSpanView::eraText(const QString& stored) {

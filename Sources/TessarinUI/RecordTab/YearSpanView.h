@@ -43,6 +43,7 @@ public:
     QWidget* track() const;
     // Names the two fields so that a view built again keeps their drafts.
     void setFieldNames(const QString& prefix);
+    void setLabels(const QString& labelFrom, const QString& labelTo);
     // The stored pair, shown in place; a field the user is in keeps what is typed.
     void setValues(const QString& from, const QString& to);
 
@@ -57,6 +58,8 @@ private:
     CommitField* toField_;
     QLabel* fromEra_;
     QLabel* toEra_;
+    QLabel* fromLabel_;
+    QLabel* toLabel_;
 };
 
 } // namespace tessarin

@@ -91,12 +91,16 @@ QString CommitField::draft() const {
     return editor_ ? editor_->text() : text_;
 }
 
+void CommitField::setPlaceholder(const QString& placeholder) {
+    (editor_ ? editor_ : still_)->setPlaceholderText(placeholder);
+}
+
 QString CommitField::placeholder() const {
     return editor_ ? editor_->placeholderText() : still_->placeholderText();
 }
 
 void CommitField::commitDraft() {
-    if (!editor_ || retired_ || !commit_)
+    if (!editor_ || !commit_)
         return;
     const QString draft = editor_->text();
     // Nothing typed since the owner's value was shown: a value that came meanwhile is shown now, and
@@ -111,36 +115,6 @@ void CommitField::commitDraft() {
     }
     if (draft != text_)
         commit_(draft);
-}
-
-std::map<QString, CommitField::Kept> CommitField::remember(QWidget* root) {
-    std::map<QString, Kept> kept;
-    for (CommitField* field : root->findChildren<CommitField*>()) {
-        field->retired_ = true;
-        if (field->objectName().isEmpty() || !field->editor_)
-            continue;
-        kept[field->objectName()] = {field->text_, field->editor_->text(), field->editor_->hasFocus(),
-                                     field->editor_->cursorPosition()};
-    }
-    return kept;
-}
-
-void CommitField::restore(QWidget* root, const std::map<QString, Kept>& kept) {
-    for (CommitField* field : root->findChildren<CommitField*>()) {
-        const auto found = kept.find(field->objectName());
-        if (found == kept.end() || !field->editor_ || field->retired_)
-            continue;
-        const Kept& was = found->second;
-        // A draft survives while the user is in the field, or while the owner's value is unchanged.
-        if ((was.focused || was.text == field->text_) && field->editor_->text() != was.draft) {
-            field->editor_->setText(was.draft);
-            field->editor_->setCursorPosition(0);
-        }
-        if (was.focused) {
-            field->editor_->setFocus(Qt::OtherFocusReason);
-            field->editor_->setCursorPosition(was.cursor);
-        }
-    }
 }
 
 } // namespace tessarin

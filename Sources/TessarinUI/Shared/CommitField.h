@@ -4,7 +4,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <map>
 
 class QLineEdit;
 
@@ -29,21 +28,11 @@ public:
     const QString& text() const { return text_; }
     QString draft() const;
     QString placeholder() const;
+    void setPlaceholder(const QString& placeholder);
     // What Return does: reports the draft when it differs from the owner's value.
     void commitDraft();
     // The editable field; none in a snapshot.
     QLineEdit* editor() const { return editor_; }
-
-    // What the fields below `root` hold, by object name, so that a view built again over the same
-    // values keeps the user's drafts and focus. The remembered fields report nothing more.
-    struct Kept {
-        QString text;
-        QString draft;
-        bool focused = false;
-        int cursor = 0;
-    };
-    static std::map<QString, Kept> remember(QWidget* root);
-    static void restore(QWidget* root, const std::map<QString, Kept>& kept);
 
 private:
     class Line;
@@ -55,7 +44,6 @@ private:
     Commit commit_;
     QLineEdit* editor_ = nullptr;
     QLineEdit* still_ = nullptr;
-    bool retired_ = false;
 };
 
 } // namespace tessarin

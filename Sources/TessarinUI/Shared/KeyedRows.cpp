@@ -1,6 +1,5 @@
 #include "TessarinUI/Shared/KeyedRows.h"
 
-#include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
 #include <QBoxLayout>
@@ -14,30 +13,22 @@ void KeyedRows::show(const std::vector<Row>& rows) {
     int at = 0;
     for (const Row& row : rows) {
         const auto found = widgets_.find(row.key);
-        QWidget* old = found == widgets_.end() ? nullptr : found->second;
-        if (old)
-            widgets_.erase(found);
-        QWidget* widget = old;
-        const bool changed = row.changed || stale_.erase(row.key);
-        if (old && changed && kept_.count(row.key)) {
-            missed_[row.key] = row.update;
-            place(widget, at);
-        } else if (old && changed && row.update) {
-            row.update(widget);
-            place(widget, at);
-        } else if (!old || changed) {
+        QWidget* widget = found == widgets_.end() ? nullptr : found->second;
+        if (!widget) {
             widget = row.make();
-            const auto kept = old ? CommitField::remember(old) : std::map<QString, CommitField::Kept>{};
             if (box_)
                 box_->insertWidget(at, widget);
             else
                 widget->setParent(parent_);
             widget->show();
-            if (old) {
-                discard(old);
-                CommitField::restore(widget, kept);
-            }
         } else {
+            widgets_.erase(found);
+            if (row.changed && row.update) {
+                if (kept_.count(row.key))
+                    missed_[row.key] = row.update;
+                else
+                    row.update(widget);
+            }
             place(widget, at);
         }
         shown[row.key] = widget;
@@ -46,7 +37,6 @@ void KeyedRows::show(const std::vector<Row>& rows) {
     for (const auto& [key, gone] : widgets_) {
         kept_.erase(key);
         missed_.erase(key);
-        stale_.erase(key);
         discard(gone);
     }
     widgets_ = std::move(shown);
@@ -70,9 +60,7 @@ void KeyedRows::release(const QString& key) {
         return;
     const std::function<void(QWidget*)> update = missed->second;
     missed_.erase(missed);
-    if (!update)
-        stale_.insert(key);
-    else if (QWidget* shown = widget(key))
+    if (QWidget* shown = widget(key))
         update(shown);
 }
 

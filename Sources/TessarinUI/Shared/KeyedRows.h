@@ -13,11 +13,11 @@ class QWidget;
 
 namespace tessarin {
 
-// The rows of a list, kept by key across refreshes: a row whose values did not change keeps its
-// widget, and with it the focus, typed text, an open menu or a pressed button; a changed row is set
-// in place when it can be (`update`), else made again, taking over the drafts and focus of its
-// fields; a row that is gone is removed. The rows stand first in the box, in the order given, down
-// a column or along a line.
+// The rows of a list, kept by key across refreshes: a row keeps its widget, and with it the focus,
+// typed text, an open menu or a pressed button, for as long as its key is listed; a changed row is
+// set in place (`update`), also when its kind of content changed: its widget shows the parts the new
+// values need. A row that is gone is removed. The rows stand first in the box, in the order given,
+// down a column or along a line.
 class KeyedRows {
 public:
     struct Row {
@@ -25,7 +25,7 @@ public:
         // Whether the row's values differ from those its widget was made or last set from.
         bool changed = false;
         std::function<QWidget*()> make;
-        // Sets a changed row's widget to the new values; without it a changed row is made again.
+        // Sets a changed row's widget to the new values; a row without it never changes.
         std::function<void(QWidget*)> update;
     };
 
@@ -55,8 +55,7 @@ public:
     // The widget shown for a key; none when the list has no such row.
     QWidget* widget(const QString& key) const;
     // The row the user is editing keeps its widget as it stands, whatever a refresh brings, until
-    // `release`; then the values it missed are set, or, for a row without `update`, it is made again
-    // at the next `show`.
+    // `release`; then the values it missed are set.
     void keep(const QString& key);
     void release(const QString& key);
 
@@ -69,7 +68,6 @@ private:
     std::set<QString> kept_;
     // The latest values a kept row missed, set when it is released.
     std::map<QString, std::function<void(QWidget*)>> missed_;
-    std::set<QString> stale_;
 };
 
 // Puts a kept card in its cell of the grid, moving it only when it stands in another one.

@@ -206,10 +206,6 @@ QWidget* labelledField(const QString& label, bool required, QWidget* content, co
     auto* title = new QLabel(field);
     const Theme& theme = env.colors();
     title->setTextFormat(Qt::RichText);
-    QString html = label.toHtmlEscaped();
-    if (required)
-        html += QStringLiteral("<span style=\"color:%1\"> ★</span>").arg(theme.accent.name());
-    title->setText(html);
     title->setFont(Fonts::system(11, QFont::Medium));
     restyle(title,
             [title, &theme] { title->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name())); });
@@ -217,7 +213,15 @@ QWidget* labelledField(const QString& label, bool required, QWidget* content, co
     field->layout()->addWidget(title);
     content->setParent(field);
     field->layout()->addWidget(content);
+    setFieldLabel(field, label, required, env);
     return field;
+}
+
+void setFieldLabel(QWidget* field, const QString& label, bool required, const ViewEnv& env) {
+    QString html = label.toHtmlEscaped();
+    if (required)
+        html += QStringLiteral("<span style=\"color:%1\"> ★</span>").arg(env.colors().accent.name());
+    field->findChild<QLabel*>(QStringLiteral("fieldLabel"), Qt::FindDirectChildrenOnly)->setText(html);
 }
 
 void discard(QWidget* view) {

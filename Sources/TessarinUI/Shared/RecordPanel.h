@@ -75,8 +75,10 @@ private:
 // A field of a panel: the label (with a star when required) above its content.
 QWidget* labelledField(const QString& label, bool required, QWidget* content, const ViewEnv& env,
                        QWidget* parent = nullptr);
-// Takes a view out of sight at once and deletes it once the event loop is free again: a view built
-// anew replaces it while the old one may still be sending the signal that asked for the new one.
+// Sets the label of a field made by `labelledField` anew.
+void setFieldLabel(QWidget* field, const QString& label, bool required, const ViewEnv& env);
+// Takes a view out of sight at once and deletes it once the event loop is free again: the view may
+// still be sending the signal that led to its going.
 void discard(QWidget* view);
 // A vertical stack of the given spacing without margins, the children at the leading edge.
 QWidget* column(int spacing, QWidget* parent = nullptr);

@@ -16,6 +16,11 @@ Thumbnail::Thumbnail(const std::optional<PictureRef>& picture, int side, const Q
     picture_.setPicture(picture);
 }
 
+void Thumbnail::setPicture(const std::optional<PictureRef>& picture) {
+    picture_.setPicture(picture);
+    update();
+}
+
 void Thumbnail::setPlaceholderSymbol(const QString& symbol, int size) {
     symbol_ = symbol;
     symbolSize_ = size;

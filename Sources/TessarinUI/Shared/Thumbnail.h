@@ -14,6 +14,8 @@ class Thumbnail : public QWidget {
 public:
     Thumbnail(const std::optional<PictureRef>& picture, int side, const QColor& ground, const ViewEnv& env,
               QWidget* parent = nullptr);
+    // Another picture in the same square; the same file keeps what was loaded for it.
+    void setPicture(const std::optional<PictureRef>& picture);
     void setPlaceholderSymbol(const QString& symbol, int size);
     void setPlaceholderText(const QString& text);
     // Another ground colour, as a theme switch gives.

@@ -48,7 +48,7 @@ QString removeHelp(const AngleView& view) {
 class AnglesSheetCell : public QWidget {
 public:
     AnglesSheetCell(AppModel& model, const ViewEnv& env, const AngleView& view, bool hero, QWidget* parent)
-        : QWidget(parent), view_(view), hero_(hero) {
+        : QWidget(parent), model_(model), view_(view), hero_(hero) {
         const Theme& theme = env.colors();
         SortModel* sort = &model.part<SortModel>();
         const qint64 id = view.id;
@@ -59,56 +59,50 @@ public:
         square->setFixedSize(LightboxThumb::side, LightboxThumb::side);
         thumb_ = new LightboxThumb(thumbnail(model, view.thumbPath), hero, theme, true, square);
         thumb_->setObjectName(QStringLiteral("view-%1").arg(id));
-        Tooltip::attach(thumb_, thumbHelp(view, hero), env.isSnapshot);
+        Tooltip::attach(thumb_, QString(), env.isSnapshot);
         connect(thumb_, &QAbstractButton::clicked, this, [sort, id] { sort->chooseHero(id); });
-        std::vector<LightboxChip*> chips;
-        edit_ =
-            new LightboxChip(QStringLiteral("arrow.up.right"), editHelp(view), env.isSnapshot, theme, square);
+        edit_ = new LightboxChip(QStringLiteral("arrow.up.right"), QString(), env.isSnapshot, theme, square);
         edit_->setObjectName(QStringLiteral("edit-%1").arg(id));
         connect(edit_, &QAbstractButton::clicked, this, [sort, id] { sort->openView(id); });
-        chips.push_back(edit_);
-        if (!hero) {
-            remove_ =
-                new LightboxChip(QStringLiteral("xmark"), removeHelp(view), env.isSnapshot, theme, square);
-            remove_->setObjectName(QStringLiteral("remove-%1").arg(id));
-            connect(remove_, &QAbstractButton::clicked, this, [sort, id] { sort->detachView(id); });
-            chips.push_back(remove_);
-        }
-        int right = LightboxThumb::side - 4;
-        for (auto chip = chips.rbegin(); chip != chips.rend(); ++chip) {
-            right -= LightboxChip::side;
-            (*chip)->move(right, 4);
-            right -= 3;
-        }
+        // The hero cannot be removed; its chip is made all the same, hidden, as the hero can change.
+        remove_ = new LightboxChip(QStringLiteral("xmark"), QString(), env.isSnapshot, theme, square);
+        remove_->setObjectName(QStringLiteral("remove-%1").arg(id));
+        connect(remove_, &QAbstractButton::clicked, this, [sort, id] { sort->detachView(id); });
         column->addWidget(square, 0, Qt::AlignHCenter);
-        caption_ = coloredLabel(viewCaption(view, hero), Fonts::system(10), theme, &Theme::stone, this);
+        caption_ = coloredLabel(QString(), Fonts::system(10), theme, &Theme::stone, this);
         caption_->setObjectName(QStringLiteral("caption-%1").arg(id));
         caption_->setTextFormat(Qt::PlainText);
         caption_->setAlignment(Qt::AlignHCenter);
         column->addWidget(caption_, 0, Qt::AlignHCenter);
+        set(view, hero);
     }
 
-    // Whether the square can show the view as it is now: its picture and its part stay the same.
-    bool canShow(const AngleView& view, bool hero) const {
-        return hero == hero_ && view.thumbPath == view_.thumbPath;
-    }
     bool shows(const AngleView& view, bool hero) const { return hero == hero_ && view == view_; }
-    // The view's name and side, set in place.
-    void set(const AngleView& view) {
+    // The view's picture, name, side and part, set in place.
+    void set(const AngleView& view, bool hero) {
+        if (view.thumbPath != view_.thumbPath)
+            thumb_->setImage(thumbnail(model_, view.thumbPath));
         view_ = view;
-        Tooltip::of(thumb_)->setText(thumbHelp(view, hero_));
+        hero_ = hero;
+        thumb_->setMarked(hero);
+        Tooltip::of(thumb_)->setText(thumbHelp(view, hero));
         Tooltip::of(edit_)->setText(editHelp(view));
-        if (remove_)
-            Tooltip::of(remove_)->setText(removeHelp(view));
-        caption_->setText(viewCaption(view, hero_));
+        Tooltip::of(remove_)->setText(removeHelp(view));
+        remove_->setVisible(!hero);
+        // The chips stand in a row from the square's right edge.
+        const int right = LightboxThumb::side - 4 - LightboxChip::side;
+        remove_->move(right, 4);
+        edit_->move(hero ? right : right - LightboxChip::side - 3, 4);
+        caption_->setText(viewCaption(view, hero));
     }
 
 private:
+    AppModel& model_;
     AngleView view_;
     bool hero_;
     LightboxThumb* thumb_;
     LightboxChip* edit_;
-    LightboxChip* remove_ = nullptr;
+    LightboxChip* remove_;
     QLabel* caption_;
 };
 
@@ -201,12 +195,10 @@ void AnglesSheetView::showViews() {
         const bool hero = view.id == angles->heroID;
         const QString key = QString::number(view.id);
         const auto* shown = static_cast<const AnglesSheetCell*>(cells_->widget(key));
-        KeyedRows::Row row{key, shown && !shown->shows(view, hero), [this, view, hero] {
-                               return new AnglesSheetCell(model_, env_, view, hero, this);
-                           }};
-        if (shown && shown->canShow(view, hero))
-            row.update = [view](QWidget* cell) { static_cast<AnglesSheetCell*>(cell)->set(view); };
-        rows.push_back(std::move(row));
+        rows.push_back(
+            {key, shown && !shown->shows(view, hero),
+             [this, view, hero] { return new AnglesSheetCell(model_, env_, view, hero, this); },
+             [view, hero](QWidget* cell) { static_cast<AnglesSheetCell*>(cell)->set(view, hero); }});
     }
     cells_->show(rows);
     int at = 0;
@@ -226,7 +218,8 @@ LightboxChip* AnglesSheetView::editChip(qint64 viewId) const {
 }
 
 LightboxChip* AnglesSheetView::removeChip(qint64 viewId) const {
-    return findChild<LightboxChip*>(QStringLiteral("remove-%1").arg(viewId));
+    auto* chip = findChild<LightboxChip*>(QStringLiteral("remove-%1").arg(viewId));
+    return chip && chip->isVisibleTo(this) ? chip : nullptr;
 }
 
 QLabel* AnglesSheetView::caption(qint64 viewId) const {
