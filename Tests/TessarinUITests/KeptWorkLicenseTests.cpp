@@ -6,6 +6,7 @@
 #include "TessarinCore/Rights/Licenses.h"
 #include "TessarinCore/Rights/Rights.h"
 #include "TessarinUI/Kit/CheckBox.h"
+#include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
