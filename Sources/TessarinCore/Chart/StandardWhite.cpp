@@ -102,12 +102,13 @@ std::optional<Matte> matte(const LinearImage& picture, double longest, const std
     if (picture.isEmpty())
         return std::nullopt;
     const double s = std::min(longest / std::max(picture.width, picture.height), 1.0);
-    const LinearImage small = picture.reduced(s);
+    // Only the 8-bit picture is searched: the reduced floats are let go before the search begins.
+    const Picture small = picture.reduced(s).toPicture();
     std::vector<QRectF> pixels;
     for (const QRectF& w : windows)
-        pixels.emplace_back(w.x() * small.width, w.y() * small.height, w.width() * small.width,
-                            w.height() * small.height);
-    const std::optional<SubjectMask> mask = SubjectBox::mask(small.toPicture(), pixels);
+        pixels.emplace_back(w.x() * small.width(), w.y() * small.height(), w.width() * small.width(),
+                            w.height() * small.height());
+    const std::optional<SubjectMask> mask = SubjectBox::mask(small, pixels);
     if (!mask)
         return std::nullopt;
     Matte out{mask->width, mask->height, std::vector<float>(mask->alpha.size())};

@@ -107,6 +107,11 @@ struct ThinParts {
     cv::Mat towards, peak;
 };
 
+// The half side of the window round a thin edge's pixel that its peak is taken over.
+int peakReach(int band) {
+    return std::max(2, band / 2);
+}
+
 ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& thinEdge,
                     const cv::Mat& groundSum, const cv::Mat& groundCount, int band) {
     ThinParts thin;
@@ -114,8 +119,8 @@ ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat
         return thin;
     // The peak is taken near the pixel only, so that a tapering point is judged against its own
     // thinness, not against the thick part it narrows from.
-    const cv::Mat window = cv::getStructuringElement(
-        cv::MORPH_RECT, {2 * std::max(2, band / 2) + 1, 2 * std::max(2, band / 2) + 1});
+    const cv::Mat window =
+        cv::getStructuringElement(cv::MORPH_RECT, {2 * peakReach(band) + 1, 2 * peakReach(band) + 1});
     cv::Mat near;
     cv::dilate(thinEdge, near, window);
     near &= object;
@@ -145,15 +150,10 @@ ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat
     return thin;
 }
 
-} // namespace
-
-// A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
-// local colours.
-cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::Mat* thinlySettled) {
-    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
-    cv::Mat inner, outer;
-    cv::erode(object, inner, kernel);
-    cv::dilate(object, outer, kernel);
+// Settles the edge pixels inside `part` of a tile: `region`, `object`, `inner` and `outer` cover the
+// tile and reach far enough round `part` for every local colour its pixels are judged by.
+void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inner, const cv::Mat& outer,
+                int band, const cv::Rect& part, cv::Mat settled, cv::Mat thinlySettled) {
     // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
@@ -162,11 +162,8 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
     localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
     const ThinParts thin =
         thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
-    cv::Mat settled = object.clone();
-    if (thinlySettled)
-        *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
-    for (int y = 0; y < object.rows; ++y)
-        for (int x = 0; x < object.cols; ++x) {
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
                 continue;
             const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
@@ -180,13 +177,48 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
                     continue;
                 settled.at<std::uint8_t>(y, x) =
                     (c - ground).dot(thin.towards.at<cv::Vec3f>(y, x)) >= peak / 2 ? 255 : 0;
-                if (thinlySettled)
-                    thinlySettled->at<std::uint8_t>(y, x) = 255;
+                if (!thinlySettled.empty())
+                    thinlySettled.at<std::uint8_t>(y, x) = 255;
                 continue;
             }
             const cv::Vec3f toObject = c - objectSum.at<cv::Vec3f>(y, x) / n;
             const cv::Vec3f toGround = c - ground;
             settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
+        }
+}
+
+// The side of the square tiles the edge is settled in: the local colours are worked out for one tile
+// at a time, so that a large picture's edge needs no float planes of the whole picture.
+constexpr int tileSide = 128;
+
+} // namespace
+
+// A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
+// local colours.
+cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::Mat* thinlySettled) {
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
+    cv::Mat inner, outer;
+    cv::erode(object, inner, kernel);
+    cv::dilate(object, outer, kernel);
+    const cv::Mat edge = outer & ~inner;
+    cv::Mat settled = object.clone();
+    if (thinlySettled)
+        *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
+    // How far round an edge pixel its judgement looks: the local sums' windows, and the thin edges
+    // round it whose peaks reach it. The sums are of whole 8-bit levels in linear light, exact in the
+    // double precision the box filter adds in, so a tile's sums are those of the whole picture.
+    const int reach = 2 * band + 2 * peakReach(band) + 2;
+    const cv::Rect whole(0, 0, object.cols, object.rows);
+    for (int top = 0; top < object.rows; top += tileSide)
+        for (int left = 0; left < object.cols; left += tileSide) {
+            const cv::Rect tile = cv::Rect(left, top, tileSide, tileSide) & whole;
+            cv::Rect part = cv::boundingRect(edge(tile));
+            if (part.empty())
+                continue;
+            part += tile.tl();
+            const cv::Rect around = (part + cv::Size(2 * reach, 2 * reach) - cv::Point(reach, reach)) & whole;
+            settleTile(region(around), object(around), inner(around), outer(around), band, part - around.tl(),
+                       settled(around), thinlySettled ? (*thinlySettled)(around) : cv::Mat());
         }
     return settled;
 }
