@@ -1,6 +1,7 @@
 // The objects map's place card stands while the model publishes: its rows keep their widgets and
 // where the list is scrolled, and a change to one of its objects shows on that object's row.
 #include "KeptWorkMapSupport.h"
+#include "KeptWorkThemeSwitch.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinUI/Kit/Animation.h"
 #include "TessarinUI/Kit/IconToggle.h"
@@ -97,4 +98,30 @@ TEST_F(KeptWorkMapTest, TheFiltersSlideAndTheCardFades) {
     EXPECT_TRUE(card->isVisible());
     EXPECT_TRUE(animating(fade, "opacity", 200, QEasingCurve::InOutQuad));
     EXPECT_TRUE(test::waitUntil([&] { return fade->opacity() == 1.0; }));
+}
+
+// The key's entry stands through a write to an object and a theme switch; its text takes the
+// theme's ink.
+TEST_F(KeptWorkMapTest, TheKeyKeepsItsEntryThroughWritesAndASwitch) {
+    ObjectsMapView& map = openCard();
+    auto* key = map.findChild<QWidget*>(QStringLiteral("epochKey"));
+    ASSERT_NE(key, nullptr);
+    QLabel* undated = nullptr;
+    for (QLabel* label : key->findChildren<QLabel*>())
+        if (label->text() == "Undated")
+            undated = label;
+    ASSERT_NE(undated, nullptr);
+    const QPointer<QLabel> text = undated;
+    const QPointer<QWidget> entry = undated->parentWidget();
+
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("material"), QStringLiteral("clay"));
+    test::settle(80);
+    test::switchThemeTo(*window, QStringLiteral("dark"));
+    ASSERT_FALSE(text.isNull()) << "the key's entry was made again";
+    ASSERT_FALSE(entry.isNull());
+    EXPECT_TRUE(text->styleSheet().contains(Theme::named("dark").ink.name()))
+        << text->styleSheet().toStdString();
+    test::switchThemeTo(*window, QStringLiteral("light"));
+    ASSERT_FALSE(text.isNull());
+    EXPECT_TRUE(text->styleSheet().contains(Theme::named("light").ink.name()));
 }

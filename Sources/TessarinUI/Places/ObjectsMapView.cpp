@@ -283,6 +283,27 @@ std::vector<std::pair<QString, QColor>> ObjectsMapView::keyEntries(const std::ve
     return entries;
 }
 
+namespace {
+
+// The colour a key entry's disc shows, kept on the entry to tell when it changes.
+constexpr const char* keyColour = "keyColour";
+
+void showKeyColour(QWidget* entry, const QColor& color) {
+    QPixmap dot(22, 22);
+    dot.setDevicePixelRatio(2);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
+    painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
+    painter.end();
+    entry->findChild<QLabel*>(QStringLiteral("keyDisc"))->setPixmap(dot);
+    entry->setProperty(keyColour, color);
+}
+
+} // namespace
+
 QWidget* ObjectsMapView::makeKey() {
     const Theme& theme = env_.colors();
     auto* key = new QWidget(map_);
@@ -310,33 +331,28 @@ void ObjectsMapView::refreshKey() {
     }
     const Theme& theme = env_.colors();
     std::vector<KeyedRows::Row> entries;
-    for (const auto& [label, color] : keyEntries(*places_))
-        entries.push_back({label + QLatin1Char(' ') + color.name(),
-                           false,
+    for (const auto& [label, color] : keyEntries(*places_)) {
+        const QWidget* shown = keyRows_->widget(label);
+        entries.push_back({label, shown && shown->property(keyColour).value<QColor>() != color,
                            [this, label = label, color = color, &theme] {
                                auto* entry = new QWidget(key_);
                                auto* line = new QHBoxLayout(entry);
                                line->setContentsMargins(0, 0, 0, 0);
                                line->setSpacing(6);
                                auto* disc = new QLabel(entry);
-                               QPixmap dot(22, 22);
-                               dot.setDevicePixelRatio(2);
-                               dot.fill(Qt::transparent);
-                               QPainter painter(&dot);
-                               painter.setRenderHint(QPainter::Antialiasing);
-                               painter.setBrush(color);
-                               painter.setPen(QPen(QColor(0, 0, 0, 56), 0.75));
-                               painter.drawEllipse(QRectF(0.5, 0.5, 10, 10));
-                               painter.end();
-                               disc->setPixmap(dot);
+                               disc->setObjectName(QStringLiteral("keyDisc"));
                                line->addWidget(disc);
                                auto* text = new QLabel(label, entry);
                                text->setFont(Fonts::system(11));
-                               text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+                               restyle(text, [text, &theme] {
+                                   text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
+                               });
                                line->addWidget(text);
+                               showKeyColour(entry, color);
                                return entry;
                            },
-                           {}});
+                           [color = color](QWidget* entry) { showKeyColour(entry, color); }});
+    }
     keyRows_->show(entries);
     keyEntries_->activate();
     key_->adjustSize();
