@@ -2,6 +2,7 @@
 // details and where the column is scrolled, an open "Save to" menu and the arrival tiles stand on the
 // same widgets, and what the phone reports shows where it stands.
 #include "KeptWorkListASupport.h"
+#include "KeptWorkThemeSwitch.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Capture/CaptureServerTypes.h"
@@ -106,4 +107,26 @@ TEST_F(KeptWorkCaptureTest, TheArrivalTilesStandWhileTheNextShotIsTaken) {
     ASSERT_FALSE(failure.isNull()) << "the failed arrival's tile was made again";
     EXPECT_TRUE(failure->isVisible());
     EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("stripCaption")), caption.data());
+}
+
+// A new picture of an object shows on the tile that stands for it, through a theme switch too.
+TEST_F(KeptWorkCaptureTest, AnObjectsTileStandsAndShowsItsNewPicture) {
+    CaptureStrip* strip = openCapture().strip();
+    const QString name = QStringLiteral("card-") + QString::number(ids[0]);
+    ASSERT_TRUE(test::waitUntil([&] { return strip->findChild<QWidget*>(name); }));
+    const QPointer<QWidget> tile = strip->findChild<QWidget*>(name);
+    const QImage before = tile->grab().toImage();
+
+    model().library().catalog().writer().write([&](Connection& db) {
+        db.execute("UPDATE objects SET card_thumb_path = "
+                   "(SELECT card_thumb_path FROM objects WHERE id = ?) WHERE id = ?",
+                   {ids[1], ids[0]});
+    });
+    capture().setCaptureFolderID(capture().capture().captureFolderID);
+    test::settle(80);
+    test::switchThemeThereAndBack(*window);
+
+    ASSERT_FALSE(tile.isNull()) << "the object's tile was made again";
+    EXPECT_EQ(strip->findChild<QWidget*>(name), tile.data());
+    EXPECT_NE(tile->grab().toImage(), before) << "the tile shows the new picture";
 }

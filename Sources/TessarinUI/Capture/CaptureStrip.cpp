@@ -94,11 +94,21 @@ protected:
 // A catalogued photograph: its thumbnail on white; a click opens it in Edit.
 class ThumbnailTile : public QAbstractButton {
 public:
-    ThumbnailTile(QImage picture, const Theme& theme, QWidget* parent)
-        : QAbstractButton(parent), picture_(std::move(picture)), theme_(theme) {
+    ThumbnailTile(const Theme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
         setFixedSize(tileSide, tileSide);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
+    }
+    // Shows the card's thumbnail, read again only when the card names another picture.
+    void setPicture(const AppModel& model, const ObjectCard& card) {
+        if (shownPath_ == card.thumbPath)
+            return;
+        picture_ = thumbnail(model, card);
+        if (!picture_.isNull())
+            picture_ =
+                picture_.scaled(QSize(tileSide, tileSide) * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shownPath_ = card.thumbPath;
+        update();
     }
     bool isNewest() const { return newest_; }
     void setNewest(bool newest) {
@@ -133,6 +143,7 @@ protected:
 
 private:
     QImage picture_;
+    std::optional<QString> shownPath_;
     bool newest_ = false;
     const Theme& theme_;
 };
@@ -242,20 +253,16 @@ void CaptureStrip::refresh() {
         std::min<int>(thumbnailCount(width(), arriving, failures), int(state.captureStrip.size()));
     for (int i = 0; i < shown; ++i) {
         const ObjectCard& card = state.captureStrip[std::size_t(i)];
-        const auto set = [isNewest = newest && *newest == card.id,
+        const auto set = [this, card, isNewest = newest && *newest == card.id,
                           tip = cardTooltip(card, state.captureArrivals)](QWidget* tile) {
-            static_cast<ThumbnailTile*>(tile)->setNewest(isNewest);
+            auto* thumb = static_cast<ThumbnailTile*>(tile);
+            thumb->setPicture(model_, card);
+            thumb->setNewest(isNewest);
             Tooltip::of(tile)->setText(tip);
         };
-        // A new picture of the object makes its tile again.
-        tiles.push_back({QString::number(card.id) + QLatin1Char(' ') + card.thumbPath.value_or(QString()),
-                         true,
+        tiles.push_back({QString::number(card.id), true,
                          [this, card, set, &theme] {
-                             QImage picture = thumbnail(model_, card);
-                             if (!picture.isNull())
-                                 picture = picture.scaled(QSize(tileSide, tileSide) * 2, Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation);
-                             auto* tile = new ThumbnailTile(std::move(picture), theme, this);
+                             auto* tile = new ThumbnailTile(theme, this);
                              tile->setObjectName(QStringLiteral("card-") + QString::number(card.id));
                              Tooltip::attach(tile, QString(), env_.isSnapshot);
                              connect(tile, &QAbstractButton::clicked, this,
