@@ -1,18 +1,24 @@
+#include "KeptWorkThemeSwitch.h"
 #include "ModelFixture.h"
+#include "ShownWindowTestSupport.h"
 
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Archive/ArchiveError.h"
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
+#include "TessarinCore/Metadata/SchemaFile.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Settings/SchemasPane.h"
+#include "TessarinUI/Settings/SettingsView.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -121,4 +127,62 @@ TEST_F(SchemasPaneTest, CheckForUpdatesAsksTheArchiveAndWaitsWhileItIsAsked) {
         auto* again = pane.findChild<QPushButton*>("checkSchemas");
         return again && again->isEnabled() && pane.findChild<QProgressBar*>("schemaChecking")->isHidden();
     }));
+}
+
+namespace {
+
+class SchemasWindowTest : public test::ShownWindowTest {};
+
+} // namespace
+
+// The rows of the schemas pane stand while the default moves and the theme switches; the badge
+// takes the theme's colours.
+TEST_F(SchemasWindowTest, TheRowsStandThroughANewDefaultAndASwitch) {
+    window->openSettings();
+    test::settle();
+    auto* settings = dynamic_cast<SettingsView*>(window->settingsWindow());
+    ASSERT_NE(settings, nullptr);
+    settings->select(SettingsPane::schemas);
+    test::settle();
+    const QString file = root + "/finds.json";
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(SchemaFile("finds", "1", "Finds", {{"main", "Main"}},
+                             {SchemaFile::Field("object_note", "main", "Note", "text")})
+                      .encoded());
+    written.close();
+    model().part<RecordThemes>().installTheme(file);
+    const auto removal = [&] {
+        QWidget* row = settings->findChild<QWidget*>("schema-finds");
+        return row ? row->findChild<QToolButton*>("schemaMenu")->menu()->findChild<QAction*>("removeSchema")
+                   : nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return removal(); })) << "a theme from a file can be removed";
+    EXPECT_EQ(removal()->text().remove('&'), "Remove…");
+    const RecordThemes& themes = model().part<RecordThemes>();
+    const QString first = themes.libraryTheme().id();
+    const QString other = RecordTheme::dublinCore().id() == first ? RecordTheme::archaeology().id()
+                                                                  : RecordTheme::dublinCore().id();
+    std::vector<std::pair<QString, QPointer<QWidget>>> rows;
+    for (const RecordTheme& theme : themes.themes())
+        rows.emplace_back(theme.id(), settings->findChild<QWidget*>("schema-" + theme.id()));
+    ASSERT_NE(settings->findChild<QWidget*>("schema-" + other), nullptr);
+    const QPointer<QLabel> badge =
+        settings->findChild<QWidget*>("schema-" + other)->findChild<QLabel*>("defaultBadge");
+
+    model().part<RecordThemes>().setDefaultTheme(other);
+    ASSERT_TRUE(test::waitUntil([&] { return badge && !badge->isHidden(); })) << "the badge moves in place";
+    test::switchThemeTo(*window, QStringLiteral("dark"));
+
+    for (const auto& [id, row] : rows) {
+        ASSERT_FALSE(row.isNull()) << "the row of " << id.toStdString() << " was made again";
+        EXPECT_EQ(settings->findChild<QWidget*>("schema-" + id), row.data());
+        EXPECT_EQ(row->findChild<QToolButton*>("schemaMenu")->menu()->actions().size(), id == "finds" ? 4 : 2)
+            << "Remove only for a theme that does not come with the app";
+    }
+    ASSERT_FALSE(badge.isNull());
+    EXPECT_TRUE(badge->styleSheet().startsWith("color: " + Theme::named("dark").muted.name()))
+        << badge->styleSheet().toStdString();
+    test::switchThemeTo(*window, QStringLiteral("light"));
+    EXPECT_TRUE(badge->styleSheet().startsWith("color: " + Theme::named("light").muted.name()));
 }

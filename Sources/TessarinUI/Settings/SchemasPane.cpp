@@ -110,7 +110,7 @@ QString SchemasSection::detail(const RecordTheme& theme, qint64 objects) {
     return origin + QStringLiteral(" · ") + QString::number(fields) + QStringLiteral(" fields · ") + use;
 }
 
-QWidget* SchemasSection::row(const QString& id, bool removable) {
+QWidget* SchemasSection::row(const QString& id) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("schema-") + id);
     auto* stack = new QVBoxLayout(row);
@@ -131,11 +131,13 @@ QWidget* SchemasSection::row(const QString& id, bool removable) {
     auto* badge = new QLabel(QStringLiteral("Default"));
     badge->setObjectName(QStringLiteral("defaultBadge"));
     badge->setFont(Fonts::system(10, QFont::Medium));
-    QColor frame = theme_.muted;
-    frame.setAlphaF(0.5);
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; border: 1px solid %2; border-radius: 3px; padding: 0 5px;")
-            .arg(theme_.muted.name(), frame.name(QColor::HexArgb)));
+    restyle(badge, [this, badge] {
+        QColor frame = theme_.muted;
+        frame.setAlphaF(0.5);
+        badge->setStyleSheet(
+            QStringLiteral("color: %1; border: 1px solid %2; border-radius: 3px; padding: 0 5px;")
+                .arg(theme_.muted.name(), frame.name(QColor::HexArgb)));
+    });
     title->addWidget(badge);
     title->addStretch(1);
     text->addLayout(title);
@@ -164,20 +166,13 @@ QWidget* SchemasSection::row(const QString& id, bool removable) {
         if (const RecordTheme* theme = installed(id))
             themes.exportThemeToFile(RecordTheme(*theme));
     });
-    if (removable) {
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("Remove…"), [this, id] {
-            if (const RecordTheme* theme = installed(id))
-                confirmRemoval(RecordTheme(*theme));
-        });
-    }
     giveMnemonics(menu);
     more->setMenu(menu);
     line->addWidget(more, 0, Qt::AlignVCenter);
     return row;
 }
 
-void SchemasSection::setRow(QWidget* row, const RecordTheme& theme, bool isDefault, bool first) const {
+void SchemasSection::setRow(QWidget* row, const RecordTheme& theme, bool isDefault, bool first) {
     row->findChild<QFrame*>(QStringLiteral("rule"))->setVisible(!first);
     row->findChild<QLabel*>(QStringLiteral("schemaName"))->setText(theme.name());
     row->findChild<QLabel*>(QStringLiteral("defaultBadge"))->setVisible(isDefault);
@@ -187,8 +182,27 @@ void SchemasSection::setRow(QWidget* row, const RecordTheme& theme, bool isDefau
     detailLine->setVisible(counted != use_.end());
     if (counted != use_.end())
         detailLine->setText(detail(theme, counted->second));
-    const auto* menu = row->findChild<QToolButton*>(QStringLiteral("schemaMenu"))->menu();
+    QMenu* menu = row->findChild<QToolButton*>(QStringLiteral("schemaMenu"))->menu();
     menu->findChild<QAction*>(QStringLiteral("makeDefault"))->setEnabled(!isDefault);
+    offerRemoval(menu, theme.id(), theme.source != RecordTheme::Source::bundled);
+}
+
+void SchemasSection::offerRemoval(QMenu* menu, const QString& id, bool removable) {
+    QAction* remove = menu->findChild<QAction*>(QStringLiteral("removeSchema"));
+    if (removable == (remove != nullptr))
+        return;
+    if (!removable) {
+        delete menu->findChild<QAction*>(QStringLiteral("removeRule"));
+        delete remove;
+        return;
+    }
+    menu->addSeparator()->setObjectName(QStringLiteral("removeRule"));
+    remove = menu->addAction(QStringLiteral("Remove…"), [this, id] {
+        if (const RecordTheme* theme = installed(id))
+            confirmRemoval(RecordTheme(*theme));
+    });
+    remove->setObjectName(QStringLiteral("removeSchema"));
+    giveMnemonics(menu);
 }
 
 const RecordTheme* SchemasSection::installed(const QString& id) const {
@@ -239,16 +253,13 @@ void SchemasSection::reload() {
     std::vector<KeyedRows::Row> rows;
     for (const RecordTheme& theme : themes.themes()) {
         const bool first = rows.empty();
-        const bool removable = theme.source != RecordTheme::Source::bundled;
         const bool isDefault = theme.id() == libraryTheme;
-        // Whether a theme can be removed decides its menu, so such a change makes the row again.
-        const QString key = theme.id() + (removable ? QStringLiteral(" removable") : QString());
         const auto set = [this, theme, isDefault, first](QWidget* row) {
             setRow(row, theme, isDefault, first);
         };
-        rows.push_back({key, true,
-                        [this, id = theme.id(), removable, set] {
-                            QWidget* made = row(id, removable);
+        rows.push_back({theme.id(), true,
+                        [this, id = theme.id(), set] {
+                            QWidget* made = row(id);
                             set(made);
                             return made;
                         },

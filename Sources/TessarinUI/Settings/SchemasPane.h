@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <map>
 
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -31,8 +32,10 @@ public:
     void reload();
 
 private:
-    QWidget* row(const QString& id, bool removable);
-    void setRow(QWidget* row, const RecordTheme& theme, bool isDefault, bool first) const;
+    QWidget* row(const QString& id);
+    void setRow(QWidget* row, const RecordTheme& theme, bool isDefault, bool first);
+    // Puts "Remove…" at the end of a row's menu while its theme can be removed.
+    void offerRemoval(QMenu* menu, const QString& id, bool removable);
     // Counts the objects under each theme off the window's thread, all in one read.
     void countUse();
     // The installed theme with that id, when it is still installed.
