@@ -138,6 +138,15 @@ void dragAlong(QWidget* widget, std::initializer_list<QPointF> points) {
     mouseTo(widget, QEvent::MouseButtonRelease, *(points.end() - 1));
 }
 
+// The grey strip of a reference card read on its enhancement side, eight squares from light to dark.
+ChartReading enhancementStrip() {
+    ChartReading strip;
+    strip.target = ChartReading::Target::enhancement;
+    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
+        strip.squares.push_back({level, level, level});
+    return strip;
+}
+
 class EditStep : public ModelTest {
 protected:
     qint64 importPhotograph(const QString& name, QSize size = {900, 600}) {
@@ -148,6 +157,23 @@ protected:
         return result.importedIDs.empty() ? 0 : result.importedIDs.front();
     }
     EditModel& edit() { return model->part<EditModel>(); }
+    // A photograph with the "Strip" card and a second photograph without one taken the same day.
+    struct CardedSitting {
+        qint64 photo;
+        qint64 sameDay;
+        qint64 card;
+    };
+    CardedSitting cardedSitting() {
+        const qint64 photo = importPhotograph("sherd.jpg");
+        const ChartReading strip = enhancementStrip();
+        const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
+                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        setReferenceCard(catalog(), card, {photo});
+        const qint64 sameDay = importPhotograph("second.jpg", {600, 900});
+        sql("UPDATE objects SET captured_at = '2024-05-03T10:0' || id || ':00' WHERE id IN (?, ?)",
+            {photo, sameDay});
+        return {photo, sameDay, card};
+    }
     // The Shown section of an opened photograph, with a card and the white ground, at the panel's width.
     std::unique_ptr<PresentationSection> shownSection() {
         const qint64 photo = importPhotograph("sherd.jpg");
@@ -672,10 +698,7 @@ TEST_F(EditStep, TheWhiteGroundIsDrawnOnceTheObjectIsFound) {
 
 TEST_F(EditStep, AnotherCardOrAnEqualLengthCorrectionMakesTheZoomedDetailStale) {
     const qint64 photo = importPhotograph("sherd.jpg");
-    ChartReading strip;
-    strip.target = ChartReading::Target::enhancement;
-    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
-        strip.squares.push_back({level, level, level});
+    const ChartReading strip = enhancementStrip();
     const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     makeModel();
@@ -712,10 +735,7 @@ TEST_F(EditStep, AnotherCardOrAnEqualLengthCorrectionMakesTheZoomedDetailStale) 
 
 TEST_F(EditStep, ACardWithALongDescriptionLeavesEveryRowOfThePanelInside) {
     const qint64 photo = importPhotograph("sherd.jpg");
-    ChartReading strip;
-    strip.target = ChartReading::Target::enhancement;
-    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
-        strip.squares.push_back({level, level, level});
+    const ChartReading strip = enhancementStrip();
     const QString description = QString("Raking light from the north window, ").repeated(6);
     const qint64 card =
         addReferenceCard(catalog(), strip, "The long sitting in the south trench storeroom",
@@ -1051,10 +1071,7 @@ TEST_F(EditStep, TheCorrectionSectionsCountWhatTheyClearAndListTheNewestTwelveSt
 
 TEST_F(EditStep, GivingACardToSeveralPhotographsSaysHowManyChanged) {
     const std::vector<qint64> three{addObject("a.jpg"), addObject("b.jpg"), addObject("c.jpg")};
-    ChartReading strip;
-    strip.target = ChartReading::Target::enhancement;
-    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
-        strip.squares.push_back({level, level, level});
+    const ChartReading strip = enhancementStrip();
     const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     makeModel();
@@ -1082,10 +1099,7 @@ TEST_F(EditStep, GivingTheCardToTheSittingSaysHowManyNowUseIt) {
     const qint64 sameDay = addObject("second.jpg");
     sql("UPDATE objects SET captured_at = '2024-05-03T10:0' || id || ':00' WHERE id IN (?, ?)",
         {photo, sameDay});
-    ChartReading strip;
-    strip.target = ChartReading::Target::enhancement;
-    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
-        strip.squares.push_back({level, level, level});
+    const ChartReading strip = enhancementStrip();
     const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     setReferenceCard(catalog(), card, {photo});
@@ -1192,18 +1206,49 @@ TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
     EXPECT_EQ(dust(catalog(), photo).size(), 1u) << "the removal is one step";
 }
 
+TEST_F(EditStep, TheSittingIsReadAgainOnlyAfterAWriteToTheDaysPhotographs) {
+    const CardedSitting day = cardedSitting();
+    const qint64 photo = day.photo;
+    const qint64 sameDay = day.sameDay;
+    const qint64 otherDay = importPhotograph("third.jpg", {700, 500});
+    sql("UPDATE objects SET captured_at = '2024-06-11T09:00:00' WHERE id = ?", {otherDay});
+    makeModel();
+    open(photo);
+    EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }));
+    const auto shownLink = [&](const char* name) {
+        auto* link = view.panel()->findChild<QLabel*>(name);
+        return link && link->isVisibleTo(view.panel()) ? link : nullptr;
+    };
+    ASSERT_TRUE(eventually([&] { return shownLink("sittingReplace") != nullptr; }));
+    const auto* tab = childOf<ExposureTab>(view.panel());
+    const qint64 first = tab->sitting()->writes;
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+    };
+
+    // Another day's photograph changes, and the card part is read again for a new picture of this one.
+    model->part<CatalogChanges>().announce({{otherDay}, Change::record | Change::presence});
+    model->part<CatalogChanges>().announce({{photo}, Change::pictures});
+    settle();
+    EXPECT_EQ(tab->sitting()->writes, first) << "no new read of the day for a write outside it";
+    EXPECT_TRUE(shownLink("sittingReplace")->text().contains("Replace on all 2"));
+
+    // The day's other photograph is moved to another day: the offer is read again and goes.
+    sql("UPDATE objects SET captured_at = '2024-06-11T09:30:00' WHERE id = ?", {sameDay});
+    model->part<CatalogChanges>().announce({{sameDay}, Change::record});
+    ASSERT_TRUE(eventually([&] { return tab->sitting()->writes > first; }));
+    EXPECT_EQ(tab->sitting()->ids, (std::vector<qint64>{photo}));
+    ASSERT_TRUE(eventually([&] { return shownLink("sittingWithout") == nullptr; }))
+        << "one photograph alone that day is offered nothing";
+    EXPECT_EQ(shownLink("sittingReplace"), nullptr);
+}
+
 TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
-    const qint64 photo = importPhotograph("sherd.jpg");
-    ChartReading strip;
-    strip.target = ChartReading::Target::enhancement;
-    for (double level : {240.0, 200.0, 160.0, 120.0, 90.0, 60.0, 40.0, 20.0})
-        strip.squares.push_back({level, level, level});
-    const qint64 card = addReferenceCard(catalog(), strip, "Strip", QStringLiteral("2024-05-03"),
-                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-    setReferenceCard(catalog(), card, {photo});
-    const qint64 sameDay = importPhotograph("second.jpg", {600, 900});
-    sql("UPDATE objects SET captured_at = '2024-05-03T10:0' || id || ':00' WHERE id IN (?, ?)",
-        {photo, sameDay});
+    const auto [photo, sameDay, card] = cardedSitting();
     makeModel();
     open(photo);
     EditView view(*model, ViewEnv{});
@@ -1244,16 +1289,13 @@ TEST_F(EditStep, TheCardSheetRenamesAndDeletesTheCardOfThePhotograph) {
     EXPECT_EQ(tab->sitting()->ids, (std::vector<qint64>{photo, sameDay}));
     EXPECT_EQ(ExposureTab::sittingOffer("2024-05-03"),
               "Use this card for the photographs taken 2024-05-03 without one");
+    const qint64 readAfter = tab->sitting()->writes;
     emit sitting->linkActivated("#");
     EXPECT_EQ(referenceCardID(catalog(), sameDay), card) << "the sitting's photograph without a card";
-    ASSERT_TRUE(eventually(
-        [&] {
-            const auto* shown = childOf<ExposureTab>(view.panel());
-            return shown && shown->sitting() &&
-                   shown->sitting()->record == model->part<EditModel>().edit().recordTick;
-        },
-        30000))
-        << "read again for the record as it now stands";
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->sitting()->writes, readAfter) << "a card link leaves the day's photographs as they were";
+    EXPECT_NE(shownLink("sittingWithout"), nullptr);
 
     // The card part is read again while the question of its link is open; the answer still counts.
     setReferenceCard(catalog(), std::nullopt, {sameDay});

@@ -9,6 +9,7 @@
 #include "TessarinUI/Export/ExportPartsList.h"
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Kit/Animation.h"
+#include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tessarin {
@@ -283,6 +285,47 @@ TEST_F(ExportCardTest, HoveringLightsAndAClickPinsAndExplains) {
     EXPECT_EQ(summary.popover()->explanation()->titleLabel()->text(), "Formats");
     summary.popover()->close();
     EXPECT_EQ(summary.explaining(), "");
+}
+
+TEST_F(ExportCardTest, APhraseThatStaysKeepsItsLabelWhileOthersComeAndGo) {
+    const auto fitness = [](std::vector<std::pair<qint64, QString>> images) {
+        std::vector<ExportFitness> all;
+        for (const auto& [id, format] : images)
+            all.push_back(reading(id, format, 8, assessed(Level::study, Level::study)));
+        return all;
+    };
+    const std::vector<std::vector<ExportFitness>> steps = {
+        fitness({{1, "JPEG"}, {2, "TIFF"}}),
+        fitness({{1, "JPEG"}, {2, "TIFF"}, {3, "PNG"}, {4, "TIFF"}}),
+        fitness({{2, "TIFF"}, {3, "PNG"}}),
+    };
+    ExportSelectionSummary summary(*model, 2, steps[0], false, lighting(), Theme::light());
+    summary.resize(600, 300);
+    summary.show();
+    QPointer<QWidget> tiff = summary.partLabel("format-TIFF");
+    ASSERT_FALSE(tiff.isNull());
+
+    for (const std::vector<ExportFitness>& step : steps) {
+        summary.setInputs(qint64(step.size()), step, false);
+        QApplication::processEvents();
+        EXPECT_EQ(summary.partLabel("format-TIFF"), tiff.data()) << "the staying phrase is the same label";
+        EXPECT_EQ(Tooltip::textOf(tiff), "Click to keep these lit and read what it means");
+        const auto rows = ExportSelectionSummary::rows(step, false);
+        const std::vector<Part>& parts = rowTitled(rows, "Formats").parts;
+        const QFontMetrics metrics(Fonts::system(12));
+        int left = -1;
+        for (const Part& part : parts) {
+            QWidget* label = summary.partLabel(part.id);
+            ASSERT_NE(label, nullptr) << part.id.toStdString();
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->sizeHint().width(), metrics.horizontalAdvance(part.words) + 12)
+                << "the label is sized for its own words: " << part.words.toStdString();
+            EXPECT_GT(label->x(), left) << "the phrases stand in the row's order";
+            left = label->x();
+        }
+    }
+    EXPECT_EQ(summary.partLabel("format-JPEG"), nullptr) << "a phrase that went is gone";
+    ASSERT_TRUE(summary.grab().save(test::outputDir("screens") + "/export-summary-phrases-kept.png"));
 }
 
 TEST_F(ExportCardTest, HoverOpensAfterARestAndClosesAfterLeaving) {

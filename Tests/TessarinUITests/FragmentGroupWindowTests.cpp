@@ -1,8 +1,10 @@
 // A fragment group in the running window: its tile in the sort grid opens its sheet in the lightbox.
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinUI/Collections/GroupSheetView.h"
+#include "TessarinUI/Collections/LightboxThumb.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Collections/FragmentGroupActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Sort/SortGrid.h"
 #include "TessarinUI/Sort/SortView.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 using namespace tessarin;
 
@@ -25,7 +28,7 @@ namespace {
 class FragmentGroupWindowTest : public ::testing::Test, protected test::WindowFixture {
 protected:
     void SetUp() override {
-        const QString root = pinnedLibrary();
+        root = pinnedLibrary();
         ids = test::addObjects(root, {"rim-1.jpg", "rim-2.jpg", "rim-3.jpg", "base.jpg", "handle.jpg",
                                       "lid-1.jpg", "lid-2.jpg"});
         {
@@ -49,6 +52,7 @@ protected:
     ContentView& content() { return *window->content(); }
     SortGrid* grid() { return dynamic_cast<SortView*>(content().stepView())->grid(); }
 
+    QString root;
     std::vector<qint64> ids;
     std::unique_ptr<Session> session;
     std::unique_ptr<MainWindow> window;
@@ -84,6 +88,43 @@ TEST_F(FragmentGroupWindowTest, ClickingAGroupTileOpensItsSheetAndEscapeClosesIt
     test::settle(100);
     EXPECT_FALSE(model().part<SortModel>().grid().openGroupID);
     EXPECT_EQ(content().lightbox(), nullptr);
+}
+
+TEST_F(FragmentGroupWindowTest, APieceKeepsItsSquareAndFocusWhenTheLeadOrItsPictureChanges) {
+    const qint64 lid = fragmentGroup(model().library().catalog(), ids[5])->id;
+    FragmentGroupActions::showGroup(model(), lid);
+    ASSERT_TRUE(test::waitUntil([&] { return content().lightbox() != nullptr; }, 2000));
+    auto* sheet = dynamic_cast<GroupSheetView*>(content().lightbox()->content());
+    ASSERT_NE(sheet, nullptr);
+    QPointer<LightboxThumb> second = sheet->piece(ids[6]);
+    ASSERT_FALSE(second.isNull());
+    ASSERT_FALSE(second->isMarked());
+    second->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), second.data());
+
+    FragmentGroupActions::setGroupLead(model(), ids[6]);
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    ASSERT_TRUE(test::waitUntil([&] { return second && second->isMarked(); }, 2000))
+        << "the piece's own square turns green";
+    EXPECT_EQ(sheet->piece(ids[6]), second.data());
+    EXPECT_FALSE(sheet->piece(ids[5])->isMarked());
+    EXPECT_EQ(QApplication::focusWidget(), second.data()) << "focus stays on the piece that took the lead";
+
+    const QImage before = second->grab().toImage();
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(QColor("#2F4F2F"));
+    ASSERT_TRUE(picture.save(root + "/derivatives/lid-2-new-thumb.png"));
+    model().library().catalog().writer().write([&](Connection& db) {
+        db.execute(QStringLiteral("UPDATE derivatives SET path = ? WHERE object_id = ? AND kind = 'thumb'"),
+                   {QStringLiteral("derivatives/lid-2-new-thumb.png"), ids[6]});
+    });
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    ASSERT_TRUE(test::waitUntil([&] { return second && second->grab().toImage() != before; }, 2000))
+        << "the new picture shows in the same square";
+    EXPECT_EQ(sheet->piece(ids[6]), second.data());
+    EXPECT_TRUE(second->isMarked());
+    EXPECT_EQ(QApplication::focusWidget(), second.data());
 }
 
 } // namespace

@@ -43,8 +43,12 @@ struct PieceValues {
 class GroupPieceCell : public QWidget {
 public:
     GroupPieceCell(AppModel& model, const PieceValues& values, const ViewEnv& env, QWidget* parent)
-        : QWidget(parent), model_(model), env_(env) {
+        : QWidget(parent), model_(model), env_(env), values_(values) {
         setFixedSize(LightboxThumb::side, LightboxThumb::side);
+        thumb_ = new LightboxThumb(thumbnail(model, values.member.thumbPath), values.leads, env.colors(),
+                                   false, this);
+        connect(thumb_, &QAbstractButton::clicked, this,
+                [this] { FragmentGroupActions::setGroupLead(model_, values_.member.id); });
         chip_ = new LightboxChip(QStringLiteral("xmark"), QString(), env.isSnapshot, env.colors(), this);
         chip_->move(LightboxThumb::side - 4 - LightboxChip::side, 4);
         connect(chip_, &QAbstractButton::clicked, this,
@@ -54,19 +58,12 @@ public:
 
     const PieceValues& shown() const { return values_; }
 
-    // The picture draws the lead's green, so a piece that gains or loses the lead, or whose
-    // picture changed, gets a new picture; the cell and its chip stay.
+    // The picture and the lead's green are set on the one square, so focus and hover stay on it.
     void set(const PieceValues& values) {
         const FragmentMember& member = values.member;
-        if (!thumb_ || values.leads != values_.leads || member.thumbPath != values_.member.thumbPath) {
-            delete thumb_;
-            thumb_ = new LightboxThumb(thumbnail(model_, member.thumbPath), values.leads, env_.colors(),
-                                       false, this);
-            thumb_->lower();
-            thumb_->show();
-            connect(thumb_, &QAbstractButton::clicked, this,
-                    [this] { FragmentGroupActions::setGroupLead(model_, values_.member.id); });
-        }
+        if (member.thumbPath != values_.member.thumbPath)
+            thumb_->setImage(thumbnail(model_, member.thumbPath));
+        thumb_->setMarked(values.leads);
         values_ = values;
         thumb_->setObjectName(QStringLiteral("piece-%1").arg(member.id));
         Tooltip::attach(thumb_,
@@ -83,7 +80,7 @@ private:
     AppModel& model_;
     ViewEnv env_;
     PieceValues values_;
-    LightboxThumb* thumb_ = nullptr;
+    LightboxThumb* thumb_;
     LightboxChip* chip_;
 };
 

@@ -106,6 +106,21 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     scheduleOnObject(
         written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
         Change::record | Change::pictures);
+    // The sitting is read again only after a write to the photograph or to one of its day's.
+    connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
+        if (!touchesSitting(changes))
+            return;
+        ++sittingWrites_;
+        sittingSoon_.request();
+    });
+}
+
+bool ExposureTab::touchesSitting(const ChangeSet& changes) const {
+    const Changes what = Change::record | Change::presence;
+    if (touches(changes, id_, what))
+        return true;
+    return sitting_ && std::any_of(sitting_->ids.begin(), sitting_->ids.end(),
+                                   [&](qint64 each) { return touches(changes, each, what); });
 }
 
 namespace {
@@ -278,8 +293,8 @@ void ExposureTab::showCard() {
 namespace {
 
 // A failed read, like a photograph without a capture day, gives no sitting.
-ExposureTab::Sitting readSitting(const Catalog& catalog, qint64 id, qint64 record) {
-    ExposureTab::Sitting sitting{id, record, std::nullopt, {}};
+ExposureTab::Sitting readSitting(const Catalog& catalog, qint64 id, qint64 writes) {
+    ExposureTab::Sitting sitting{id, writes, std::nullopt, {}};
     try {
         if (const std::optional<QString> day = captureDay(catalog, id)) {
             sitting.ids = objectsCapturedOn(catalog, *day);
@@ -295,18 +310,18 @@ ExposureTab::Sitting readSitting(const Catalog& catalog, qint64 id, qint64 recor
 } // namespace
 
 std::optional<ExposureTab::Sitting> ExposureTab::currentSitting() {
-    const qint64 record = model_.part<EditModel>().edit().recordTick;
+    const qint64 writes = sittingWrites_;
     if (env_.isSnapshot)
-        return readSitting(model_.library().catalog(), id_, record);
-    if (sitting_ && sitting_->id == id_ && sitting_->record == record)
+        return readSitting(model_.library().catalog(), id_, writes);
+    if (sitting_ && sitting_->id == id_ && sitting_->writes == writes)
         return sitting_;
-    // The day's photographs may be many: read them off the main thread, once per record tick.
-    if (sittingReadFor_ != record) {
-        sittingReadFor_ = record;
+    // The day's photographs may be many: read them off the main thread, once after each write to them.
+    if (sittingReadFor_ != writes) {
+        sittingReadFor_ = writes;
         std::shared_ptr<TessarinLibrary> library = model_.sharedLibrary();
         runInBackground(
             this, sittingRead_,
-            [library, id = id_, record] { return readSitting(library->catalog(), id, record); },
+            [library, id = id_, writes] { return readSitting(library->catalog(), id, writes); },
             [this](Sitting read) {
                 sitting_ = std::move(read);
                 sittingSoon_.request();

@@ -23,6 +23,7 @@ class PresentationSection;
 class ProfileControl;
 class RotationControl;
 class SheetButton;
+struct ChangeSet;
 
 // The Exposure tab of the edit panel for the open object: the turn, the histogram of the developed
 // photograph, its reference card and the choice of another, how it is shown, dust, mask and history.
@@ -51,11 +52,11 @@ public:
     // "Use this card for the photographs taken 2024-05-03 without one".
     static QString sittingOffer(const QString& day);
 
-    // The photograph's capture day and the live photographs of that day, as read for an object and
-    // a record tick.
+    // The photograph's capture day and the live photographs of that day, as read for an object after
+    // a count of the writes that touched them.
     struct Sitting {
         qint64 id = 0;
-        qint64 record = 0;
+        qint64 writes = 0;
         std::optional<QString> day;
         std::vector<qint64> ids;
     };
@@ -67,9 +68,11 @@ private:
     void showCard();
     void makeSittingRow(QVBoxLayout* into);
     void showSittingRow();
-    // The sitting read for the object as the record stands now; none until the background read for
-    // it has come back. A snapshot reads it at once.
+    // The sitting read for the object after the latest write that touched it; none until the
+    // background read for it has come back. A snapshot reads it at once.
     std::optional<Sitting> currentSitting();
+    // Whether a write changed the record or the presence of the photograph or of one of its day's.
+    bool touchesSitting(const ChangeSet& changes) const;
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
@@ -98,6 +101,7 @@ private:
     std::optional<Sitting> sitting_;
     BackgroundJob sittingRead_;
     std::optional<qint64> sittingReadFor_;
+    qint64 sittingWrites_ = 0;
 };
 
 } // namespace tessarin

@@ -360,9 +360,9 @@ private:
     const Theme& theme_;
 };
 
-// One row of the summary: its title, then its phrases flowing over as many lines as they need. A
-// phrase that stays is set in place; the row's phrases are made again only when which phrases it
-// holds changes.
+// One row of the summary: its title, then its phrases flowing over as many lines as they need. Each
+// phrase is kept by its id: one that stays is set in place, keeping its hover and tooltip, while
+// others come or go beside it.
 class ExportSummaryLine : public QWidget {
 public:
     ExportSummaryLine(ExportSelectionSummary& summary, const QString& title,
@@ -377,36 +377,46 @@ public:
         flow_ = new QWidget(this);
         flowLayout_ = new FlowLayout(6, flow_);
         flowLayout_->setContentsMargins(0, 0, 0, 0);
+        labels_ = std::make_unique<KeyedRows>(flow_);
         layout->addWidget(flow_, 1);
     }
     void setParts(const std::vector<Part>& parts) {
-        std::vector<QString> ids;
-        for (const Part& part : parts)
-            ids.push_back(part.id);
-        if (ids == shownIDs_) {
-            for (std::size_t i = 0; i < parts.size(); ++i)
-                labels_[i]->setPart(parts[i]);
-            return;
-        }
-        for (ExportSummaryPartLabel* label : labels_)
-            delete label;
-        labels_.clear();
+        std::vector<KeyedRows::Row> rows;
         for (const Part& part : parts) {
-            auto* label = new ExportSummaryPartLabel(summary_, part, lighting_, flow_);
-            flowLayout_->addWidget(label);
-            label->show();
-            labels_.push_back(label);
+            const auto* shown = static_cast<const ExportSummaryPartLabel*>(labels_->widget(part.id));
+            rows.push_back(
+                {part.id, shown && !(shown->part() == part),
+                 [this, part] { return new ExportSummaryPartLabel(summary_, part, lighting_, flow_); },
+                 [part](QWidget* label) { static_cast<ExportSummaryPartLabel*>(label)->setPart(part); }});
         }
-        shownIDs_ = std::move(ids);
+        labels_->show(rows);
+        std::vector<QWidget*> order;
+        for (const Part& part : parts)
+            order.push_back(labels_->widget(part.id));
+        flowInOrder(order);
     }
 
 private:
+    // The flow holds the shown phrases in the row's order; it is laid out again only when that
+    // order changed.
+    void flowInOrder(const std::vector<QWidget*>& order) {
+        bool same = flowLayout_->count() == int(order.size());
+        for (int i = 0; same && i < flowLayout_->count(); ++i)
+            same = flowLayout_->itemAt(i)->widget() == order[std::size_t(i)];
+        if (same)
+            return;
+        while (QLayoutItem* item = flowLayout_->takeAt(0))
+            delete item;
+        for (QWidget* label : order)
+            flowLayout_->addWidget(label);
+        flowLayout_->invalidate();
+    }
+
     ExportSelectionSummary& summary_;
     const ExportSelectionSummary::Lighting& lighting_;
     QWidget* flow_;
     FlowLayout* flowLayout_;
-    std::vector<QString> shownIDs_;
-    std::vector<ExportSummaryPartLabel*> labels_;
+    std::unique_ptr<KeyedRows> labels_;
 };
 
 } // namespace
@@ -557,7 +567,11 @@ double ExportSelectionSummary::partLitShare(const QString& id) const {
 }
 
 QWidget* ExportSelectionSummary::partLabel(const QString& id) const {
-    return findChild<QWidget*>("part:" + id);
+    // A phrase that went stays hidden until it is deleted; one of the same id may have come since.
+    for (QWidget* label : findChildren<QWidget*>("part:" + id))
+        if (label->isVisibleTo(this))
+            return label;
+    return nullptr;
 }
 
 QWidget* ExportSelectionSummary::rowTitle(const QString& title) const {

@@ -28,8 +28,9 @@ struct UndoStep;
 
 // The edit step's develop state and the corrections of the photograph open in it: the turn, dust
 // spots, mask strokes, white balance, the look being drafted and the history of these adjustments.
-// A catalogue write that changes an object's record raises `recordTick` once, so that the views
-// reading the catalogue read again.
+// A catalogue write that changes an object's record raises `recordTick` once, so that the export
+// step, which reads the records of the whole selection, reads them again; views of chosen objects
+// follow the change sets of the writes instead.
 class EditModel : public ModelPart {
     Q_OBJECT
 public:
