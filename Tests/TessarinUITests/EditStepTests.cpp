@@ -1206,7 +1206,7 @@ TEST_F(EditStep, ADustClickHealsASpotAndAClickOnItTakesItAway) {
     EXPECT_EQ(dust(catalog(), photo).size(), 1u) << "the removal is one step";
 }
 
-TEST_F(EditStep, TheSittingIsReadAgainOnlyAfterAWriteToTheDaysPhotographs) {
+TEST_F(EditStep, TheSittingIsReadAgainOnlyAfterAWriteThatCanChangeTheDaysPhotographs) {
     const CardedSitting day = cardedSitting();
     const qint64 photo = day.photo;
     const qint64 sameDay = day.sameDay;
@@ -1230,17 +1230,32 @@ TEST_F(EditStep, TheSittingIsReadAgainOnlyAfterAWriteToTheDaysPhotographs) {
         }
     };
 
-    // Another day's photograph changes, and the card part is read again for a new picture of this one.
-    model->part<CatalogChanges>().announce({{otherDay}, Change::record | Change::presence});
+    // Writes that cannot change which photographs share the day: a new picture, a rating.
     model->part<CatalogChanges>().announce({{photo}, Change::pictures});
+    model->part<CatalogChanges>().announce({{otherDay}, Change::rating | Change::flag});
     settle();
-    EXPECT_EQ(tab->sitting()->writes, first) << "no new read of the day for a write outside it";
+    EXPECT_EQ(tab->sitting()->writes, first) << "no new read of the day for a write that cannot change it";
     EXPECT_TRUE(shownLink("sittingReplace")->text().contains("Replace on all 2"));
+
+    // Another day's photograph is given this day's date: it joins the sitting.
+    sql("UPDATE objects SET captured_at = '2024-05-03T15:00:00' WHERE id = ?", {otherDay});
+    model->part<CatalogChanges>().announce({{otherDay}, Change::record});
+    ASSERT_TRUE(eventually([&] { return tab->sitting()->writes > first; }));
+    ASSERT_TRUE(eventually([&] { return tab->sitting()->ids.size() == 3; }));
+    ASSERT_TRUE(eventually([&] {
+        const QLabel* replace = shownLink("sittingReplace");
+        return replace && replace->text().contains("Replace on all 3");
+    })) << "the photograph moved into the day is offered too";
+    sql("UPDATE objects SET captured_at = '2024-06-11T09:00:00' WHERE id = ?", {otherDay});
+    model->part<CatalogChanges>().announce({{otherDay}, Change::record});
+    ASSERT_TRUE(eventually([&] { return tab->sitting()->ids.size() == 2; }));
+    const qint64 second = tab->sitting()->writes;
 
     // The day's other photograph is moved to another day: the offer is read again and goes.
     sql("UPDATE objects SET captured_at = '2024-06-11T09:30:00' WHERE id = ?", {sameDay});
     model->part<CatalogChanges>().announce({{sameDay}, Change::record});
-    ASSERT_TRUE(eventually([&] { return tab->sitting()->writes > first; }));
+    ASSERT_TRUE(eventually([&] { return tab->sitting()->writes > second; }));
+    ASSERT_TRUE(eventually([&] { return tab->sitting()->ids.size() == 1; }));
     EXPECT_EQ(tab->sitting()->ids, (std::vector<qint64>{photo}));
     ASSERT_TRUE(eventually([&] { return shownLink("sittingWithout") == nullptr; }))
         << "one photograph alone that day is offered nothing";

@@ -106,7 +106,7 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     scheduleOnObject(
         written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
         Change::record | Change::pictures);
-    // The sitting is read again only after a write to the photograph or to one of its day's.
+    // The sitting is read again only after a write that may change which photographs share its day.
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
         if (!touchesSitting(changes))
             return;
@@ -116,11 +116,9 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
 }
 
 bool ExposureTab::touchesSitting(const ChangeSet& changes) const {
-    const Changes what = Change::record | Change::presence;
-    if (touches(changes, id_, what))
-        return true;
-    return sitting_ && std::any_of(sitting_->ids.begin(), sitting_->ids.end(),
-                                   [&](qint64 each) { return touches(changes, each, what); });
+    // Any photograph's record may give it this day's capture date, or move it off the day, so which
+    // photograph a record or presence write names does not decide it; a read finds out.
+    return bool(changes.what & (Change::record | Change::presence));
 }
 
 namespace {
