@@ -8,6 +8,7 @@
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -20,6 +21,7 @@
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/Settings/AccountSection.h"
 #include "TessarinUI/Shared/PlaceTreeChoices.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Window/MenuBar.h"
@@ -197,6 +199,8 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         {"place tree", [&] { return new PlaceTreeChoices(model().defaults(), 3, theme, [] {}); }},
         {"watch sheet", [&] { return new WatchSettingsView(model(), env, LightboxClose{}); }},
         {"export run bar", [&] { return new ExportRunBar(model(), env); }},
+        {"archive card", [&] { return new ArchiveCard(model(), theme); }},
+        {"account", [&] { return new AccountSection(model(), theme); }},
     };
     const Theme& light = Theme::light();
     const Theme& dark = Theme::dark();
