@@ -5,6 +5,7 @@
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/AiAdmin/AIAdminSection.h"
+#include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
@@ -191,6 +192,11 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         const char* view;
         std::function<QWidget*()> make;
     };
+    Assessment::Result assessed;
+    assessed.rows = {
+        {Assessment::Criterion::resolution, std::nullopt, "6000 × 4000 px", "Limited by its size", "a note"},
+        {Assessment::Criterion::sharpness, std::nullopt, "Not measured yet", std::nullopt, std::nullopt,
+         false}};
     const std::vector<Case> cases{
         {"AI admin", [&] { return new AIAdminSection(model(), theme); }},
         {"camera column", [&] { return new CaptureCameraColumn(model(), env); }},
@@ -201,6 +207,7 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         {"export run bar", [&] { return new ExportRunBar(model(), env); }},
         {"archive card", [&] { return new ArchiveCard(model(), theme); }},
         {"account", [&] { return new AccountSection(model(), theme); }},
+        {"assessment rows", [&] { return new AssessmentRows(assessed, env); }},
     };
     const Theme& light = Theme::light();
     const Theme& dark = Theme::dark();
