@@ -1,6 +1,7 @@
 #include "InkCheck.h"
 #include "ModelFixture.h"
 #include "TestPaths.h"
+#include "WindowTestSupport.h"
 
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/FindSpotStore.h"
@@ -795,6 +796,7 @@ TEST_F(FindSpotTest, TheMapsButtonsZoomAboutTheCentre) {
 TEST_F(FindSpotTest, TheRecordTabsSectionFollowsRemovalUndoAndThePublicChoice) {
     setFindSpot(*model, a, FindSpot::spot(37.9715, 23.7257, std::nullopt));
     RecordTab tab(*model, a, ViewEnv{});
+    ASSERT_TRUE(test::waitUntil([&] { return tab.findSpot() != nullptr; })) << "the tab's first read arrives";
     FindSpotSection* section = tab.findSpot();
     EXPECT_EQ(section->shownLines(), (QStringList{"Placed on the map", "37.97150, 23.72570"}));
     EXPECT_EQ(model->part<NoticeModel>().notice(), "Find spot kept: 37.97150, 23.72570.");

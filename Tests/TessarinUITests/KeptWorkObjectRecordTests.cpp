@@ -25,6 +25,7 @@
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Record/ObjectPartsActions.h"
+#include "TessarinUI/Model/Record/PanelReadingLane.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -142,13 +143,13 @@ struct ObjectRows {
     }
 };
 
-// The Object tabs' lane held, once what runs there has ended, until `open` or the end of the test.
+// The Object and Record tabs' lane held, once what runs there has ended, until `open` or the end of the test.
 class LaneHeld {
 public:
-    LaneHeld() : gate_((ObjectTab::readingLane().waitForDone(), ObjectTab::readingLane()), 1) {}
+    LaneHeld() : gate_((panelReadingLane().waitForDone(), panelReadingLane()), 1) {}
     ~LaneHeld() {
         open();
-        ObjectTab::readingLane().waitForDone();
+        panelReadingLane().waitForDone();
     }
     LaneHeld(const LaneHeld&) = delete;
     LaneHeld& operator=(const LaneHeld&) = delete;
@@ -410,6 +411,45 @@ CommitField* formField(QWidget& tab, const QString& key) {
         if (field->isVisible())
             return field;
     return nullptr;
+}
+
+// Opening an object reads its record on the same lane: while the lane is held, the
+// Record tab of the newly opened object shows its headings and no field, none of the object open before;
+// once the lane reads, the opened object's record shows.
+TEST_F(KeptWorkObjectRecordTest, TheRecordTabReadsAnOpenedObjectOffTheWindowsThread) {
+    model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("title"), QStringLiteral("Amphora"));
+    model().part<RecordActions>().setMetadata(ids[3], QStringLiteral("title"), QStringLiteral("Lid"));
+    QWidget& before = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return formField(before, "title") && formField(before, "title")->text() == "Amphora"; }));
+    const QPointer<RecordTab> first = before.findChild<RecordTab*>();
+    ASSERT_FALSE(first.isNull());
+    LaneHeld held;
+    ASSERT_TRUE(held.holds());
+
+    const auto openedTab = [&]() -> RecordTab* {
+        const auto* edit = dynamic_cast<EditView*>(content().stepView());
+        auto* tab = edit && edit->panel() ? edit->panel()->findChild<RecordTab*>() : nullptr;
+        return tab != first.data() ? tab : nullptr;
+    };
+    model().part<SortState>().openOn(ids[3], EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return openedTab() != nullptr; }));
+    test::settle(300);
+    const QPointer<RecordTab> opened = openedTab();
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_EQ(opened->form(), nullptr) << "nothing was read on the window's turn";
+    QStringList fields;
+    for (CommitField* field : opened->findChildren<CommitField*>())
+        if (field->isVisible())
+            fields << field->text();
+    EXPECT_EQ(fields, QStringList{}) << "no field shows, least of all the object open before";
+    EXPECT_EQ(opened->headings().size(), 5) << opened->headings().join(' ').toStdString();
+
+    held.open();
+    EXPECT_TRUE(test::waitUntil([&] {
+        CommitField* title = opened ? formField(*opened, "title") : nullptr;
+        return title && title->text() == "Lid";
+    })) << "the lane's read shows the opened object's record";
 }
 
 TEST_F(KeptWorkObjectRecordTest, TheRecordFormKeepsTypingScrollAndItsFieldsWhileTheModelPublishes) {

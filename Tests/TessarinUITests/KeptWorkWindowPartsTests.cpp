@@ -5,9 +5,11 @@
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/AiAdmin/AIAdminSection.h"
+#include "TessarinUI/Assessment/AssessmentRows.h"
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Import/WatchedFolder.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -20,6 +22,7 @@
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
+#include "TessarinUI/Settings/AccountSection.h"
 #include "TessarinUI/Shared/PlaceTreeChoices.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 #include "TessarinUI/Window/MenuBar.h"
@@ -189,6 +192,11 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         const char* view;
         std::function<QWidget*()> make;
     };
+    Assessment::Result assessed;
+    assessed.rows = {
+        {Assessment::Criterion::resolution, std::nullopt, "6000 × 4000 px", "Limited by its size", "a note"},
+        {Assessment::Criterion::sharpness, std::nullopt, "Not measured yet", std::nullopt, std::nullopt,
+         false}};
     const std::vector<Case> cases{
         {"AI admin", [&] { return new AIAdminSection(model(), theme); }},
         {"camera column", [&] { return new CaptureCameraColumn(model(), env); }},
@@ -197,6 +205,9 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         {"place tree", [&] { return new PlaceTreeChoices(model().defaults(), 3, theme, [] {}); }},
         {"watch sheet", [&] { return new WatchSettingsView(model(), env, LightboxClose{}); }},
         {"export run bar", [&] { return new ExportRunBar(model(), env); }},
+        {"archive card", [&] { return new ArchiveCard(model(), theme); }},
+        {"account", [&] { return new AccountSection(model(), theme); }},
+        {"assessment rows", [&] { return new AssessmentRows(assessed, env); }},
     };
     const Theme& light = Theme::light();
     const Theme& dark = Theme::dark();

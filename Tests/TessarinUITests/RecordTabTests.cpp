@@ -17,6 +17,7 @@
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Record/PanelReadingLane.h"
 #include "TessarinUI/Model/Record/RecordFormActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
@@ -360,8 +361,14 @@ protected:
         // The tab reads what a write changed off the window's thread; the read comes back in a later
         // turn.
         QThreadPool::globalInstance()->waitForDone(int(test::patient(5000)));
+        panelReadingLane().waitForDone(int(test::patient(5000)));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The tab makes its sections from its first read, which comes back in a later turn.
+    void firstRead(const RecordTab& tab) {
+        settle();
+        ASSERT_NE(tab.form(), nullptr);
     }
 };
 
@@ -399,6 +406,7 @@ TEST_F(RecordTabTest, TheRecordAndObjectTabsDrawEveryCharacterTheyShow) {
 
 TEST_F(RecordTabTest, AFieldTypedIntoTheFormIsWrittenOnceAndUndoneInOneStep) {
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     CommitField* title = newest<CommitField>(tab.form(), "field:title");
     ASSERT_NE(title, nullptr);
     title->editor()->setText("  Amphora rim  ");
@@ -419,6 +427,7 @@ TEST_F(RecordTabTest, AFieldTypedIntoTheFormIsWrittenOnceAndUndoneInOneStep) {
 
 TEST_F(RecordTabTest, AValueThatFailsValidationIsNotWrittenAndItsComplaintStands) {
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     MetadataForm* form = tab.form();
     const auto weight = Metadata::field("weight_g");
     ASSERT_TRUE(weight);
@@ -432,6 +441,7 @@ TEST_F(RecordTabTest, AValueThatFailsValidationIsNotWrittenAndItsComplaintStands
 
 TEST_F(RecordTabTest, AYearPairIsWrittenWholeOrNotAtAll) {
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     MetadataForm* form = tab.form();
     const auto from = Metadata::field("period_from");
     const auto to = Metadata::field("period_to");
@@ -454,6 +464,7 @@ TEST_F(RecordTabTest, AYearPairIsWrittenWholeOrNotAtAll) {
 
 TEST_F(RecordTabTest, ASelectEntryOffersADashAndTheOptions) {
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     auto* condition = newest<ChoiceBox>(tab.form(), "choice:condition");
     ASSERT_NE(condition, nullptr);
     EXPECT_EQ(condition->text(), "—");
@@ -469,6 +480,7 @@ TEST_F(RecordTabTest, ASelectEntryOffersADashAndTheOptions) {
 
 TEST_F(RecordTabTest, TheLicenceDefaultButtonWritesCcByAndClearRemovesTheValue) {
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     LicenseView* licence = tab.license();
     ASSERT_NE(licence->button("Use CC BY 4.0 — the archive's default"), nullptr);
     EXPECT_EQ(licence->button("Clear"), nullptr);
@@ -583,6 +595,7 @@ TEST_F(RecordTabTest, ARefusedTemplateFileNamesItsProblems) {
 TEST_F(RecordTabTest, TheTemplateMenuGroupsByThemeAndAlwaysOffersReadingOne) {
     auto menuTexts = [&] {
         RecordTab tab(*model, a, ViewEnv{});
+        firstRead(tab);
         ChoiceBox* box = newest<ChoiceBox>(tab.form(), "templates");
         EXPECT_NE(box, nullptr);
         if (!box)
@@ -610,6 +623,7 @@ TEST_F(RecordTabTest, SwitchingTheLoanReminderOffRemovesItFromTheRecord) {
     setMetadata(catalog(), a, "loan_status", "On loan");
     setMetadata(catalog(), a, "loan_reminder", "1");
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     CheckBox* remind = newest<CheckBox>(tab.form(), "loanReminder");
     ASSERT_NE(remind, nullptr);
     EXPECT_TRUE(remind->isChecked());
@@ -622,6 +636,7 @@ TEST_F(RecordTabTest, SwitchingTheLoanReminderOffRemovesItFromTheRecord) {
 TEST_F(RecordTabTest, ALoanReminderThatWasNotStoredSwitchesBack) {
     setMetadata(catalog(), a, "loan_status", "On loan");
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     CheckBox* remind = newest<CheckBox>(tab.form(), "loanReminder");
     ASSERT_NE(remind, nullptr);
     sql("CREATE TRIGGER refuse BEFORE INSERT ON metadata WHEN NEW.field = 'loan_reminder' "
@@ -658,6 +673,7 @@ TEST_F(RecordTabTest, TheLoanWarningComesOnOnTheReturnDayOfTheLocalZone) {
     for (const auto& each : cases) {
         const test::TestClock clock(each.at);
         RecordTab tab(*model, a, ViewEnv{});
+        firstRead(tab);
         bool warned = false;
         for (const QLabel* label : tab.form()->findChildren<QLabel*>())
             warned = warned || label->text() == "This loan is due back — return date 2027-03-10.";
@@ -671,6 +687,7 @@ TEST_F(RecordTabTest, ValuesFromOtherThemesAreCountedAndListedWhenOpened) {
              {"old_site", "Sandby"}, {"old_period", "Iron Age"}, {"old_note", longValue}})
         setMetadata(catalog(), a, key, text);
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     tab.resize(360, 900);
     tab.show();
     QPushButton* toggle = newest<QPushButton>(tab.form(), "otherThemes");
@@ -696,6 +713,7 @@ TEST_F(RecordTabTest, CustomFieldsAreRenamedAndRemovedWithTheirCountsSaid) {
     setMetadata(catalog(), a, key, "X1");
     setMetadata(catalog(), b, key, "X2");
     RecordTab tab(*model, a, ViewEnv{});
+    firstRead(tab);
     ASSERT_NE(newest<CommitField>(tab.form(), "field:" + key), nullptr);
     RecordForms::renameCustomField(*model, key, "");
     EXPECT_TRUE(model->part<NoticeModel>().failure()->startsWith("The field was not renamed: "));
@@ -721,6 +739,7 @@ TEST_F(RecordTabTest, CustomFieldsAreRenamedAndRemovedWithTheirCountsSaid) {
 TEST_F(RecordTabTest, TheHeadingsFollowTheIdentifierAndTheFoldIsKept) {
     {
         RecordTab tab(*model, a, ViewEnv{});
+        firstRead(tab);
         EXPECT_EQ(tab.headings(),
                   (QStringList{"LICENCE", "FIND SPOT", "EMBARGO", "COLLECTION MANAGEMENT", "METADATA"}));
         EXPECT_EQ(tab.collectionManagement(), nullptr) << "folded, the section is not built";
@@ -729,6 +748,7 @@ TEST_F(RecordTabTest, TheHeadingsFollowTheIdentifierAndTheFoldIsKept) {
     }
     sql("UPDATE objects SET ark = 'ark:/12345/x7' WHERE id = ?", {a});
     RecordTab again(*model, a, ViewEnv{});
+    firstRead(again);
     EXPECT_NE(again.collectionManagement(), nullptr) << "the unfolded section stays unfolded";
     EXPECT_EQ(again.headings().front(), "PERSISTENT IDENTIFIER");
     EXPECT_EQ(again.arkText(), "ark:/12345/x7");

@@ -5,6 +5,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimit.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Shared/KeyedRows.h"
 
@@ -19,19 +20,14 @@ namespace tessarin {
 
 namespace {
 
-QLabel* styled(QLabel* label, int pixels, const QColor& color, QFont::Weight weight = QFont::Normal,
-               bool wrap = true) {
+// In a colour of the window's theme, set again when the theme switches.
+QLabel* rowsLabel(const QString& text, int pixels, const Theme& theme, QColor Theme::*color, QWidget* parent,
+                  QFont::Weight weight = QFont::Normal, bool wrap = true) {
+    auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(pixels, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    restylePalette(label, QPalette::WindowText, theme, color);
     label->setWordWrap(wrap);
     return label;
-}
-
-QLabel* rowsLabel(const QString& text, int pixels, const QColor& color, QWidget* parent,
-                  QFont::Weight weight = QFont::Normal, bool wrap = true) {
-    return styled(new QLabel(text, parent), pixels, color, weight, wrap);
 }
 
 // A filled circle in a light's colour, centred on a line of text `lineHeight` high.
@@ -123,14 +119,19 @@ public:
         lineLayout->setContentsMargins(0, 3, 0, 3);
         lineLayout->setSpacing(8);
         // The items stand on the first line's baseline, however many lines the detail takes.
-        QLabel* title = rowsLabel(Assessment::title(criterion), 12, theme_.ink, line, QFont::Medium, false);
+        QLabel* title =
+            rowsLabel(Assessment::title(criterion), 12, theme_, &Theme::ink, line, QFont::Medium, false);
         title->setObjectName(QStringLiteral("title"));
         const QFontMetrics titleMetrics(title->font());
         dot_ = new LightDot(QColor(), titleMetrics.height(), line);
         lineLayout->addWidget(dot_, 0, Qt::AlignTop);
         lineLayout->addWidget(title, 0, Qt::AlignTop);
         lineLayout->addSpacing(8);
-        detail_ = static_cast<DetailLabel*>(styled(new DetailLabel({}, line), 11, theme_.muted));
+        detail_ = new DetailLabel({}, line);
+        detail_->setFont(Fonts::system(11));
+        detail_->setWordWrap(true);
+        // Its colour follows the row as well as the theme.
+        restyle(detail_, [this] { colourDetail(); });
         detail_->setObjectName(QStringLiteral("detail"));
         detail_->setAlignment(Qt::AlignRight | Qt::AlignTop);
         detail_->setContentsMargins(0, titleMetrics.ascent() - QFontMetrics(detail_->font()).ascent(), 0, 0);
@@ -142,7 +143,7 @@ public:
         auto* explained = new QVBoxLayout(explanation_);
         explained->setContentsMargins(17, 0, 0, 4);
         explained->setSpacing(3);
-        explained->addWidget(rowsLabel(Assessment::what(criterion), 11, theme_.muted, explanation_));
+        explained->addWidget(rowsLabel(Assessment::what(criterion), 11, theme_, &Theme::muted, explanation_));
         if (criterion == Assessment::Criterion::sharpness)
             explained->addWidget(rowsLabel(
                 QStringLiteral(
@@ -150,7 +151,7 @@ public:
                     "as in focus (blur within ") +
                     Format::trim(Sharpness::inFocusMaxBlurPx) +
                     QStringLiteral(" px) are still to be tested against real pictures."),
-                11, theme_.stone, explanation_));
+                11, theme_, &Theme::stone, explanation_));
         explanation_->hide();
         blockColumn->addWidget(explanation_);
     }
@@ -158,12 +159,11 @@ public:
     void set(const Assessment::Row& row) {
         dot_->setColor(Theme::color(row.light()));
         detail_->setFull(row.detail);
-        QPalette palette = detail_->palette();
-        palette.setColor(QPalette::WindowText, row.measured ? theme_.muted : theme_.stone);
-        detail_->setPalette(palette);
+        detailColor_ = row.measured ? &Theme::muted : &Theme::stone;
+        colourDetail();
         // What limits the row and its note are lines of their own only where a row has them.
         if (row.limitedBy && !limited_) {
-            limited_ = rowsLabel({}, 11, theme_.ink, this);
+            limited_ = rowsLabel({}, 11, theme_, &Theme::ink, this);
             limited_->setContentsMargins(17, 0, 0, 0);
             static_cast<QVBoxLayout*>(layout())->insertWidget(1, limited_);
         }
@@ -172,7 +172,7 @@ public:
             limited_->setText(row.limitedBy.value_or(QString()));
         }
         if (row.note && !note_) {
-            note_ = rowsLabel({}, 11, theme_.stone, explanation_);
+            note_ = rowsLabel({}, 11, theme_, &Theme::stone, explanation_);
             static_cast<QVBoxLayout*>(explanation_->layout())->insertWidget(1, note_);
         }
         if (note_) {
@@ -183,9 +183,16 @@ public:
     QWidget* explanation() const { return explanation_; }
 
 private:
+    void colourDetail() {
+        QPalette palette = detail_->palette();
+        palette.setColor(QPalette::WindowText, theme_.*detailColor_);
+        detail_->setPalette(palette);
+    }
+
     const Theme& theme_;
     LightDot* dot_;
     DetailLabel* detail_;
+    QColor Theme::*detailColor_ = &Theme::muted;
     QLabel* limited_ = nullptr;
     QWidget* explanation_;
     QLabel* note_ = nullptr;
@@ -238,8 +245,8 @@ AssessmentRows::AssessmentRows(const Assessment::Result& result, const ViewEnv& 
     column->setSpacing(6);
 
     auto* header = new QHBoxLayout;
-    QLabel* title =
-        rowsLabel(QStringLiteral("WHAT IT IS FIT FOR"), 10, theme.stone, this, QFont::DemiBold, false);
+    QLabel* title = rowsLabel(QStringLiteral("WHAT IT IS FIT FOR"), 10, theme, &Theme::stone, this,
+                              QFont::DemiBold, false);
     QFont tracked = title->font();
     tracked.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     title->setFont(tracked);
@@ -249,11 +256,11 @@ AssessmentRows::AssessmentRows(const Assessment::Result& result, const ViewEnv& 
     header->addWidget(pill_);
     column->addLayout(header);
 
-    meaning_ = rowsLabel({}, 11, theme.muted, this);
+    meaning_ = rowsLabel({}, 11, theme, &Theme::muted, this);
     column->addWidget(meaning_);
     provisional_ = rowsLabel(QStringLiteral("Still measuring the developed picture — exposure and "
                                             "sharpness follow in a moment."),
-                             11, theme.stone, this);
+                             11, theme, &Theme::stone, this);
     column->addWidget(provisional_);
     auto* criteria = new QVBoxLayout;
     criteria->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +270,7 @@ AssessmentRows::AssessmentRows(const Assessment::Result& result, const ViewEnv& 
 
     QLabel* outside = rowsLabel(QStringLiteral("Not part of the assessment: ") +
                                     Assessment::outside().join(QLatin1Char(' ')),
-                                11, theme.stone, this);
+                                11, theme, &Theme::stone, this);
     outside->setContentsMargins(0, 2, 0, 0);
     column->addWidget(outside);
     set(result);

@@ -35,6 +35,16 @@ QLabel* cardText(const QString& text, int size, const QColor& color, QWidget* pa
     return label;
 }
 
+// The same in a colour of the window's theme, set again when the theme switches.
+QLabel* cardText(const QString& text, int size, const Theme& theme, QColor Theme::*color, QWidget* parent,
+                 QFont::Weight weight = QFont::Normal) {
+    QLabel* label = cardText(text, size, theme.*color, parent, weight);
+    restyle(label, [label, &theme, color] {
+        label->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
+    return label;
+}
+
 QString binaryBytes(qint64 bytes) {
     return QLocale(QLocale::English).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
@@ -84,7 +94,7 @@ void ArchiveCard::makeSignedOut(QVBoxLayout* column) {
     lines->addWidget(cardText(QStringLiteral("Sign in with your TESSARIN account in the browser — Google or "
                                              "e-mail, as on the website. The app keeps its own key in the "
                                              "keyring."),
-                              11, theme_.stone, signedOut_));
+                              11, theme_, &Theme::stone, signedOut_));
     // The browser cannot say it was closed: without the cancel button the wait would only end on its own.
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -106,14 +116,14 @@ void ArchiveCard::makeSignedIn(QVBoxLayout* column) {
     auto* lines = new QVBoxLayout(signedIn_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(6);
-    signedAs_ = cardText(QString(), 12, theme_.ink, signedIn_);
+    signedAs_ = cardText(QString(), 12, theme_, &Theme::ink, signedIn_);
     lines->addWidget(signedAs_);
 
     pushes_ = new QWidget(signedIn_);
     auto* pushLines = new QVBoxLayout(pushes_);
     pushLines->setContentsMargins(0, 0, 0, 0);
     pushLines->setSpacing(6);
-    landing_ = cardText(QString(), 11, theme_.stone, pushes_);
+    landing_ = cardText(QString(), 11, theme_, &Theme::stone, pushes_);
     pushLines->addWidget(landing_);
     const auto radio = [&](const QString& title, auto choose) {
         auto* row = new RadioRow(
@@ -124,26 +134,26 @@ void ArchiveCard::makeSignedIn(QVBoxLayout* column) {
     drafts_ = radio(QStringLiteral("Save as drafts — publish from the archive after a last look"),
                     [](ArchiveModel& a) { a.setArchivePublish(false); });
     publish_ = radio(QStringLiteral("Publish at once"), [](ArchiveModel& a) { a.setArchivePublish(true); });
-    auto* pinned = cardText(QStringLiteral("Pinned notes"), 12, theme_.ink, pushes_, QFont::Medium);
+    auto* pinned = cardText(QStringLiteral("Pinned notes"), 12, theme_, &Theme::ink, pushes_, QFont::Medium);
     pinned->setContentsMargins(0, 6, 0, 0);
     pushLines->addWidget(pinned);
     private_ = radio(QString(), [](ArchiveModel& a) { a.setArchivePinnedPublic(false); });
     public_ = radio(QStringLiteral("Public — everyone sees them on the object"),
                     [](ArchiveModel& a) { a.setArchivePinnedPublic(true); });
-    notesLine_ = cardText(QString(), 11, theme_.stone, pushes_);
+    notesLine_ = cardText(QString(), 11, theme_, &Theme::stone, pushes_);
     pushLines->addWidget(notesLine_);
-    already_ = cardText(QString(), 11, theme_.stone, pushes_);
+    already_ = cardText(QString(), 11, theme_, &Theme::stone, pushes_);
     pushLines->addWidget(already_);
     lines->addWidget(pushes_);
 
     cannotPush_ = cardText(QStringLiteral("Pushing into the archive needs an organisation account; "
                                           "this one can sign in but not push."),
-                           11, theme_.stone, signedIn_);
+                           11, theme_, &Theme::stone, signedIn_);
     lines->addWidget(cannotPush_);
     lines->addWidget(cardText(QStringLiteral("Per object: the TIFF master as the TIFF export writes it, and "
                                              "the archive's three pictures. An object already pushed from "
                                              "this computer is not pushed twice."),
-                              11, theme_.stone, signedIn_));
+                              11, theme_, &Theme::stone, signedIn_));
     auto* signOut = new QPushButton(QStringLiteral("Sign out"), signedIn_);
     signOut->setFont(Fonts::system(11));
     connect(signOut, &QPushButton::clicked, this, [this] { model_.part<ArchiveModel>().signOutOfArchive(); });

@@ -6,6 +6,7 @@
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Record/PanelReadingLane.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
@@ -17,23 +18,9 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace tessarin {
-
-namespace {
-
-// One thread kept for the tabs' reads: a tab that closes does not wait for its read to end.
-class ObjectTabLane : public QThreadPool {
-public:
-    ObjectTabLane() {
-        setMaxThreadCount(1);
-        setExpiryTimeout(-1);
-    }
-};
-
-} // namespace
 
 ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env) {
@@ -57,11 +44,6 @@ ObjectTab::ObjectTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
         if (field == RecordActions::Field::attachmentToRemove)
             askAboutRemoval();
     });
-}
-
-QThreadPool& ObjectTab::readingLane() {
-    static ObjectTabLane lane;
-    return lane;
 }
 
 // Only what the sections show: the object's record, name, groups, pictures and presence as written,
@@ -115,7 +97,7 @@ void ObjectTab::askAboutRemoval() {
 
 void ObjectTab::refresh() {
     runInPool(
-        readingLane(), this, reading_,
+        panelReadingLane(), this, reading_,
         [library = model_.sharedLibrary(), id = id_] { return objectPartsFacts(library->catalog(), id); },
         [this](const ObjectPartsFacts& facts) { showFacts(facts); });
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 class QMessageBox;
-class QThreadPool;
 class QVBoxLayout;
 
 namespace tessarin {
@@ -40,8 +39,6 @@ public:
     // Reads the sections again from the catalogue on the tab's own lane, a newer read dropping an
     // older one, and sets them when the read comes back.
     void refresh();
-    // One thread of the Object tabs' own, so that a write shows while the shared pool is busy.
-    static QThreadPool& readingLane();
     void showFacts(const ObjectPartsFacts& facts);
     // The question before an attachment is removed, while one is asked.
     QMessageBox* removalQuestion() const { return question_; }

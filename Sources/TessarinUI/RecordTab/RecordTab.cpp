@@ -7,8 +7,10 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Record/ObjectFactsReading.h"
+#include "TessarinUI/Model/Record/PanelReadingLane.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
@@ -31,8 +33,6 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     const Theme& theme = env.colors();
-    facts_ = recordFacts(model_.library().catalog(), id_);
-    const RecordFacts& facts = facts_;
 
     arkBlock_ = column(8, this);
     arkBlock_->layout()->addWidget(
@@ -49,44 +49,36 @@ RecordTab::RecordTab(AppModel& model, qint64 id, const ViewEnv& env, QWidget* pa
                             QStringLiteral(" — quote this in publications, not the URL."),
                         env, std::nullopt, arkBlock_);
     arkBlock_->layout()->addWidget(arkHint_);
+    arkBlock_->setVisible(false);
     column_->addWidget(arkBlock_);
 
-    column_->addWidget(new RecordSection(QStringLiteral("Licence"), env, this));
-    license_ = new LicenseView(model, id, facts, env, this);
-    column_->addWidget(license_);
-    column_->addWidget(new RecordSection(QStringLiteral("Find spot"), env, this));
-    findSpot_ = new FindSpotSection(model, id, facts, env, this);
-    column_->addWidget(findSpot_);
-    column_->addWidget(new RecordSection(QStringLiteral("Embargo"), env, this));
-    embargo_ = new EmbargoSection(model, id, facts, env, this);
-    column_->addWidget(embargo_);
+    licenseHeading_ = new RecordSection(QStringLiteral("Licence"), env, this);
+    column_->addWidget(licenseHeading_);
+    findSpotHeading_ = new RecordSection(QStringLiteral("Find spot"), env, this);
+    column_->addWidget(findSpotHeading_);
+    embargoHeading_ = new RecordSection(QStringLiteral("Embargo"), env, this);
+    column_->addWidget(embargoHeading_);
     const bool open = model.defaults().value(collectionManagementKey()).toBool();
     folding_ = new FoldingRecordSection(
         QStringLiteral("Collection management"), open,
         [this](bool open) { setCollectionManagementOpen(open); }, env, this);
     column_->addWidget(folding_);
-    if (open) {
-        collectionManagement_ = new CollectionManagementSection(model, id, facts, env, this);
-        column_->addWidget(collectionManagement_);
-    }
-    column_->addWidget(new RecordSection(QStringLiteral("Metadata"), env, this));
-    form_ = new MetadataForm(model, id, facts, env, this);
-    column_->addWidget(form_);
+    formHeading_ = new RecordSection(QStringLiteral("Metadata"), env, this);
+    column_->addWidget(formHeading_);
     column_->addStretch(1);
-
-    ark_->setText(facts.ark.value_or(QString()));
-    arkBlock_->setVisible(facts.ark.has_value());
     follow();
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot)
+        showFacts(recordFacts(model_.library().catalog(), id_));
+    else
+        readLater();
 }
 
 // Only what the sections show: the object's record and name as written (the procedure sheet's
 // entries included) and the installed themes. Readings, syncs, imports and writes to other objects leave
 // the tab as the user has it.
 void RecordTab::follow() {
-    auto* again = new OncePerTurn(this, [this] {
-        readFactsLater<RecordFacts>(this, reading_, model_, id_, &recordFacts,
-                                    [this](const RecordFacts& facts) { showFacts(facts); });
-    });
+    auto* again = new OncePerTurn(this, [this] { readLater(); });
     scheduleOnObject(
         again, model_.part<CatalogChanges>(), [this] { return std::optional<qint64>(id_); },
         Change::record | Change::name);
@@ -95,15 +87,26 @@ void RecordTab::follow() {
         {RecordThemes::Field::themes, RecordThemes::Field::libraryTheme, RecordThemes::Field::themesTick});
 }
 
+void RecordTab::readLater() {
+    runInPool(
+        panelReadingLane(), this, reading_,
+        [library = model_.sharedLibrary(), id = id_] { return recordFacts(library->catalog(), id); },
+        [this](const RecordFacts& facts) { showFacts(facts); });
+}
+
 void RecordTab::setCollectionManagementOpen(bool open) {
     model_.defaults().setValue(collectionManagementKey(), open);
-    if (open && !collectionManagement_) {
-        collectionManagement_ = new CollectionManagementSection(model_, id_, facts_, env_, this);
-        column_->insertWidget(column_->indexOf(folding_) + 1, collectionManagement_);
+    if (open && !collectionManagement_ && form_) {
+        showCollectionManagement();
     } else if (!open && collectionManagement_) {
         collectionManagement_->deleteLater();
         collectionManagement_ = nullptr;
     }
+}
+
+void RecordTab::showCollectionManagement() {
+    collectionManagement_ = new CollectionManagementSection(model_, id_, facts_, env_, this);
+    column_->insertWidget(column_->indexOf(folding_) + 1, collectionManagement_);
 }
 
 void RecordTab::refresh() {
@@ -111,10 +114,25 @@ void RecordTab::refresh() {
     showFacts(recordFacts(model_.library().catalog(), id_));
 }
 
+// The sections are made from the first read, each under its heading; after that each changes only
+// what changed in it.
 void RecordTab::showFacts(const RecordFacts& facts) {
     facts_ = facts;
     ark_->setText(facts.ark.value_or(QString()));
     arkBlock_->setVisible(facts.ark.has_value());
+    if (!form_) {
+        license_ = new LicenseView(model_, id_, facts, env_, this);
+        column_->insertWidget(column_->indexOf(licenseHeading_) + 1, license_);
+        findSpot_ = new FindSpotSection(model_, id_, facts, env_, this);
+        column_->insertWidget(column_->indexOf(findSpotHeading_) + 1, findSpot_);
+        embargo_ = new EmbargoSection(model_, id_, facts, env_, this);
+        column_->insertWidget(column_->indexOf(embargoHeading_) + 1, embargo_);
+        form_ = new MetadataForm(model_, id_, facts, env_, this);
+        column_->insertWidget(column_->indexOf(formHeading_) + 1, form_);
+        if (model_.defaults().value(collectionManagementKey()).toBool())
+            showCollectionManagement();
+        return;
+    }
     license_->showFacts(facts);
     findSpot_->showFacts(facts);
     embargo_->showFacts(facts);

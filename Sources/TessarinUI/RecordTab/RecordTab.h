@@ -23,7 +23,8 @@ class RecordSection;
 // The record of one object in the edit step's side panel: its persistent identifier, the licence
 // of its pictures, its find spot, its embargo, its collection management and its record form. A
 // write to the object's record or name, or to the installed themes, has the tab read what it shows
-// again in one call off the window's thread; each section then sets what changed in place.
+// again in one call on the tabs' own lane; each section then sets what changed in place. The first
+// read runs off the window's thread too: the sections are made when it arrives.
 class RecordTab : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
     void showFacts(const RecordFacts& facts);
     static QString collectionManagementKey() { return QStringLiteral("recordCollectionManagementOpen"); }
 
+    // The sections: null until the first read has arrived.
     LicenseView* license() const { return license_; }
     MetadataForm* form() const { return form_; }
     EmbargoSection* embargo() const { return embargo_; }
@@ -48,7 +50,10 @@ public:
 
 private:
     void setCollectionManagementOpen(bool open);
+    void showCollectionManagement();
     void follow();
+    // One read of the shown object's record on the tabs' own lane, a newer read dropping an older one.
+    void readLater();
 
     AppModel& model_;
     qint64 id_;
@@ -57,12 +62,17 @@ private:
     QWidget* arkBlock_;
     QLabel* ark_;
     QLabel* arkHint_;
-    LicenseView* license_;
-    FindSpotSection* findSpot_;
-    EmbargoSection* embargo_;
+    RecordSection* licenseHeading_;
+    RecordSection* findSpotHeading_;
+    RecordSection* embargoHeading_;
+    RecordSection* formHeading_;
     FoldingRecordSection* folding_;
+    // Made from the first read; until then only the headings show.
+    LicenseView* license_ = nullptr;
+    FindSpotSection* findSpot_ = nullptr;
+    EmbargoSection* embargo_ = nullptr;
     CollectionManagementSection* collectionManagement_ = nullptr;
-    MetadataForm* form_;
+    MetadataForm* form_ = nullptr;
     BackgroundJob reading_;
     // What the sections show now; the collection management unfolded later starts from it.
     RecordFacts facts_;

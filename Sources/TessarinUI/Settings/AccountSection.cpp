@@ -30,11 +30,14 @@ namespace {
 
 constexpr int avatarSide = 40;
 
-QLabel* accountLine(const QString& text, int size, QFont::Weight weight, const QColor& color,
-                    QWidget* parent) {
+// In a colour of the window's theme, set again when the theme switches.
+QLabel* accountLine(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                    QColor Theme::*color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyle(label, [label, &theme, color] {
+        label->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
     return label;
 }
 
@@ -152,11 +155,11 @@ QWidget* AccountSection::signedIn() {
     line->addWidget(avatar_, 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    name_ = accountLine(QString(), 13, QFont::DemiBold, theme_.ink, row);
+    name_ = accountLine(QString(), 13, QFont::DemiBold, theme_, &Theme::ink, row);
     names->addWidget(name_);
-    email_ = accountLine(QString(), 11, QFont::Normal, theme_.muted, row);
+    email_ = accountLine(QString(), 11, QFont::Normal, theme_, &Theme::muted, row);
     names->addWidget(email_);
-    organisation_ = accountLine(QString(), 11, QFont::Normal, theme_.muted, row);
+    organisation_ = accountLine(QString(), 11, QFont::Normal, theme_, &Theme::muted, row);
     names->addWidget(organisation_);
     line->addLayout(names);
     line->addStretch(1);
