@@ -405,8 +405,9 @@ private:
             same = flowLayout_->itemAt(i)->widget() == order[std::size_t(i)];
         if (same)
             return;
-        while (QLayoutItem* item = flowLayout_->takeAt(0))
-            delete item;
+        // Only the places change: the labels themselves stay as they are.
+        while (flowLayout_->count() > 0)
+            flowLayout_->removeWidget(flowLayout_->itemAt(0)->widget());
         for (QWidget* label : order)
             flowLayout_->addWidget(label);
         flowLayout_->invalidate();
