@@ -106,19 +106,15 @@ ExposureTab::ExposureTab(AppModel& model, qint64 objectId, const ViewEnv& env, Q
     scheduleOnObject(
         written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
         Change::record | Change::pictures);
-    // The sitting is read again only after a write that may change which photographs share its day.
+    // The sitting is read again only after a write that may change which photographs share its day:
+    // any photograph's record may give it this day's date or move it off the day, so which photograph
+    // a record or presence write names does not decide it; the read finds out.
     connect(&model.part<CatalogChanges>(), &CatalogChanges::written, this, [this](const ChangeSet& changes) {
-        if (!touchesSitting(changes))
+        if (!(changes.what & (Change::record | Change::presence)))
             return;
         ++sittingWrites_;
         sittingSoon_.request();
     });
-}
-
-bool ExposureTab::touchesSitting(const ChangeSet& changes) const {
-    // Any photograph's record may give it this day's capture date, or move it off the day, so which
-    // photograph a record or presence write names does not decide it; a read finds out.
-    return bool(changes.what & (Change::record | Change::presence));
 }
 
 namespace {

@@ -23,7 +23,6 @@ class PresentationSection;
 class ProfileControl;
 class RotationControl;
 class SheetButton;
-struct ChangeSet;
 
 // The Exposure tab of the edit panel for the open object: the turn, the histogram of the developed
 // photograph, its reference card and the choice of another, how it is shown, dust, mask and history.
@@ -71,8 +70,6 @@ private:
     // The sitting read for the object after the latest write that touched it; none until the
     // background read for it has come back. A snapshot reads it at once.
     std::optional<Sitting> currentSitting();
-    // Whether a write changed the record or the presence of the photograph or of one of its day's.
-    bool touchesSitting(const ChangeSet& changes) const;
     AppModel& model_;
     qint64 id_;
     ViewEnv env_;
