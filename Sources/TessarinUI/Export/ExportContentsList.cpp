@@ -57,6 +57,9 @@ public:
 
     // Sets the texts on the lines that stand, adding or taking away lines at the end.
     void setLines(const QStringList& texts) {
+        if (texts == texts_)
+            return;
+        texts_ = texts;
         while (lines_.size() > std::size_t(texts.size())) {
             delete lines_.back();
             lines_.pop_back();
@@ -79,6 +82,7 @@ public:
 private:
     const Theme& theme_;
     QVBoxLayout* column_;
+    QStringList texts_;
     std::vector<MiddleCutLine*> lines_;
 };
 
@@ -188,18 +192,14 @@ void ExportContentsList::showPlan(const std::vector<ExportItem>& plan, const std
                                   ExportTarget target) {
     const std::vector<Entry> all = entries(plan);
     std::vector<KeyedRows::Row> rows;
-    std::map<QString, QStringList> shown;
     for (const Entry& entry : all) {
-        const QString key = QString::number(entry.item.id);
         const QStringList texts = lines(entry, names, target);
-        const auto before = shown_.find(key);
-        rows.push_back({key, before != shown_.end() && before->second != texts,
+        // The entry itself knows whether its lines differ.
+        rows.push_back({QString::number(entry.item.id), true,
                         [this, texts] { return new ContentsEntry(texts, theme_); },
                         [texts](QWidget* row) { static_cast<ContentsEntry*>(row)->setLines(texts); }});
-        shown[key] = texts;
     }
     entries_->show(rows);
-    shown_ = std::move(shown);
     heading_->setVisible(!all.empty());
     box_->setVisible(!all.empty());
     scrollRows(lineCount(all, target) > kContentsFullLines && !isSnapshot_);

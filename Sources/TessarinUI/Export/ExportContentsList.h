@@ -61,8 +61,6 @@ private:
     QWidget* rows_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::optional<KeyedRows> entries_;
-    // The lines each object's row shows, by its key.
-    std::map<QString, QStringList> shown_;
 };
 
 } // namespace tessarin
