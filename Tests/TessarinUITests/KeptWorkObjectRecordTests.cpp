@@ -544,6 +544,8 @@ TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEnt
     const qint64 first = entry("2024-01-01", "Good");
     defaults->setValue(RecordTab::collectionManagementKey(), true);
     QWidget& shown = openOn(EditTab::record);
+    // The entries come with the tab's read of its object, as the form's fields do.
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
     auto* tab = shown.findChild<RecordTab*>();
     ASSERT_TRUE(tab && tab->collectionManagement());
     const QPointer<QWidget> block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
@@ -576,6 +578,8 @@ TEST_F(KeptWorkObjectRecordTest, AnEntryThatReadsOtherwiseIsSetOnItsOwnRow) {
                                             QStringLiteral("2024-01-01"));
     defaults->setValue(RecordTab::collectionManagementKey(), true);
     QWidget& shown = openOn(EditTab::record);
+    // The entries come with the tab's read of its object, as the form's fields do.
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
     auto* tab = shown.findChild<RecordTab*>();
     ASSERT_TRUE(tab && tab->collectionManagement());
     QWidget* block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
