@@ -70,8 +70,9 @@ TEST_F(AnglesSheetTest, TheHeroLeadsInGreenAndOnlyTheOtherViewsCanBeTakenOut) {
         EXPECT_NE(sheet.editChip(id), nullptr) << "every view opens in Edit";
     }
     EXPECT_FALSE(sheet.thumb(angle)->hasPicture()) << "the sheet waited for the pictures' decode";
-    EXPECT_TRUE(test::waitUntil([&] { return sheet.thumb(angle)->hasPicture(); }))
-        << "the picture shows once decoded";
+    EXPECT_TRUE(test::waitUntil([&] {
+        return sheet.thumb(front)->hasPicture() && sheet.thumb(angle)->hasPicture();
+    })) << "the pictures show once decoded";
     EXPECT_FALSE(sheet.thumb(back)->hasPicture()) << "a missing thumbnail shows the photo symbol";
     EXPECT_EQ(Tooltip::textOf(sheet.thumb(front)), "bowl-front.jpg — the picture that stands for the object");
     EXPECT_EQ(Tooltip::textOf(sheet.thumb(back)), "bowl-back.jpg — click to make it stand for the object");
