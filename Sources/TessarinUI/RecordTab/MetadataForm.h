@@ -38,6 +38,7 @@ public:
     MetadataForm(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     MetadataForm(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
                  QWidget* parent = nullptr);
+    ~MetadataForm() override;
 
     // Reads the record again, now.
     void refresh();
@@ -84,6 +85,9 @@ private:
         Hint* due = nullptr;
     };
     void showForm();
+    // Keeps the entry the focus is in as it stands while the user is in it; the entry left is set to
+    // what it missed.
+    void followFocus(QWidget* now);
     RecordTheme theme() const;
     QString stored(const QString& key) const;
     // What a field shows: the text it refused, else the stored value.
@@ -127,6 +131,12 @@ private:
     RecordFacts facts_;
     // The entries by the keys of their rows.
     std::map<QString, Entry> entries_;
+    // The field and partner each listed entry stands for now, also while its entry is kept as the user
+    // left it: what the user commits is checked against these, and a key no longer listed takes nothing.
+    std::map<QString, std::pair<MetadataField, std::optional<MetadataField>>> listed_;
+    // The key of the entry the user is in.
+    std::optional<QString> editing_;
+    QMetaObject::Connection focus_;
     // The widgets of the rows that are not entries, set from the record's facts while their row shows.
     ChoiceBox* themeBox_ = nullptr;
     Hint* themeArchive_ = nullptr;
