@@ -79,10 +79,12 @@ void MetadataForm::followFocus(QWidget* now) {
     if (in == editing_)
         return;
     const std::optional<QString> left = std::exchange(editing_, in);
-    if (in)
-        rows_.keep(*in);
-    if (left)
-        rows_.release(*left);
+    if (!left)
+        return;
+    if (const auto entry = entries_.find(*left); entry != entries_.end() && entry->second.reshape) {
+        entry->second.reshape = false;
+        setEntry(*left, entry->second);
+    }
 }
 
 const std::set<QString>& MetadataForm::shownElsewhere() {
@@ -174,6 +176,11 @@ QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
 // The editor the entry's field wants, made on its first need and shown; the entry's other editors,
 // made for a field that read otherwise before, stand hidden with what they hold.
 void MetadataForm::showEditor(const QString& key, Entry& entry) {
+    // The user in the entry keeps the editor and the label under the keys until leaving it.
+    if (editing_ == key) {
+        entry.reshape = true;
+        return;
+    }
     const MetadataField& field = entry.field;
     const bool texty = field.type == FieldType::text || field.type == FieldType::number ||
                        field.type == FieldType::date || field.type == FieldType::year;

@@ -83,10 +83,11 @@ private:
         Hint* partnerComplaint = nullptr;
         CheckBox* remind = nullptr;
         Hint* due = nullptr;
+        // The field reads otherwise (another type, label or partner) than the editor the user is in.
+        bool reshape = false;
     };
     void showForm();
-    // Keeps the entry the focus is in as it stands while the user is in it; the entry left is set to
-    // what it missed.
+    // Follows which entry the user is in; the entry left takes the shape its field reads now.
     void followFocus(QWidget* now);
     RecordTheme theme() const;
     QString stored(const QString& key) const;
@@ -131,8 +132,9 @@ private:
     RecordFacts facts_;
     // The entries by the keys of their rows.
     std::map<QString, Entry> entries_;
-    // The field and partner each listed entry stands for now, also while its entry is kept as the user
-    // left it: what the user commits is checked against these, and a key no longer listed takes nothing.
+    // The field and partner each listed entry stands for now, also while the user's editor still shows
+    // an earlier shape: what the user commits is checked against these, and a key no longer listed
+    // takes nothing.
     std::map<QString, std::pair<MetadataField, std::optional<MetadataField>>> listed_;
     // The key of the entry the user is in.
     std::optional<QString> editing_;
