@@ -57,16 +57,13 @@ public:
         setContentsMargins(8, 3, 8, 3);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         show(text, metric);
+        restyle(this, [this] { color(); });
     }
 
     void show(const QString& text, bool metric) {
         setText(text);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, metric ? Theme::ok : theme_.muted);
-        setPalette(palette);
-        fill_ = metric ? Theme::ok : theme_.stone;
-        fill_.setAlphaF(0.14);
-        update();
+        metric_ = metric;
+        color();
     }
 
 protected:
@@ -81,7 +78,16 @@ protected:
     }
 
 private:
-    Theme theme_;
+    // A metric scale in the colour of success, any other in the theme's muted ink on stone.
+    void color() {
+        setPaletteColor(this, QPalette::WindowText, metric_ ? Theme::ok : theme_.muted);
+        fill_ = metric_ ? Theme::ok : theme_.stone;
+        fill_.setAlphaF(0.14);
+        update();
+    }
+
+    const Theme& theme_;
+    bool metric_ = false;
     QColor fill_;
 };
 
