@@ -245,6 +245,8 @@ protected:
         canvases().selectCanvasPiece(ids[0]);
         test::settle(50);
         ASSERT_NE(stageView(), nullptr);
+        // A piece takes clicks where it is drawn, once its cut-out is made.
+        readyStage();
     }
 
     // A plain table of one colour, 400 × 300 pixels, picked as the open canvas's background; its file.
