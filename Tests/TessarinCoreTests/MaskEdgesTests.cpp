@@ -1,5 +1,8 @@
 #include "TessarinCore/Scale/MaskEdges.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -78,5 +81,96 @@ TEST(MaskEdges, settlesTheSameEdgeWhereverTheObjectLies) {
             const cv::Mat partSettled = MaskEdges::settleEdge(big.picture(part), big.object(part), band);
             EXPECT_EQ(cv::countNonZero(partSettled != settled(part)), 0) << band << " at " << at;
         }
+    }
+}
+
+namespace {
+
+// A linear-light picture (CV_32FC3) as 8-bit sRGB.
+cv::Mat srgbOf(const cv::Mat& linear) {
+    cv::Mat out(linear.size(), CV_8UC3);
+    for (int y = 0; y < linear.rows; ++y)
+        for (int x = 0; x < linear.cols; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double v = std::clamp(double(linear.at<cv::Vec3f>(y, x)[c]), 0.0, 1.0);
+                const double level = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+                out.at<cv::Vec3b>(y, x)[c] = cv::saturate_cast<std::uint8_t>(255 * level);
+            }
+    return out;
+}
+
+// What lies beside an upright object on its ground, in linear light.
+struct BesideCase {
+    const char* name;
+    cv::Vec3f ground, object;
+    // The ground in the object's shadow, cast `shadowShift` pixels away and dimmed to `shadowLight`.
+    cv::Point shadowShift{0, 0};
+    float shadowLight = 1;
+    // The object brightened along its left edge, as where its relief faces the light.
+    float litRim = 1;
+    // A grain of the ground's own hue, this much lighter, just right of the object.
+    float grainLight = 0;
+};
+
+// The object's true extent: its pixels are those of this rectangle.
+const cv::Rect besideObject(60, 50, 80, 60);
+
+cv::Mat besideScene(const BesideCase& c) {
+    const cv::Size size(200, 160);
+    cv::Mat shade(size, CV_32F, cv::Scalar(0));
+    cv::rectangle(shade, besideObject + c.shadowShift, cv::Scalar(1), cv::FILLED);
+    cv::GaussianBlur(shade, shade, {0, 0}, 2);
+    cv::Mat linear(size, CV_32FC3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            linear.at<cv::Vec3f>(y, x) = c.ground * (1 - (1 - c.shadowLight) * shade.at<float>(y, x));
+    if (c.grainLight > 0)
+        cv::circle(linear, {besideObject.br().x + 4, 80}, 4, cv::Scalar(c.ground * c.grainLight), cv::FILLED);
+    linear(besideObject).setTo(cv::Scalar(c.object));
+    linear(cv::Rect(besideObject.tl(), cv::Size(4, besideObject.height)))
+        .setTo(cv::Scalar(c.object * c.litRim));
+    cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
+    cv::Mat picture = srgbOf(linear);
+    cv::Mat grain(size, CV_16SC3);
+    cv::RNG(5).fill(grain, cv::RNG::NORMAL, 0, 2);
+    cv::Mat wide;
+    picture.convertTo(wide, CV_16SC3);
+    wide += grain;
+    wide.convertTo(picture, CV_8UC3);
+    return picture;
+}
+
+} // namespace
+
+// The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
+// dark ground, or the object's own highlight lies inside the band: the first two are nearer the object's
+// colour and the last the ground's, but each holds the other side's hue.
+TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
+    const BesideCase cases[] = {
+        {.name = "a dark object's shadow on paper",
+         .ground = {0.80f, 0.80f, 0.78f},
+         .object = {0.12f, 0.05f, 0.03f},
+         .shadowShift = {6, 4},
+         .shadowLight = 0.35f},
+        {.name = "a light grain of a dark ground",
+         .ground = {0.10f, 0.10f, 0.10f},
+         .object = {0.60f, 0.50f, 0.35f},
+         .grainLight = 4},
+        {.name = "a highlight along the object's edge on a light ground",
+         .ground = {0.85f, 0.83f, 0.80f},
+         .object = {0.50f, 0.42f, 0.30f},
+         .litRim = 1.6f},
+    };
+    for (const BesideCase& c : cases) {
+        const cv::Mat picture = besideScene(c);
+        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+        cv::rectangle(drawn,
+                      cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
+                      cv::Scalar(255), cv::FILLED);
+        const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
+        EXPECT_LE(std::abs(settled.x - besideObject.x), 1) << c.name;
+        EXPECT_LE(std::abs(settled.y - besideObject.y), 1) << c.name;
+        EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << c.name;
+        EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << c.name;
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessarin::MaskEdges {
@@ -150,6 +151,46 @@ ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat
     return thin;
 }
 
+// No shadow leaves the ground less than a quarter of its light.
+constexpr double deepestShadow = 0.25;
+
+// An edge pixel split into the object's local colour and the ground's: how much of each it holds.
+// None when the object is of the ground's own hue, so that only the light could tell them apart.
+struct Split {
+    double object = 0, ground = 0;
+};
+
+std::optional<Split> split(const cv::Vec3f& colour, const cv::Vec3f& object, const cv::Vec3f& ground) {
+    const double oo = object.dot(object), og = object.dot(ground), gg = ground.dot(ground);
+    const double det = oo * gg - og * og;
+    // The object's distance from the line of the ground's dimmed and brightened colours, in linear
+    // light: below it, a sensor's noise would decide.
+    constexpr double leastHueStep = 0.02;
+    if (gg <= 0 || det <= leastHueStep * leastHueStep * gg)
+        return std::nullopt;
+    const double oc = object.dot(colour), gc = ground.dot(colour);
+    return Split{(gg * oc - og * gc) / det, (oo * gc - og * oc) / det};
+}
+
+// The nearer of the two local colours takes a pixel to its side; the hue corrects it both ways. The
+// ground in the object's cast shadow is darker and so nearer a darker object, and a light grain of a
+// dark ground nearer a light object, but either holds more of the ground's hue than of the object's,
+// dimmed no further than a shadow dims. The object's own highlight, where its relief faces the light,
+// is lighter and so nearer a light ground, but it holds the object's hue brightened. The object's dark
+// parts hold its hue and stay.
+bool onObject(const cv::Vec3f& colour, const cv::Vec3f& calm, const cv::Vec3f& object,
+              const cv::Vec3f& ground) {
+    const cv::Vec3f toObject = colour - object, toGround = colour - ground;
+    const bool nearer = toObject.dot(toObject) < toGround.dot(toGround);
+    const std::optional<Split> parts = split(calm, object, ground);
+    if (!parts)
+        return nearer;
+    const double o = parts->object, g = parts->ground;
+    if (nearer)
+        return !(o < 0.5 && g > o && g >= deepestShadow * (1 - o));
+    return o >= 1 && g < 0.5;
+}
+
 // Settles the edge pixels inside `part` of a tile: `region`, `object`, `inner` and `outer` cover the
 // tile and reach far enough round `part` for every local colour its pixels are judged by.
 void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inner, const cv::Mat& outer,
@@ -162,6 +203,9 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
     localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
     const ThinParts thin =
         thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
+    // Noise lifted a little for the shadow's split, which weighs a small step of hue.
+    cv::Mat calm;
+    cv::blur(colours, calm, {3, 3});
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
@@ -181,9 +225,8 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
                     thinlySettled.at<std::uint8_t>(y, x) = 255;
                 continue;
             }
-            const cv::Vec3f toObject = c - objectSum.at<cv::Vec3f>(y, x) / n;
-            const cv::Vec3f toGround = c - ground;
-            settled.at<std::uint8_t>(y, x) = toObject.dot(toObject) < toGround.dot(toGround) ? 255 : 0;
+            settled.at<std::uint8_t>(y, x) =
+                onObject(c, calm.at<cv::Vec3f>(y, x), objectSum.at<cv::Vec3f>(y, x) / n, ground) ? 255 : 0;
         }
 }
 
