@@ -43,6 +43,23 @@ void expectPlaneRecovered(const RectifyRecipe& recipe, const Homography& truth,
     }
 }
 
+// Paints the board's marker `id` over, as an object lying on it does.
+void hideMarker(Scene& scene, const SheetGeometry& board, int id) {
+    const Point hidden = board.markerCentresMm.at(id);
+    const double side = 1.3 * board.markerSizeMm;
+    scene.covers.push_back({hidden.x - side / 2, hidden.y - side / 2, side, side, 60});
+}
+
+// Picture points spread over the whole board, its centre among them.
+std::vector<Point> acrossTheBoard(const SheetGeometry& board, const Homography& truth) {
+    const Homography toPicture = Geometry::invertHomography(truth);
+    std::vector<Point> probes;
+    for (const Point mm : {Point{0.15, 0.15}, {0.85, 0.2}, {0.8, 0.85}, {0.2, 0.8}, {0.5, 0.5}})
+        probes.push_back(
+            Geometry::applyHomography(toPicture, {mm.x * board.boardMm.width, mm.y * board.boardMm.height}));
+    return probes;
+}
+
 } // namespace
 
 TEST(SheetCalibration, readsAWholeBoardAndRecoversItsPlane) {
@@ -138,9 +155,7 @@ TEST(SheetCalibration, aBoardWithAMarkerHiddenKeepsTheLayoutOfTheOthers) {
         const SheetGeometry& board = SheetGeometry::of(c.model);
         SCOPED_TRACE(board.displayName.toStdString());
         Scene scene = Scene::board(c.model);
-        const Point hidden = board.markerCentresMm.at(c.hidden);
-        const double side = 1.3 * board.markerSizeMm;
-        scene.covers.push_back({hidden.x - side / 2, hidden.y - side / 2, side, side, 60});
+        hideMarker(scene, board, c.hidden);
         const Point centre{board.boardMm.width / 2, board.boardMm.height / 2};
         const double tilt = 0.015 / (kWidth / c.pxPerMm);
         const Homography truth =
@@ -152,12 +167,59 @@ TEST(SheetCalibration, aBoardWithAMarkerHiddenKeepsTheLayoutOfTheOthers) {
         EXPECT_EQ(recipe.geometrySource, "placed");
         EXPECT_EQ(recipe.model, toString(c.model));
         EXPECT_EQ(recipe.detectedIds.size(), 3u);
-        const Homography toPicture = Geometry::invertHomography(truth);
-        std::vector<Point> probes;
-        for (const Point mm : {Point{0.15, 0.15}, {0.85, 0.2}, {0.8, 0.85}, {0.2, 0.8}, {0.5, 0.5}})
-            probes.push_back(Geometry::applyHomography(
-                toPicture, {mm.x * board.boardMm.width, mm.y * board.boardMm.height}));
-        expectPlaneRecovered(recipe, truth, probes, 0.0003);
+        expectPlaneRecovered(recipe, truth, acrossTheBoard(board, truth), 0.0003);
+    }
+}
+
+// A board beside loose tiles, blurred and noisy, read where its own reading cannot serve (a marker
+// under the object, or its frame just past the perspective gate): the board's markers stay where it
+// prints them and only the tiles are placed, so the plane is the layout's, not one built from every
+// marker's blurred sides.
+TEST(SheetCalibration, aBoardBesideTilesKeepsItsPrintedLayout) {
+    struct Case {
+        const char* name;
+        SheetModel model;
+        std::optional<int> hidden;
+        std::vector<PrintedMarker> tiles;
+        double pxPerMm, rollDeg, tiltX, tiltY;
+    };
+    const std::vector<Case> cases = {
+        {"P60 with a marker hidden",
+         SheetModel::P60,
+         2,
+         {{12, {300, 470}, 25, 20}},
+         1.35,
+         7,
+         0.000012,
+         0.000009},
+        {"P40 with a marker hidden",
+         SheetModel::P40,
+         5,
+         {{21, {120, 300}, 18, -35}, {13, {290, 120}, 25, 60}},
+         2.0,
+         -9,
+         0.00003,
+         0.00002},
+        {"P40 past the gate", SheetModel::P40, {}, {{14, {200, 90}, 25, 15}}, 2.0, 12, 0.000078, 0.00002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetGeometry& board = SheetGeometry::of(c.model);
+        Scene scene = Scene::board(c.model);
+        scene.markers.insert(scene.markers.end(), c.tiles.begin(), c.tiles.end());
+        if (c.hidden)
+            hideMarker(scene, board, *c.hidden);
+        const Point centre{board.boardMm.width / 2, board.boardMm.height / 2};
+        const Homography truth =
+            cameraToPlane(centre, c.pxPerMm, kWidth, kHeight, c.rollDeg, c.tiltX, c.tiltY);
+        const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, {}, {1.9, 6, 11});
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << reasonsOf(outcome).join(" · ").toStdString();
+        const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+        EXPECT_EQ(recipe.geometrySource, "placed");
+        EXPECT_EQ(recipe.model, "MARKERS");
+        EXPECT_EQ(recipe.detectedIds.size(), board.idRange.size() - (c.hidden ? 1 : 0) + c.tiles.size());
+        expectPlaneRecovered(recipe, truth, acrossTheBoard(board, truth), 0.0003);
     }
 }
 
