@@ -1,10 +1,14 @@
 #include "TessarinCore/Markers/SheetCalibration.h"
 
 #include "Pictures/MarkerRendering.h"
+#include "Pictures/SceneGenerator.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
+#include "TessarinCore/Picture/JpegLuma.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace tessarin;
 using namespace tessarin::test;
@@ -220,6 +224,52 @@ TEST(SheetCalibration, aBoardBesideTilesKeepsItsPrintedLayout) {
         EXPECT_EQ(recipe.model, "MARKERS");
         EXPECT_EQ(recipe.detectedIds.size(), board.idRange.size() - (c.hidden ? 1 : 0) + c.tiles.size());
         expectPlaneRecovered(recipe, truth, acrossTheBoard(board, truth), 0.0003);
+    }
+}
+
+// Generated Panel 60 photographs, blurred and noisy as a soft lens in poor light leaves them, read from
+// their JPEG: the board is read by its printed layout (as the board, or, where its own frame shows a
+// little more perspective than the gate allows, as its markers laid where it prints them), and the
+// true outlines measure through it within 0.05 % of their true size.
+TEST(SheetCalibration, blurredNoisyPanelScenesAreReadByTheirLayout) {
+    struct Case {
+        unsigned seed;
+        double blurPx;
+    };
+    QTemporaryDir folder;
+    for (const Case& c : {Case{9001, 1.8}, Case{9004, 1.9}, Case{9007, 2.0}}) {
+        const Scenes::Scene scene = Scenes::generate(c.seed, {.references = Scenes::References::board,
+                                                              .board = SheetModel::P60,
+                                                              .blurPx = c.blurPx,
+                                                              .noise = 6});
+        SCOPED_TRACE(scene.description.toStdString());
+        const Scenes::Written written = Scenes::write(scene, folder.path());
+        const std::optional<GrayImage> gray = jpegLuma(written.jpeg);
+        ASSERT_TRUE(gray);
+        const SheetCalibration::Outcome outcome = SheetCalibration::calibrate(*gray);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << reasonsOf(outcome).join(" · ").toStdString();
+        const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+        EXPECT_EQ(recipe.model, "P60");
+        if (recipe.geometrySource == QLatin1String("placed")) {
+            ASSERT_TRUE(recipe.placedMarkers);
+            for (const PlacedMarker& marker : *recipe.placedMarkers) {
+                const Point printed = SheetGeometry::of(SheetModel::P60).markerCentresMm.at(marker.id);
+                EXPECT_EQ(Point(marker.x, marker.y), printed) << marker.id;
+            }
+        } else {
+            EXPECT_EQ(recipe.geometrySource, "nominal");
+        }
+        const Synthetic::Photograph& photo = written.photograph;
+        std::vector<Point> outlinesPx = Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm);
+        for (const std::vector<Point>& other : photo.othersMm) {
+            const std::vector<Point> px = Geometry::applyHomographyAll(photo.toPicture, other);
+            outlinesPx.insert(outlinesPx.end(), px.begin(), px.end());
+        }
+        const std::optional<Outline::Size> measured =
+            Outline::size(Geometry::applyHomographyAll(recipe.homography, outlinesPx));
+        ASSERT_TRUE(measured);
+        EXPECT_NEAR(measured->length / Scenes::truthOf(photo).length, 1, 0.0005);
     }
 }
 
