@@ -299,6 +299,8 @@ std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int it
 std::optional<Solution> placeAround(const std::vector<DetectedMarker>& markers,
                                     const std::vector<std::optional<RigidPose>>& known,
                                     Homography homography) {
+    if (known.size() != markers.size())
+        return std::nullopt;
     std::vector<Usable> usable;
     for (const DetectedMarker& marker : markers) {
         const std::optional<double> size = sizeMm(marker.id);
