@@ -1,10 +1,14 @@
 #include "TessarinCore/Markers/SheetCalibration.h"
 
 #include "Pictures/MarkerRendering.h"
+#include "Pictures/SceneGenerator.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
+#include "TessarinCore/Picture/JpegLuma.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace tessarin;
 using namespace tessarin::test;
@@ -41,6 +45,23 @@ void expectPlaneRecovered(const RectifyRecipe& recipe, const Homography& truth,
             EXPECT_NEAR(measured, truthMm, tolerance * truthMm) << i << " to " << j;
         }
     }
+}
+
+// Paints the board's marker `id` over, as an object lying on it does.
+void hideMarker(Scene& scene, const SheetGeometry& board, int id) {
+    const Point hidden = board.markerCentresMm.at(id);
+    const double side = 1.3 * board.markerSizeMm;
+    scene.covers.push_back({hidden.x - side / 2, hidden.y - side / 2, side, side, 60});
+}
+
+// Picture points spread over the whole board, its centre among them.
+std::vector<Point> acrossTheBoard(const SheetGeometry& board, const Homography& truth) {
+    const Homography toPicture = Geometry::invertHomography(truth);
+    std::vector<Point> probes;
+    for (const Point mm : {Point{0.15, 0.15}, {0.85, 0.2}, {0.8, 0.85}, {0.2, 0.8}, {0.5, 0.5}})
+        probes.push_back(
+            Geometry::applyHomography(toPicture, {mm.x * board.boardMm.width, mm.y * board.boardMm.height}));
+    return probes;
 }
 
 } // namespace
@@ -138,9 +159,7 @@ TEST(SheetCalibration, aBoardWithAMarkerHiddenKeepsTheLayoutOfTheOthers) {
         const SheetGeometry& board = SheetGeometry::of(c.model);
         SCOPED_TRACE(board.displayName.toStdString());
         Scene scene = Scene::board(c.model);
-        const Point hidden = board.markerCentresMm.at(c.hidden);
-        const double side = 1.3 * board.markerSizeMm;
-        scene.covers.push_back({hidden.x - side / 2, hidden.y - side / 2, side, side, 60});
+        hideMarker(scene, board, c.hidden);
         const Point centre{board.boardMm.width / 2, board.boardMm.height / 2};
         const double tilt = 0.015 / (kWidth / c.pxPerMm);
         const Homography truth =
@@ -152,12 +171,105 @@ TEST(SheetCalibration, aBoardWithAMarkerHiddenKeepsTheLayoutOfTheOthers) {
         EXPECT_EQ(recipe.geometrySource, "placed");
         EXPECT_EQ(recipe.model, toString(c.model));
         EXPECT_EQ(recipe.detectedIds.size(), 3u);
-        const Homography toPicture = Geometry::invertHomography(truth);
-        std::vector<Point> probes;
-        for (const Point mm : {Point{0.15, 0.15}, {0.85, 0.2}, {0.8, 0.85}, {0.2, 0.8}, {0.5, 0.5}})
-            probes.push_back(Geometry::applyHomography(
-                toPicture, {mm.x * board.boardMm.width, mm.y * board.boardMm.height}));
-        expectPlaneRecovered(recipe, truth, probes, 0.0003);
+        expectPlaneRecovered(recipe, truth, acrossTheBoard(board, truth), 0.0003);
+    }
+}
+
+// A board beside loose tiles, blurred and noisy, read where its own reading cannot serve (a marker
+// under the object, or its frame just past the perspective gate): the board's markers stay where it
+// prints them and only the tiles are placed, so the plane is the layout's, not one built from every
+// marker's blurred sides.
+TEST(SheetCalibration, aBoardBesideTilesKeepsItsPrintedLayout) {
+    struct Case {
+        const char* name;
+        SheetModel model;
+        std::optional<int> hidden;
+        std::vector<PrintedMarker> tiles;
+        double pxPerMm, rollDeg, tiltX, tiltY;
+    };
+    const std::vector<Case> cases = {
+        {"P60 with a marker hidden",
+         SheetModel::P60,
+         2,
+         {{12, {300, 470}, 25, 20}},
+         1.35,
+         7,
+         0.000012,
+         0.000009},
+        {"P40 with a marker hidden",
+         SheetModel::P40,
+         5,
+         {{21, {120, 300}, 18, -35}, {13, {290, 120}, 25, 60}},
+         2.0,
+         -9,
+         0.00003,
+         0.00002},
+        {"P40 past the gate", SheetModel::P40, {}, {{14, {200, 90}, 25, 15}}, 2.0, 12, 0.000078, 0.00002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetGeometry& board = SheetGeometry::of(c.model);
+        Scene scene = Scene::board(c.model);
+        scene.markers.insert(scene.markers.end(), c.tiles.begin(), c.tiles.end());
+        if (c.hidden)
+            hideMarker(scene, board, *c.hidden);
+        const Point centre{board.boardMm.width / 2, board.boardMm.height / 2};
+        const Homography truth =
+            cameraToPlane(centre, c.pxPerMm, kWidth, kHeight, c.rollDeg, c.tiltX, c.tiltY);
+        const SheetCalibration::Outcome outcome = calibrateScene(scene, truth, {}, {1.9, 6, 11});
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << reasonsOf(outcome).join(" · ").toStdString();
+        const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+        EXPECT_EQ(recipe.geometrySource, "placed");
+        EXPECT_EQ(recipe.model, "MARKERS");
+        EXPECT_EQ(recipe.detectedIds.size(), board.idRange.size() - (c.hidden ? 1 : 0) + c.tiles.size());
+        expectPlaneRecovered(recipe, truth, acrossTheBoard(board, truth), 0.0003);
+    }
+}
+
+// Generated Panel 60 photographs, blurred and noisy as a soft lens in poor light leaves them, read from
+// their JPEG: the board is read by its printed layout (as the board, or, where its own frame shows a
+// little more perspective than the gate allows, as its markers laid where it prints them), and the
+// true outlines measure through it within 0.05 % of their true size.
+TEST(SheetCalibration, blurredNoisyPanelScenesAreReadByTheirLayout) {
+    struct Case {
+        unsigned seed;
+        double blurPx;
+    };
+    QTemporaryDir folder;
+    for (const Case& c : {Case{9001, 1.8}, Case{9004, 1.9}, Case{9007, 2.0}}) {
+        const Scenes::Scene scene = Scenes::generate(c.seed, {.references = Scenes::References::board,
+                                                              .board = SheetModel::P60,
+                                                              .blurPx = c.blurPx,
+                                                              .noise = 6});
+        SCOPED_TRACE(scene.description.toStdString());
+        const Scenes::Written written = Scenes::write(scene, folder.path());
+        const std::optional<GrayImage> gray = jpegLuma(written.jpeg);
+        ASSERT_TRUE(gray);
+        const SheetCalibration::Outcome outcome = SheetCalibration::calibrate(*gray);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << reasonsOf(outcome).join(" · ").toStdString();
+        const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+        EXPECT_EQ(recipe.model, "P60");
+        if (recipe.geometrySource == QLatin1String("placed")) {
+            ASSERT_TRUE(recipe.placedMarkers);
+            for (const PlacedMarker& marker : *recipe.placedMarkers) {
+                const Point printed = SheetGeometry::of(SheetModel::P60).markerCentresMm.at(marker.id);
+                EXPECT_EQ(Point(marker.x, marker.y), printed) << marker.id;
+            }
+        } else {
+            EXPECT_EQ(recipe.geometrySource, "nominal");
+        }
+        const Synthetic::Photograph& photo = written.photograph;
+        std::vector<Point> outlinesPx = Geometry::applyHomographyAll(photo.toPicture, photo.outlineMm);
+        for (const std::vector<Point>& other : photo.othersMm) {
+            const std::vector<Point> px = Geometry::applyHomographyAll(photo.toPicture, other);
+            outlinesPx.insert(outlinesPx.end(), px.begin(), px.end());
+        }
+        const std::optional<Outline::Size> measured =
+            Outline::size(Geometry::applyHomographyAll(recipe.homography, outlinesPx));
+        ASSERT_TRUE(measured);
+        EXPECT_NEAR(measured->length / Scenes::truthOf(photo).length, 1, 0.0005);
     }
 }
 

@@ -67,17 +67,18 @@ bool solveSquare(std::vector<std::vector<double>>& a, std::vector<double>& b) {
 // The homography and every marker's pose fitted together, by damped Gauss–Newton from the alternating
 // solution. Alternating the two fits creeps along the directions the corners hold only weakly (the
 // plane's perspective seen through a few small squares) and stops short there, which shows as a scale
-// error away from the markers; the joint fit goes the whole way. The first marker's pose holds the
-// plane's frame in place.
-void fitTogether(const std::vector<Usable>& usable, Homography& h, std::vector<RigidPose>& poses) {
-    const size_t free = 8 + 3 * (usable.size() - 1);
+// error away from the markers; the joint fit goes the whole way. The poses of the first `held` markers
+// stay as given and hold the plane's frame in place.
+void fitTogether(const std::vector<Usable>& usable, Homography& h, std::vector<RigidPose>& poses,
+                 size_t held) {
+    const size_t free = 8 + 3 * (usable.size() - held);
     const auto unpack = [&](const std::vector<double>& p, Homography& hh, std::vector<RigidPose>& pp) {
         hh = h;
         for (size_t i = 0; i < 8; ++i)
             hh[i] = p[i];
         pp = poses;
-        for (size_t m = 1; m < usable.size(); ++m)
-            pp[m] = {p[8 + 3 * (m - 1)], p[9 + 3 * (m - 1)], p[10 + 3 * (m - 1)]};
+        for (size_t m = held; m < usable.size(); ++m)
+            pp[m] = {p[8 + 3 * (m - held)], p[9 + 3 * (m - held)], p[10 + 3 * (m - held)]};
     };
     const auto residuals = [&](const std::vector<double>& p) {
         Homography hh;
@@ -98,10 +99,10 @@ void fitTogether(const std::vector<Usable>& usable, Homography& h, std::vector<R
     std::vector<double> p(free);
     for (size_t i = 0; i < 8; ++i)
         p[i] = h[i];
-    for (size_t m = 1; m < usable.size(); ++m) {
-        p[8 + 3 * (m - 1)] = poses[m].x;
-        p[9 + 3 * (m - 1)] = poses[m].y;
-        p[10 + 3 * (m - 1)] = poses[m].angle;
+    for (size_t m = held; m < usable.size(); ++m) {
+        p[8 + 3 * (m - held)] = poses[m].x;
+        p[9 + 3 * (m - held)] = poses[m].y;
+        p[10 + 3 * (m - held)] = poses[m].angle;
     }
     std::vector<double> r = residuals(p);
     const auto cost = [](const std::vector<double>& v) {
@@ -162,6 +163,26 @@ void fitTogether(const std::vector<Usable>& usable, Homography& h, std::vector<R
             break;
     }
     unpack(p, h, poses);
+}
+
+// The joint fit over the markers taken in `order` (the `held` ones first, `poses` in that order), its
+// plane, placements and corners written into the solution in the markers' own order.
+void fitInOrder(const std::vector<Usable>& usable, const std::vector<size_t>& order,
+                std::vector<RigidPose> poses, size_t held, Solution& solution) {
+    std::vector<Usable> ordered;
+    for (size_t i : order)
+        ordered.push_back(usable[i]);
+    fitTogether(ordered, solution.homography, poses, held);
+    solution.placed.resize(usable.size());
+    solution.correspondences.resize(4 * usable.size());
+    for (size_t j = 0; j < order.size(); ++j) {
+        const Usable& u = ordered[j];
+        solution.placed[order[j]] = {u.marker->id, u.sizeMm, poses[j].x, poses[j].y,
+                                     poses[j].angle * 180 / M_PI};
+        const std::vector<Point> square = centredSquare(u.sizeMm);
+        for (size_t k = 0; k < 4; ++k)
+            solution.correspondences[4 * order[j] + k] = {u.marker->corners[k], posed(poses[j], square[k])};
+    }
 }
 
 } // namespace
@@ -262,26 +283,57 @@ std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int it
         for (size_t i = 0; i < usable.size(); ++i)
             if (i != order.front())
                 order.push_back(i);
-        std::vector<Usable> ordered;
         std::vector<RigidPose> poses;
         for (size_t i : order) {
-            ordered.push_back(usable[i]);
             const PlacedMarker& placed = solution.placed[i];
             poses.push_back({placed.x, placed.y, placed.angleDeg * M_PI / 180});
         }
-        fitTogether(ordered, solution.homography, poses);
-        for (size_t j = 0; j < order.size(); ++j) {
-            const Usable& u = usable[order[j]];
-            solution.placed[order[j]] = {u.marker->id, u.sizeMm, poses[j].x, poses[j].y,
-                                         poses[j].angle * 180 / M_PI};
-            const std::vector<Point> square = centredSquare(u.sizeMm);
-            for (size_t k = 0; k < 4; ++k)
-                solution.correspondences[4 * order[j] + k] = {u.marker->corners[k],
-                                                              posed(poses[j], square[k])};
-        }
+        fitInOrder(usable, order, std::move(poses), 1, solution);
         return solution;
     } catch (const Error& error) {
         qCDebug(logGeometry).noquote() << "No marker plane:" << error.message();
+        return std::nullopt;
+    }
+}
+
+std::optional<Solution> placeAround(const std::vector<DetectedMarker>& markers,
+                                    const std::vector<std::optional<RigidPose>>& known,
+                                    Homography homography) {
+    if (known.size() != markers.size())
+        return std::nullopt;
+    std::vector<Usable> usable;
+    for (const DetectedMarker& marker : markers) {
+        const std::optional<double> size = sizeMm(marker.id);
+        if (!size)
+            return std::nullopt;
+        usable.push_back({&marker, *size});
+    }
+    // The known markers first: they are the ones the joint fit holds.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < markers.size(); ++i)
+        if (known[i])
+            order.push_back(i);
+    const size_t held = order.size();
+    for (size_t i = 0; i < markers.size(); ++i)
+        if (!known[i])
+            order.push_back(i);
+    if (held == 0)
+        return std::nullopt;
+    try {
+        std::vector<RigidPose> poses;
+        for (size_t i : order) {
+            const DetectedMarker& marker = markers[i];
+            poses.push_back(known[i]
+                                ? *known[i]
+                                : rigidFit(Geometry::applyHomographyAll(
+                                               homography, {marker.corners.begin(), marker.corners.end()}),
+                                           centredSquare(usable[i].sizeMm)));
+        }
+        Solution solution{homography, {}, {}};
+        fitInOrder(usable, order, std::move(poses), held, solution);
+        return solution;
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "No plane round the known markers:" << error.message();
         return std::nullopt;
     }
 }

@@ -30,6 +30,13 @@ struct RigidPose {
 std::optional<double> sizeMm(int id);
 // At most `iterations` passes; none for fewer than two usable markers or a degenerate fit.
 std::optional<Solution> solve(const std::vector<DetectedMarker>& markers, int iterations);
+// Markers of which some lie at known poses (`known`: one pose or none per marker) on the plane that
+// `homography` fits to those: the others are placed on that plane, then the plane and their poses are
+// fitted together while the known poses hold the frame. None for a marker the program does not know,
+// no known pose, or a degenerate fit.
+std::optional<Solution> placeAround(const std::vector<DetectedMarker>& markers,
+                                    const std::vector<std::optional<RigidPose>>& known,
+                                    Homography homography);
 // The rotation and translation carrying b onto a in the least-squares sense (equal, non-zero sizes).
 RigidPose rigidFit(const std::vector<Point>& a, const std::vector<Point>& b);
 

@@ -91,11 +91,12 @@ std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers
     }
 }
 
-// Markers of one board and nothing else, laid where the board prints them, when its layout fits their
-// corners: they are not loose, and their places are known better than their own sides tell them
-// (blur and noise bias a marker's corners, and so its side, far more than the distances between
-// markers). A marker hidden under the object leaves the others on the board: three still fit the
-// layout with corners to spare, so a misread id shows in the residual.
+// A board's markers laid where the board prints them, when its layout fits their corners: they are
+// not loose, and their places are known better than their own sides tell them (blur and noise bias a
+// marker's corners, and so its side, far more than the distances between markers). A marker hidden
+// under the object leaves the others on the board: three still fit the layout with corners to spare,
+// so a misread id shows in the residual. Tiles or another board's markers beside it are placed on the
+// plane the board holds.
 std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMarker>& markers,
                                                     std::optional<SheetModel> model) {
     std::vector<int> ids;
@@ -106,19 +107,25 @@ std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMa
     if (!model)
         return std::nullopt;
     const SheetGeometry& board = SheetGeometry::of(*model);
-    std::sort(ids.begin(), ids.end());
-    const bool onBoardOnce =
-        std::adjacent_find(ids.begin(), ids.end()) == ids.end() &&
-        std::all_of(ids.begin(), ids.end(), [&](int id) { return holds(board.idRange, id); });
-    if (ids.size() < 3 || !onBoardOnce)
+    std::vector<int> onBoard;
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(onBoard),
+                 [&](int id) { return holds(board.idRange, id); });
+    std::sort(onBoard.begin(), onBoard.end());
+    if (onBoard.size() < 3 || std::adjacent_find(onBoard.begin(), onBoard.end()) != onBoard.end())
         return std::nullopt;
     MarkerPlane::Solution solution;
+    std::vector<std::optional<MarkerPlane::RigidPose>> known;
     for (const DetectedMarker& marker : markers) {
+        if (!holds(board.idRange, marker.id)) {
+            known.emplace_back();
+            continue;
+        }
         const std::vector<Point> printed = *board.markerCornersMm(marker.id);
         for (size_t k = 0; k < 4; ++k)
             solution.correspondences.push_back({marker.corners[k], printed[k]});
         const Point centre = board.markerCentresMm.at(marker.id);
         solution.placed.push_back({marker.id, board.markerSizeMm, centre.x, centre.y, 0});
+        known.push_back(MarkerPlane::RigidPose{centre.x, centre.y, 0});
     }
     try {
         solution.homography = findHomography(solution.correspondences, 3);
@@ -128,7 +135,9 @@ std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMa
         qCDebug(logGeometry).noquote() << "The board's layout does not fit its markers:" << error.message();
         return std::nullopt;
     }
-    return solution;
+    if (onBoard.size() == markers.size())
+        return solution;
+    return MarkerPlane::placeAround(markers, known, solution.homography);
 }
 
 std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
