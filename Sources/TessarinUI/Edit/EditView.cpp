@@ -56,17 +56,15 @@ public:
         setFont(Fonts::system(11, QFont::Medium));
         setContentsMargins(8, 3, 8, 3);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        show(text, metric);
+        setText(text);
+        metric_ = metric;
+        restyle(this, [this] { showColors(); });
     }
 
     void show(const QString& text, bool metric) {
         setText(text);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, metric ? Theme::ok : theme_.muted);
-        setPalette(palette);
-        fill_ = metric ? Theme::ok : theme_.stone;
-        fill_.setAlphaF(0.14);
-        update();
+        metric_ = metric;
+        showColors();
     }
 
 protected:
@@ -81,7 +79,17 @@ protected:
     }
 
 private:
-    Theme theme_;
+    void showColors() {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, metric_ ? Theme::ok : theme_.muted);
+        setPalette(palette);
+        fill_ = metric_ ? Theme::ok : theme_.stone;
+        fill_.setAlphaF(0.14);
+        update();
+    }
+
+    const Theme& theme_;
+    bool metric_ = false;
     QColor fill_;
 };
 

@@ -305,6 +305,7 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
     sealRow->setContentsMargins(0, 2, 0, 0);
     sealRow->setSpacing(6);
     sealSymbol_ = new QLabel(seal_);
+    restyle(sealSymbol_, [this] { showSealSymbol(); });
     sealRow->addWidget(sealSymbol_);
     sealText_ = exportText::make(QString(), 12, theme, &Theme::ink, seal_, QFont::Normal, true);
     sealRow->addWidget(sealText_);
@@ -419,15 +420,20 @@ void ExportAsStep::showChoices() {
             : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an XMP sidecar"));
 }
 
-void ExportAsStep::showCredentials(ExportTarget target) {
+void ExportAsStep::showSealSymbol() {
     const Theme& theme = view_.env().colors();
+    sealSymbol_->setPixmap(
+        Symbols::pixmap("checkmark.seal", 12, sealing_ ? theme.ink : theme.stone, devicePixelRatioF()));
+}
+
+void ExportAsStep::showCredentials(ExportTarget target) {
     // The archive signs the seals: a computer not signed in to it gets none, and is told before.
     const ArchiveModel& archive = view_.model().part<ArchiveModel>();
     const bool sealing = archive.archiveAccount().has_value() || archive.archiveTokenKept();
     const bool pictures = exportWritesPicture(target);
     seal_->setVisible(pictures);
-    sealSymbol_->setPixmap(
-        Symbols::pixmap("checkmark.seal", 12, sealing ? theme.ink : theme.stone, devicePixelRatioF()));
+    sealing_ = sealing;
+    showSealSymbol();
     sealText_->setText(sealing ? QStringLiteral("Content Credentials — sealed with TESSARIN's certificate")
                                : QStringLiteral("Content Credentials — not sealed: this computer is not "
                                                 "signed in to the TESSARIN archive"));

@@ -51,6 +51,8 @@ private:
     // Sets every control to the model's choices, in place.
     void showChoices();
     void showCredentials(ExportTarget target);
+    // The seal's symbol in ink while the pictures are sealed, else in stone.
+    void showSealSymbol();
 
     ExportView& view_;
     // Set while the controls are being set, so that they write nothing back.
@@ -68,6 +70,7 @@ private:
     QLabel* scaleBarNote_ = nullptr;
     QWidget* seal_ = nullptr;
     QLabel* sealSymbol_ = nullptr;
+    bool sealing_ = false;
     QLabel* sealText_ = nullptr;
     Tooltip* sealTip_ = nullptr;
     QLabel* unsealedNote_ = nullptr;
