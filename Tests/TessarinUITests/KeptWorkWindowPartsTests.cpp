@@ -15,6 +15,7 @@
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Export/ArchiveCard.h"
+#include "TessarinUI/Export/ExportExplanation.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Import/WatchedFolder.h"
@@ -220,6 +221,11 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         {"assessment rows", [&] { return new AssessmentRows(assessed, env); }},
         {"retract box", [&] { return new RetractBox(model(), {ids[0]}, env, LightboxClose{}); }},
         {"trash originals question", [&] { return new TrashOriginalsAsk(model(), 1, 1, env); }},
+        {"export explanation",
+         [&] {
+             return new ExportExplanation(QStringLiteral("Formats"), QStringLiteral("TIFF"), std::nullopt,
+                                          theme);
+         }},
     };
     const Theme& light = Theme::light();
     const Theme& dark = Theme::dark();
