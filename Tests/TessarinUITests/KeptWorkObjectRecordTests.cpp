@@ -582,8 +582,12 @@ TEST_F(KeptWorkObjectRecordTest, AnEntryThatReadsOtherwiseIsSetOnItsOwnRow) {
     QWidget* block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
     ASSERT_NE(block, nullptr);
     test::clickInView(block->findChild<QAbstractButton*>("fold"));
-    const QPointer<QWidget> row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(shared));
-    ASSERT_TRUE(row && row->isVisible());
+    // The entries are read in the background: the row shows once they are in.
+    QPointer<QWidget> row;
+    ASSERT_TRUE(test::waitUntil([&] {
+        row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(shared));
+        return row && row->isVisible();
+    }));
     auto* values = row->findChild<QLabel*>(QStringLiteral("values"));
     auto* others = row->findChild<QLabel*>(QStringLiteral("others"));
     ASSERT_TRUE(values && others);
