@@ -529,9 +529,10 @@ TEST_F(KeptWorkExportTest, TheArchiveBrowsersCardsStandWhileAnObjectIsBroughtDow
     const auto cards = [&] {
         std::vector<QPointer<QPushButton>> found;
         QWidget* sheet = content().lightbox() ? content().lightbox()->content() : nullptr;
-        for (QPushButton* each :
-             sheet ? sheet->findChildren<QPushButton*>(QStringLiteral("fetch")) : QList<QPushButton*>())
-            if (each->isVisible())
+        // Each card's button: to bring its object down, or to open the copy held here.
+        for (QPushButton* each : sheet ? sheet->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (each->isVisible() &&
+                (each->text().startsWith(QStringLiteral("Bring")) || each->text() == "Open"))
                 found.push_back(each);
         return found;
     };
@@ -542,17 +543,17 @@ TEST_F(KeptWorkExportTest, TheArchiveBrowsersCardsStandWhileAnObjectIsBroughtDow
         for (const QPointer<QPushButton>& each : shown)
             all << (each ? each->text() + (each->isEnabled() ? "" : " (waits)")
                          : QStringLiteral("made again"));
-        return all;
+        return all.join(QStringLiteral(" | ")).toStdString();
     };
     test::clickInView(shown[1]);
     ASSERT_TRUE(test::waitUntil([&] { return model().part<CloudModel>().cloudFetching().has_value(); }));
     test::settle();
     publishUnrelated();
-    EXPECT_EQ(texts(), (QStringList{"Bring down (waits)", "Bringing down… (waits)", "Bring down (waits)",
-                                    "Bring down (waits)"}));
+    EXPECT_EQ(texts(),
+              "Bring down (waits) | Bringing down… (waits) | Bring down (waits) | Bring down (waits)");
     seen.set_value();
     ASSERT_TRUE(test::waitUntil([&] { return !model().part<CloudModel>().cloudFetching().has_value(); }));
     test::settle();
-    EXPECT_EQ(texts(), (QStringList{"Bring down", "Bring down", "Bring down", "Bring down"}));
+    EXPECT_EQ(texts(), "Bring down | Bring down | Bring down | Bring down");
     EXPECT_EQ(cards(), shown);
 }
