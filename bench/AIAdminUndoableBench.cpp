@@ -9,7 +9,7 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Window/ModelAssembly.h"

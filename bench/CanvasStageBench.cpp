@@ -103,10 +103,14 @@ struct Stage {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
-        // Every picture at the size the stage asks for, as after the first frames on screen.
-        for (int round = 0; round < 50; ++round) {
+        // Every picture at the size the stage asks for, and every cut-out made, as after the first
+        // frames on screen.
+        for (int round = 0; round < 50 || (stage->isPreparingPictures() && waited.elapsed() < 60000);
+             ++round) {
             paint();
             QCoreApplication::processEvents();
+            if (round >= 50)
+                QThread::msleep(5);
         }
     }
 

@@ -3,9 +3,9 @@
 #include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
-#include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

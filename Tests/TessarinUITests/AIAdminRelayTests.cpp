@@ -2,7 +2,7 @@
 // call over the AI-admin socket to the application model over a test library.
 #include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

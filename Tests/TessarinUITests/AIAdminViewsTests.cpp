@@ -2,10 +2,10 @@
 #include "EnvironmentStandIn.h"
 #include "ModelFixture.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/AiAdmin/AIAdminSection.h"
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TestPaths.h"
 

@@ -27,6 +27,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditStepState.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
@@ -217,6 +218,17 @@ protected:
         return canvas(library->catalog(), *canvases().state().openCanvasID)->layout;
     }
     QPoint onStage(QPointF mm) { return stageView()->stage()->viewport().screen(mm).toPoint(); }
+    // The stage as it shows once the pictures its frames asked for (the background, the cut-outs)
+    // are made: they are made off the window's thread, and a frame draws what is ready.
+    QImage readyStage() {
+        CanvasStage* stage = stageView()->stage();
+        QImage shown = stage->grab().toImage();
+        for (int frame = 0; frame < 20 && stage->isPreparingPictures(); ++frame) {
+            test::waitUntil([&] { return !stage->isPreparingPictures(); });
+            shown = stage->grab().toImage();
+        }
+        return shown;
+    }
     // How many pixels of a caption's dark backing lie within 20 points of a canvas point on the stage.
     int captionBacking(const QImage& shown, QPointF mm) {
         const QPoint at = onStage(mm);
@@ -965,8 +977,7 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
     canvases().selectCanvasPiece(ids[2]);
     test::settle(200);
     ASSERT_NE(stageView(), nullptr);
-    CanvasStage* stage = stageView()->stage();
-    const QImage shown = stage->grab().toImage();
+    const QImage shown = readyStage();
     const CanvasPiece sherd =
         *std::find_if(canvases().state().pieces.begin(), canvases().state().pieces.end(),
                       [&](const CanvasPiece& piece) { return piece.objectID == ids[0]; });
@@ -981,6 +992,45 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
     EXPECT_LT(shown.pixelColor(corner.toPoint()).lightness(), 150) << "round the object the grey shows";
     test::settle(100);
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-silhouettes.png"));
+}
+
+// The frame painted when a background picture is picked, or when silhouettes arrive, waits for no
+// decode and no cut: it shows the stage without them, and they show once made off the window's
+// thread, while other parts of the model publish.
+TEST_F(CanvasStepScreen, TheBackgroundAndTheCutOutsShowOnceMadeNotInTheFrameThatAsksForThem) {
+    canvases().createCanvas("Made aside", {ids[0]});
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    test::settle(50);
+    ASSERT_NE(stageView(), nullptr);
+    CanvasStage* stage = stageView()->stage();
+    const auto blue = [](QColor c) { return c.blue() - c.red() > 60; };
+    const auto ground = [](QColor c) { return std::abs(c.blue() - c.red()) < 12; };
+
+    pickTableBackground(QColor("#2f5fd0"));
+    const QPointF table = canvases().state().background->rect().topLeft() + QPointF(3, 3);
+    ASSERT_FALSE(stage->hit(table));
+    const QColor first = stage->grab().toImage().pixelColor(onStage(table));
+    EXPECT_TRUE(ground(first)) << "the first frame waited for the picture's decode: "
+                               << first.name().toStdString();
+    model().part<CatalogChanges>().announce({{ids[3]}, Change::rating});
+    EXPECT_TRUE(test::waitUntil([&] { return blue(stage->grab().toImage().pixelColor(onStage(table))); }))
+        << "the picture shows once decoded";
+
+    canvases().removeCanvasBackground(false);
+    const CanvasPiece sherd = canvases().state().pieces.front();
+    const QPointF inside(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6);
+    const auto sherdShows = [&] {
+        const QColor c = stage->grab().toImage().pixelColor(onStage(inside));
+        return std::abs(c.red() - 0xB5) < 30 && std::abs(c.green() - 0x71) < 30 &&
+               std::abs(c.blue() - 0x4A) < 30;
+    };
+    ASSERT_TRUE(test::waitUntil(sherdShows)) << "the whole photograph shows before it is cut out";
+    canvases().prepareSilhouettes(true);
+    ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    EXPECT_FALSE(sherdShows()) << "the first frame with the silhouette cut the photograph itself";
+    model().part<CatalogChanges>().announce({{ids[3]}, Change::rating});
+    EXPECT_TRUE(test::waitUntil(sherdShows)) << "the cut-out shows once made";
+    EXPECT_TRUE(test::waitUntil([&] { return !stage->isPreparingPictures(); }));
 }
 
 // A silhouette that lies beside the measured object, on another thing in the photograph, would cut
@@ -1038,7 +1088,7 @@ TEST_F(CanvasStepScreen, ASilhouetteThatMissesOrCannotBeReadLeavesThePieceWhole)
         ASSERT_NE(stageView(), nullptr);
         const CanvasPiece sherd = canvases().state().pieces.front();
         const QPoint middle = onStage(QPointF(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6));
-        const QColor shown = stageView()->stage()->grab().toImage().pixelColor(middle);
+        const QColor shown = readyStage().pixelColor(middle);
         const QColor darkened = QColor::fromRgbF(0.4613 * each.colour.redF(), 0.4613 * each.colour.greenF(),
                                                  0.4613 * each.colour.blueF());
         EXPECT_LT(std::abs(shown.red() - darkened.red()) + std::abs(shown.blue() - darkened.blue()), 40)
@@ -1058,7 +1108,7 @@ TEST_F(CanvasStepScreen, ACutOutKeepsTheObjectsTrueSizeOnTheStage) {
     canvases().setViewport(CanvasViewport{10, 20 - 10 * blade.x, 20 - 10 * blade.y});
     test::settle(200);
     ASSERT_NE(stageView(), nullptr);
-    const QImage shown = stageView()->stage()->grab().toImage();
+    const QImage shown = readyStage();
     const QImage photograph = drawFind({"flint-blade-7.jpg", 86, 24, QColor("#6B6F78"), 2});
     // The object's span along the row through its middle, from the outer edge of its dark rim on
     // one side to the other's.
@@ -1128,7 +1178,6 @@ TEST_F(CanvasStepScreen, ATurnedPieceIsDrawnTurnedAboutItsCentre) {
     canvases().setViewport(std::nullopt);
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
-    CanvasStage* stage = stageView()->stage();
     const auto dark = [&](const QImage& shown, QPointF mm) {
         return shown.pixelColor(onStage(mm)).lightness() < 160;
     };
@@ -1137,7 +1186,7 @@ TEST_F(CanvasStepScreen, ATurnedPieceIsDrawnTurnedAboutItsCentre) {
         const CanvasPiece blade = canvases().state().pieces.front();
         const QPointF c = blade.centre();
         for (int frame = 0; frame < 2; ++frame) {
-            const QImage shown = stage->grab().toImage();
+            const QImage shown = readyStage();
             const bool upright = turn == 0;
             EXPECT_EQ(dark(shown, c + QPointF(20, 0)), upright) << turn << "° frame " << frame;
             EXPECT_EQ(dark(shown, c - QPointF(20, 0)), upright) << turn << "° frame " << frame;
@@ -1410,7 +1459,7 @@ TEST_F(CanvasStepScreen, ATiffBackgroundShowsOnTheStageAndInThePDF) {
         return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
                std::abs(a.blue() - b.blue()) < 12;
     };
-    const QColor onStageColour = stageView()->stage()->grab().toImage().pixelColor(onStage(spot));
+    const QColor onStageColour = readyStage().pixelColor(onStage(spot));
     EXPECT_TRUE(near(onStageColour, tableColour)) << "on the stage: " << onStageColour.name().toStdString();
 
     const QString target = test::outputDir("pdf") + "/canvas on a tiff table.pdf";
@@ -1447,7 +1496,7 @@ TEST_F(CanvasStepScreen, ComingBackToTheCanvasShowsItsBackgroundAndCutOutsAgain)
     canvases().setViewport(std::nullopt);
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
-    const QImage before = stageView()->stage()->grab().toImage();
+    const QImage before = readyStage();
 
     auto& steps = model().part<WindowState>();
     steps.setStep(Step::sort);
@@ -1455,7 +1504,7 @@ TEST_F(CanvasStepScreen, ComingBackToTheCanvasShowsItsBackgroundAndCutOutsAgain)
     steps.setStep(Step::canvases);
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
-    const QImage after = stageView()->stage()->grab().toImage();
+    const QImage after = readyStage();
     ASSERT_EQ(after.size(), before.size());
     int differing = 0;
     for (int y = 0; y < before.height(); y += 2)
@@ -1640,7 +1689,7 @@ TEST_F(CanvasStepScreen, ACaptionStandsOverNoOtherPiece) {
     canvases().setViewport(CanvasViewport{4, 40, 100});
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
-    const QImage shown = stageView()->stage()->grab().toImage();
+    const QImage shown = readyStage();
     const auto backing = [&](QPointF mm) { return captionBacking(shown, mm); };
     // The rim sherd's rectangle is its 62 × 41 mm photograph; 22 points are 5.5 mm here.
     EXPECT_EQ(backing({31, 41 + 5.5}), 0) << "the upper caption lies on the lower piece";
@@ -1662,9 +1711,7 @@ TEST_F(CanvasStepScreen, ACaptionsPlaceFollowsThePiecesAndTheView) {
     canvases().setViewport(CanvasViewport{4, 40, 100});
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
-    const auto backing = [&](QPointF mm) {
-        return captionBacking(stageView()->stage()->grab().toImage(), mm);
-    };
+    const auto backing = [&](QPointF mm) { return captionBacking(readyStage(), mm); };
     // The rim sherd's rectangle is its 62 × 41 mm photograph; its caption stands 22 points off it.
     struct Step {
         const char* what;
@@ -1740,13 +1787,13 @@ TEST_F(CanvasStepScreen, CaptionsKeptThroughADragStandWhereAFreshPlacementPutsTh
     }
     canvases().endCanvasEdit();
     test::settle(100);
-    const QImage kept = stage->grab().toImage();
+    const QImage kept = readyStage();
 
     canvases().setViewport(CanvasViewport{5, 40, 40});
     test::settle(100);
     canvases().setViewport(view);
     test::settle(100);
-    const QImage fresh = stage->grab().toImage();
+    const QImage fresh = readyStage();
     ASSERT_TRUE(kept.save(test::outputDir("screens") + "/canvas-captions-kept-through-a-drag.png"));
     EXPECT_TRUE(kept == fresh) << "a kept caption stands elsewhere than a fresh placement puts it";
 }
@@ -1766,20 +1813,20 @@ TEST_F(CanvasStepScreen, ARetitledCaptionStandsAndReadsAsWhenMeasuredAfresh) {
     test::settle(100);
     ASSERT_NE(stageView(), nullptr);
     CanvasStage* stage = stageView()->stage();
-    const QImage shortTitle = stage->grab().toImage();
+    const QImage shortTitle = readyStage();
 
     canvases().setCanvasCaption(ids[0],
                                 QString("Rim of a storage jar with a rolled lip and two cordons below"),
                                 std::nullopt, titleOnly);
     test::settle(100);
-    const QImage kept = stage->grab().toImage();
+    const QImage kept = readyStage();
     // The size labels shown and hidden again: every caption is then measured and drawn from nothing.
     canvases().setLabels(true);
     test::settle(100);
     stage->grab();
     canvases().setLabels(false);
     test::settle(100);
-    const QImage fresh = stage->grab().toImage();
+    const QImage fresh = readyStage();
     ASSERT_TRUE(shortTitle.save(test::outputDir("screens") + "/canvas-caption-short-title.png"));
     ASSERT_TRUE(kept.save(test::outputDir("screens") + "/canvas-caption-retitled.png"));
     EXPECT_FALSE(kept == shortTitle) << "the new title is not shown";

@@ -1,7 +1,7 @@
 // A place search whose service answers without end, announces a huge answer or drips it is cut off
 // and says why, and the program goes on.
 #include "Network/HostileServer.h"
-#include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
 
 #include <gtest/gtest.h>
 

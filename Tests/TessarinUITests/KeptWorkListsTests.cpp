@@ -57,6 +57,20 @@ protected:
 
     void switchTheme(const char* name = "dark") { test::switchThemeTo(*window, name); }
 
+    // The first two objects linked as a group elsewhere, the grid read again and the group's sheet
+    // opened; the group's id, the sheet's through `sheet`.
+    qint64 openGroupSheet(QPointer<GroupSheetView>& sheet) {
+        const qint64 group = linkFragments(model().library().catalog(), {ids[0], ids[1]});
+        model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
+        model().part<SortModel>().reload();
+        EXPECT_TRUE(model().part<SortModel>().reloaded());
+        model().part<SortModel>().setOpenGroupID(group);
+        test::settle(80);
+        if (content().lightbox())
+            sheet = dynamic_cast<GroupSheetView*>(content().lightbox()->content());
+        return group;
+    }
+
     // A right click as the window system delivers it; the menu that opens.
     QPointer<QMenu> rightClick(QWidget* on) {
         const QPoint at = on->mapTo(window.get(), on->rect().center());
@@ -324,14 +338,8 @@ TEST_F(KeptWorkLists, AThemeSwitchRecoloursTheSidebarWhereItStands) {
 }
 
 TEST_F(KeptWorkLists, TheGroupSheetKeepsItsPiecesAndTheNameBeingTypedWhileAPieceJoins) {
-    const qint64 group = linkFragments(model().library().catalog(), {ids[0], ids[1]});
-    model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
-    model().part<SortModel>().reload();
-    ASSERT_TRUE(model().part<SortModel>().reloaded());
-    model().part<SortModel>().setOpenGroupID(group);
-    test::settle(80);
-    ASSERT_NE(content().lightbox(), nullptr);
-    const QPointer<GroupSheetView> sheet(dynamic_cast<GroupSheetView*>(content().lightbox()->content()));
+    QPointer<GroupSheetView> sheet;
+    openGroupSheet(sheet);
     ASSERT_FALSE(sheet.isNull()) << "the group's sheet shows";
     const QPointer<LightboxChip> first(sheet->takeOutChip(ids[0]));
     const QPointer<LightboxChip> second(sheet->takeOutChip(ids[1]));
@@ -355,6 +363,37 @@ TEST_F(KeptWorkLists, TheGroupSheetKeepsItsPiecesAndTheNameBeingTypedWhileAPiece
     EXPECT_EQ(sheet->takeOutChip(ids[0]), first.data());
     ASSERT_FALSE(name.isNull());
     EXPECT_EQ(name->text(), "Storage jar");
+    EXPECT_EQ(focus(), name.data());
+}
+
+// A name given to the group elsewhere shows in the open sheet's field, unless the user is typing one.
+TEST_F(KeptWorkLists, TheGroupSheetShowsANameGivenElsewhereButNotOverOneBeingTyped) {
+    QPointer<GroupSheetView> sheet;
+    const qint64 group = openGroupSheet(sheet);
+    ASSERT_FALSE(sheet.isNull()) << "the group's sheet shows";
+    const QPointer<QLineEdit> name(sheet->nameField());
+    ASSERT_EQ(name->text(), "");
+    const auto renameElsewhere = [&](const QString& to) {
+        setGroupName(model().library().catalog(), group, to);
+        model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
+        model().part<SortModel>().reload();
+        ASSERT_TRUE(model().part<SortModel>().reloaded());
+    };
+
+    publishUnrelated();
+    renameElsewhere(QStringLiteral("Storage jar"));
+    EXPECT_TRUE(test::waitUntil([&] { return name && name->text() == "Storage jar"; }))
+        << "the sheet shows the name given elsewhere";
+
+    leftClick(name);
+    ASSERT_EQ(focus(), name.data());
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("Amphora"));
+    renameElsewhere(QStringLiteral("Cooking pot"));
+    publishUnrelated();
+    switchTheme();
+    ASSERT_FALSE(name.isNull());
+    EXPECT_EQ(name->text(), "Amphora") << "what is being typed stays";
     EXPECT_EQ(focus(), name.data());
 }
 

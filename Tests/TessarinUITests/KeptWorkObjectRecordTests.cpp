@@ -545,6 +545,8 @@ TEST_F(KeptWorkObjectRecordTest, AnUnfoldedProcedureKeepsItsBlockAndRowsWhileEnt
     const qint64 first = entry("2024-01-01", "Good");
     defaults->setValue(RecordTab::collectionManagementKey(), true);
     QWidget& shown = openOn(EditTab::record);
+    // The entries come with the tab's read of its object, as the form's fields do.
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
     auto* tab = shown.findChild<RecordTab*>();
     ASSERT_TRUE(tab && tab->collectionManagement());
     const QPointer<QWidget> block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
@@ -577,17 +579,15 @@ TEST_F(KeptWorkObjectRecordTest, AnEntryThatReadsOtherwiseIsSetOnItsOwnRow) {
                                             QStringLiteral("2024-01-01"));
     defaults->setValue(RecordTab::collectionManagementKey(), true);
     QWidget& shown = openOn(EditTab::record);
+    // The entries come with the tab's read of its object, as the form's fields do.
+    ASSERT_TRUE(test::waitUntil([&] { return formField(shown, "title") != nullptr; }));
     auto* tab = shown.findChild<RecordTab*>();
     ASSERT_TRUE(tab && tab->collectionManagement());
     QWidget* block = tab->collectionManagement()->findChild<QWidget*>("procedure.condition");
     ASSERT_NE(block, nullptr);
     test::clickInView(block->findChild<QAbstractButton*>("fold"));
-    // The entries are read in the background: the row shows once they are in.
-    QPointer<QWidget> row;
-    ASSERT_TRUE(test::waitUntil([&] {
-        row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(shared));
-        return row && row->isVisible();
-    }));
+    const QPointer<QWidget> row = block->findChild<QWidget*>(QStringLiteral("entry.%1").arg(shared));
+    ASSERT_TRUE(row && row->isVisible());
     auto* values = row->findChild<QLabel*>(QStringLiteral("values"));
     auto* others = row->findChild<QLabel*>(QStringLiteral("others"));
     ASSERT_TRUE(values && others);

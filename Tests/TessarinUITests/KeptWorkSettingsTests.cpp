@@ -6,7 +6,7 @@
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"

@@ -3,7 +3,7 @@
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinCore/Text/MeasureSettings.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Capture/CaptureStepState.h"
 #include "TessarinUI/Model/Edit/EditModel.h"

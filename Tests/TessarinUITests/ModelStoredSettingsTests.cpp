@@ -5,7 +5,7 @@
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Metadata/BundledSchemas.h"
 #include "TessarinCore/Text/MeasureSettings.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"

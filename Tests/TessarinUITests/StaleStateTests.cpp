@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 using namespace tessarin;
 
@@ -71,11 +72,17 @@ TEST_F(StaleStateTest, TheNextPhotographStartsWithoutThePreviousLengthOrMessage)
 
     content().stepView()->setFocus();
     test::settle();
+    // The next photograph's tab is a new one; until it shows, the last one may still be found.
+    const QPointer<MeasureTab> previous = tab;
     key(Qt::Key_Right);
     ASSERT_EQ(model().part<SortModel>().grid().openObject, cards[1].id);
-    ASSERT_TRUE(test::waitUntil([&] { return measureTab() != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        MeasureTab* shown = measureTab();
+        return shown && shown != previous;
+    }));
     test::settle();
     tab = measureTab();
+    ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->referenceField()->text(), "50") << "the length typed for the last photograph stays behind";
     EXPECT_FALSE(notices.notice()) << notices.notice().value_or("").toStdString();
     EXPECT_FALSE(notices.failure()) << notices.failure().value_or("").toStdString();

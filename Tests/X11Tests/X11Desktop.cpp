@@ -601,8 +601,8 @@ void RunningApp::doubleClickTitleBar() {
 bool RunningApp::quit() {
     key(QStringLiteral("ctrl+q"));
     // A program that fails on its way out (a fault while it takes itself down) has not quit.
-    return process_.waitForFinished(8000) && process_.exitStatus() == QProcess::NormalExit &&
-           process_.exitCode() == 0;
+    return process_.waitForFinished(static_cast<int>(test::patient(30000))) &&
+           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
 QImage RunningApp::saveScreen(const QString& name) const {

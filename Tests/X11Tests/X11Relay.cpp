@@ -5,8 +5,8 @@
 
 #include "TessarinCatalog/Library/LibraryLocation.h"
 #include "TessarinCore/Settings/UserDefaults.h"
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Settings/SettingsPane.h"
 #include "TessarinUI/Settings/SettingsView.h"

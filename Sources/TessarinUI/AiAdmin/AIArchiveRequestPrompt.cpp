@@ -1,6 +1,6 @@
 #include "TessarinUI/AiAdmin/AIArchiveRequestPrompt.h"
 
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Subscription.h"
 

@@ -1,7 +1,5 @@
 #include "TessarinUI/Canvas/CanvasStage.h"
 
-#include "TessarinCatalog/Canvas/CanvasCutOut.h"
-#include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
 #include "TessarinCatalog/Canvas/CanvasPieceShape.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
@@ -10,6 +8,7 @@
 #include "TessarinUI/Canvas/CanvasCaptionPlace.h"
 #include "TessarinUI/Canvas/CanvasGroundControls.h"
 #include "TessarinUI/Canvas/CanvasNotesPanel.h"
+#include "TessarinUI/Canvas/CanvasStagePictures.h"
 #include "TessarinUI/Canvas/CanvasZoomControl.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/LineLimit.h"
@@ -27,7 +26,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QImageReader>
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -103,6 +101,8 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
     opacity_->hide();
     notes_ = new CanvasNotesPanel(model, *this, env);
     notes_->hide();
+    pictures_ =
+        std::make_unique<CanvasStagePictures>(this, model.pictures(), env.isSnapshot, [this] { update(); });
     blipFrames_ = new QTimer(this);
     blipFrames_->setInterval(16);
     connect(blipFrames_, &QTimer::timeout, this, [this] { animateBlip(); });
@@ -110,6 +110,12 @@ CanvasStage::CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent)
         if (field == CanvasModel::Field::blip && model_.part<CanvasModel>().state().blip && isVisible())
             blipFrames_->start();
     });
+}
+
+CanvasStage::~CanvasStage() = default;
+
+bool CanvasStage::isPreparingPictures() const {
+    return pictures_->isPreparing();
 }
 
 void CanvasStage::animateBlip() {
@@ -128,9 +134,7 @@ void CanvasStage::hideEvent(QHideEvent* event) {
     // The pictures prepared for showing are let go with the stage; showing it again prepares them
     // once more.
     scaledPictures_.clear();
-    cutOuts_.clear();
-    backgroundPath_.clear();
-    backgroundPicture_ = QImage();
+    pictures_->clear();
     blipFrames_->stop();
     if (const auto& blip = model_.part<CanvasModel>().state().blip)
         model_.part<CanvasModel>().clearBlip(blip->seq);
@@ -377,19 +381,15 @@ void CanvasStage::paintGrid(QPainter& painter, const CanvasViewport& view) {
 
 void CanvasStage::paintBackground(QPainter& painter, const CanvasViewport& view) {
     const CanvasBackground& background = *model_.part<CanvasModel>().state().background;
-    if (background.path != backgroundPath_) {
-        backgroundPath_ = background.path;
-        const QString file = model_.library().url(background.path);
-        backgroundPicture_ = uprightAsTagged(model_.pictures().loadNow(file, 0), file);
-    }
+    const QImage picture = pictures_->background(model_.library().url(background.path));
     const QRectF frame(view.screen(background.rect().topLeft()),
                        view.screen(background.rect().bottomRight()));
     painter.save();
     // Over the trash the picture fades, so the drop reads as taking it away.
     painter.setOpacity(overTrash_ ? std::min(background.alpha(), 0.35) : background.alpha());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!backgroundPicture_.isNull())
-        painter.drawImage(frame, backgroundPicture_);
+    if (!picture.isNull())
+        painter.drawImage(frame, picture);
     painter.restore();
 }
 
@@ -478,23 +478,8 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     };
     // A cut-out is its photograph within the object's silhouette only: nothing of the ground it was
     // shot on (its shadow, the board's dark edges) reaches the canvas. A silhouette that misses the
-    // object gives none (a null picture), and the piece is drawn whole.
-    std::map<std::pair<qint64, qint64>, QImage> cutOuts;
-    const auto cutOut = [&](const CanvasPiece& piece, const QImage& photograph, const QImage& silhouette,
-                            const QString& silhouetteFile) {
-        const std::pair<qint64, qint64> key{photograph.cacheKey(), silhouette.cacheKey()};
-        QImage result;
-        if (const auto found = cutOuts_.find(key); found != cutOuts_.end()) {
-            result = found->second;
-        } else {
-            result =
-                coversObject(silhouette, piece)
-                    ? tessarin::cutOut(photograph, silhouette, QImageReader(silhouetteFile).size().width())
-                    : QImage();
-        }
-        cutOuts[key] = result;
-        return result;
-    };
+    // object gives none (a null picture), and the piece is drawn whole; a piece still being cut
+    // waits, unless it was cut before.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     std::vector<const CanvasPiece*> whole;
@@ -515,8 +500,11 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
             continue;
         }
         const QString silhouetteFile = resolveStoredPath(model_.library().root(), silhouette->second);
-        if (const QImage cut = cutOut(piece, photograph, outline, silhouetteFile); !cut.isNull())
-            draw(piece, cut);
+        const std::optional<QImage> cut = pictures_->cutOut(piece, photograph, outline, silhouetteFile);
+        if (!cut)
+            continue;
+        if (!cut->isNull())
+            draw(piece, *cut);
         else
             whole.push_back(&piece);
     }
@@ -525,7 +513,7 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         draw(*piece, pictures.picture(piece->imagePath, view.scale * std::max(piece->wMm, piece->hMm)));
     painter.restore();
     scaledPictures_ = std::move(kept);
-    cutOuts_ = std::move(cutOuts);
+    pictures_->endFrame();
 }
 
 std::optional<QPointF> CanvasStage::deleteButton(const CanvasViewport& view) const {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <variant>
@@ -27,6 +28,7 @@ class CanvasModel;
 struct CanvasState;
 class CanvasNotesPanel;
 class CanvasOpacityPanel;
+class CanvasStagePictures;
 class CanvasZoomControl;
 
 // A colour from "#" and six hexadecimal digits; anything else gives grey.
@@ -41,6 +43,10 @@ void addArrangeItems(QMenu* menu, CanvasModel& canvases);
 class CanvasStage : public QWidget {
 public:
     CanvasStage(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~CanvasStage() override;
+
+    // Whether the ground picture or a cut-out is still being made; the stage repaints when it is.
+    bool isPreparingPictures() const;
 
     // The model's viewport, or the one that fits the canvas into the stage.
     CanvasViewport viewport() const;
@@ -200,8 +206,8 @@ private:
     std::function<void(bool)> overTrashChanged_;
     bool overTrash_ = false;
     QTimer* blipFrames_;
-    QString backgroundPath_;
-    QImage backgroundPicture_;
+    // The ground picture and the cut-outs, made off the window's thread.
+    std::unique_ptr<CanvasStagePictures> pictures_;
     struct GridKey {
         QSize size;
         double scale = 0;
@@ -214,8 +220,6 @@ private:
     // Piece pictures as they were last shown, by picture, device size and turn.
     using PictureKey = std::tuple<qint64, int, int, double>;
     std::map<PictureKey, QImage> scaledPictures_;
-    // Photographs cut to their silhouettes, by the two pictures' cache keys.
-    std::map<std::pair<qint64, qint64>, QImage> cutOuts_;
     // Piece captions as they were last shown, by device pixel ratio, grey stage, size label, their
     // texts, and each text line's point size, weight and colour: each one's size on the stage, and
     // its picture once drawn on a stage that is not turned or scaled. Measuring the texts of every

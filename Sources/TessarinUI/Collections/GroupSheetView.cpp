@@ -14,6 +14,7 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
+#include "TessarinUI/Shared/ArrivingPicture.h"
 #include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QGridLayout>
@@ -45,8 +46,8 @@ public:
     GroupPieceCell(AppModel& model, const PieceValues& values, const ViewEnv& env, QWidget* parent)
         : QWidget(parent), model_(model), env_(env), values_(values) {
         setFixedSize(LightboxThumb::side, LightboxThumb::side);
-        thumb_ = new LightboxThumb(thumbnail(model, values.member.thumbPath), values.leads, env.colors(),
-                                   false, this);
+        thumb_ = new LightboxThumb(QImage(), values.leads, env.colors(), false, this);
+        showPicture(values.member);
         connect(thumb_, &QAbstractButton::clicked, this,
                 [this] { FragmentGroupActions::setGroupLead(model_, values_.member.id); });
         chip_ = new LightboxChip(QStringLiteral("xmark"), QString(), env.isSnapshot, env.colors(), this);
@@ -61,8 +62,7 @@ public:
     // The picture and the lead's green are set on the one square, so focus and hover stay on it.
     void set(const PieceValues& values) {
         const FragmentMember& member = values.member;
-        if (member.thumbPath != values_.member.thumbPath)
-            thumb_->setImage(thumbnail(model_, member.thumbPath));
+        showPicture(member);
         thumb_->setMarked(values.leads);
         values_ = values;
         thumb_->setObjectName(QStringLiteral("piece-%1").arg(member.id));
@@ -77,11 +77,17 @@ public:
     }
 
 private:
+    void showPicture(const FragmentMember& member) {
+        picture_.setPicture(picture(model_, member.thumbPath), LightboxThumb::side, devicePixelRatioF(),
+                            env_.isSnapshot);
+    }
+
     AppModel& model_;
     ViewEnv env_;
     PieceValues values_;
     LightboxThumb* thumb_;
     LightboxChip* chip_;
+    ArrivingPicture picture_{[this](const QImage& image) { thumb_->setImage(image); }};
 };
 
 struct GroupModeRow {
@@ -187,11 +193,11 @@ GroupSheetView::GroupSheetView(AppModel& model, const ViewEnv& env, LightboxClos
     name_ = new QLineEdit(body_);
     name_->setPlaceholderText(QStringLiteral("Name the object"));
     panelField(name_, theme);
-    if (const auto group = FragmentGroupActions::openGroup(model))
-        name_->setText(group->name.value_or(QString()));
     AppModel* app = &model;
-    connect(name_, &QLineEdit::returnPressed, this,
-            [this, app] { FragmentGroupActions::setGroupName(*app, name_->text()); });
+    connect(name_, &QLineEdit::returnPressed, this, [this, app] {
+        name_->setModified(false);
+        FragmentGroupActions::setGroupName(*app, name_->text());
+    });
     stack->addWidget(name_);
 
     pieces_ = new QWidget(body_);
@@ -275,10 +281,21 @@ void GroupSheetView::refresh() {
         button->setOn(group && group->display == display);
     if (group) {
         title_->setText(group->title());
+        showName(*group);
         count_->setText(pieceCount(qsizetype(group->members.size())));
         fillPieces(*group);
     }
     adjustSize();
+}
+
+void GroupSheetView::showName(const FragmentGroup& group) {
+    // A name being typed stays until it is committed; another group's sheet shows that group's name.
+    const QString name = group.name.value_or(QString());
+    if (name_->hasFocus() && name_->isModified() && group.id == namedGroup_)
+        return;
+    namedGroup_ = group.id;
+    if (name_->text() != name)
+        name_->setText(name);
 }
 
 void GroupSheetView::fillPieces(const FragmentGroup& group) {

@@ -59,6 +59,7 @@ public:
     void refresh();
 
 private:
+    void showName(const FragmentGroup& group);
     void fillPieces(const FragmentGroup& group);
 
     AppModel& model_;
@@ -68,6 +69,7 @@ private:
     QLabel* title_;
     QLabel* count_;
     QLineEdit* name_;
+    qint64 namedGroup_ = 0;
     QWidget* pieces_;
     QGridLayout* piecesGrid_;
     std::unique_ptr<KeyedRows> pieceCells_;

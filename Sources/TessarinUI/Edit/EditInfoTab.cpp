@@ -247,6 +247,13 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(6);
+    words_ = new InWordsPanel(ObjectDescription{}, env_, [this] {
+        model_.part<NoticeModel>().setFailure(
+            QStringLiteral("The text could not be read aloud: no voice or sound output was found."));
+    });
+    words_->setObjectName(QStringLiteral("inWords"));
+    words_->hide();
+    column_->addWidget(words_);
     auto block = [this] {
         auto* box = new QWidget(this);
         auto* inner = new QVBoxLayout(box);
@@ -429,21 +436,16 @@ void EditInfoTab::showWords() {
     // The words last worked out for this object stay while newer ones are on their way; newer words
     // are set in the panel, so a voice reading them goes on.
     const bool shown = spokenKey_ && spokenKey_->id == id_ && spoken_ && !spoken_->sentences.isEmpty();
-    if (words_ && shown) {
+    if (shown) {
         if (!(words_->description() == *spoken_))
             words_->setDescription(*spoken_);
+        words_->show();
         return;
     }
-    delete words_;
-    words_ = nullptr;
-    if (!shown)
-        return;
-    words_ = new InWordsPanel(*spoken_, env_, [this] {
-        model_.part<NoticeModel>().setFailure(
-            QStringLiteral("The text could not be read aloud: no voice or sound output was found."));
-    });
-    words_->setObjectName(QStringLiteral("inWords"));
-    column_->insertWidget(0, words_);
+    // Words that go take their voice with them.
+    if (words_->speaking())
+        words_->toggleSpeech();
+    words_->hide();
 }
 
 void EditInfoTab::makeArchive(QVBoxLayout* into) {

@@ -7,9 +7,9 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Map/MapPinArt.h"
 #include "TessarinUI/Map/MapProjection.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

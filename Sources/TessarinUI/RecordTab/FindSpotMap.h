@@ -3,8 +3,8 @@
 #include "TessarinCore/Places/FindSpot.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/ViewEnv.h"
-#include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Map/MapView.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
 
 #include <QWidget>
 #include <optional>
@@ -18,19 +18,6 @@ namespace tessarin {
 class AppModel;
 class Segmented;
 class SheetButton;
-class UserDefaults;
-
-// Where the map's tiles and place names come from; user defaults, so that another service (or a
-// local one) can stand in.
-namespace MapServices {
-QString tileAddress(const UserDefaults& defaults);
-// Empty when no satellite imagery is set up; the map then offers no Satellite choice.
-QString satelliteAddress(const UserDefaults& defaults);
-// The place names drawn over the satellite imagery: tiles with a transparent ground.
-QString satelliteLabelsAddress(const UserDefaults& defaults);
-QString geocoderAddress(const UserDefaults& defaults);
-QString tileCacheFolder();
-} // namespace MapServices
 
 // The map on which the find spot of one object is placed: a place search, a click that puts the pin
 // and names it by reverse geocoding, and Save or Cancel.

@@ -312,10 +312,6 @@ SheetButton* LicenseView::button(const QString& title) const {
     return nullptr;
 }
 
-void LicenseView::refresh() {
-    showFacts(recordFacts(model_.library().catalog(), id_));
-}
-
 void LicenseView::showFacts(const RecordFacts& facts) {
     const auto found = facts.values.find(rightsKey);
     showStored(found == facts.values.end() ? QString() : found->second);

@@ -47,8 +47,6 @@ public:
     LicenseView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     LicenseView(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
                 QWidget* parent = nullptr);
-    // Reads the record again, now.
-    void refresh();
     // Shows the stored statement; the open panel and its answers stay as the user has them.
     void showFacts(const RecordFacts& facts);
 

@@ -414,10 +414,6 @@ QWidget* MetadataForm::exifButton(QWidget* parent) {
     return button;
 }
 
-void MetadataForm::refresh() {
-    showFacts(recordFacts(model_.library().catalog(), id_));
-}
-
 void MetadataForm::showFacts(const RecordFacts& facts) {
     facts_ = facts;
     showForm();

@@ -39,8 +39,6 @@ public:
     MetadataForm(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
                  QWidget* parent = nullptr);
 
-    // Reads the record again, now.
-    void refresh();
     // Sets what changed, entry by entry; an entry appears or goes as its field does.
     void showFacts(const RecordFacts& facts);
     // The record keys the form never lays out inside a section.

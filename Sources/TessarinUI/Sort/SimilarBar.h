@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,6 +12,7 @@ class QLabel;
 namespace tessarin {
 
 class AppModel;
+class ArrivingPicture;
 class Segmented;
 class SheetButton;
 struct SimilarState;
@@ -20,6 +22,7 @@ struct SimilarState;
 class SimilarBar : public QWidget {
 public:
     SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
+    ~SimilarBar() override;
 
     // (hidden, total): the scored objects the tightness leaves out, of all scored.
     static std::pair<int, int> hidden(const SimilarState& similar, int tightness);
@@ -41,6 +44,8 @@ private:
     AppModel& model_;
     ViewEnv env_;
     QLabel* thumb_;
+    // The reference object's picture, decoded off the window's thread.
+    std::unique_ptr<ArrivingPicture> reference_;
     QLabel* heading_;
     Segmented* tightness_;
     QLabel* describing_;

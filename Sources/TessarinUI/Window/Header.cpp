@@ -2,7 +2,7 @@
 
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Tooltip.h"

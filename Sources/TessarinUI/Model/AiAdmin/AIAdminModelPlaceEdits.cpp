@@ -1,6 +1,6 @@
 // The assistant's write tools for collections, places of the store, find spots and
 // collection-management entries.
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
@@ -19,7 +19,7 @@
 #include "TessarinCore/Places/FindSpot.h"
 #include "TessarinCore/Records/RecordText.h"
 #include "TessarinCore/Text/TextTrim.h"
-#include "TessarinUI/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminArguments.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"

@@ -1,4 +1,4 @@
-#include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
 
 #include "TessarinCatalog/Network/BoundedReading.h"
 

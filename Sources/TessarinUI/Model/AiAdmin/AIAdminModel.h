@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TessarinUI/AiAdmin/AISession.h"
-#include "TessarinUI/Map/Geocoder.h"
+#include "TessarinUI/Model/AiAdmin/AISession.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/ModelPart.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,5 +1,5 @@
 // Taking an assistant's session back, and the publications and withdrawals it asks a person for.
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminQueries.h"
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
@@ -12,9 +12,9 @@
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/Metadata/Metadata.h"
-#include "TessarinUI/AiAdmin/AIAdminArguments.h"
-#include "TessarinUI/AiAdmin/AIChangeStanding.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/Model/AiAdmin/AIChangeStanding.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"

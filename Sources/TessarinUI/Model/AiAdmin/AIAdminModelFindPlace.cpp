@@ -1,11 +1,11 @@
 // The assistant's map look-up: a place search on the map's place-name service.
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
-#include "TessarinUI/Map/Geocoder.h"
 #include "TessarinUI/Model/AppModel.h"
-#include "TessarinUI/RecordTab/FindSpotMap.h"
+#include "TessarinUI/Model/Places/Geocoder.h"
+#include "TessarinUI/Model/Places/MapServices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/AiAdmin/AISession.h"
+#include "TessarinUI/Model/AiAdmin/AISession.h"
 
 #include <map>
 #include <optional>

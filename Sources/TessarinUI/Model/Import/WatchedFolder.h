@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TessarinUI/Import/WatchSettings.h"
+#include "TessarinUI/Model/Import/WatchSettings.h"
 #include "TessarinUI/Model/ModelPart.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The assistant's write tools: the one entry that checks the session's limits and dispatches, and
 // the record-field writes with their bulk form. Each tool checks its arguments and the limits before
 // it changes anything, writes through the catalogue, and records what undo_session needs.
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminQueries.h"
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
@@ -11,9 +11,9 @@
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinCore/MetadataImport/ImportedText.h"
 #include "TessarinCore/Rights/Rights.h"
-#include "TessarinUI/AiAdmin/AIAdminArguments.h"
-#include "TessarinUI/AiAdmin/AIChangeStanding.h"
 #include "TessarinUI/Kit/UiLog.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/Model/AiAdmin/AIChangeStanding.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"

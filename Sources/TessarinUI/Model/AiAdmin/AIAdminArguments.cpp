@@ -1,4 +1,4 @@
-#include "TessarinUI/AiAdmin/AIAdminArguments.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminArguments.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCore/MetadataImport/ImportedText.h"

@@ -1,4 +1,4 @@
-#include "TessarinUI/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
 
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"

@@ -1,4 +1,4 @@
-#include "TessarinUI/Import/WatchedFolder.h"
+#include "TessarinUI/Model/Import/WatchedFolder.h"
 
 #include "TessarinCatalog/Import/FolderWatcher.h"
 #include "TessarinCatalog/Import/PhotoImport.h"

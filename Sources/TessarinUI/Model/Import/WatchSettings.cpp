@@ -1,4 +1,4 @@
-#include "TessarinUI/Import/WatchSettings.h"
+#include "TessarinUI/Model/Import/WatchSettings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

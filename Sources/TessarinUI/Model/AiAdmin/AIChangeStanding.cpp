@@ -1,4 +1,4 @@
-#include "TessarinUI/AiAdmin/AIChangeStanding.h"
+#include "TessarinUI/Model/AiAdmin/AIChangeStanding.h"
 
 #include "TessarinCatalog/Collections/FolderCards.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
