@@ -14,7 +14,10 @@
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Undo/UndoModel.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThreadPool>
+#include <map>
 
 using namespace tessarin;
 using namespace tessarin::test;
@@ -34,18 +37,38 @@ protected:
     }
     Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 6, 0.00004, 0.00002);
 
+    // A photograph of the P40 board, or of the board's paper with no marker on it, as a PNG file's bytes.
+    // Drawing it is most of a case's work, so each kind is drawn once for the suite.
+    static const QByteArray& photographFile(bool withBoard, double rollDeg) {
+        static std::map<std::pair<bool, double>, QByteArray> drawn;
+        const auto [at, isNew] = drawn.try_emplace({withBoard, rollDeg});
+        if (isNew) {
+            const Homography view =
+                cameraToPlane({200, 200}, 2.0, kWidth, kHeight, rollDeg, 0.00004, 0.00002);
+            Scene scene = Scene::board(SheetModel::P40);
+            if (!withBoard)
+                scene.markers.clear();
+            const GrayImage picture = photograph(scene, view, kWidth, kHeight);
+            std::vector<std::uint8_t> rgb;
+            for (std::uint8_t g : picture.pixels)
+                rgb.insert(rgb.end(), {g, g, g});
+            QTemporaryDir scratch;
+            const QString path = scratch.filePath("drawn.png");
+            writePicture(Picture::fromSrgb8(kWidth, kHeight, rgb.data()), path, PictureFileType::png);
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            at->second = file.readAll();
+        }
+        return at->second;
+    }
+
     // Imports a photograph of the P40 board, or of the board's paper with no marker on it.
     qint64 importPhotograph(const QString& name, bool withBoard = true, double rollDeg = 6) {
-        const Homography view = cameraToPlane({200, 200}, 2.0, kWidth, kHeight, rollDeg, 0.00004, 0.00002);
-        Scene scene = Scene::board(SheetModel::P40);
-        if (!withBoard)
-            scene.markers.clear();
-        const GrayImage picture = photograph(scene, view, kWidth, kHeight);
-        std::vector<std::uint8_t> rgb;
-        for (std::uint8_t g : picture.pixels)
-            rgb.insert(rgb.end(), {g, g, g});
+        const QByteArray& bytes = photographFile(withBoard, rollDeg);
         const QString path = folder.filePath(name);
-        writePicture(Picture::fromSrgb8(kWidth, kHeight, rgb.data()), path, PictureFileType::png);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
         const ImportResult result = importFiles(*library, {path}, std::nullopt);
         EXPECT_EQ(result.importedIDs.size(), 1u);
         return result.importedIDs.empty() ? 0 : result.importedIDs.front();

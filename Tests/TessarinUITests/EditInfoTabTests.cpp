@@ -6,6 +6,8 @@
 #include "TessarinCatalog/Import/PhotoImport.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/ObjectBox.h"
 #include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Edit/EditInfoTab.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -197,4 +199,28 @@ TEST_F(EditInfo, ThePrintResolutionIsOneChoiceOfThreeAndStaysChosen) {
     tab = tabFor(id);
     ASSERT_TRUE(eventually([&] { return infoChild<Segmented>(*tab, "printDpi") != nullptr; }));
     EXPECT_EQ(infoChild<Segmented>(*tab, "printDpi")->selection(), 150);
+}
+
+// The first line of the printable size says there is no scale, then, once a scale is set elsewhere,
+// gives the object's size: one row that takes the new shape in place.
+TEST_F(EditInfo, TheNoScaleSentenceBecomesTheObjectsSizeOnTheSameRow) {
+    const qint64 id = importDrawn("scaled.jpg");
+    makeModel();
+    auto tab = tabFor(id);
+    const auto shownLabel = [&tab](const QString& start) -> QLabel* {
+        for (QLabel* label : tab->findChildren<QLabel*>())
+            if (label->isVisibleTo(tab.get()) && label->text().startsWith(start))
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(eventually([&] { return shownLabel("The object has no scale yet") != nullptr; }));
+    const QPointer<QWidget> row = shownLabel("The object has no scale yet")->parentWidget();
+
+    saveBox(catalog(), id, PixelBox{250, 150, 400, 300}, std::nullopt);
+    saveCalibration(catalog(), id, 400, 20, std::nullopt, QStringLiteral("segment"), true);
+    model->part<CatalogChanges>().announce({{id}, Change::measure});
+    ASSERT_TRUE(eventually([&] { return shownLabel("Object") != nullptr; })) << "the object's size shows";
+    EXPECT_EQ(shownLabel("The object has no scale yet"), nullptr);
+    ASSERT_FALSE(row.isNull()) << "the row was made again";
+    EXPECT_EQ(shownLabel("Object")->parentWidget(), row.data());
 }

@@ -2,6 +2,7 @@
 // objects' records and measures are written and other rows are clicked, and sets a change of what
 // it shows in place. Driven through the shown window.
 #include "KeptWorkFixture.h"
+#include "KeptWorkThemeSwitch.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Assessment/AssessmentRows.h"
@@ -135,4 +136,19 @@ TEST_F(KeptWorkEditTest, GradingFlatOriginalsShowsTheStandardsBesideTheOpenedCri
     ASSERT_FALSE(assessment.isNull()) << "set in place, not made again";
     EXPECT_EQ(assessment->open(), opened);
     model().part<EditModel>().setFlatOriginals(false);
+}
+
+// The chip under the object's name, which says the object has no scale yet, takes the muted ink of
+// the theme switched to, and back.
+TEST_F(KeptWorkEditTest, TheScaleChipTakesTheNewThemesInk) {
+    ASSERT_NE(openInfo(ids[0]), nullptr);
+    const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+    const QPointer<QLabel> chip = edit->panel()->findChild<QLabel*>(QStringLiteral("calibrationChip"));
+    ASSERT_FALSE(chip.isNull());
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(test::switchThemeWithKeys(*window, name));
+        ASSERT_FALSE(chip.isNull()) << "the chip was made again";
+        EXPECT_EQ(chip->palette().color(QPalette::WindowText).rgb(), Theme::named(name).muted.rgb());
+    }
 }

@@ -1,6 +1,7 @@
 // The Measure tab keeps what the user is in the middle of while the model publishes work on other
 // objects and other sides of the open one, and shows a change of its own object in place. Driven
 // through the shown window and the widget that has the focus.
+#include "KeptWorkThemeSwitch.h"
 #include "ShownWindowTestSupport.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
@@ -99,6 +100,33 @@ TEST_F(KeptWorkMeasureTest, TypingTheReferenceLengthSurvivesWorkOnOtherObjects) 
     EXPECT_FALSE(reference.isNull());
     EXPECT_EQ(tab->findChildren<QWidget*>(QRegularExpression("^measurement\\.")).size(), 0)
         << "the other object's measurement is not the open one's";
+}
+
+// A reference length set elsewhere while the user types in the field (a reset from another window)
+// leaves the typing, the cursor and the keys alone; the field shows it once the user leaves.
+TEST_F(KeptWorkMeasureTest, AReferenceLengthSetElsewhereWaitsUntilTheUserLeavesTheField) {
+    MeasureTab* tab = openMeasure(ids[0]);
+    ASSERT_NE(tab, nullptr);
+    const QPointer<QLineEdit> field = tab->referenceField();
+    test::clickInView(field);
+    ASSERT_EQ(QApplication::focusWidget(), field.data()) << "the click gives the field the keys";
+    field->selectAll();
+    type(QStringLiteral("47.5"));
+    key(Qt::Key_Left);
+    ASSERT_EQ(measure().measure().refMm, "47.5");
+
+    measure().setRefMm(QStringLiteral("12"));
+    publishUnrelated(ids[0], ids[1]);
+    ASSERT_NO_FATAL_FAILURE(test::switchThemeThereAndBack(*window));
+
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), "47.5") << "what the user types is not set under the keys";
+    EXPECT_EQ(field->cursorPosition(), 3);
+
+    key(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), field.data());
+    EXPECT_EQ(field->text(), "12") << "once left, the field shows the length set elsewhere";
 }
 
 TEST_F(KeptWorkMeasureTest, AScaleAndAMeasurementOfTheOpenObjectShowInTheSameCards) {

@@ -7,6 +7,7 @@
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/Database/Connection.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Kit/LineLimitedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <functional>
 
 using namespace tessarin;
 
@@ -91,6 +93,17 @@ protected:
         EXPECT_EQ(editor->text(), QStringLiteral("Amphora"));
         EXPECT_EQ(editor->cursorPosition(), 6);
         EXPECT_EQ(scroll->value(), offset) << "the panel stays where the user scrolled it";
+    }
+
+    // The custom field turned elsewhere into a list of two choices, and renamed "Ware grade".
+    void makeWareGrade(const QString& key) {
+        model().library().catalog().writer().write([&](Connection& db) {
+            db.execute(QStringLiteral(
+                           "UPDATE custom_fields SET type = 'select', options_json = '[\"Fine\",\"Coarse\"]' "
+                           "WHERE key = ?"),
+                       {key});
+        });
+        RecordForms::renameCustomField(model(), key, QStringLiteral("Ware grade"));
     }
 
     QString root;
@@ -222,6 +235,87 @@ TEST_F(KeptWorkRecordForm, ACustomFieldRemovedElsewhereWhileTypedInHandsTheKeysT
     EXPECT_EQ(formField(shown, "title"), title.data()) << "the other fields stand";
 }
 
+// A field that goes elsewhere while the user types in it takes nothing of the draft: neither a custom
+// field removed from the library nor a loan field whose loan status is changed elsewhere is written
+// when its editor goes, and the editor that goes holds the keys no more.
+TEST_F(KeptWorkRecordForm, AFieldThatGoesElsewhereWhileTypedInIsNotWrittenTo) {
+    struct Case {
+        const char* what;
+        std::function<QString(const Catalog&)> listed;
+        std::function<void(const QString&)> takeAway;
+    };
+    const std::vector<Case> cases{
+        {"a custom field removed",
+         [](const Catalog& catalog) { return addCustomField(catalog, "Context", FieldType::text, {}); },
+         [&](const QString& key) { RecordForms::removeCustomField(model(), key); }},
+        {"a loan field whose status changes",
+         [&](const Catalog& catalog) {
+             setMetadata(catalog, ids[0], QStringLiteral("loan_status"), Metadata::loanOnLoan());
+             return QStringLiteral("loan_to");
+         },
+         [&](const QString&) {
+             model().part<RecordActions>().setMetadata(ids[0], QStringLiteral("loan_status"), QString());
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QString key = each.listed(TessarinLibrary::open(root, false)->catalog());
+        QWidget& shown = openForm();
+        ASSERT_NO_FATAL_FAILURE(typeInto(shown, key));
+        const QPointer<QWidget> entry = formField(shown, key);
+
+        each.takeAway(key);
+        ASSERT_TRUE(test::waitUntil([&] { return formField(shown, key) == nullptr; })) << "the field goes";
+        publishUnrelated();
+        ASSERT_NO_FATAL_FAILURE(test::switchThemeThereAndBack(*window));
+
+        EXPECT_EQ(metadataValues(model().library().catalog(), ids[0]).count(key), 0u)
+            << "the draft is not written to the field that went";
+        EXPECT_TRUE(entry.isNull() || !entry->isVisible()) << "the field's editor went with it";
+        QWidget* const focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == nullptr || focused->isVisible()) << "no hidden editor holds the keys";
+        window.reset();
+        session.reset();
+    }
+}
+
+// A field whose type changes elsewhere while the user types in it keeps the editor, the text and the
+// keys until the user leaves it; then the entry takes the new type, and what was typed is checked
+// against it: a text that is none of the new list's choices is not written, and the complaint says so.
+TEST_F(KeptWorkRecordForm, AFieldWhoseTypeChangesElsewhereKeepsTheTypingUntilTheUserLeavesIt) {
+    const QString grade =
+        addCustomField(TessarinLibrary::open(root, false)->catalog(), "Grade", FieldType::text, {});
+    QWidget& shown = openForm();
+    const QPointer<CommitField> text = formField(shown, grade);
+    ASSERT_NE(text, nullptr);
+    const QPointer<QWidget> entry = text->parentWidget()->parentWidget();
+    ASSERT_NO_FATAL_FAILURE(typeInto(shown, grade));
+
+    makeWareGrade(grade);
+    test::settle(120);
+    publishUnrelated();
+    ASSERT_NO_FATAL_FAILURE(test::switchThemeThereAndBack(*window));
+    publishUnrelated();
+    ASSERT_FALSE(text.isNull());
+    EXPECT_TRUE(editor->isVisible()) << "the editor stays under the user's keys";
+    expectTypingKept();
+
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const ChoiceBox* choice = entry->findChild<ChoiceBox*>(QStringLiteral("choice:") + grade);
+        return choice && choice->isVisible();
+    })) << "once left, the entry shows the list";
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_EQ(entry->findChild<QLabel*>(QStringLiteral("fieldLabel"), Qt::FindDirectChildrenOnly)->text(),
+              "Ware grade");
+    EXPECT_EQ(metadataValues(model().library().catalog(), ids[0]).count(grade), 0u)
+        << "a text that is none of the choices is not written";
+    bool complains = false;
+    for (const QLabel* label : entry->findChildren<QLabel*>())
+        complains |= label->isVisible() && label->text() == "Ware grade must be one of: Fine, Coarse.";
+    EXPECT_TRUE(complains) << "the entry says why the text was not kept";
+}
+
 // A custom field renamed and turned into a list of choices elsewhere keeps its entry: the new label
 // and the list's box show in it, in place of the text field, while the user types in another field.
 TEST_F(KeptWorkRecordForm, ACustomFieldOfAnotherLabelAndTypeIsSetInItsOwnEntry) {
@@ -238,13 +332,7 @@ TEST_F(KeptWorkRecordForm, ACustomFieldOfAnotherLabelAndTypeIsSetInItsOwnEntry) 
     ASSERT_EQ(label->text(), "Grade");
     ASSERT_NO_FATAL_FAILURE(typeInto(shown, context));
 
-    model().library().catalog().writer().write([&](Connection& db) {
-        db.execute(
-            QStringLiteral("UPDATE custom_fields SET type = 'select', options_json = '[\"Fine\",\"Coarse\"]' "
-                           "WHERE key = ?"),
-            {grade});
-    });
-    RecordForms::renameCustomField(model(), grade, QStringLiteral("Ware grade"));
+    makeWareGrade(grade);
     ASSERT_TRUE(test::waitUntil([&] { return label->text() == "Ware grade"; }))
         << "the new label shows on the field's own entry";
     publishUnrelated();

@@ -13,8 +13,11 @@
 #include "TestPaths.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 
 using namespace tessarin;
@@ -93,6 +96,88 @@ TEST_F(KeptWorkTheme, AColourBeingTypedInTheSortSearchStaysThroughASwitch) {
         EXPECT_EQ(hex->cursorPosition(), 3);
         EXPECT_EQ(focus(), hex.data());
         EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/sort-switched-" + name + ".png"));
+    }
+}
+
+namespace {
+
+// The colour of the most opaque pixel of a drawn symbol: its ink.
+QColor symbolInk(const QIcon& icon) {
+    const QImage drawn = icon.pixmap(12).toImage();
+    QColor ink(0, 0, 0, 0);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (const QColor c = drawn.pixelColor(x, y); c.alpha() > ink.alpha())
+                ink = c;
+    return ink;
+}
+
+// Whether two colours are the same but for the rounding of drawing.
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
+}
+
+QColor textColor(const QWidget* widget) {
+    static const QRegularExpression styled(QStringLiteral("(?:^|[;{\\s])color:\\s*(#[0-9a-fA-F]{6})"));
+    return QColor(styled.match(widget->styleSheet()).captured(1));
+}
+
+} // namespace
+
+// The export column's own colours follow a switch: the What step's link buttons and the arrow of the
+// list of files, the Check step's counts of none, which stand in the theme's stone, and the seal of
+// pictures not sealed.
+TEST_F(KeptWorkTheme, TheExportStepsOwnColoursTakeTheNewTheme) {
+    model().part<WindowState>().setStep(Step::export_);
+    ASSERT_TRUE(test::waitUntil([&] { return dynamic_cast<ExportView*>(content().stepView()) != nullptr; }));
+    QWidget* view = content().stepView();
+    const auto button = [view](const QString& start) -> QPushButton* {
+        for (QPushButton* each : view->findChildren<QPushButton*>())
+            if (each->isVisible() && each->text().startsWith(start))
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return button(QStringLiteral("Hide the pictures")) != nullptr; }));
+    const QPointer<QPushButton> review = button(QStringLiteral("Hide the pictures"));
+    ASSERT_TRUE(test::waitUntil([&] { return button(QStringLiteral("The files, by name")) != nullptr; }));
+    const QPointer<QPushButton> files = button(QStringLiteral("The files, by name"));
+    const auto noneCounts = [view] {
+        std::vector<QLabel*> counts;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->isVisible() && label->font().pixelSize() == 22 && label->text() == "0")
+                counts.push_back(label);
+        return counts;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !noneCounts().empty(); })) << "a count of none shows";
+    // The seal beside "Content Credentials", unsealed on a computer not signed in to the archive.
+    const auto sealSymbol = [view]() -> QLabel* {
+        for (const QLabel* text : view->findChildren<QLabel*>())
+            if (text->isVisible() && text->text().startsWith("Content Credentials — not sealed"))
+                for (QLabel* symbol : text->parentWidget()->findChildren<QLabel*>())
+                    if (!symbol->pixmap().isNull())
+                        return symbol;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return sealSymbol() != nullptr; })) << "the seal shows";
+
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        switchThemeWithTheKeys(name);
+        const Theme& theme = Theme::named(name);
+        ASSERT_FALSE(review.isNull()) << "the review button was made again";
+        ASSERT_FALSE(files.isNull()) << "the list's button was made again";
+        EXPECT_EQ(textColor(review).rgb(), theme.muted.rgb());
+        EXPECT_EQ(textColor(files).rgb(), theme.ink.rgb());
+        const QColor arrow = symbolInk(files->icon());
+        EXPECT_TRUE(near(arrow, theme.ink))
+            << "the arrow " << arrow.name().toStdString() << " for ink " << theme.ink.name().toStdString();
+        for (const QLabel* count : noneCounts())
+            EXPECT_EQ(count->palette().color(QPalette::WindowText).rgb(), theme.stone.rgb());
+        const QColor seal = symbolInk(QIcon(sealSymbol()->pixmap()));
+        EXPECT_TRUE(near(seal, theme.stone)) << "the unsealed seal " << seal.name().toStdString()
+                                             << " for stone " << theme.stone.name().toStdString();
+        EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/export-colours-" + name + ".png"));
     }
 }
 

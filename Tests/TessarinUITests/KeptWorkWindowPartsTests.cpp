@@ -14,6 +14,7 @@
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Export/ArchiveCard.h"
 #include "TessarinUI/Export/ExportExplanation.h"
 #include "TessarinUI/Export/ExportRunBar.h"
@@ -21,6 +22,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Import/WatchedFolder.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -397,5 +399,27 @@ TEST_F(KeptWorkWindowParts, TheMenusSymbolTakesTheNewThemesInk) {
         const std::optional<QColor> drawn = test::symbolColor(symbolled->icon().pixmap(16));
         ASSERT_TRUE(drawn.has_value());
         EXPECT_TRUE(near(*drawn, Theme::named(QString::fromLatin1(name)).ink)) << drawn->name().toStdString();
+    }
+}
+
+// The lines under the look's sliders are coloured by what they say as well as by the theme: a look
+// that is not the chart's own keeps its line in the muted ink across a switch, in the new theme's.
+TEST_F(KeptWorkWindowParts, TheLooksStandingKeepsTheColourOfItsStateOnASwitch) {
+    Theme theme = Theme::light();
+    const ViewEnv env{&theme, false};
+    EditModel& edit = model().part<EditModel>();
+    Presentation look = edit.edit().presentationDraft;
+    look.exposure = 0.5;
+    edit.draftPresentation(look);
+    ASSERT_FALSE(edit.edit().presentationDraft.isChartTrue());
+    PresentationSection section(model(), ids[0], false, false, env);
+    const QLabel* standing = section.findChild<QLabel*>(QStringLiteral("standing"));
+    ASSERT_NE(standing, nullptr);
+    for (const Theme* switched : {&Theme::dark(), &Theme::light()}) {
+        theme = *switched;
+        ThemeSwitch::instance().announce();
+        test::settle();
+        EXPECT_EQ(standing->palette().color(QPalette::WindowText).rgb(), switched->muted.rgb())
+            << "\"" << standing->text().toStdString() << "\" takes the stone of a chart-true look";
     }
 }

@@ -77,9 +77,7 @@ QWidget* areaPage(QVBoxLayout*& column, QWidget* parent) {
 }
 
 void setInk(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setPaletteColor(label, QPalette::WindowText, color);
 }
 
 long wholeLevel(const ChartReading::RGB& rgb) {

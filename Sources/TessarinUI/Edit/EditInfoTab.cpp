@@ -125,46 +125,59 @@ private:
     QLabel* aside_;
 };
 
+// The label of the object's size on paper.
+QString objectLabel() {
+    return QStringLiteral("Object");
+}
+
 // A line of the printable size: a label and its value at the right, or a muted sentence alone.
 class PrintRow : public QWidget {
 public:
     using Values = std::pair<QString, QString>;
 
-    PrintRow(const Values& values, const Theme& theme) {
+    // Both shapes stand in the row, one shown: a sentence alone, or a label with its value on the
+    // right, which is muted without a label.
+    PrintRow(const Values& values, const Theme& theme) : theme_(theme) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        if (values.second.isEmpty()) {
-            left_ = PanelParts::text(QString(), theme, &Theme::muted);
-            row->addWidget(left_, 1);
-        } else {
-            left_ = new QLabel(this);
-            left_->setFont(Fonts::system(12));
-            row->addWidget(left_);
-            row->addStretch(1);
-            right_ =
-                PanelParts::text(QString(), theme, values.first.isEmpty() ? &Theme::muted : &Theme::ink, 12);
-            right_->setWordWrap(false);
-            right_->setFont(Fonts::system(12, QFont::Medium));
-            row->addWidget(right_);
-        }
+        sentence_ = PanelParts::text(QString(), theme, &Theme::muted);
+        row->addWidget(sentence_, 1);
+        label_ = new QLabel(this);
+        label_->setFont(Fonts::system(12));
+        row->addWidget(label_, 1);
+        value_ = PanelParts::text(QString(), theme.ink, 12);
+        value_->setWordWrap(false);
+        value_->setFont(Fonts::system(12, QFont::Medium));
+        row->addWidget(value_);
         set(values);
+        restyle(value_, [this] { colorValue(); });
     }
     const Values& shown() const { return values_; }
     void set(const Values& values) {
         values_ = values;
-        left_->setText(values.first);
-        if (right_)
-            right_->setText(values.second);
+        const bool alone = values.second.isEmpty();
+        sentence_->setVisible(alone);
+        label_->setVisible(!alone);
+        value_->setVisible(!alone);
+        (alone ? sentence_ : label_)->setText(values.first);
+        value_->setText(values.second);
+        colorValue();
     }
-    // A sentence alone and a label with its value are laid out apart.
+    // The sentence said without a scale stands where the object's size does with one: one row.
     static QString key(const Values& values) {
-        return (values.second.isEmpty() ? QStringLiteral("words:") : QStringLiteral("value:")) + values.first;
+        return values.second.isEmpty() ? objectLabel() : values.first;
     }
 
 private:
+    void colorValue() {
+        setPaletteColor(value_, QPalette::WindowText, values_.first.isEmpty() ? theme_.muted : theme_.ink);
+    }
+
+    const Theme& theme_;
     Values values_;
-    QLabel* left_;
-    QLabel* right_ = nullptr;
+    QLabel* sentence_;
+    QLabel* label_;
+    QLabel* value_;
 };
 
 // The description of an object, or none when it cannot be described; safe off the main thread.
@@ -227,7 +240,7 @@ QString EditInfoTab::sizePair(double first, double second) {
 std::vector<std::pair<QString, QString>> EditInfoTab::printRows(const PrintSize& size) {
     std::vector<std::pair<QString, QString>> rows;
     if (size.object && size.lifeSize) {
-        rows.emplace_back(QStringLiteral("Object"), sizePair(size.object->length, size.object->breadth));
+        rows.emplace_back(objectLabel(), sizePair(size.object->length, size.object->breadth));
         rows.emplace_back(QString(), std::abs(*size.lifeSize - 1) < 0.005
                                          ? QStringLiteral("life size")
                                          : QString::asprintf("%.1f × life size", *size.lifeSize));
@@ -460,11 +473,8 @@ void EditInfoTab::makeArchive(QVBoxLayout* into) {
     archiveWords_ = PanelParts::text(QString(), theme.muted);
     archiveWords_->setObjectName(QStringLiteral("archiveWords"));
     // Muted while the object is not in the archive, in ink once it is.
-    restyle(archiveWords_, [this] {
-        QPalette palette = archiveWords_->palette();
-        palette.setColor(QPalette::WindowText, env_.colors().*archiveInk_);
-        archiveWords_->setPalette(palette);
-    });
+    restyle(archiveWords_,
+            [this] { setPaletteColor(archiveWords_, QPalette::WindowText, env_.colors().*archiveInk_); });
     row->addWidget(archiveWords_, 1);
     sent_ = PanelParts::text(QString(), theme, &Theme::muted);
     sent_->setWordWrap(false);
@@ -536,9 +546,7 @@ void EditInfoTab::showArchive() {
             updating_ = updating;
         }
     }
-    QPalette palette = archiveWords_->palette();
-    palette.setColor(QPalette::WindowText, env_.colors().*archiveInk_);
-    archiveWords_->setPalette(palette);
+    setPaletteColor(archiveWords_, QPalette::WindowText, env_.colors().*archiveInk_);
 }
 
 void EditInfoTab::makePrintable(QVBoxLayout* into) {

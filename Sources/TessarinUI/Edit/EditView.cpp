@@ -56,15 +56,14 @@ public:
         setFont(Fonts::system(11, QFont::Medium));
         setContentsMargins(8, 3, 8, 3);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        setText(text);
-        metric_ = metric;
-        restyle(this, [this] { showColors(); });
+        show(text, metric);
+        restyle(this, [this] { color(); });
     }
 
     void show(const QString& text, bool metric) {
         setText(text);
         metric_ = metric;
-        showColors();
+        color();
     }
 
 protected:
@@ -79,10 +78,9 @@ protected:
     }
 
 private:
-    void showColors() {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, metric_ ? Theme::ok : theme_.muted);
-        setPalette(palette);
+    // A metric scale in the colour of success, any other in the theme's muted ink on stone.
+    void color() {
+        setPaletteColor(this, QPalette::WindowText, metric_ ? Theme::ok : theme_.muted);
         fill_ = metric_ ? Theme::ok : theme_.stone;
         fill_.setAlphaF(0.14);
         update();

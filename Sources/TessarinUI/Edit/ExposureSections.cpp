@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/InkSlider.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
@@ -224,12 +225,14 @@ PresentationSection::PresentationSection(AppModel& model, qint64 objectId, bool 
     connect(safetyZone_, &QAbstractButton::clicked, this,
             [this](bool on) { model_.part<EditModel>().setShowSafetyZone(on); });
     column->addWidget(safetyZone_);
-    status_ = PanelParts::text({}, theme, &Theme::muted, 11);
+    // Their colours follow the state as well as the theme: both are set again on a switch.
+    status_ = PanelParts::text({}, theme.muted, 11);
     status_->setObjectName(QStringLiteral("safetyStatus"));
     column->addWidget(status_);
-    standing_ = PanelParts::text({}, theme, &Theme::stone, 11);
+    standing_ = PanelParts::text({}, theme.stone, 11);
     standing_->setObjectName(QStringLiteral("standing"));
     column->addWidget(standing_);
+    restyle(this, [this] { colorTexts(); });
 
     connect(&model.part<EditModel>(), &EditModel::changed, this, [this](EditModel::Field field) {
         using F = EditModel::Field;
@@ -351,9 +354,6 @@ void PresentationSection::refresh() {
     }
     chartTrue_->setEnabled(!look.isChartTrue());
     standing_->setText(standing(look, hasCard_));
-    QPalette palette = standing_->palette();
-    palette.setColor(QPalette::WindowText, look.isChartTrue() ? theme_.stone : theme_.muted);
-    standing_->setPalette(palette);
     white_->setText(look.hasWhiteBalance()
                         ? QString::asprintf("R × %.2f · B × %.2f", look.whiteRed, look.whiteBlue)
                         : QString());
@@ -382,12 +382,17 @@ void PresentationSection::refresh() {
                                : QString();
     status_->setVisible(!status.isEmpty());
     status_->setText(status);
-    const bool offenders = state.safetyCheck && !state.safetyCheck->clean();
     status_->setFont(Fonts::system(11, state.safetyCheck ? QFont::Medium : QFont::Normal));
-    palette = status_->palette();
-    palette.setColor(QPalette::WindowText,
-                     offenders ? Theme::danger : (state.safetyCheck ? Theme::ok : theme_.muted));
-    status_->setPalette(palette);
+    colorTexts();
+}
+
+void PresentationSection::colorTexts() {
+    const EditStepState& state = model_.part<EditModel>().edit();
+    setPaletteColor(standing_, QPalette::WindowText,
+                    state.presentationDraft.isChartTrue() ? theme_.stone : theme_.muted);
+    const bool offenders = state.safetyCheck && !state.safetyCheck->clean();
+    setPaletteColor(status_, QPalette::WindowText,
+                    offenders ? Theme::danger : (state.safetyCheck ? Theme::ok : theme_.muted));
 }
 
 CorrectionSections::CorrectionSections(AppModel& model, qint64 objectId, const ViewEnv& env, QWidget* parent)

@@ -61,6 +61,8 @@ private:
     void change(double Presentation::*field, double value);
     // The white balance picker, the clipping switch and the TESSARIN white row.
     void addWhiteRows(QVBoxLayout* column, bool snapshot);
+    // The standing and safety lines in the colours of their state, in the window's theme.
+    void colorTexts();
     AppModel& model_;
     qint64 id_;
     bool hasCard_;

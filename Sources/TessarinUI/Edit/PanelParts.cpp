@@ -46,9 +46,7 @@ QLabel* text(const QString& words, const QColor& color, int size) {
     auto* label = new QLabel(words);
     label->setWordWrap(true);
     label->setFont(Fonts::system(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setPaletteColor(label, QPalette::WindowText, color);
     return label;
 }
 

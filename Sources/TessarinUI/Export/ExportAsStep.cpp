@@ -420,6 +420,7 @@ void ExportAsStep::showChoices() {
             : QStringLiteral("Inside the JPEG only; the master, untouched, keeps an XMP sidecar"));
 }
 
+// The seal in ink when the pictures are sealed, else in stone.
 void ExportAsStep::showSealSymbol() {
     const Theme& theme = view_.env().colors();
     sealSymbol_->setPixmap(

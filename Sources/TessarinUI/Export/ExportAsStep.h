@@ -51,7 +51,6 @@ private:
     // Sets every control to the model's choices, in place.
     void showChoices();
     void showCredentials(ExportTarget target);
-    // The seal's symbol in ink while the pictures are sealed, else in stone.
     void showSealSymbol();
 
     ExportView& view_;

@@ -7,6 +7,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
@@ -80,10 +81,12 @@ public:
         count_ = exportText::make(QString(), 22, theme.stone, this, QFont::DemiBold, true);
         column->addWidget(count_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        restyle(count_, [this] { colorCount(); });
     }
     void setCount(qint64 count) {
         count_->setText(QString::number(count));
-        exportText::setColor(count_, count == 0 ? theme_.stone : color_);
+        shownCount_ = count;
+        colorCount();
     }
 
 protected:
@@ -98,7 +101,11 @@ protected:
     }
 
 private:
+    // A count of none stands in the theme's stone, any other in the tally's own colour.
+    void colorCount() { exportText::setColor(count_, shownCount_ == 0 ? theme_.stone : color_); }
+
     QLabel* count_;
+    qint64 shownCount_ = 0;
     QColor color_;
     const Theme& theme_;
 };

@@ -194,9 +194,7 @@ QLabel* make(const QString& text, int size, const Theme& theme, QColor Theme::*c
 }
 
 void setColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setPaletteColor(label, QPalette::WindowText, color);
 }
 
 QLabel* section(const QString& title, const Theme& theme, QWidget* parent) {

@@ -24,16 +24,18 @@ namespace {
 constexpr std::size_t kReviewOpenUpTo = 40;
 constexpr std::size_t kFileListUpTo = 300;
 
-QPushButton* whatLinkButton(const QString& title, const QColor& color, QWidget* parent) {
+QPushButton* whatLinkButton(const QString& title, const Theme& theme, QColor Theme::*color, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     QFont font = Fonts::system(12);
     font.setUnderline(true);
     button->setFont(font);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
-            .arg(color.name()));
+    restyle(button, [button, &theme, color] {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
+                .arg((theme.*color).name()));
+    });
     return button;
 }
 
@@ -50,7 +52,7 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
     auto* titleRow = new QHBoxLayout();
     titleRow->addWidget(new ExportStepTitle(1, QStringLiteral("What"), theme, this));
     titleRow->addStretch(1);
-    reviewButton_ = whatLinkButton(QString(), theme.muted, this);
+    reviewButton_ = whatLinkButton(QString(), theme, &Theme::muted, this);
     connect(reviewButton_, &QPushButton::clicked, this, [this] {
         const bool open = reviewOpen(view_.state().reviewOpen, view_.shownIDs().size());
         view_.changeState([open](ExportWindowState& s) { s.reviewOpen = !open; });
@@ -138,6 +140,7 @@ ExportWhatStep::ExportWhatStep(ExportView& view, QWidget* parent)
         disclose_->setStyleSheet(
             QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
                 .arg(theme.ink.name()));
+        showDisclosure();
     });
     connect(disclose_, &QPushButton::clicked, this,
             [this] { view_.changeState([](ExportWindowState& s) { s.fileListOpen = !s.fileListOpen; }); });
@@ -212,10 +215,15 @@ QStringList ExportWhatStep::details(const Counts& counts, const ExportStepState&
     return {angles, fragments, attachments};
 }
 
+// The arrow is drawn in the theme's ink, pointing down while the list of files is open.
+void ExportWhatStep::showDisclosure() {
+    disclose_->setIcon(QIcon(Symbols::pixmap(view_.state().fileListOpen ? "chevron.down" : "chevron.right",
+                                             12, view_.env().colors().ink, devicePixelRatioF())));
+}
+
 void ExportWhatStep::showShown() {
     settingShown_ = true;
     const auto settled = qScopeGuard([this] { settingShown_ = false; });
-    const Theme& theme = view_.env().colors();
     AppModel& model = view_.model();
     const ExportWindowState& state = view_.state();
     ExportModel& exporting = model.part<ExportModel>();
@@ -255,8 +263,7 @@ void ExportWhatStep::showShown() {
         reviewLabel_->setText(("Pictures in this export (" + QString::number(ids.size()) + ")").toUpper());
     if (!listsFiles)
         return;
-    disclose_->setIcon(QIcon(Symbols::pixmap(state.fileListOpen ? "chevron.down" : "chevron.right", 12,
-                                             theme.ink, devicePixelRatioF())));
+    showDisclosure();
     const ContentsKey wanted{state.plan, state.names, choices.exportTarget};
     if (state.fileListOpen && contentsFor_ != wanted) {
         contents_->showPlan(state.plan, state.names, choices.exportTarget);

@@ -61,6 +61,7 @@ private:
 
     // Sets the scope, the switches and the review to the model and the window's state, in place.
     void showShown();
+    void showDisclosure();
 
     ExportView& view_;
     // Set while the controls are being set, so that they write nothing back.

@@ -23,12 +23,14 @@ void restyle(QWidget* widget, std::function<void()> style) {
     QObject::connect(&ThemeSwitch::instance(), &ThemeSwitch::switched, widget, std::move(style));
 }
 
+void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
 void restylePalette(QWidget* widget, QPalette::ColorRole role, const Theme& theme, QColor Theme::*color) {
-    restyle(widget, [widget, role, &theme, color] {
-        QPalette palette = widget->palette();
-        palette.setColor(role, theme.*color);
-        widget->setPalette(palette);
-    });
+    restyle(widget, [widget, role, &theme, color] { setPaletteColor(widget, role, theme.*color); });
 }
 
 } // namespace tessarin

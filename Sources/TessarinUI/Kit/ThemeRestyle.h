@@ -31,6 +31,9 @@ signals:
 // colours from a theme that outlives the widget: the window's, or a fixed one.
 void restyle(QWidget* widget, std::function<void()> style);
 
+// Sets one colour role of the widget's palette, once.
+void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
+
 // Sets one colour role of the widget's palette from `theme`, again after every switch.
 void restylePalette(QWidget* widget, QPalette::ColorRole role, const Theme& theme, QColor Theme::*color);
 

@@ -31,6 +31,7 @@
 #include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/RotationControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -316,6 +317,13 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
 }
 
 MeasureTab::~MeasureTab() = default;
+
+bool MeasureTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == refMm_ && event->type() == QEvent::FocusOut)
+        if (const QString& stored = model_.part<MeasureModel>().measure().refMm; refMm_->text() != stored)
+            refMm_->setText(stored);
+    return QWidget::eventFilter(watched, event);
+}
 
 void MeasureTab::readFacts() {
     const auto take = [this](std::optional<MeasureFacts> facts) {
@@ -654,6 +662,7 @@ QWidget* MeasureTab::makeScaleCard() {
     panelField(refMm_, env_.colors());
     connect(refMm_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.part<MeasureModel>().setRefMm(text); });
+    refMm_->installEventFilter(this);
     card->add(row({text(QStringLiteral("Length"), 12, env_.colors(), &Theme::ink), refMm_,
                    text(QStringLiteral("mm"), 12, env_.colors(), &Theme::muted)}));
     auto* set = new CardButton(QStringLiteral("Set scale"), true, env_);
@@ -685,8 +694,9 @@ void MeasureTab::setScaleCard() {
     smooth_->setChecked(s.smoothPolygon);
     reference_->setText(QStringLiteral("<span style=\"color:%1\">Reference: <b>%2</b></span>")
                             .arg(env_.colors().muted.name(), referenceLabel().toHtmlEscaped()));
-    // Typing keeps the field and the state alike; only a change from elsewhere (a reset) sets it.
-    if (refMm_->text() != s.refMm)
+    // Typing keeps the field and the state alike; only a change from elsewhere (a reset) sets it, and
+    // only once the user has left the field.
+    if (!refMm_->hasFocus() && refMm_->text() != s.refMm)
         refMm_->setText(s.refMm);
     resetScale_->setEnabled(s.refSegment || !s.refMm.isEmpty());
     scaleLine_->setVisible(facts_.calibration.has_value());

@@ -55,6 +55,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    // The reference field takes a length set elsewhere once the user leaves it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void readFacts();
     QWidget* makeSize();

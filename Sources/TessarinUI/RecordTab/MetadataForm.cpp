@@ -21,6 +21,7 @@
 #include "TessarinUI/Shared/CommitField.h"
 #include "TessarinUI/Shared/RecordPanel.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tessarin {
 
@@ -55,7 +57,34 @@ MetadataForm::MetadataForm(AppModel& model, qint64 id, const RecordFacts& facts,
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(content_);
     later_ = new OncePerTurn(this, [this] { showForm(); });
+    focus_ = connect(qApp, &QApplication::focusChanged, this,
+                     [this](QWidget*, QWidget* now) { followFocus(now); });
     showFacts(facts);
+}
+
+// The form stops following the focus before its children go: a focus change while they are taken
+// down would find its entries gone.
+MetadataForm::~MetadataForm() {
+    disconnect(focus_);
+}
+
+void MetadataForm::followFocus(QWidget* now) {
+    // A right-click menu or a choice's menu opened from the entry leaves the user in it.
+    if (now && now->window()->windowType() == Qt::Popup)
+        return;
+    std::optional<QString> in;
+    for (const auto& [key, entry] : entries_)
+        if (now && entry.widget->isAncestorOf(now))
+            in = key;
+    if (in == editing_)
+        return;
+    const std::optional<QString> left = std::exchange(editing_, in);
+    if (!left)
+        return;
+    if (const auto entry = entries_.find(*left); entry != entries_.end() && entry->second.reshape) {
+        entry->second.reshape = false;
+        setEntry(*left, entry->second);
+    }
 }
 
 const std::set<QString>& MetadataForm::shownElsewhere() {
@@ -147,6 +176,11 @@ QWidget* MetadataForm::subheading(const QString& title, QWidget* parent) const {
 // The editor the entry's field wants, made on its first need and shown; the entry's other editors,
 // made for a field that read otherwise before, stand hidden with what they hold.
 void MetadataForm::showEditor(const QString& key, Entry& entry) {
+    // The user in the entry keeps the editor and the label under the keys until leaving it.
+    if (editing_ == key) {
+        entry.reshape = true;
+        return;
+    }
     const MetadataField& field = entry.field;
     const bool texty = field.type == FieldType::text || field.type == FieldType::number ||
                        field.type == FieldType::date || field.type == FieldType::year;
@@ -155,9 +189,9 @@ void MetadataForm::showEditor(const QString& key, Entry& entry) {
         entry.span = new YearSpanView(
             QString(), QString(), QString(), QString(),
             [this, key](const QString& from, const QString& to) {
-                const auto shown = entries_.find(key);
-                if (shown != entries_.end() && shown->second.partner)
-                    saveSpan(shown->second.field, from, *shown->second.partner, to);
+                const auto listed = listed_.find(key);
+                if (listed != listed_.end() && listed->second.second)
+                    saveSpan(listed->second.first, from, *listed->second.second, to);
             },
             env_, entry.content);
         entry.span->setFieldNames(QStringLiteral("span:") + field.key);
@@ -166,8 +200,8 @@ void MetadataForm::showEditor(const QString& key, Entry& entry) {
         entry.text = new CommitField(
             QString(), QString(),
             [this, key](const QString& text) {
-                if (const auto shown = entries_.find(key); shown != entries_.end())
-                    save(shown->second.field, text);
+                if (const auto listed = listed_.find(key); listed != listed_.end())
+                    save(listed->second.first, text);
             },
             env_, entry.content);
         entry.text->setObjectName(QStringLiteral("field:") + field.key);
@@ -325,6 +359,7 @@ void MetadataForm::setEntry(const QString& key, Entry& entry) {
 KeyedRows::Row MetadataForm::entryRow(const QString& key, const MetadataField& field,
                                       const std::vector<MetadataField>& partners, bool custom) {
     const std::optional<MetadataField> partner = partnerOf(field, partners);
+    listed_[key] = {field, partner};
     const auto known = entries_.find(key);
     const bool changed =
         known != entries_.end() && (!(known->second.field == field) || !(known->second.partner == partner) ||
@@ -429,6 +464,7 @@ void MetadataForm::showForm() {
             partnerKeys.insert(*field.pairWith);
 
     std::vector<KeyedRows::Row> listed;
+    listed_.clear();
     // The catalogue name.
     listed.push_back(
         {QStringLiteral("filename"), !rename_ || rename_->text() != facts_.filename,

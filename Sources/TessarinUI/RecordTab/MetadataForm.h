@@ -38,6 +38,7 @@ public:
     MetadataForm(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     MetadataForm(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
                  QWidget* parent = nullptr);
+    ~MetadataForm() override;
 
     // Sets what changed, entry by entry; an entry appears or goes as its field does.
     void showFacts(const RecordFacts& facts);
@@ -80,8 +81,12 @@ private:
         Hint* partnerComplaint = nullptr;
         CheckBox* remind = nullptr;
         Hint* due = nullptr;
+        // The field reads otherwise (another type, label or partner) than the editor the user is in.
+        bool reshape = false;
     };
     void showForm();
+    // Follows which entry the user is in; the entry left takes the shape its field reads now.
+    void followFocus(QWidget* now);
     RecordTheme theme() const;
     QString stored(const QString& key) const;
     // What a field shows: the text it refused, else the stored value.
@@ -125,6 +130,13 @@ private:
     RecordFacts facts_;
     // The entries by the keys of their rows.
     std::map<QString, Entry> entries_;
+    // The field and partner each listed entry stands for now, also while the user's editor still shows
+    // an earlier shape: what the user commits is checked against these, and a key no longer listed
+    // takes nothing.
+    std::map<QString, std::pair<MetadataField, std::optional<MetadataField>>> listed_;
+    // The key of the entry the user is in.
+    std::optional<QString> editing_;
+    QMetaObject::Connection focus_;
     // The widgets of the rows that are not entries, set from the record's facts while their row shows.
     ChoiceBox* themeBox_ = nullptr;
     Hint* themeArchive_ = nullptr;
