@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QTest>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,12 @@ inline void switchThemeWithKeys(MainWindow& window, const char* name) {
 inline void switchThemeThereAndBack(MainWindow& window) {
     for (const char* name : {"dark", "light"})
         switchThemeTo(window, QString::fromLatin1(name));
+}
+
+// Whether two colours are the same but for the rounding of drawing.
+inline bool nearColor(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
 }
 
 // The colour a symbol is drawn in: that of its most opaque pixel; none for an empty one.

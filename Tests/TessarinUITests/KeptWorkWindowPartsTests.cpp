@@ -274,11 +274,6 @@ std::optional<QColor> styledGround(const QWidget& widget) {
     return found.hasMatch() ? std::optional(QColor(found.captured(1))) : std::nullopt;
 }
 
-bool near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
-           std::abs(a.blue() - b.blue()) <= 8;
-}
-
 } // namespace
 
 // Each symbol, rule and count a view tints itself takes the dark theme's colour on a switch, on the
@@ -360,21 +355,22 @@ TEST_F(KeptWorkWindowParts, TheSymbolsRulesAndCountsAViewTintsItselfTakeTheNewTh
     const Theme& dark = Theme::dark();
     for (const Case& each : cases) {
         SCOPED_TRACE(each.part);
-        ASSERT_FALSE(near(light.*each.role, dark.*each.role)) << "the themes differ in this colour";
+        ASSERT_FALSE(test::nearColor(light.*each.role, dark.*each.role))
+            << "the themes differ in this colour";
         theme = light;
         ThemeSwitch::instance().announce();
         const std::unique_ptr<QWidget> view(each.make());
         test::settle();
         std::optional<QColor> shown = each.shown(view.get());
         ASSERT_TRUE(shown.has_value());
-        EXPECT_TRUE(near(*shown, light.*each.role)) << shown->name().toStdString();
+        EXPECT_TRUE(test::nearColor(*shown, light.*each.role)) << shown->name().toStdString();
         for (const Theme* now : {&dark, &light}) {
             theme = *now;
             ThemeSwitch::instance().announce();
             test::settle();
             shown = each.shown(view.get());
             ASSERT_TRUE(shown.has_value());
-            EXPECT_TRUE(near(*shown, (*now).*each.role))
+            EXPECT_TRUE(test::nearColor(*shown, (*now).*each.role))
                 << shown->name().toStdString() << " for " << ((*now).*each.role).name().toStdString();
         }
     }
@@ -398,7 +394,8 @@ TEST_F(KeptWorkWindowParts, TheMenusSymbolTakesTheNewThemesInk) {
         ASSERT_FALSE(symbolled.isNull()) << "the menu was made again";
         const std::optional<QColor> drawn = test::symbolColor(symbolled->icon().pixmap(16));
         ASSERT_TRUE(drawn.has_value());
-        EXPECT_TRUE(near(*drawn, Theme::named(QString::fromLatin1(name)).ink)) << drawn->name().toStdString();
+        EXPECT_TRUE(test::nearColor(*drawn, Theme::named(QString::fromLatin1(name)).ink))
+            << drawn->name().toStdString();
     }
 }
 
