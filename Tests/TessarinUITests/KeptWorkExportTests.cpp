@@ -20,8 +20,10 @@
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
+#include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Archive/CloudModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Import/WatchedFolder.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -42,6 +45,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
+#include <functional>
+#include <future>
 
 using namespace tessarin;
 
@@ -428,4 +433,127 @@ TEST_F(KeptWorkExportTest, TheArchiveCardsChoiceWithTheKeysKeepsThemAndShowsTheC
     EXPECT_EQ(QApplication::focusWidget(), publish.data());
     EXPECT_TRUE(static_cast<RadioRow*>(publish.data())->isOn());
     EXPECT_TRUE(publish->isVisible());
+}
+
+// Another picture clicked in the gallery, and another format chosen, point the picture's checks at
+// them where they stand: the same rows, their explanation still open, the new picture's facts shown.
+TEST_F(KeptWorkExportTest, ThePicturesChecksFollowAnotherPictureAndFormatInPlace) {
+    open();
+    ExportGallery* gallery = view()->gallery();
+    test::clickThumb(gallery, finds.ids[3]);
+    ExportCheckStep* check = view()->checkStep();
+    QPointer<QAbstractButton> picture = check->findChild<QAbstractButton*>(QStringLiteral("picture"));
+    ASSERT_FALSE(picture.isNull());
+    test::clickInView(picture);
+    const QPointer<ValidationRows> rows = check->validationRows();
+    ASSERT_FALSE(rows.isNull());
+    ASSERT_TRUE(test::waitUntil([&] { return rows && !rows->isReading(); }));
+    const QList<QAbstractButton*> lines = rows->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(lines.isEmpty());
+    const QPointer<QAbstractButton> line = lines.front();
+    test::clickInView(line);
+    ASSERT_TRUE(test::waitUntil([&] { return rows && rows->openCheck().has_value(); }));
+    const auto opened = rows->openCheck();
+
+    struct Pick {
+        const char* what;
+        std::function<void()> pick;
+        qint64 shows;
+    };
+    const std::vector<Pick> picks{
+        {"another picture", [&] { test::clickThumb(gallery, finds.ids[4]); }, finds.ids[4]},
+        {"another format", [&] { model().part<ExportModel>().setExportTarget(ExportTarget::imageTiff); },
+         finds.ids[4]},
+        {"the first picture again", [&] { test::clickThumb(gallery, finds.ids[3]); }, finds.ids[3]},
+    };
+    for (const Pick& each : picks) {
+        SCOPED_TRACE(each.what);
+        each.pick();
+        test::settle();
+        ASSERT_FALSE(rows.isNull()) << "the picture's checks were made again";
+        EXPECT_EQ(check->validationRows(), rows.data());
+        EXPECT_EQ(rows->objectId(), each.shows);
+        ASSERT_TRUE(test::waitUntil([&] { return rows && !rows->isReading(); }));
+        switchTheme(QStringLiteral("dark"));
+        switchTheme(QStringLiteral("light"));
+        ASSERT_FALSE(rows.isNull());
+        EXPECT_TRUE(rows->isVisible()) << "the new picture's facts are shown";
+        EXPECT_EQ(rows->openCheck(), opened) << "the explanation the user opened stays open";
+        EXPECT_FALSE(line.isNull()) << "the opened check's line was made again";
+    }
+}
+
+// The Content Credentials seal is drawn in the stone of the theme switched to while nothing is sealed,
+// on the same row.
+TEST_F(KeptWorkExportTest, TheSealSymbolTakesTheNewThemesStone) {
+    open();
+    model().part<ExportModel>().setExportTarget(ExportTarget::imageTiff);
+    test::settle();
+    const QPointer<QWidget> row = view()->findChild<QWidget*>(QStringLiteral("credentialsRow"));
+    ASSERT_FALSE(row.isNull());
+    QPointer<QLabel> seal;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            seal = label;
+    ASSERT_FALSE(seal.isNull());
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        switchTheme(QString::fromLatin1(name));
+        ASSERT_FALSE(seal.isNull()) << "the seal was made again";
+        const std::optional<QColor> drawn = test::symbolColor(seal->pixmap());
+        ASSERT_TRUE(drawn.has_value());
+        const QColor stone = Theme::named(QString::fromLatin1(name)).stone;
+        EXPECT_LE(std::abs(drawn->lightness() - stone.lightness()), 8)
+            << drawn->name().toStdString() << " for " << stone.name().toStdString();
+    }
+}
+
+// The archive browser's cards stand while an object is brought down: the card being fetched says so
+// and the others wait, each on the same widgets, and all offer to bring down again once it has failed.
+TEST_F(KeptWorkExportTest, TheArchiveBrowsersCardsStandWhileAnObjectIsBroughtDown) {
+    open();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    stub.on("GET", "/api/desktop/objects", [](const test::StubRequest&) {
+        QJsonArray objects;
+        for (int i = 0; i < 4; ++i)
+            objects.append(QJsonObject{{"id", QString("o%1").arg(i)}, {"title", QString("Sherd %1").arg(i)}});
+        return test::StubAnswer::json({{"objects", objects}});
+    });
+    std::promise<void> seen;
+    std::shared_future<void> answer = seen.get_future().share();
+    stub.on("GET", "/api/desktop/object/o1", [answer](const test::StubRequest&) {
+        answer.wait_for(std::chrono::seconds(10));
+        return test::StubAnswer{404, R"({"error":"none"})"};
+    });
+    model().part<CloudModel>().openCloud();
+    const auto cards = [&] {
+        std::vector<QPointer<QPushButton>> found;
+        QWidget* sheet = content().lightbox() ? content().lightbox()->content() : nullptr;
+        // Each card's button: to bring its object down, or to open the copy held here.
+        for (QPushButton* each : sheet ? sheet->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (each->isVisible() &&
+                (each->text().startsWith(QStringLiteral("Bring")) || each->text() == "Open"))
+                found.push_back(each);
+        return found;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return cards().size() == 4; }));
+    const std::vector<QPointer<QPushButton>> shown = cards();
+    const auto texts = [&] {
+        QStringList all;
+        for (const QPointer<QPushButton>& each : shown)
+            all << (each ? each->text() + (each->isEnabled() ? "" : " (waits)")
+                         : QStringLiteral("made again"));
+        return all.join(QStringLiteral(" | ")).toStdString();
+    };
+    test::clickInView(shown[1]);
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<CloudModel>().cloudFetching().has_value(); }));
+    test::settle();
+    publishUnrelated();
+    EXPECT_EQ(texts(),
+              "Bring down (waits) | Bringing down… (waits) | Bring down (waits) | Bring down (waits)");
+    seen.set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return !model().part<CloudModel>().cloudFetching().has_value(); }));
+    test::settle();
+    EXPECT_EQ(texts(), "Bring down | Bring down | Bring down | Bring down");
+    EXPECT_EQ(cards(), shown);
 }

@@ -30,9 +30,13 @@ protected:
         ids = objectWithAViewAPieceAndANote(pinnedLibrary());
         ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
         QWidget& shown = openInEdit(ids[0], EditTab::record);
-        ASSERT_TRUE(test::waitUntil([&] { return shown.findChild<RecordTab*>() != nullptr; }));
-        license = shown.findChild<RecordTab*>()->license();
-        ASSERT_NE(license, nullptr);
+        // Ready once the user sees the licence as read: the stored block and its choices shown.
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto* tab = shown.findChild<RecordTab*>();
+            license = tab ? tab->license() : nullptr;
+            return license && license->isVisible() && shownLabel(license, "No licence set") &&
+                   license->button("Help me choose") && license->button("Help me choose")->isVisible();
+        })) << "the licence is read and shown";
     }
 
     // The shown label of `inside` with this text.

@@ -3,6 +3,7 @@
 // write to the shown object is set in place in the widgets that show it. Everything is driven as a
 // user drives it, through the shown window and the widget that has the focus.
 #include "KeptWorkFixture.h"
+#include "KeptWorkThemeSwitch.h"
 #include "MeasureTestSupport.h"
 #include "PoolGate.h"
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
@@ -811,4 +812,38 @@ TEST_F(KeptWorkObjectRecordTest, ReadingsFinishingWhileTypingLeaveFocusCursorScr
     EXPECT_EQ(scroll->value(), offset) << "the panel stays where it was";
     press(Qt::Key_Tab);
     EXPECT_EQ(storedValue(catalog(), open, "period_from"), QStringLiteral("-500")) << "the dating is saved";
+}
+
+// The embargo's day follows a day written elsewhere, also once its row shows, but never while the
+// user types one: the typed day, the cursor and the keys stay through writes and a theme switch.
+TEST_F(KeptWorkObjectRecordTest, TheEmbargoDayShowsADayWrittenElsewhereButNotUnderTheUsersHands) {
+    QWidget& shown = openOn(EditTab::record);
+    RecordTab* tab = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        tab = shown.findChild<RecordTab*>();
+        return tab && tab->embargo() && tab->embargo()->isVisible();
+    }));
+    const QPointer<EmbargoSection> embargo = tab->embargo();
+    const QPointer<QLineEdit> day = embargo->dayField();
+    for (const char* written : {"2099-01-01", "2098-06-30"}) {
+        SCOPED_TRACE(written);
+        ASSERT_TRUE(setEmbargo(model(), ids[0], QString::fromLatin1(written)) == std::nullopt);
+        ASSERT_TRUE(test::waitUntil([&] { return day && day->isVisible() && day->text() == written; }))
+            << "the day written elsewhere shows in the field";
+    }
+
+    test::clickInView(day);
+    ASSERT_EQ(QApplication::focusWidget(), day.data());
+    day->selectAll();
+    type(QStringLiteral("2097-0"));
+    ASSERT_TRUE(setEmbargo(model(), ids[0], QStringLiteral("2096-01-01")) == std::nullopt);
+    publishUnrelated();
+    for (const char* name : {"dark", "light"})
+        test::switchThemeTo(*window, QString::fromLatin1(name));
+    ASSERT_FALSE(embargo.isNull()) << "the embargo was made again";
+    EXPECT_EQ(tab->embargo(), embargo.data());
+    ASSERT_FALSE(day.isNull());
+    EXPECT_EQ(day->text(), "2097-0") << "what the user types stays";
+    EXPECT_EQ(day->cursorPosition(), 6);
+    EXPECT_EQ(QApplication::focusWidget(), day.data());
 }

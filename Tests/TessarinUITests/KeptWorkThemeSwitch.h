@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
 #include <QTest>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace tessarin::test {
@@ -37,6 +40,24 @@ inline void switchThemeWithKeys(MainWindow& window, const char* name) {
 inline void switchThemeThereAndBack(MainWindow& window) {
     for (const char* name : {"dark", "light"})
         switchThemeTo(window, QString::fromLatin1(name));
+}
+
+// Whether two colours are the same but for the rounding of drawing.
+inline bool nearColor(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
+}
+
+// The colour a symbol is drawn in: that of its most opaque pixel; none for an empty one.
+inline std::optional<QColor> symbolColor(const QPixmap& symbol) {
+    const QImage image = symbol.toImage();
+    std::optional<QColor> most;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y);
+                c.alpha() > 0 && (!most || c.alpha() > most->alpha()))
+                most = c;
+    return most;
 }
 
 } // namespace tessarin::test

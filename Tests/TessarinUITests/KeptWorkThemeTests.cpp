@@ -112,12 +112,6 @@ QColor symbolInk(const QIcon& icon) {
     return ink;
 }
 
-// Whether two colours are the same but for the rounding of drawing.
-bool near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
-           std::abs(a.blue() - b.blue()) <= 6;
-}
-
 QColor textColor(const QWidget* widget) {
     static const QRegularExpression styled(QStringLiteral("(?:^|[;{\\s])color:\\s*(#[0-9a-fA-F]{6})"));
     return QColor(styled.match(widget->styleSheet()).captured(1));
@@ -170,13 +164,13 @@ TEST_F(KeptWorkTheme, TheExportStepsOwnColoursTakeTheNewTheme) {
         EXPECT_EQ(textColor(review).rgb(), theme.muted.rgb());
         EXPECT_EQ(textColor(files).rgb(), theme.ink.rgb());
         const QColor arrow = symbolInk(files->icon());
-        EXPECT_TRUE(near(arrow, theme.ink))
+        EXPECT_TRUE(test::nearColor(arrow, theme.ink))
             << "the arrow " << arrow.name().toStdString() << " for ink " << theme.ink.name().toStdString();
         for (const QLabel* count : noneCounts())
             EXPECT_EQ(count->palette().color(QPalette::WindowText).rgb(), theme.stone.rgb());
         const QColor seal = symbolInk(QIcon(sealSymbol()->pixmap()));
-        EXPECT_TRUE(near(seal, theme.stone)) << "the unsealed seal " << seal.name().toStdString()
-                                             << " for stone " << theme.stone.name().toStdString();
+        EXPECT_TRUE(test::nearColor(seal, theme.stone)) << "the unsealed seal " << seal.name().toStdString()
+                                                        << " for stone " << theme.stone.name().toStdString();
         EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/export-colours-" + name + ".png"));
     }
 }

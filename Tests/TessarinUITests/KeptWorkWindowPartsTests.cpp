@@ -2,16 +2,23 @@
 // items where they stand, the watch sheet keeps the user's choice and follows the collections as
 // they are read, the Record view shows an entry the procedure sheet saves, and the views that colour
 // their own texts take the new theme's colours on a switch.
+#include "KeptWorkThemeSwitch.h"
 #include "ShownWindowTestSupport.h"
+#include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinUI/AiAdmin/AIAdminSection.h"
+#include "TessarinUI/Archive/RetractBox.h"
 #include "TessarinUI/Assessment/AssessmentRows.h"
+#include "TessarinUI/Canvas/CanvasGroundControls.h"
+#include "TessarinUI/Canvas/CanvasStageView.h"
 #include "TessarinUI/Capture/CaptureCameraColumn.h"
 #include "TessarinUI/Collections/ProcedureEntrySheet.h"
 #include "TessarinUI/Edit/EditView.h"
 #include "TessarinUI/Edit/ExposureSections.h"
 #include "TessarinUI/Export/ArchiveCard.h"
+#include "TessarinUI/Export/ExportExplanation.h"
 #include "TessarinUI/Export/ExportRunBar.h"
+#include "TessarinUI/Import/ImportProgressCard.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -25,8 +32,11 @@
 #include "TessarinUI/RecordTab/EmbargoSection.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
 #include "TessarinUI/Settings/AccountSection.h"
+#include "TessarinUI/Settings/ShortcutsView.h"
 #include "TessarinUI/Shared/PlaceTreeChoices.h"
 #include "TessarinUI/Shared/RecordPanel.h"
+#include "TessarinUI/Shared/SettingsForm.h"
+#include "TessarinUI/Sort/TrashOriginalsAsk.h"
 #include "TessarinUI/Window/MenuBar.h"
 #include "TessarinUI/Window/WatchSettingsView.h"
 #include "TestPaths.h"
@@ -36,6 +46,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <functional>
 
@@ -210,6 +221,13 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
         {"archive card", [&] { return new ArchiveCard(model(), theme); }},
         {"account", [&] { return new AccountSection(model(), theme); }},
         {"assessment rows", [&] { return new AssessmentRows(assessed, env); }},
+        {"retract box", [&] { return new RetractBox(model(), {ids[0]}, env, LightboxClose{}); }},
+        {"trash originals question", [&] { return new TrashOriginalsAsk(model(), 1, 1, env); }},
+        {"export explanation",
+         [&] {
+             return new ExportExplanation(QStringLiteral("Formats"), QStringLiteral("TIFF"), std::nullopt,
+                                          theme);
+         }},
     };
     const Theme& light = Theme::light();
     const Theme& dark = Theme::dark();
@@ -241,6 +259,144 @@ TEST_F(KeptWorkWindowParts, TheTextsAViewColoursItselfTakeTheNewThemeOnASwitch) 
     }
     theme = light;
     ThemeSwitch::instance().announce();
+}
+
+namespace {
+
+std::optional<QColor> iconColor(const QAbstractButton* button) {
+    return button ? test::symbolColor(button->icon().pixmap(button->iconSize())) : std::nullopt;
+}
+
+// The ground a style sheet gives.
+std::optional<QColor> styledGround(const QWidget& widget) {
+    static const QRegularExpression ground(QStringLiteral("background:\\s*(#[0-9a-fA-F]{6,8})"));
+    const QRegularExpressionMatch found = ground.match(widget.styleSheet());
+    return found.hasMatch() ? std::optional(QColor(found.captured(1))) : std::nullopt;
+}
+
+} // namespace
+
+// Each symbol, rule and count a view tints itself takes the dark theme's colour on a switch, on the
+// same widget, and the light theme's again on the way back.
+TEST_F(KeptWorkWindowParts, TheSymbolsRulesAndCountsAViewTintsItselfTakeTheNewThemeOnASwitch) {
+    Theme theme = Theme::light();
+    const ViewEnv env{&theme, false};
+    ImportProgress importing(10, ImportProgress::Phase::importing);
+    importing.processed = 3;
+    importing.skipped = 2;
+    importing.current = QStringLiteral("IMG_0042.CR3");
+    importing.currentIsRaw = true;
+    const auto labelled = [](QWidget* view, const QString& text) -> QLabel* {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    };
+    struct Case {
+        const char* part;
+        std::function<QWidget*()> make;
+        // The colour the part shows; none when it is not found.
+        std::function<std::optional<QColor>(QWidget*)> shown;
+        QColor Theme::*role;
+    };
+    const std::vector<Case> cases{
+        {"settings rule", [&] { return settingsRule(theme); },
+         [](QWidget* rule) { return styledGround(*rule); }, &Theme::line},
+        {"shortcut's reset button", [&] { return new ShortcutsView(theme); },
+         [](QWidget* view) {
+             for (auto* button : view->findChildren<QPushButton*>())
+                 if (button->isFlat() && !button->icon().isNull())
+                     return iconColor(button);
+             return std::optional<QColor>();
+         },
+         &Theme::ink},
+        {"canvas opacity close", [&] { return new CanvasOpacityPanel(model(), env, nullptr); },
+         [](QWidget* view) {
+             for (auto* button : view->findChildren<QPushButton*>())
+                 if (!button->icon().isNull())
+                     return iconColor(button);
+             return std::optional<QColor>();
+         },
+         &Theme::stone},
+        {"canvas grey chevron", [&] { return new CanvasStageView(model(), env); },
+         [](QWidget* view) { return iconColor(static_cast<CanvasStageView*>(view)->greyChevron()); },
+         &Theme::stone},
+        {"import duplicates count",
+         [&] {
+             return new ImportProgressCard(
+                 importing, false, [] {}, env);
+         },
+         [&](QWidget* view) {
+             const QLabel* count = labelled(view, QStringLiteral("2 duplicate"));
+             return count ? std::optional(count->palette().color(QPalette::WindowText)) : std::nullopt;
+         },
+         &Theme::muted},
+        {"import raw span",
+         [&] {
+             return new ImportProgressCard(
+                 importing, false, [] {}, env);
+         },
+         [](QWidget* view) -> std::optional<QColor> {
+             static const QRegularExpression span(QStringLiteral("color:(#[0-9a-fA-F]{6})"));
+             for (const QLabel* label : view->findChildren<QLabel*>())
+                 if (const auto found = span.match(label->text()); found.hasMatch())
+                     return QColor(found.captured(1));
+             return std::nullopt;
+         },
+         &Theme::stone},
+        {"calibration chip", [&] { return new EditPanel(model(), ids[0], ObjectDetails{}, env); },
+         [](QWidget* view) -> std::optional<QColor> {
+             const auto* chip = view->findChild<QLabel*>(QStringLiteral("calibrationChip"));
+             return chip ? std::optional(chip->palette().color(QPalette::WindowText)) : std::nullopt;
+         },
+         &Theme::muted},
+    };
+    const Theme& light = Theme::light();
+    const Theme& dark = Theme::dark();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.part);
+        ASSERT_FALSE(test::nearColor(light.*each.role, dark.*each.role))
+            << "the themes differ in this colour";
+        theme = light;
+        ThemeSwitch::instance().announce();
+        const std::unique_ptr<QWidget> view(each.make());
+        test::settle();
+        std::optional<QColor> shown = each.shown(view.get());
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_TRUE(test::nearColor(*shown, light.*each.role)) << shown->name().toStdString();
+        for (const Theme* now : {&dark, &light}) {
+            theme = *now;
+            ThemeSwitch::instance().announce();
+            test::settle();
+            shown = each.shown(view.get());
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_TRUE(test::nearColor(*shown, (*now).*each.role))
+                << shown->name().toStdString() << " for " << ((*now).*each.role).name().toStdString();
+        }
+    }
+    theme = light;
+    ThemeSwitch::instance().announce();
+}
+
+// The Library menu's AI admin symbol is drawn in the ink of the theme switched to, on the same item.
+TEST_F(KeptWorkWindowParts, TheMenusSymbolTakesTheNewThemesInk) {
+    const QPointer<QMenu> library(menuBar()->menu(QStringLiteral("Library")));
+    ASSERT_FALSE(library.isNull());
+    QPointer<QAction> symbolled;
+    for (QAction* item : library->actions())
+        if (!item->icon().isNull())
+            symbolled = item;
+    ASSERT_FALSE(symbolled.isNull());
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        window->setThemeName(QString::fromLatin1(name));
+        test::settle(80);
+        ASSERT_FALSE(symbolled.isNull()) << "the menu was made again";
+        const std::optional<QColor> drawn = test::symbolColor(symbolled->icon().pixmap(16));
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_TRUE(test::nearColor(*drawn, Theme::named(QString::fromLatin1(name)).ink))
+            << drawn->name().toStdString();
+    }
 }
 
 // The lines under the look's sliders are coloured by what they say as well as by the theme: a look

@@ -119,8 +119,12 @@ AIAdminSection::AIAdminSection(AppModel& model, const Theme& theme, QWidget* par
         "many objects is always shown first and made only when you agree; everything can be taken back, here "
         "or with Ctrl+Z. It runs on your own AI account; TESSARIN runs no AI, and nothing is read or changed "
         "unless you ask. The TESSARIN app has to be open."));
-    refreshOnChange(
-        this, [this] { update(); }, admin);
+    // What the pane shows; an archive request is the prompt's, not the pane's.
+    using Field = AIAdminModel::Field;
+    scheduleOnFields(new OncePerTurn(this, [this] { update(); }), admin,
+                     {Field::enabled, Field::listening, Field::notListening, Field::undoable,
+                      Field::lastContact, Field::client, Field::inClaude, Field::awaitingClaude,
+                      Field::handOverFailed});
     // Claude Desktop may have been installed, or the extension added, while the app was in the back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [&admin](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

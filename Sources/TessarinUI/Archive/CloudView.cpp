@@ -142,12 +142,11 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
         if (field == CloudModel::Field::cloudObjects) {
             showListed();
         } else if (field == CloudModel::Field::cloudHere || field == CloudModel::Field::cloudFetching) {
-            dropCards();
-            placeVisible();
+            showFetching();
         }
         refreshSoon_->schedule();
     });
-    layOut(false);
+    layOut();
     refresh();
 }
 
@@ -173,7 +172,7 @@ bool CloudView::eventFilter(QObject* watched, QEvent* event) {
     // viewport shows more rows.
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
         if (columns(scroll_->viewport()->width() - cloudTrailing) != columns_)
-            layOut(false);
+            layOut();
         placeVisible();
     }
     return QWidget::eventFilter(watched, event);
@@ -210,31 +209,26 @@ void CloudView::refresh() {
     placeVisible();
 }
 
-// A further page adds its rows below the others; any other change of the list shows it anew.
 void CloudView::showListed() {
-    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
-    const bool extends =
-        listed.size() >= laidOutIds_.size() &&
-        std::equal(laidOutIds_.begin(), laidOutIds_.end(), listed.begin(),
-                   [](const QString& id, const CloudPage::Item& item) { return id == item.id; });
-    layOut(extends && columns(scroll_->viewport()->width() - cloudTrailing) == columns_);
+    layOut();
     placeVisible();
 }
 
-void CloudView::layOut(bool keepCards) {
-    if (!keepCards)
-        dropCards();
+void CloudView::layOut() {
     const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
     columns_ = columns(scroll_->viewport()->width() - cloudTrailing);
-    laidOutIds_.clear();
+    laidOutKeys_.clear();
     rowTops_.assign(1, 0);
+    // An object listed twice has a card for each place; the first keeps its archive id as its key.
+    std::map<QString, int> seen;
     // A row is as high as its tallest card (one with a size line is taller); the gap above each
     // row but the first belongs to that row.
     for (std::size_t first = 0; first < listed.size(); first += std::size_t(columns_.count)) {
         const std::size_t end = std::min(listed.size(), first + std::size_t(columns_.count));
         bool sized = false;
         for (std::size_t i = first; i < end; ++i) {
-            laidOutIds_.push_back(listed[i].id);
+            const int before = seen[listed[i].id]++;
+            laidOutKeys_.push_back(before ? listed[i].id + '\n' + QString::number(before) : listed[i].id);
             sized = sized || !CloudModel::sizeText(listed[i]).isEmpty();
         }
         rowTops_.push_back(rowTops_.back() + (first ? cloudGap : 0) + cardHeight(sized));
@@ -242,56 +236,54 @@ void CloudView::layOut(bool keepCards) {
     grid_->setFixedHeight(rowTops_.back());
 }
 
+// The cards of the rows in view stand, each kept by its object for as long as it is in view and as
+// wide as a column; the others go.
 void CloudView::placeVisible() {
     const std::size_t rows = rowTops_.size() - 1;
-    if (!scroll_->isVisibleTo(this) || rows == 0) {
-        dropCards();
-        return;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    if (scroll_->isVisibleTo(this) && rows > 0) {
+        const int top = grid_->mapFrom(scroll_->viewport(), QPoint(0, 0)).y();
+        const int bottom = top + scroll_->viewport()->height();
+        // Rows [firstRow, endRow) reach into the viewport.
+        std::size_t firstRow = 0;
+        while (firstRow < rows && rowTops_[firstRow + 1] <= top)
+            ++firstRow;
+        std::size_t endRow = firstRow;
+        while (endRow < rows && rowTops_[endRow] < bottom)
+            ++endRow;
+        first = firstRow * std::size_t(columns_.count);
+        end = std::min(laidOutKeys_.size(), endRow * std::size_t(columns_.count));
     }
-    const int top = grid_->mapFrom(scroll_->viewport(), QPoint(0, 0)).y();
-    const int bottom = top + scroll_->viewport()->height();
-    // Rows [firstRow, endRow) reach into the viewport.
-    const auto rowEnd = [this](std::size_t row) { return rowTops_[row + 1]; };
-    std::size_t firstRow = 0;
-    while (firstRow < rows && rowEnd(firstRow) <= top)
-        ++firstRow;
-    std::size_t endRow = firstRow;
-    while (endRow < rows && rowTops_[endRow] < bottom)
-        ++endRow;
-    const std::size_t count = laidOutIds_.size();
-    const std::size_t first = firstRow * std::size_t(columns_.count);
-    const std::size_t end = std::min(count, endRow * std::size_t(columns_.count));
-
+    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
+    end = std::min(end, listed.size());
+    std::map<QString, std::size_t> inView;
+    for (std::size_t i = first; i < end; ++i)
+        inView[laidOutKeys_[i]] = i;
     for (auto it = cards_.begin(); it != cards_.end();) {
-        if (it->first < first || it->first >= end) {
-            delete it->second;
+        const auto place = inView.find(it->first);
+        if (place == inView.end() || !(it->second.item == listed[place->second]) ||
+            it->second.widget->width() != columns_.width) {
+            delete it->second.widget;
             it = cards_.erase(it);
         } else {
             ++it;
         }
     }
-    const std::vector<CloudPage::Item>& listed = model_.part<CloudModel>().cloudObjects();
     const int available = scroll_->viewport()->width() - cloudTrailing;
     const int used = columns_.count * columns_.width + (columns_.count - 1) * cloudGap;
     const int left = std::max(0, (available - used) / 2);
-    for (std::size_t i = first; i < end && i < listed.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const std::size_t row = i / std::size_t(columns_.count);
         const int rowTop = rowTops_[row] + (row ? cloudGap : 0);
-        QWidget*& made = cards_[i];
-        if (!made) {
-            made = card(listed[i]);
-            made->show();
+        Card& made = cards_[laidOutKeys_[i]];
+        if (!made.widget) {
+            made = {listed[i], card(listed[i])};
+            made.widget->show();
         }
-        made->setGeometry(left + int(i % std::size_t(columns_.count)) * (columns_.width + cloudGap), rowTop,
-                          columns_.width, rowTops_[row + 1] - rowTop);
+        made.widget->setGeometry(left + int(i % std::size_t(columns_.count)) * (columns_.width + cloudGap),
+                                 rowTop, columns_.width, rowTops_[row + 1] - rowTop);
     }
-}
-
-void CloudView::dropCards() {
-    for (const auto& [index, made] : cards_)
-        delete made;
-    cards_.clear();
-    waitingThumbs_.clear();
 }
 
 // Measured on a card made for the purpose, so the rows match the cards later made in them.
@@ -311,7 +303,6 @@ int CloudView::cardHeight(bool sized) {
 }
 
 QWidget* CloudView::card(const CloudPage::Item& item) {
-    CloudModel& cloud = model_.part<CloudModel>();
     const int cardWidth = columns_.width;
     auto* card = new QWidget(grid_);
     card->setFixedWidth(cardWidth);
@@ -342,7 +333,10 @@ QWidget* CloudView::card(const CloudPage::Item& item) {
             fetchThumb(address);
         }
     } else {
-        picture->setPixmap(Symbols::pixmap(QStringLiteral("photo"), 28, theme_.stone, devicePixelRatioF()));
+        restyle(picture, [this, picture] {
+            picture->setPixmap(
+                Symbols::pixmap(QStringLiteral("photo"), 28, theme_.stone, devicePixelRatioF()));
+        });
     }
     column->addWidget(picture);
 
@@ -353,22 +347,36 @@ QWidget* CloudView::card(const CloudPage::Item& item) {
     if (const QString size = CloudModel::sizeText(item); !size.isEmpty())
         column->addWidget(cloudText(size, 10, QFont::Normal, theme_.stone, card));
 
-    SheetButton* button = nullptr;
-    if (const auto here = cloud.cloudHere().find(item.id); here != cloud.cloudHere().end()) {
-        const qint64 local = here->second;
-        button = new SheetButton(
-            QStringLiteral("Open"), false, theme_,
-            [this, local] { model_.part<CloudModel>().openFetched(local); }, card);
-    } else {
-        const bool fetchingThis = cloud.cloudFetching() == item.id;
-        button = new SheetButton(
-            fetchingThis ? QStringLiteral("Bringing down…") : QStringLiteral("Bring down"), false, theme_,
-            [this, item] { model_.part<CloudModel>().bringDown(item); }, card);
-        button->setEnabled(!cloud.cloudFetching());
-    }
+    // Opens the copy the library holds, else brings the object down: whichever it is when clicked.
+    auto* button = new SheetButton(
+        QString(), false, theme_,
+        [this, item] {
+            CloudModel& cloud = model_.part<CloudModel>();
+            if (const auto here = cloud.cloudHere().find(item.id); here != cloud.cloudHere().end())
+                cloud.openFetched(here->second);
+            else
+                cloud.bringDown(item);
+        },
+        card);
+    button->setObjectName(QStringLiteral("fetch"));
+    showFetching(button, item);
     column->addWidget(button, 0, Qt::AlignLeft);
     column->addStretch(1);
     return card;
+}
+
+void CloudView::showFetching() {
+    for (const auto& [key, made] : cards_)
+        showFetching(made.widget->findChild<SheetButton*>(QStringLiteral("fetch")), made.item);
+}
+
+void CloudView::showFetching(SheetButton* button, const CloudPage::Item& item) {
+    const CloudModel& cloud = model_.part<CloudModel>();
+    const bool here = cloud.cloudHere().count(item.id) > 0;
+    button->setText(here                               ? QStringLiteral("Open")
+                    : cloud.cloudFetching() == item.id ? QStringLiteral("Bringing down…")
+                                                       : QStringLiteral("Bring down"));
+    button->setEnabled(here || !cloud.cloudFetching());
 }
 
 void CloudView::showThumb(QLabel* frame, const QPixmap& picture) {

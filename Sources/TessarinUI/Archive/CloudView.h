@@ -52,13 +52,15 @@ protected:
 
 private:
     void refresh();
-    // Works out the rows of the listed objects; `keepCards` when the cards made stay valid.
-    void layOut(bool keepCards);
-    // Makes the cards of the rows in view and drops the others.
+    // Works out the rows of the listed objects.
+    void layOut();
+    // Makes the cards of the rows in view that are not there yet and lets the others go.
     void placeVisible();
-    void dropCards();
     void showListed();
     QWidget* card(const CloudPage::Item& item);
+    // Sets the button of each card shown to open the copy held here or to bring the object down.
+    void showFetching();
+    void showFetching(SheetButton* button, const CloudPage::Item& item);
     // The height of a card with and without its size line.
     int cardHeight(bool sized);
     void load();
@@ -85,10 +87,14 @@ private:
     Columns columns_;
     // The top of each row in the grid, and the grid's height last.
     std::vector<int> rowTops_;
-    // The archive ids of the laid out objects, in order.
-    std::vector<QString> laidOutIds_;
-    // The cards made, by their place in the list.
-    std::map<std::size_t, QWidget*> cards_;
+    // The keys of the laid out objects' cards, in order: the archive id, made unique.
+    std::vector<QString> laidOutKeys_;
+    // A card made, and the object it shows.
+    struct Card {
+        CloudPage::Item item;
+        QWidget* widget = nullptr;
+    };
+    std::map<QString, Card> cards_;
     std::optional<int> cardHeights_[2];
     SheetButton* more_ = nullptr;
     QWidget* empty_ = nullptr;

@@ -1,5 +1,6 @@
 #include "TessarinUI/Archive/RetractBox.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Theme.h"
@@ -26,14 +27,12 @@ RetractBox::RetractBox(AppModel& model, std::vector<qint64> ids, const ViewEnv& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
-    auto line = [&](const QString& text, int size, QFont::Weight weight, const QColor& color) {
-        auto* label = new QLabel(text, this);
-        label->setFont(Fonts::system(size, weight));
+    auto line = [&](const QString& text, int size, QFont::Weight weight, QColor Theme::*color) {
+        QLabel* label = styledLabel(text, Fonts::system(size, weight), theme, color);
         label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
         column->addWidget(label);
     };
-    line(question(ids.size()), 15, QFont::DemiBold, theme.ink);
+    line(question(ids.size()), 15, QFont::DemiBold, &Theme::ink);
     line(one ? QStringLiteral("The record goes back to being a draft — gone from the archive, its API, the "
                               "sitemap and any embed — and the published pictures are deleted, so links to "
                               "them stop working. The record, its history and its identifier are kept.")
@@ -41,16 +40,16 @@ RetractBox::RetractBox(AppModel& model, std::vector<qint64> ids, const ViewEnv& 
                               "sitemap and any embed — and the published pictures are deleted, so links to "
                               "them stop working. The records, their histories and their identifiers are "
                               "kept."),
-         12, QFont::Normal, theme.ink);
+         12, QFont::Normal, &Theme::ink);
     line(one ? QStringLiteral("Publishing it again means pushing it from here afresh: the archive keeps the "
                               "master but no longer has the pictures it served.")
              : QStringLiteral("Publishing them again means pushing them from here afresh: the archive keeps "
                               "the masters but no longer has the pictures it served."),
-         12, QFont::Medium, theme.ink);
+         12, QFont::Medium, &Theme::ink);
     line(
         QStringLiteral("Copies already downloaded are beyond anyone's reach, ours included, and the seals on "
                        "them stay valid — a seal says what was true when it was made."),
-        11, QFont::Normal, theme.stone);
+        11, QFont::Normal, &Theme::stone);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

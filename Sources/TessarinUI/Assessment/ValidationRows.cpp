@@ -176,10 +176,7 @@ ValidationRows::ValidationRows(AppModel& model, qint64 id, std::optional<ExportT
     // The file checks, without the resolution check: the assessment speaks of resolution.
     column->addWidget(validationHeader(QStringLiteral("THE FILE"), theme, body_));
     checks_ = std::make_unique<KeyedRows>(rowBox(column));
-    carriedHeader_ =
-        validationHeader(QStringLiteral("WHAT THE FILE CARRIES\u2009— ") +
-                             (target_ ? QStringLiteral("AS WRITTEN") : QStringLiteral("THE ORIGINAL")),
-                         theme, body_);
+    carriedHeader_ = validationHeader(carriedHeader(target_), theme, body_);
     column->addWidget(carriedHeader_);
     carried_ = std::make_unique<KeyedRows>(rowBox(column));
     standardsHeader_ = validationHeader(standardsHeader(target_), theme, body_);
@@ -227,6 +224,23 @@ void ValidationRows::readFacts() {
         [library = model_.sharedLibrary(), &defaults = model_.defaults(), id = id_, target = target_,
          flatOriginals] { return readValidationFacts(library, defaults, id, target, flatOriginals); },
         take);
+}
+
+void ValidationRows::showFor(qint64 id, std::optional<ExportTarget> target) {
+    if (id == id_ && target == target_)
+        return;
+    id_ = id;
+    target_ = target;
+    carriedHeader_->setText(carriedHeader(target_));
+    standardsHeader_->setText(standardsHeader(target_));
+    // No light of the object shown before stands for this one while its facts are read.
+    body_->setVisible(env_.isSnapshot);
+    readFacts();
+}
+
+QString ValidationRows::carriedHeader(std::optional<ExportTarget> target) {
+    return QStringLiteral("WHAT THE FILE CARRIES\u2009— ") +
+           (target ? QStringLiteral("AS WRITTEN") : QStringLiteral("THE ORIGINAL"));
 }
 
 bool ValidationRows::isReading() const {

@@ -35,6 +35,9 @@ public:
 
     // The header over the standards grades for a target (none: the original).
     static QString standardsHeader(std::optional<ExportTarget> target);
+    // Points the rows at another object or target in place; they show again once its facts are read.
+    void showFor(qint64 id, std::optional<ExportTarget> target);
+    qint64 objectId() const { return id_; }
 
     std::optional<CheckResult::Key> openCheck() const { return open_; }
     std::optional<Standards::Standard> openStandard() const { return openStandard_; }
@@ -48,6 +51,7 @@ public:
     bool isReading() const;
 
 private:
+    static QString carriedHeader(std::optional<ExportTarget> target);
     void readFacts();
     void refresh();
 

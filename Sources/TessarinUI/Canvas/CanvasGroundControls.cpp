@@ -48,7 +48,10 @@ CanvasOpacityPanel::CanvasOpacityPanel(AppModel& model, const ViewEnv& env, QWid
     auto* close = new QPushButton(this);
     close->setFlat(true);
     close->setFixedSize(18, 18);
-    close->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 9, theme.stone, devicePixelRatioF())));
+    restyle(close, [close, &theme] {
+        close->setIcon(
+            QIcon(Symbols::pixmap(QStringLiteral("xmark"), 9, theme.stone, close->devicePixelRatioF())));
+    });
     Tooltip::attach(close, QStringLiteral("Close"), env.isSnapshot);
     connect(close, &QPushButton::clicked, this,
             [this] { model_.part<CanvasModel>().setBackgroundOpacityAt(std::nullopt); });

@@ -102,6 +102,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
             greyChevron_->mapToGlobal(QPoint(-greySettings_->width() / 2, greyChevron_->height() + 4)));
         greySettings_->show();
     });
+    restyle(greyChevron_, [this] { showGreyChevron(); });
     grey->addWidget(greyChevron_);
     row->addLayout(grey);
     row->addWidget(addToggle("labels", "tag", "Filename and real size under each object",
@@ -228,6 +229,13 @@ void CanvasStageView::focusStage() {
     stage_->setFocus(Qt::OtherFocusReason);
 }
 
+void CanvasStageView::showGreyChevron() {
+    const bool grey = model_.part<CanvasModel>().state().grey;
+    greyChevron_->setIcon(
+        QIcon(Symbols::pixmap(QStringLiteral("chevron.down"), 7,
+                              grey ? env_.colors().accent : env_.colors().stone, devicePixelRatioF())));
+}
+
 void CanvasStageView::refresh() {
     const CanvasState& state = model_.part<CanvasModel>().state();
     const QString name = CanvasModel::displayName(state.name);
@@ -255,9 +263,7 @@ void CanvasStageView::refresh() {
                     state.background ? QStringLiteral("Background image")
                                      : QStringLiteral("Lay an image of your own under the canvas"),
                     env_.isSnapshot);
-    greyChevron_->setIcon(
-        QIcon(Symbols::pixmap(QStringLiteral("chevron.down"), 7,
-                              state.grey ? env_.colors().accent : env_.colors().stone, devicePixelRatioF())));
+    showGreyChevron();
     if (greySettings_)
         greySettings_->refresh();
     control("pdf")->setEnabled(!state.pieces.empty());

@@ -32,6 +32,7 @@ public:
     QMenu* backgroundMenu();
     QLabel* summary() const { return skipped_; }
     QLabel* title() const { return name_; }
+    QPushButton* greyChevron() const { return greyChevron_; }
     // The question shown while the canvas's notes wait to be deleted.
     QMessageBox* clearQuestion() const { return clearQuestion_; }
 
@@ -41,6 +42,8 @@ protected:
 private:
     void refresh();
     void askAboutClearingNotes();
+    // The chevron beside the grey switch, in the accent while the ground is grey.
+    void showGreyChevron();
     IconToggle* addToggle(const QString& name, const QString& symbol, const QString& help,
                           std::function<void()> action);
 

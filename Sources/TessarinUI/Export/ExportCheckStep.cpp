@@ -424,15 +424,14 @@ void ExportCheckStep::showChecks() {
     pictureHeader_->setOpen(open);
     pictureContent_->setVisible(open);
     pickHint_->setVisible(!one);
-    const std::pair<qint64, ExportTarget> wanted{*shown, choices.exportTarget};
-    // The rows read the original and the record as they are made: only while they are shown, and
-    // made again only for another picture or target.
-    if (open && (validationFor_ != wanted || !validation_)) {
-        delete validation_;
+    // The rows read the original and the record: made when first shown, then pointed at another
+    // picture or target in place.
+    if (open && !validation_) {
         validation_ =
             new ValidationRows(view_.model(), *shown, choices.exportTarget, view_.env(), pictureContent_);
         pictureContent_->layout()->addWidget(validation_);
-        validationFor_ = wanted;
+    } else if (open) {
+        validation_->showFor(*shown, choices.exportTarget);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "TessarinUI/Assessment/ValidationRows.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -73,8 +72,7 @@ private:
     ExportCheckDisclosure* pictureHeader_ = nullptr;
     QWidget* pictureContent_ = nullptr;
     QLabel* pickHint_ = nullptr;
-    QPointer<ValidationRows> validation_;
-    std::optional<std::pair<qint64, ExportTarget>> validationFor_;
+    ValidationRows* validation_ = nullptr;
 };
 
 } // namespace tessarin

@@ -19,7 +19,10 @@ ExportExplanation::ExportExplanation(const QString& title, const QString& text,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
-    title_ = coloredLabel(title, Fonts::system(12, QFont::DemiBold), color.value_or(theme.ink), this);
+    // A title of its own colour keeps it; one in ink follows a theme switch.
+    const QFont titleFont = Fonts::system(12, QFont::DemiBold);
+    title_ = color ? coloredLabel(title, titleFont, *color, this)
+                   : coloredLabel(title, titleFont, theme, &Theme::ink, this);
     title_->setWordWrap(true);
     text_ = coloredLabel(text, Fonts::system(12), theme, &Theme::ink, this);
     text_->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +110,7 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
     every.failed = 1;
     for (size_t i = 0; i < counts(every, theme_).size(); ++i) {
         countLabels_.push_back(
-            coloredLabel(QString(), Fonts::system(11, QFont::Medium), theme_, &Theme::ink, counts_));
+            coloredLabel(QString(), Fonts::system(11, QFont::Medium), theme_.ink, counts_));
         row->addWidget(countLabels_.back());
     }
     row->addStretch(1);
@@ -124,10 +125,21 @@ ImportProgressCard::ImportProgressCard(const ImportProgress& progress, bool stop
     connect(stop_, &QPushButton::clicked, this, [cancel = std::move(cancel)] { cancel(); });
     footer->addWidget(stop_);
     stack->addLayout(footer);
-    setProgress(progress, stopping);
+    progress_ = progress;
+    stopping_ = stopping;
+    // The counts and the raw file's span take their colours as they are set: a switch sets them again.
+    restyle(this, [this] { showProgress(); });
 }
 
 void ImportProgressCard::setProgress(const ImportProgress& progress, bool stopping) {
+    progress_ = progress;
+    stopping_ = stopping;
+    showProgress();
+}
+
+void ImportProgressCard::showProgress() {
+    const ImportProgress& progress = progress_;
+    const bool stopping = stopping_;
     const bool scanning = progress.phase == ImportProgress::Phase::scanning;
     title_->setText(scanning ? QString::fromUtf8("Scanning folder…") : QStringLiteral("Importing photos"));
     const auto percent = percentText(progress);

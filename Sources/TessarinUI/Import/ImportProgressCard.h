@@ -30,7 +30,12 @@ public:
     SheetButton* stopButton() const { return stop_; }
 
 private:
+    // Shows the progress last set, in the theme's colours of now.
+    void showProgress();
+
     const Theme& theme_;
+    ImportProgress progress_;
+    bool stopping_ = false;
     QLabel* title_;
     QLabel* percent_;
     ImportProgressBar* bar_;

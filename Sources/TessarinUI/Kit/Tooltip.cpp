@@ -74,10 +74,16 @@ void roundedShadow(QPainter& painter, const QRectF& plate, qreal radius, int blu
 
 } // namespace
 
-TooltipPlate::TooltipPlate(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
-    textWidth_ = QFontMetrics(Fonts::system(12)).horizontalAdvance(text_);
+TooltipPlate::TooltipPlate(const QString& text, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setText(text);
+}
+
+void TooltipPlate::setText(const QString& text) {
+    text_ = text;
+    textWidth_ = QFontMetrics(Fonts::system(12)).horizontalAdvance(text_);
     resize(sizeHint());
+    update();
 }
 
 QRect TooltipPlate::textRect() const {
@@ -236,7 +242,7 @@ void TooltipWindow::show() {
         hide();
         return;
     }
-    // One panel serves every tooltip and is made once; a show only puts a new plate into it.
+    // One panel and one plate serve every tooltip, made once; a show only sets the plate's text.
     if (!panel_) {
         translucent_ = Compositing::active();
         panel_ = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
@@ -247,9 +253,12 @@ void TooltipWindow::show() {
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
         panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    delete plate_;
-    plate_ = new TooltipPlate(hovered_.back().second, panel_.get());
-    plate_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (plate_) {
+        plate_->setText(hovered_.back().second);
+    } else {
+        plate_ = new TooltipPlate(hovered_.back().second, panel_.get());
+        plate_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     const QSize size = plate_->sizeHint();
     const QPoint pointer = QCursor::pos();
     std::optional<QRect> visible;

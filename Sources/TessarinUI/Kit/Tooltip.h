@@ -30,6 +30,7 @@ public:
     // The plate alone, without the shadow margin.
     QSize plateSize() const;
     const QString& text() const { return text_; }
+    void setText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -2,6 +2,7 @@
 
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 
 #include <QAbstractButton>
@@ -48,8 +49,11 @@ LabelPicker::LabelPicker(const Theme& theme, Pick onPick, QWidget* parent)
     setObjectName(QStringLiteral("labelPicker"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#labelPicker { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                      .arg(theme.plate.name(), theme.line.name()));
+    restyle(this, [this, &theme] {
+        setStyleSheet(
+            QStringLiteral("#labelPicker { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                .arg(theme.plate.name(), theme.line.name()));
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(6);

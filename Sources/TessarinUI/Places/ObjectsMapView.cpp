@@ -156,13 +156,17 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
                 return;
             }
     });
-    refreshOnChange(
+    // The places follow the collection and the grid's filters; a selection or a scroll of the grid
+    // leaves the map as it stands.
+    OncePerTurn* shown = refreshOnChange(
         this,
         [this] {
             read();
             refreshHeader();
         },
-        model.part<MapState>(), model.part<SortModel>());
+        model.part<MapState>());
+    scheduleOnFields(shown, model.part<SortModel>(),
+                     {SortModel::Field::query, SortModel::Field::filtersOpen});
     read();
 }
 

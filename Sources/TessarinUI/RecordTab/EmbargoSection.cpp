@@ -133,9 +133,9 @@ void EmbargoSection::showFacts(const RecordFacts& facts) {
 void EmbargoSection::showUntil(const std::optional<QString>& until) {
     box_->setChecked(until.has_value());
     row_->setVisible(until.has_value());
-    if (until && !rowShown_)
+    // The stored day shows whoever wrote it, but never under the user's hands while they type one.
+    if (until && !dayField_->hasFocus() && dayField_->text() != *until)
         dayField_->setText(*until);
-    rowShown_ = until.has_value();
     if (until)
         remark_->setText(*until < DayDates::today() ? QString::fromUtf8("— ended")
                                                     : QString::fromUtf8("— not published before then"));

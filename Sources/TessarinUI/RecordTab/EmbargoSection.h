@@ -50,7 +50,6 @@ private:
     QLineEdit* dayField_;
     QLabel* remark_;
     QLabel* problemLine_;
-    bool rowShown_ = false;
 };
 
 } // namespace tessarin

@@ -90,7 +90,9 @@ ShortcutsView::ShortcutsView(const Theme& theme, QWidget* parent) : QWidget(pare
             combo->setMinimumWidth(90);
             auto* reset = new QPushButton(controls);
             reset->setFlat(true);
-            reset->setIcon(Symbols::pixmap(QStringLiteral("arrow.counterclockwise"), 14, theme.ink));
+            restyle(reset, [reset, &theme] {
+                reset->setIcon(Symbols::pixmap(QStringLiteral("arrow.counterclockwise"), 14, theme.ink));
+            });
             Tooltip::attach(reset, QStringLiteral("Back to ") + label(standardKeys(action)));
             line->addWidget(combo);
             line->addWidget(reset);

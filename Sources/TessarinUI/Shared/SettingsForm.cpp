@@ -89,7 +89,9 @@ QFrame* settingsRule(const Theme& theme, QWidget* parent) {
     auto* rule = new QFrame(parent);
     rule->setObjectName(QStringLiteral("rule"));
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme.line.name(QColor::HexArgb)));
+    restyle(rule, [rule, &theme] {
+        rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme.line.name(QColor::HexArgb)));
+    });
     return rule;
 }
 

@@ -1,5 +1,6 @@
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 
+#include "TessarinUI/Kit/ColoredLabel.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
@@ -23,16 +24,14 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int objects, int files, co
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    auto line = [&](const QString& text, int size, QFont::Weight weight, const QColor& color) {
-        auto* label = new QLabel(text, this);
-        label->setFont(Fonts::system(size, weight));
+    auto line = [&](const QString& text, int size, QFont::Weight weight, QColor Theme::*color) {
+        QLabel* label = styledLabel(text, Fonts::system(size, weight), theme, color);
         label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
         column->addWidget(label);
     };
-    line(title(files), 15, QFont::DemiBold, theme.ink);
-    line(removed(objects), 12, QFont::Normal, theme.ink);
-    line(untouched(files), 12, QFont::Normal, theme.muted);
+    line(title(files), 15, QFont::DemiBold, &Theme::ink);
+    line(removed(objects), 12, QFont::Normal, &Theme::ink);
+    line(untouched(files), 12, QFont::Normal, &Theme::muted);
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->setSpacing(8);

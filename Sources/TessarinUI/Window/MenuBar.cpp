@@ -4,6 +4,7 @@
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/TextFocus.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Menus/TreatAsAnglesSheet.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
@@ -334,9 +335,13 @@ void MenuBar::buildLibrary() {
             if (actions_.openSettings)
                 actions_.openSettings();
         });
-        // Only the AI admin item carries its pane's symbol.
+        // Only the AI admin item carries its pane's symbol, in the application's text colour: a theme
+        // switch has set that by the time it is announced, the menu's own palette follows later.
         if (pane == SettingsPane::aiAdmin)
-            item->setIcon(Symbols::pixmap(symbol(pane), 16, palette().color(QPalette::WindowText)));
+            restyle(library, [item, pane] {
+                item->setIcon(
+                    Symbols::pixmap(symbol(pane), 16, QApplication::palette().color(QPalette::WindowText)));
+            });
     }
 }
 
