@@ -69,10 +69,7 @@ TEST_F(AnglesSheetTest, TheHeroLeadsInGreenAndOnlyTheOtherViewsCanBeTakenOut) {
         EXPECT_EQ(sheet.removeChip(id) != nullptr, id != front);
         EXPECT_NE(sheet.editChip(id), nullptr) << "every view opens in Edit";
     }
-    EXPECT_FALSE(sheet.thumb(angle)->hasPicture()) << "the sheet waited for the pictures' decode";
-    EXPECT_TRUE(test::waitUntil([&] {
-        return sheet.thumb(front)->hasPicture() && sheet.thumb(angle)->hasPicture();
-    })) << "the pictures show once decoded";
+    EXPECT_TRUE(sheet.thumb(angle)->hasPicture());
     EXPECT_FALSE(sheet.thumb(back)->hasPicture()) << "a missing thumbnail shows the photo symbol";
     EXPECT_EQ(Tooltip::textOf(sheet.thumb(front)), "bowl-front.jpg — the picture that stands for the object");
     EXPECT_EQ(Tooltip::textOf(sheet.thumb(back)), "bowl-back.jpg — click to make it stand for the object");
@@ -145,8 +142,7 @@ TEST_F(AnglesSheetTest, ANewHeroAndANewPictureAreSetInTheSameSquares) {
     EXPECT_EQ(sheet.thumb(angle), angleThumb.data());
     EXPECT_EQ(sheet.thumb(back), backThumb.data()) << "no square is made again";
     EXPECT_FALSE(frontThumb->isMarked());
-    EXPECT_TRUE(test::waitUntil([&] { return backThumb && backThumb->hasPicture(); }))
-        << "the new picture shows in the view's square";
+    EXPECT_TRUE(backThumb->hasPicture()) << "the new picture shows in the view's square";
     EXPECT_EQ(sheet.removeChip(angle), nullptr) << "the hero cannot be taken out";
     EXPECT_NE(sheet.removeChip(front), nullptr) << "the former hero can";
     EXPECT_EQ(Tooltip::textOf(angleThumb), "bowl-angle.jpg — the picture that stands for the object");

@@ -15,7 +15,6 @@
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/GroupTile.h"
 #include "TestPaths.h"
-#include "WindowTestSupport.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -221,7 +220,7 @@ TEST_F(FragmentGroupTest, TheSheetShowsThePiecesAndHandsTheLeadOver) {
         ASSERT_NE(sheet.piece(id), nullptr);
         EXPECT_EQ(sheet.piece(id)->isMarked(), id == pieces[0]) << "only the leading piece is green";
         EXPECT_NE(sheet.takeOutChip(id), nullptr) << "every piece can be taken out";
-        EXPECT_TRUE(test::waitUntil([&] { return sheet.piece(id)->hasPicture(); })) << "its picture shows";
+        EXPECT_TRUE(sheet.piece(id)->hasPicture());
     }
     EXPECT_EQ(Tooltip::textOf(sheet.piece(pieces[0])), "bowl-1.jpg — leads the group");
     EXPECT_EQ(Tooltip::textOf(sheet.piece(pieces[1])), "bowl-2.jpg — click to make it lead the group");

@@ -10,7 +10,6 @@
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortState.h"
-#include "TessarinUI/Shared/ArrivingPicture.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -95,16 +94,21 @@ protected:
 // A catalogued photograph: its thumbnail on white; a click opens it in Edit.
 class ThumbnailTile : public QAbstractButton {
 public:
-    ThumbnailTile(const Theme& theme, bool isSnapshot, QWidget* parent)
-        : QAbstractButton(parent), theme_(theme), isSnapshot_(isSnapshot) {
+    ThumbnailTile(const Theme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
         setFixedSize(tileSide, tileSide);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
     }
-    // Shows the card's thumbnail once it is decoded, read again only when the card names another
-    // picture; kept at twice the tile's size, so it stays sharp on a dense screen.
+    // Shows the card's thumbnail, read again only when the card names another picture.
     void setPicture(const AppModel& model, const ObjectCard& card) {
-        picture_.setPicture(picture(model, card.thumbPath), tileSide, 2, isSnapshot_);
+        if (shownPath_ == card.thumbPath)
+            return;
+        picture_ = thumbnail(model, card);
+        if (!picture_.isNull())
+            picture_ =
+                picture_.scaled(QSize(tileSide, tileSide) * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shownPath_ = card.thumbPath;
+        update();
     }
     bool isNewest() const { return newest_; }
     void setNewest(bool newest) {
@@ -122,12 +126,12 @@ protected:
         const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = tileShape(area);
         painter.fillPath(shape, Qt::white);
-        if (!image_.isNull()) {
-            const QSizeF fitted = QSizeF(image_.size()).scaled(area.size(), Qt::KeepAspectRatio);
+        if (!picture_.isNull()) {
+            const QSizeF fitted = QSizeF(picture_.size()).scaled(area.size(), Qt::KeepAspectRatio);
             painter.save();
             painter.setClipPath(shape);
             painter.drawImage(
-                QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image_);
+                QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture_);
             painter.restore();
         }
         const int width = newest_ ? 2 : 1;
@@ -138,14 +142,10 @@ protected:
     }
 
 private:
-    QImage image_;
-    ArrivingPicture picture_{[this](const QImage& image) {
-        image_ = image;
-        update();
-    }};
+    QImage picture_;
+    std::optional<QString> shownPath_;
     bool newest_ = false;
     const Theme& theme_;
-    bool isSnapshot_;
 };
 
 } // namespace
@@ -262,7 +262,7 @@ void CaptureStrip::refresh() {
         };
         tiles.push_back({QString::number(card.id), true,
                          [this, card, set, &theme] {
-                             auto* tile = new ThumbnailTile(theme, env_.isSnapshot, this);
+                             auto* tile = new ThumbnailTile(theme, this);
                              tile->setObjectName(QStringLiteral("card-") + QString::number(card.id));
                              Tooltip::attach(tile, QString(), env_.isSnapshot);
                              connect(tile, &QAbstractButton::clicked, this,

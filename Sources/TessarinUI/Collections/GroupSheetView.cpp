@@ -14,7 +14,6 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Shared/ArrivingPicture.h"
 #include "TessarinUI/Shared/KeyedRows.h"
 
 #include <QGridLayout>
@@ -46,8 +45,8 @@ public:
     GroupPieceCell(AppModel& model, const PieceValues& values, const ViewEnv& env, QWidget* parent)
         : QWidget(parent), model_(model), env_(env), values_(values) {
         setFixedSize(LightboxThumb::side, LightboxThumb::side);
-        thumb_ = new LightboxThumb(QImage(), values.leads, env.colors(), false, this);
-        showPicture(values.member);
+        thumb_ = new LightboxThumb(thumbnail(model, values.member.thumbPath), values.leads, env.colors(),
+                                   false, this);
         connect(thumb_, &QAbstractButton::clicked, this,
                 [this] { FragmentGroupActions::setGroupLead(model_, values_.member.id); });
         chip_ = new LightboxChip(QStringLiteral("xmark"), QString(), env.isSnapshot, env.colors(), this);
@@ -62,7 +61,8 @@ public:
     // The picture and the lead's green are set on the one square, so focus and hover stay on it.
     void set(const PieceValues& values) {
         const FragmentMember& member = values.member;
-        showPicture(member);
+        if (member.thumbPath != values_.member.thumbPath)
+            thumb_->setImage(thumbnail(model_, member.thumbPath));
         thumb_->setMarked(values.leads);
         values_ = values;
         thumb_->setObjectName(QStringLiteral("piece-%1").arg(member.id));
@@ -77,17 +77,11 @@ public:
     }
 
 private:
-    void showPicture(const FragmentMember& member) {
-        picture_.setPicture(picture(model_, member.thumbPath), LightboxThumb::side, devicePixelRatioF(),
-                            env_.isSnapshot);
-    }
-
     AppModel& model_;
     ViewEnv env_;
     PieceValues values_;
     LightboxThumb* thumb_;
     LightboxChip* chip_;
-    ArrivingPicture picture_{[this](const QImage& image) { thumb_->setImage(image); }};
 };
 
 struct GroupModeRow {

@@ -8,7 +8,6 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Shared/ArrivingPicture.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 
 #include <QHBoxLayout>
@@ -24,9 +23,6 @@ namespace {
 const QString base =
     QStringLiteral("Appearance only, and measured against this collection — it says two photographs look "
                    "alike, never that two objects are the same type.");
-
-// The reference object's picture, fitted in its square.
-constexpr int referenceSide = 28;
 
 } // namespace
 
@@ -45,12 +41,6 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
         thumb_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px").arg(theme.sunken.name()));
     });
     row->addWidget(thumb_);
-    reference_ = std::make_unique<ArrivingPicture>([this](const QImage& image) {
-        thumb_->setPixmap(
-            image.isNull() ? QPixmap()
-                           : QPixmap::fromImage(image.scaled(referenceSide, referenceSide,
-                                                             Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    });
     heading_ = new QLabel(this);
     heading_->setFont(Fonts::system(12));
     heading_->setTextFormat(Qt::RichText);
@@ -96,8 +86,6 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
         this, [this] { refresh(); }, model_.part<SortModel>());
     refresh();
 }
-
-SimilarBar::~SimilarBar() = default;
 
 std::pair<int, int> SimilarBar::hidden(const SimilarState& similar, int tightness) {
     int count = 0;
@@ -170,14 +158,17 @@ void SimilarBar::refresh() {
     heading_->setText(heading());
     caveat_->setText(caveat());
     tightness_->setSelection(int(sort.sortView().tightness));
-    std::optional<QString> stored;
+    QPixmap picture;
     if (const auto& similar = sort.sortView().similar)
         for (const ObjectCard& card : sort.grid().cards)
             if (card.id == similar->reference) {
-                stored = card.thumbPath;
+                const QImage image = thumbnail(model_, card);
+                if (!image.isNull())
+                    picture = QPixmap::fromImage(
+                        image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
                 break;
             }
-    reference_->setPicture(picture(model_, stored), referenceSide, 1, env_.isSnapshot);
+    thumb_->setPixmap(picture);
 }
 
 void SimilarBar::paintEvent(QPaintEvent*) {

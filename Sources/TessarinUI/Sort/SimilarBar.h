@@ -3,7 +3,6 @@
 #include "TessarinUI/Kit/ViewEnv.h"
 
 #include <QWidget>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -12,7 +11,6 @@ class QLabel;
 namespace tessarin {
 
 class AppModel;
-class ArrivingPicture;
 class Segmented;
 class SheetButton;
 struct SimilarState;
@@ -22,7 +20,6 @@ struct SimilarState;
 class SimilarBar : public QWidget {
 public:
     SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
-    ~SimilarBar() override;
 
     // (hidden, total): the scored objects the tightness leaves out, of all scored.
     static std::pair<int, int> hidden(const SimilarState& similar, int tightness);
@@ -44,8 +41,6 @@ private:
     AppModel& model_;
     ViewEnv env_;
     QLabel* thumb_;
-    // The reference object's picture, decoded off the window's thread.
-    std::unique_ptr<ArrivingPicture> reference_;
     QLabel* heading_;
     Segmented* tightness_;
     QLabel* describing_;

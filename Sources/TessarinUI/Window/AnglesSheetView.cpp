@@ -12,7 +12,6 @@
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
-#include "TessarinUI/Shared/ArrivingPicture.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,7 +48,7 @@ QString removeHelp(const AngleView& view) {
 class AnglesSheetCell : public QWidget {
 public:
     AnglesSheetCell(AppModel& model, const ViewEnv& env, const AngleView& view, bool hero, QWidget* parent)
-        : QWidget(parent), model_(model), view_(view), hero_(hero), isSnapshot_(env.isSnapshot) {
+        : QWidget(parent), model_(model), view_(view), hero_(hero) {
         const Theme& theme = env.colors();
         SortModel* sort = &model.part<SortModel>();
         const qint64 id = view.id;
@@ -58,7 +57,7 @@ public:
         column->setSpacing(4);
         auto* square = new QWidget(this);
         square->setFixedSize(LightboxThumb::side, LightboxThumb::side);
-        thumb_ = new LightboxThumb(QImage(), hero, theme, true, square);
+        thumb_ = new LightboxThumb(thumbnail(model, view.thumbPath), hero, theme, true, square);
         thumb_->setObjectName(QStringLiteral("view-%1").arg(id));
         Tooltip::attach(thumb_, QString(), env.isSnapshot);
         connect(thumb_, &QAbstractButton::clicked, this, [sort, id] { sort->chooseHero(id); });
@@ -81,8 +80,8 @@ public:
     bool shows(const AngleView& view, bool hero) const { return hero == hero_ && view == view_; }
     // The view's picture, name, side and part, set in place.
     void set(const AngleView& view, bool hero) {
-        picture_.setPicture(picture(model_, view.thumbPath), LightboxThumb::side, devicePixelRatioF(),
-                            isSnapshot_);
+        if (view.thumbPath != view_.thumbPath)
+            thumb_->setImage(thumbnail(model_, view.thumbPath));
         view_ = view;
         hero_ = hero;
         thumb_->setMarked(hero);
@@ -105,8 +104,6 @@ private:
     LightboxChip* edit_;
     LightboxChip* remove_;
     QLabel* caption_;
-    bool isSnapshot_;
-    ArrivingPicture picture_{[this](const QImage& image) { thumb_->setImage(image); }};
 };
 
 } // namespace
