@@ -6,6 +6,7 @@
 #include "TessarinCatalog/Scale/Calibrations.h"
 #include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Measure/MeasureTab.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
@@ -165,4 +166,36 @@ TEST_F(KeptWorkMeasureTest, AScaleAndAMeasurementOfTheOpenObjectShowInTheSameCar
         if (label->isVisible())
             texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("linear"))) << texts.join(" | ").toStdString();
+}
+
+// The line naming the reference takes the muted ink of the theme switched to, though the scale card
+// is not set again by the switch.
+TEST_F(KeptWorkMeasureTest, TheReferenceLineTakesTheNewThemesMutedInkOnASwitch) {
+    MeasureTab* tab = openMeasure(ids[0]);
+    ASSERT_NE(tab, nullptr);
+    const QPointer<QLabel> reference = tab->findChild<QLabel*>("referenceLabel");
+    ASSERT_TRUE(reference && reference->isVisible());
+    ASSERT_TRUE(reference->text().contains(QStringLiteral("Reference: ")));
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        test::switchThemeTo(*window, QString::fromLatin1(name));
+        ASSERT_FALSE(reference.isNull());
+        const Theme& theme = Theme::named(name);
+        const QImage drawn = reference->grab().toImage();
+        const QColor ground = drawn.pixelColor(drawn.width() - 1, drawn.height() - 1);
+        // The drawn pixel farthest from the card behind the text: the text's own colour.
+        int farthest = 0;
+        QColor ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                const int apart = std::abs(c.lightness() - ground.lightness());
+                if (apart > farthest) {
+                    farthest = apart;
+                    ink = c;
+                }
+            }
+        EXPECT_LT(std::abs(ink.lightness() - theme.muted.lightness()), 24)
+            << ink.name().toStdString() << " for muted " << theme.muted.name().toStdString();
+    }
 }

@@ -655,6 +655,8 @@ QWidget* MeasureTab::makeScaleCard() {
     reference_->setFont(Fonts::system(11));
     reference_->setWordWrap(true);
     reference_->setTextFormat(Qt::RichText);
+    // The muted colour lives in the palette, so a theme switch sets it without the text being set again.
+    restylePalette(reference_, QPalette::WindowText, env_.colors(), &Theme::muted);
     card->add(reference_);
     refMm_ = new QLineEdit;
     refMm_->setPlaceholderText(QStringLiteral("mm"));
@@ -692,8 +694,7 @@ void MeasureTab::setScaleCard() {
     polygonTool_->setActive(s.measureTool == MeasureTool::polygon);
     smooth_->setVisible(s.measureTool == MeasureTool::polygon);
     smooth_->setChecked(s.smoothPolygon);
-    reference_->setText(QStringLiteral("<span style=\"color:%1\">Reference: <b>%2</b></span>")
-                            .arg(env_.colors().muted.name(), referenceLabel().toHtmlEscaped()));
+    reference_->setText(QStringLiteral("Reference: <b>%1</b>").arg(referenceLabel().toHtmlEscaped()));
     // Typing keeps the field and the state alike; only a change from elsewhere (a reset) sets it, and
     // only once the user has left the field.
     if (!refMm_->hasFocus() && refMm_->text() != s.refMm)
