@@ -262,8 +262,6 @@ MeasureTab::MeasureTab(AppModel& model, qint64 objectId, const ViewEnv& env, QWi
     whole_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     whole_->setAutoFillBackground(true);
     restylePalette(whole_, QPalette::Window, env_.colors(), &Theme::plate);
-    // The reference line carries its colour in its text.
-    connect(&ThemeSwitch::instance(), &ThemeSwitch::switched, this, [this] { setScaleCard(); });
     auto* column = new QVBoxLayout(whole_);
     column->setContentsMargins(0, Theme::panelInset, 0, 0);
     column->setSpacing(0);
