@@ -10,6 +10,7 @@
 #include "TessarinCore/Archive/ArchiveTokenStore.h"
 
 #include "TessarinCore/Assessment/AssessmentReadings.h"
+#include "TessarinUI/Archive/CloudView.h"
 #include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Export/ExportAsStep.h"
 #include "TessarinUI/Export/ExportCheckStep.h"
@@ -20,6 +21,7 @@
 #include "TessarinUI/Export/ExportSelectionSummary.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
+#include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -39,14 +41,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
+#include <atomic>
 #include <functional>
 #include <future>
+#include <map>
 
 using namespace tessarin;
 
@@ -556,4 +561,72 @@ TEST_F(KeptWorkExportTest, TheArchiveBrowsersCardsStandWhileAnObjectIsBroughtDow
     test::settle();
     EXPECT_EQ(texts(), "Bring down | Bring down | Bring down | Bring down");
     EXPECT_EQ(cards(), shown);
+}
+
+// The narrower columns a scroll bar leaves once a further page is listed are set on the cards that
+// stand, through what the model publishes meanwhile and a theme switch there and back.
+TEST_F(KeptWorkExportTest, TheArchiveBrowsersCardsStandWhenAFurtherPageNarrowsTheColumns) {
+    open();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    stub.on("GET", "/api/desktop/objects", [](const test::StubRequest& request) {
+        // The first page fits without a scroll bar; with the second the list needs one.
+        const bool further = request.query.hasQueryItem("cursor");
+        QJsonArray objects;
+        for (int i = further ? 4 : 0; i < (further ? 30 : 4); ++i)
+            objects.append(QJsonObject{{"id", QString("o%1").arg(i)}, {"title", QString("Sherd %1").arg(i)}});
+        QJsonObject page{{"objects", objects}};
+        if (!further)
+            page["next_cursor"] = "c2";
+        return test::StubAnswer::json(page);
+    });
+    model().part<CloudModel>().openCloud();
+    const auto browser = [&] {
+        return content().lightbox() ? dynamic_cast<CloudView*>(content().lightbox()->content()) : nullptr;
+    };
+    // The card of each object in the first row, by the name it shows.
+    const auto cards = [&] {
+        std::map<QString, QWidget*> found;
+        for (QPushButton* button :
+             browser() ? browser()->findChildren<QPushButton*>("fetch") : QList<QPushButton*>())
+            if (button->isVisible() && button->parentWidget()->y() == 0)
+                found[button->parentWidget()->findChildren<QLabel*>().value(1)->toolTip()] =
+                    button->parentWidget();
+        return found;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return cards().size() == 4; }));
+    std::map<QString, QPointer<QWidget>> kept;
+    for (const auto& [name, card] : cards())
+        kept[name] = card;
+    const int wide = kept.begin()->second->width();
+    const QPointer<QScrollArea> scroll = browser()->findChild<QScrollArea*>();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+
+    QPushButton* more = nullptr;
+    for (QPushButton* button : browser()->findChildren<QPushButton*>())
+        if (button->text() == "More" && button->isVisible())
+            more = button;
+    ASSERT_NE(more, nullptr);
+    test::clickInView(more);
+    ASSERT_TRUE(test::waitUntil([&] { return model().part<CloudModel>().cloudObjects().size() == 30; }));
+    publishUnrelated();
+    ASSERT_NO_FATAL_FAILURE(test::switchThemeThereAndBack(*window));
+    test::settle(80);
+
+    ASSERT_FALSE(scroll.isNull());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    const std::map<QString, QWidget*> after = cards();
+    ASSERT_EQ(after.size(), 5u) << "the first row holds five cards now that more are listed";
+    for (const auto& [name, card] : kept) {
+        ASSERT_FALSE(card.isNull()) << name.toStdString() << " was made again";
+        EXPECT_EQ(after.at(name), card.data()) << name.toStdString();
+    }
+    const int narrow = CloudView::columns(scroll->viewport()->width() - 6).width;
+    EXPECT_LT(narrow, wide) << "the scroll bar narrows the columns";
+    for (const auto& [name, card] : after) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(card->width(), narrow);
+        EXPECT_EQ(card->findChildren<QLabel*>().value(0)->width(), narrow) << "the picture frame";
+        EXPECT_EQ(card->findChild<QPushButton*>("fetch")->text(), QStringLiteral("Bring down"));
+    }
+    ASSERT_TRUE(browser()->grab().save(test::outputDir("screens") + "/archive-browser-kept-cards.png"));
 }

@@ -2,10 +2,10 @@
 
 #include "TessarinCatalog/Network/BoundedReading.h"
 #include "TessarinCore/Archive/ArchiveAddress.h"
+#include "TessarinUI/Archive/CloudCard.h"
 #include "TessarinUI/Kit/Controls.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -35,21 +35,12 @@ constexpr int cloudColumnMin = 118;
 constexpr int cloudColumnMax = 150;
 constexpr int cloudGap = 10;
 constexpr int cloudTrailing = 6;
-constexpr int cloudPictureHeight = 110;
 
 QLabel* cloudText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
     return label;
-}
-
-QProgressBar* cloudSpinner(QWidget* parent) {
-    auto* spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(60, 6);
-    return spinner;
 }
 
 } // namespace
@@ -261,10 +252,8 @@ void CloudView::placeVisible() {
     for (std::size_t i = first; i < end; ++i)
         inView[laidOutKeys_[i]] = i;
     for (auto it = cards_.begin(); it != cards_.end();) {
-        const auto place = inView.find(it->first);
-        if (place == inView.end() || !(it->second.item == listed[place->second]) ||
-            it->second.widget->width() != columns_.width) {
-            delete it->second.widget;
+        if (!inView.count(it->first)) {
+            delete it->second;
             it = cards_.erase(it);
         } else {
             ++it;
@@ -276,13 +265,16 @@ void CloudView::placeVisible() {
     for (std::size_t i = first; i < end; ++i) {
         const std::size_t row = i / std::size_t(columns_.count);
         const int rowTop = rowTops_[row] + (row ? cloudGap : 0);
-        Card& made = cards_[laidOutKeys_[i]];
-        if (!made.widget) {
-            made = {listed[i], card(listed[i])};
-            made.widget->show();
+        CloudCard*& card = cards_[laidOutKeys_[i]];
+        if (!card) {
+            card = makeCard();
+            showOnCard(card, listed[i]);
+            card->show();
+        } else if (!(card->item() == listed[i]) || card->width() != columns_.width) {
+            showOnCard(card, listed[i]);
         }
-        made.widget->setGeometry(left + int(i % std::size_t(columns_.count)) * (columns_.width + cloudGap),
-                                 rowTop, columns_.width, rowTops_[row + 1] - rowTop);
+        card->setGeometry(left + int(i % std::size_t(columns_.count)) * (columns_.width + cloudGap), rowTop,
+                          columns_.width, rowTops_[row + 1] - rowTop);
     }
 }
 
@@ -296,94 +288,62 @@ int CloudView::cardHeight(bool sized) {
             sample.widthMm = 10;
             sample.heightMm = 10;
         }
-        const std::unique_ptr<QWidget> made(card(sample));
+        const std::unique_ptr<CloudCard> made(makeCard());
+        made->set(sample, columns_.width);
         height = made->sizeHint().height();
     }
     return *height;
 }
 
-QWidget* CloudView::card(const CloudPage::Item& item) {
-    const int cardWidth = columns_.width;
-    auto* card = new QWidget(grid_);
-    card->setFixedWidth(cardWidth);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
-
-    auto* picture = new QLabel(card);
-    picture->setFixedSize(cardWidth, cloudPictureHeight);
-    picture->setAlignment(Qt::AlignCenter);
-    restyle(picture, [this, picture] {
-        picture->setStyleSheet(
-            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 4px;")
-                .arg(theme_.ground.name(QColor::HexArgb), theme_.line.name(QColor::HexArgb)));
-    });
-    const QString address = item.thumbUrl.value_or(QString());
-    const QUrl url(address, QUrl::StrictMode);
-    if (!address.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
-        if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull()) {
-            showThumb(picture, kept->second);
-        } else {
-            // Shown while the picture is on its way, and in its place when it never arrives.
-            auto* waiting = new QVBoxLayout(picture);
-            auto* spinner = cloudSpinner(picture);
-            spinner->setObjectName(QStringLiteral("thumbSpinner"));
-            waiting->addWidget(spinner, 0, Qt::AlignCenter);
-            waitingThumbs_[address].push_back(picture);
-            fetchThumb(address);
-        }
-    } else {
-        restyle(picture, [this, picture] {
-            picture->setPixmap(
-                Symbols::pixmap(QStringLiteral("photo"), 28, theme_.stone, devicePixelRatioF()));
-        });
-    }
-    column->addWidget(picture);
-
-    auto* label = cloudText({}, 11, QFont::Medium, theme_.ink, card);
-    label->setText(label->fontMetrics().elidedText(item.label(), Qt::ElideMiddle, cardWidth));
-    label->setToolTip(item.label());
-    column->addWidget(label);
-    if (const QString size = CloudModel::sizeText(item); !size.isEmpty())
-        column->addWidget(cloudText(size, 10, QFont::Normal, theme_.stone, card));
-
-    // Opens the copy the library holds, else brings the object down: whichever it is when clicked.
-    auto* button = new SheetButton(
-        QString(), false, theme_,
-        [this, item] {
+// Opens the copy the library holds, else brings the object down: whichever it is when clicked.
+CloudCard* CloudView::makeCard() {
+    return new CloudCard(
+        theme_,
+        [this](const CloudPage::Item& item) {
             CloudModel& cloud = model_.part<CloudModel>();
             if (const auto here = cloud.cloudHere().find(item.id); here != cloud.cloudHere().end())
                 cloud.openFetched(here->second);
             else
                 cloud.bringDown(item);
         },
-        card);
-    button->setObjectName(QStringLiteral("fetch"));
-    showFetching(button, item);
-    column->addWidget(button, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    return card;
+        grid_);
+}
+
+void CloudView::showOnCard(CloudCard* card, const CloudPage::Item& item) {
+    if (card->set(item, columns_.width))
+        showPicture(card);
+    showFetching(card);
+}
+
+void CloudView::showPicture(CloudCard* card) {
+    const QString address = card->item().thumbUrl.value_or(QString());
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        card->showNoPicture();
+        return;
+    }
+    if (const auto kept = thumbs_.find(address); kept != thumbs_.end() && !kept->second.isNull()) {
+        card->showPicture(kept->second);
+        return;
+    }
+    card->showWaiting();
+    waitingThumbs_[address].push_back(card);
+    fetchThumb(address);
 }
 
 void CloudView::showFetching() {
-    for (const auto& [key, made] : cards_)
-        showFetching(made.widget->findChild<SheetButton*>(QStringLiteral("fetch")), made.item);
+    for (const auto& [key, card] : cards_)
+        showFetching(card);
 }
 
-void CloudView::showFetching(SheetButton* button, const CloudPage::Item& item) {
+void CloudView::showFetching(CloudCard* card) {
     const CloudModel& cloud = model_.part<CloudModel>();
+    const CloudPage::Item& item = card->item();
     const bool here = cloud.cloudHere().count(item.id) > 0;
-    button->setText(here                               ? QStringLiteral("Open")
-                    : cloud.cloudFetching() == item.id ? QStringLiteral("Bringing down…")
-                                                       : QStringLiteral("Bring down"));
-    button->setEnabled(here || !cloud.cloudFetching());
-}
-
-void CloudView::showThumb(QLabel* frame, const QPixmap& picture) {
-    delete frame->findChild<QProgressBar*>(QStringLiteral("thumbSpinner"));
-    delete frame->layout();
-    frame->setPixmap(picture.scaled(frame->width() - 6, cloudPictureHeight - 6, Qt::KeepAspectRatio,
-                                    Qt::SmoothTransformation));
+    card->button()->setText(here                               ? QStringLiteral("Open")
+                            : cloud.cloudFetching() == item.id ? QStringLiteral("Bringing down…")
+                                                               : QStringLiteral("Bring down"));
+    card->button()->setEnabled(here || !cloud.cloudFetching());
 }
 
 // Thumbnails come only from addresses the archive may hand out, never from anywhere a listing names.
@@ -410,9 +370,9 @@ void CloudView::fetchThumb(const QString& address) {
             // Only the cards waiting for this picture change.
             const auto waiting = waitingThumbs_.find(address);
             if (waiting != waitingThumbs_.end()) {
-                for (const QPointer<QLabel>& frame : waiting->second)
-                    if (frame)
-                        showThumb(frame, picture);
+                for (const QPointer<CloudCard>& card : waiting->second)
+                    if (card && card->item().thumbUrl == address)
+                        card->showPicture(picture);
                 waitingThumbs_.erase(waiting);
             }
         } else {

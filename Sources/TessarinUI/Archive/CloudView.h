@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace tessarin {
 
 class AppModel;
+class CloudCard;
 class OncePerTurn;
 class SearchBox;
 class SheetButton;
@@ -54,20 +55,22 @@ private:
     void refresh();
     // Works out the rows of the listed objects.
     void layOut();
-    // Makes the cards of the rows in view that are not there yet and lets the others go.
+    // Makes the cards of the rows in view that are not there yet, sets the others in view in place and
+    // lets the rest go.
     void placeVisible();
     void showListed();
-    QWidget* card(const CloudPage::Item& item);
+    CloudCard* makeCard();
+    // Sets a card to its object at the column width, and its picture when that is another one.
+    void showOnCard(CloudCard* card, const CloudPage::Item& item);
+    void showPicture(CloudCard* card);
     // Sets the button of each card shown to open the copy held here or to bring the object down.
     void showFetching();
-    void showFetching(SheetButton* button, const CloudPage::Item& item);
+    void showFetching(CloudCard* card);
     // The height of a card with and without its size line.
     int cardHeight(bool sized);
     void load();
     void searchEdited();
     void fetchThumb(const QString& address);
-    // Puts an arrived picture into a card's frame in place of its progress indicator.
-    void showThumb(QLabel* frame, const QPixmap& picture);
 
     AppModel& model_;
     const Theme& theme_;
@@ -76,8 +79,8 @@ private:
     QTimer* searchPause_ = nullptr;
     QNetworkAccessManager* network_ = nullptr;
     std::map<QString, QPixmap> thumbs_;
-    // The picture frames of the cards shown, by the address they wait for.
-    std::map<QString, std::vector<QPointer<QLabel>>> waitingThumbs_;
+    // The cards shown, by the address of the picture they wait for.
+    std::map<QString, std::vector<QPointer<CloudCard>>> waitingThumbs_;
     bool loadedOnce_ = false;
 
     QLabel* words_ = nullptr;
@@ -89,12 +92,7 @@ private:
     std::vector<int> rowTops_;
     // The keys of the laid out objects' cards, in order: the archive id, made unique.
     std::vector<QString> laidOutKeys_;
-    // A card made, and the object it shows.
-    struct Card {
-        CloudPage::Item item;
-        QWidget* widget = nullptr;
-    };
-    std::map<QString, Card> cards_;
+    std::map<QString, CloudCard*> cards_;
     std::optional<int> cardHeights_[2];
     SheetButton* more_ = nullptr;
     QWidget* empty_ = nullptr;
