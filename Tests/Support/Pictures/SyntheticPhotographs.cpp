@@ -804,7 +804,10 @@ QByteArray encoded(const Photograph& photo) {
     out << qint32(image.format()) << qint32(image.width()) << qint32(image.height());
     for (int y = 0; y < image.height(); ++y)
         out.writeRawData(reinterpret_cast<const char*>(image.constScanLine(y)), int(rowBytes));
-    out << photo.linear << photo.toPlane << photo.toPicture << photo.outlineMm << photo.othersMm;
+    out << quint64(photo.linear.size());
+    out.writeRawData(reinterpret_cast<const char*>(photo.linear.data()),
+                     int(photo.linear.size() * sizeof(float)));
+    out << photo.toPlane << photo.toPicture << photo.outlineMm << photo.othersMm;
     out << photo.lengthMm << photo.breadthMm << photo.markersPx << photo.tilePapersPx;
     out << photo.boardPx << photo.chartPx << photo.tileSheetPx;
     return bytes;
@@ -818,11 +821,21 @@ std::optional<Photograph> decoded(const QByteArray& bytes) {
         return std::nullopt;
     Photograph photo;
     photo.image = QImage(width, height, QImage::Format(format));
+    if (photo.image.isNull())
+        return std::nullopt;
     const qint64 rowBytes = qint64(width) * photo.image.depth() / 8;
     for (int y = 0; y < height; ++y)
         if (in.readRawData(reinterpret_cast<char*>(photo.image.scanLine(y)), int(rowBytes)) != rowBytes)
             return std::nullopt;
-    in >> photo.linear >> photo.toPlane >> photo.toPicture >> photo.outlineMm >> photo.othersMm;
+    quint64 lights = 0;
+    in >> lights;
+    if (lights > quint64(bytes.size()) / sizeof(float))
+        return std::nullopt;
+    photo.linear.resize(lights);
+    const qint64 lightBytes = qint64(lights * sizeof(float));
+    if (in.readRawData(reinterpret_cast<char*>(photo.linear.data()), int(lightBytes)) != lightBytes)
+        return std::nullopt;
+    in >> photo.toPlane >> photo.toPicture >> photo.outlineMm >> photo.othersMm;
     in >> photo.lengthMm >> photo.breadthMm >> photo.markersPx >> photo.tilePapersPx;
     in >> photo.boardPx >> photo.chartPx >> photo.tileSheetPx;
     if (in.status() != QDataStream::Ok || !in.atEnd())
