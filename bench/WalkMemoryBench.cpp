@@ -75,7 +75,8 @@ std::pair<QStringList, std::vector<test::Synthetic::Shot>> cameraSession(const Q
     for (int d = 0; d < drawers; ++d)
         drawing.push_back(std::async(std::launch::async, [&] {
             for (int i = next++; i < count; i = next++)
-                test::Synthetic::take(shots[std::size_t(i)]).image.save(files.at(i), "JPG", 92);
+                // Not kept, in the program whose resident memory is measured nor on disk.
+                test::Synthetic::takeAfresh(shots[std::size_t(i)]).image.save(files.at(i), "JPG", 92);
         }));
     for (auto& done : drawing)
         done.get();

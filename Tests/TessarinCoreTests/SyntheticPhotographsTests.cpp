@@ -123,7 +123,7 @@ TEST(SyntheticPhotographs, PrintEveryMarkerWhereTheyRecordIt) {
 
 TEST(SyntheticPhotographs, AreTheSameEveryTime) {
     const Shot& shot = standardSet()[1];
-    EXPECT_EQ(take(shot).image, take(shot).image);
+    EXPECT_EQ(takeAfresh(shot).image, takeAfresh(shot).image);
 }
 
 } // namespace

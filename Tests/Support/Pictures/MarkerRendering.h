@@ -2,6 +2,7 @@
 
 // Draws marker boards and tiles on a plane in millimetres and photographs that plane through a
 // known homography, so detection and calibration can be checked against the truth.
+#include "PictureMemo.h"
 #include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/GrayImage.h"
@@ -86,12 +87,9 @@ struct Blemishes {
     unsigned seed = 1;
 };
 
-// Photographs the scene: pixel (x, y) shows the plane at toPlane(x + ½, y + ½) on a 4 × 4 grid of
-// sub-samples, so edges are anti-aliased like a real sensor's. The sensor and the lens add up light,
-// not encoded levels: sub-samples and blur are summed in linear light and encoded last. toPlane maps
-// picture px → plane mm.
-inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int width, int height,
-                            const Blemishes& blemishes = {}) {
+// Draws what photograph() returns.
+inline GrayImage drawPhotograph(const Scene& scene, const Homography& toPlane, int width, int height,
+                                const Blemishes& blemishes) {
     std::vector<double> light(size_t(width) * size_t(height));
     const Homography& h = toPlane;
     for (int y = 0; y < height; ++y) {
@@ -145,6 +143,28 @@ inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int w
             p = std::uint8_t(std::lround(std::clamp(p + noise(random), 0.0, 255.0)));
     }
     return GrayImage(width, height, std::move(pixels));
+}
+
+// Photographs the scene: pixel (x, y) shows the plane at toPlane(x + ½, y + ½) on a 4 × 4 grid of
+// sub-samples, so edges are anti-aliased like a real sensor's. The sensor and the lens add up light,
+// not encoded levels: sub-samples and blur are summed in linear light and encoded last. toPlane maps
+// picture px → plane mm. Kept by every input for the program's later cases.
+inline GrayImage photograph(const Scene& scene, const Homography& toPlane, int width, int height,
+                            const Blemishes& blemishes = {}) {
+    static_assert(sizeof(Scene) == 56 && sizeof(PrintedMarker) == 40 && sizeof(Blemishes) == 24,
+                  "a field added to a scene, a marker or the blemishes joins the key of the pictures kept");
+    static PictureMemo<GrayImage> kept(64u << 20, [](const GrayImage& image) { return image.pixels.size(); });
+    MemoKey key;
+    key.add(scene.markers.size());
+    for (const PrintedMarker& marker : scene.markers)
+        key.add(marker.id)
+            .add(marker.centreMm.x)
+            .add(marker.centreMm.y)
+            .add(marker.sizeMm)
+            .add(marker.angleDeg);
+    key.add(scene.covers).add(scene.paper).add(scene.ink).add(toPlane).add(width).add(height);
+    key.add(blemishes.blurSigmaPx).add(blemishes.noiseSigma).add(blemishes.seed);
+    return kept.get(key, [&] { return drawPhotograph(scene, toPlane, width, height, blemishes); });
 }
 
 // A camera looking at the plane: picture px → plane mm for a plane point `centreMm` seen at the

@@ -1,6 +1,8 @@
 #include "Pictures/SyntheticPhotographs.h"
 
 #include "Pictures/MarkerRendering.h"
+#include "Pictures/PictureMemo.h"
+#include "Pictures/PictureShelf.h"
 #include "TessarinCore/Chart/ColorAccuracy.h"
 #include "TessarinCore/ColorSpace/SRGB.h"
 #include "TessarinCore/Geometry/Geometry.h"
@@ -9,6 +11,8 @@
 #include "TessarinCore/Markers/MarkerSheet.h"
 #include "TessarinCore/Markers/SheetFrame.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -701,6 +705,148 @@ std::array<Point, 4> toPicture(const Homography& h, const std::array<Point, 4>& 
     return out;
 }
 
+MemoKey& addPoint(MemoKey& key, Point p) {
+    return key.add(p.x).add(p.y);
+}
+
+// Every field of the shot but its name, which draws nothing.
+MemoKey keyOf(const Shot& shot) {
+    static_assert(sizeof(Shot) == 416 && sizeof(Piece) == 88,
+                  "a field added to a shot or a piece joins the key of the pictures kept");
+    MemoKey key;
+    key.add(shot.ground).add(shot.kind).add(shot.lengthMm).add(shot.breadthMm).add(shot.angleDeg);
+    addPoint(key, shot.centreMm)
+        .add(shot.withObject)
+        .add(shot.colour)
+        .add(shot.finish)
+        .add(shot.groundColour);
+    key.add(shot.others.size());
+    for (const Piece& piece : shot.others) {
+        key.add(piece.kind).add(piece.lengthMm).add(piece.breadthMm).add(piece.angleDeg);
+        addPoint(key, piece.centreMm).add(piece.colour).add(piece.finish);
+    }
+    addPoint(key.add(shot.board), shot.boardAtMm).add(shot.tileSheetAtMm.has_value());
+    if (shot.tileSheetAtMm)
+        addPoint(key, *shot.tileSheetAtMm);
+    key.add(shot.tiles.size());
+    for (const PlacedMarker& tile : shot.tiles)
+        key.add(tile.id).add(tile.sizeMm).add(tile.x).add(tile.y).add(tile.angleDeg);
+    key.add(shot.chartAtMm.has_value());
+    if (shot.chartAtMm)
+        addPoint(key, *shot.chartAtMm);
+    addPoint(key, shot.viewCentreMm).add(shot.pxPerMm).add(shot.rollDeg).add(shot.tiltPct);
+    key.add(shot.width).add(shot.height).add(shot.lightGains).add(shot.falloff);
+    addPoint(key, shot.shadowMm)
+        .add(shot.shadowBlurMm)
+        .add(shot.shadowDepth)
+        .add(shot.blurPx)
+        .add(shot.noise);
+    key.add(shot.seed).add(shot.detail).add(shot.keepLinear);
+    return key;
+}
+
+// A photograph's bytes on the shelf: its pixels row by row, then its light and its truth.
+QDataStream& operator<<(QDataStream& out, Point p) {
+    return out << p.x << p.y;
+}
+QDataStream& operator>>(QDataStream& in, Point& p) {
+    return in >> p.x >> p.y;
+}
+template <typename Value, std::size_t size>
+QDataStream& operator<<(QDataStream& out, const std::array<Value, size>& values) {
+    for (const Value& value : values)
+        out << value;
+    return out;
+}
+template <typename Value, std::size_t size>
+QDataStream& operator>>(QDataStream& in, std::array<Value, size>& values) {
+    for (Value& value : values)
+        in >> value;
+    return in;
+}
+template <typename Value> QDataStream& operator<<(QDataStream& out, const std::vector<Value>& values) {
+    out << quint64(values.size());
+    for (const Value& value : values)
+        out << value;
+    return out;
+}
+template <typename Value> QDataStream& operator>>(QDataStream& in, std::vector<Value>& values) {
+    quint64 size = 0;
+    in >> size;
+    values.clear();
+    for (quint64 k = 0; k < size && in.status() == QDataStream::Ok; ++k)
+        in >> values.emplace_back();
+    return in;
+}
+
+template <typename Value> QDataStream& operator<<(QDataStream& out, const std::optional<Value>& value) {
+    out << value.has_value();
+    if (value)
+        out << *value;
+    return out;
+}
+template <typename Value> QDataStream& operator>>(QDataStream& in, std::optional<Value>& value) {
+    bool present = false;
+    in >> present;
+    value.reset();
+    if (present) {
+        Value read{};
+        in >> read;
+        value = read;
+    }
+    return in;
+}
+QByteArray encoded(const Photograph& photo) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    const QImage& image = photo.image;
+    const qint64 rowBytes = qint64(image.width()) * image.depth() / 8;
+    out << qint32(image.format()) << qint32(image.width()) << qint32(image.height());
+    for (int y = 0; y < image.height(); ++y)
+        out.writeRawData(reinterpret_cast<const char*>(image.constScanLine(y)), int(rowBytes));
+    out << quint64(photo.linear.size());
+    out.writeRawData(reinterpret_cast<const char*>(photo.linear.data()),
+                     int(photo.linear.size() * sizeof(float)));
+    out << photo.toPlane << photo.toPicture << photo.outlineMm << photo.othersMm;
+    out << photo.lengthMm << photo.breadthMm << photo.markersPx << photo.tilePapersPx;
+    out << photo.boardPx << photo.chartPx << photo.tileSheetPx;
+    return bytes;
+}
+
+std::optional<Photograph> decoded(const QByteArray& bytes) {
+    QDataStream in(bytes);
+    qint32 format = 0, width = 0, height = 0;
+    in >> format >> width >> height;
+    if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 || width > 20000 || height > 20000)
+        return std::nullopt;
+    Photograph photo;
+    photo.image = QImage(width, height, QImage::Format(format));
+    if (photo.image.isNull())
+        return std::nullopt;
+    const qint64 rowBytes = qint64(width) * photo.image.depth() / 8;
+    for (int y = 0; y < height; ++y)
+        if (in.readRawData(reinterpret_cast<char*>(photo.image.scanLine(y)), int(rowBytes)) != rowBytes)
+            return std::nullopt;
+    quint64 lights = 0;
+    in >> lights;
+    if (lights > quint64(bytes.size()) / sizeof(float))
+        return std::nullopt;
+    photo.linear.resize(lights);
+    const qint64 lightBytes = qint64(lights * sizeof(float));
+    if (in.readRawData(reinterpret_cast<char*>(photo.linear.data()), int(lightBytes)) != lightBytes)
+        return std::nullopt;
+    in >> photo.toPlane >> photo.toPicture >> photo.outlineMm >> photo.othersMm;
+    in >> photo.lengthMm >> photo.breadthMm >> photo.markersPx >> photo.tilePapersPx;
+    in >> photo.boardPx >> photo.chartPx >> photo.tileSheetPx;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return photo;
+}
+
+std::size_t bytesOf(const Photograph& photo) {
+    return std::size_t(photo.image.sizeInBytes()) + photo.linear.size() * sizeof(float);
+}
+
 } // namespace
 
 Homography toPlaneOf(const Shot& shot) {
@@ -709,7 +855,7 @@ Homography toPlaneOf(const Shot& shot) {
                          tilt * 0.6);
 }
 
-Photograph take(const Shot& shot) {
+Photograph takeAfresh(const Shot& shot) {
     Photograph photo;
     photo.toPlane = toPlaneOf(shot);
     photo.toPicture = Geometry::invertHomography(photo.toPlane);
@@ -792,6 +938,22 @@ Photograph take(const Shot& shot) {
         }
     }
     return photo;
+}
+
+Photograph takeShelved(const Shot& shot) {
+    const MemoKey key = keyOf(shot);
+    if (const std::optional<QByteArray> bytes = PictureShelf::read(key))
+        if (std::optional<Photograph> photo = decoded(*bytes))
+            return *std::move(photo);
+    Photograph photo = takeAfresh(shot);
+    PictureShelf::write(key, encoded(photo));
+    return photo;
+}
+
+Photograph take(const Shot& shot) {
+    // A program's cases take the same few shots again and again; sized for a few dozen of them.
+    static PictureMemo<Photograph> kept(256u << 20, bytesOf);
+    return kept.get(keyOf(shot), [&shot] { return takeShelved(shot); });
 }
 
 std::vector<Point> chartCornerSquaresPx(const Shot& shot, const Photograph& photo) {

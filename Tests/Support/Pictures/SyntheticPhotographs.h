@@ -105,7 +105,13 @@ struct Photograph {
     std::optional<std::array<Point, 4>> boardPx, chartPx, tileSheetPx;
 };
 
+// Kept by every field of the shot but its name, in the program and on the build folder's shelf, so
+// that later cases and programs get the same photograph without drawing it again.
 Photograph take(const Shot& shot);
+// The shot from the shelf, drawn and shelved when missing, whatever the program keeps.
+Photograph takeShelved(const Shot& shot);
+// Draws the shot again even when it was taken before.
+Photograph takeAfresh(const Shot& shot);
 // The photograph's picture px → plane mm, as take() places the camera, without drawing it.
 Homography toPlaneOf(const Shot& shot);
 // The centres of the chart's four corner squares in the picture, from the top-left one clockwise.
