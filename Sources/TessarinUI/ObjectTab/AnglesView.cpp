@@ -180,10 +180,6 @@ AnglesView::AnglesView(AppModel& model, qint64 id, const ObjectPartsFacts& facts
     showFacts(facts);
 }
 
-void AnglesView::refresh() {
-    showFacts(objectPartsFacts(model_.library().catalog(), id_));
-}
-
 void AnglesView::showFacts(const ObjectPartsFacts& facts) {
     const ObjectAngles& now = facts.angles;
     std::vector<KeyedRows::Row> listed;

@@ -29,8 +29,6 @@ public:
     AnglesView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     AnglesView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
                QWidget* parent = nullptr);
-    // Reads the group again and shows what changed.
-    void refresh();
     void showFacts(const ObjectPartsFacts& facts);
 
     const ObjectAngles& group() const { return group_; }

@@ -238,10 +238,6 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     return line;
 }
 
-void AttachmentsView::refresh() {
-    showFacts(objectPartsFacts(model_.library().catalog(), id_));
-}
-
 // A changed row is set in place, so typing in one field survives a write to another.
 void AttachmentsView::showFacts(const ObjectPartsFacts& facts) {
     std::vector<KeyedRows::Row> listed;

@@ -22,7 +22,6 @@ public:
     AttachmentsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     AttachmentsView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
                     QWidget* parent = nullptr);
-    void refresh();
     void showFacts(const ObjectPartsFacts& facts);
     const std::vector<AttachmentRow>& rows() const { return rows_; }
 

@@ -158,16 +158,20 @@ void SimilarBar::refresh() {
     heading_->setText(heading());
     caveat_->setText(caveat());
     tightness_->setSelection(int(sort.sortView().tightness));
-    QPixmap picture;
+    std::optional<QString> reference;
     if (const auto& similar = sort.sortView().similar)
         for (const ObjectCard& card : sort.grid().cards)
             if (card.id == similar->reference) {
-                const QImage image = thumbnail(model_, card);
-                if (!image.isNull())
-                    picture = QPixmap::fromImage(
-                        image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                reference = card.thumbPath;
                 break;
             }
+    // The bar follows every change of the grid; its picture is read again only when it is another one.
+    if (pictured_ && *pictured_ == reference)
+        return;
+    pictured_ = reference;
+    QPixmap picture;
+    if (const QImage image = thumbnail(model_, reference); !image.isNull())
+        picture = QPixmap::fromImage(image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     thumb_->setPixmap(picture);
 }
 

@@ -41,6 +41,8 @@ private:
     AppModel& model_;
     ViewEnv env_;
     QLabel* thumb_;
+    // The thumbnail file the picture shown was read from (none when the reference has none).
+    std::optional<std::optional<QString>> pictured_;
     QLabel* heading_;
     Segmented* tightness_;
     QLabel* describing_;
