@@ -160,7 +160,9 @@ struct Split {
     double object = 0, ground = 0;
 };
 
-std::optional<Split> split(const cv::Vec3f& colour, const cv::Vec3f& object, const cv::Vec3f& ground) {
+// The colour is asked for only once the hues are known to differ: working it out is most of the cost.
+template <typename Colour>
+std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, const cv::Vec3f& ground) {
     const double oo = object.dot(object), og = object.dot(ground), gg = ground.dot(ground);
     const double det = oo * gg - og * og;
     // The object's distance from the line of the ground's dimmed and brightened colours, in linear
@@ -168,8 +170,27 @@ std::optional<Split> split(const cv::Vec3f& colour, const cv::Vec3f& object, con
     constexpr double leastHueStep = 0.02;
     if (gg <= 0 || det <= leastHueStep * leastHueStep * gg)
         return std::nullopt;
+    const cv::Vec3f colour = colourOf();
     const double oc = object.dot(colour), gc = ground.dot(colour);
     return Split{(gg * oc - og * gc) / det, (oo * gc - og * oc) / det};
+}
+
+// The 3×3 average of `colours` round one pixel, mirrored at the picture's border as cv::blur mirrors:
+// the sums of whole 8-bit levels in linear light are exact in double precision, so it is the value
+// cv::blur gives there, worked out only where it is read.
+cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
+    const auto mirrored = [](int i, int size) {
+        return size == 1 ? 0 : i < 0 ? -i : i >= size ? 2 * size - 2 - i : i;
+    };
+    cv::Vec3d sum(0, 0, 0);
+    for (int dy = -1; dy <= 1; ++dy) {
+        const cv::Vec3f* row = colours.ptr<cv::Vec3f>(mirrored(y + dy, colours.rows));
+        for (int dx = -1; dx <= 1; ++dx) {
+            const cv::Vec3f& c = row[mirrored(x + dx, colours.cols)];
+            sum += cv::Vec3d(c[0], c[1], c[2]);
+        }
+    }
+    return cv::Vec3f(float(sum[0] * (1. / 9)), float(sum[1] * (1. / 9)), float(sum[2] * (1. / 9)));
 }
 
 // The nearer of the two local colours takes a pixel to its side; the hue corrects it both ways. The
@@ -178,8 +199,10 @@ std::optional<Split> split(const cv::Vec3f& colour, const cv::Vec3f& object, con
 // dimmed no further than a shadow dims. The object's own highlight, where its relief faces the light,
 // is lighter and so nearer a light ground, but it holds the object's hue brightened. The object's dark
 // parts hold its hue and stay.
-bool onObject(const cv::Vec3f& colour, const cv::Vec3f& calm, const cv::Vec3f& object,
-              const cv::Vec3f& ground) {
+// `calm` gives the pixel's colour with its noise lifted a little, for the split, which weighs a small
+// step of hue.
+template <typename Calm>
+bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object, const cv::Vec3f& ground) {
     const cv::Vec3f toObject = colour - object, toGround = colour - ground;
     const bool nearer = toObject.dot(toObject) < toGround.dot(toGround);
     const std::optional<Split> parts = split(calm, object, ground);
@@ -203,9 +226,6 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
     localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
     const ThinParts thin =
         thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
-    // Noise lifted a little for the shadow's split, which weighs a small step of hue.
-    cv::Mat calm;
-    cv::blur(colours, calm, {3, 3});
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
@@ -225,8 +245,9 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
                     thinlySettled.at<std::uint8_t>(y, x) = 255;
                 continue;
             }
+            const auto calm = [&] { return calmAt(colours, y, x); };
             settled.at<std::uint8_t>(y, x) =
-                onObject(c, calm.at<cv::Vec3f>(y, x), objectSum.at<cv::Vec3f>(y, x) / n, ground) ? 255 : 0;
+                onObject(c, calm, objectSum.at<cv::Vec3f>(y, x) / n, ground) ? 255 : 0;
         }
 }
 
