@@ -86,6 +86,10 @@ QWidget* AnnotationsView::row(const QString& label, QWidget* content, QWidget* p
     return line;
 }
 
+void AnnotationsView::refresh() {
+    showFacts(objectPartsFacts(model_.library().catalog(), id_));
+}
+
 // Each changed row is set in place, so typing in one note survives another note arriving or changing.
 void AnnotationsView::showFacts(const ObjectPartsFacts& facts) {
     Shown now{facts.privateNote, facts.notes, facts.annotations, facts.privateNoteShared,

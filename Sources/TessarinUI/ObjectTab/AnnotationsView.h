@@ -24,6 +24,7 @@ public:
     AnnotationsView(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
     AnnotationsView(AppModel& model, qint64 id, const ObjectPartsFacts& facts, const ViewEnv& env,
                     QWidget* parent = nullptr);
+    void refresh();
     void showFacts(const ObjectPartsFacts& facts);
     // The private note's tooltip for the shared flag; `who` is the signed-in name, empty for none.
     static QString privateTooltip(bool shared, const QString& who);
