@@ -178,6 +178,8 @@ private:
     QString leftWords(const std::vector<TakenBack::Left>& left, bool byLabel = false) const;
     // Refuses naming the ids that have no object.
     void requireObjects(const std::vector<qint64>& ids) const;
+    // The objects an "ids" (or "id") argument names, refused when none, too many or any unknown.
+    std::vector<qint64> namedObjects(const Args& args) const;
 
     bool enabled_ = false;
     bool listening_ = false;

@@ -89,13 +89,18 @@ QString AIAdminModel::moveToPlace(const Args& args, AISession& current) {
     return AIAdminTools::json(QJsonObject{{"moved", int(result.moved.size())}});
 }
 
-QString AIAdminModel::findSpot(const Args& args, AISession& current) {
+std::vector<qint64> AIAdminModel::namedObjects(const Args& args) const {
     const std::vector<qint64> ids = idList(args.count("ids") ? arg(args, "ids") : arg(args, "id"));
     if (ids.empty())
         throw Refusal(QStringLiteral("ids is required: the objects' ids."));
     if (int(ids.size()) > objectsACall)
         throw Refusal("At most " + QString::number(objectsACall) + " at a time.");
     requireObjects(ids);
+    return ids;
+}
+
+QString AIAdminModel::findSpot(const Args& args, AISession& current) {
+    const std::vector<qint64> ids = namedObjects(args);
     std::optional<FindSpot::Spot> spot;
     if (arg(args, "clear").value_or(QString()).toLower() != "true") {
         const auto latitude = FindCoordinate::latitude(arg(args, "latitude"));
@@ -140,12 +145,7 @@ QString AIAdminModel::procedureEntry(const Args& args, AISession& current) {
     const Catalog& catalog = model_.library().catalog();
     if (!allowedProcedureIDs(catalog).count(procedure->id))
         throw Refusal(procedure->name + " is turned off for this library.");
-    const std::vector<qint64> ids = idList(args.count("ids") ? arg(args, "ids") : arg(args, "id"));
-    if (ids.empty())
-        throw Refusal(QStringLiteral("ids is required: the objects' ids."));
-    if (int(ids.size()) > objectsACall)
-        throw Refusal("At most " + QString::number(objectsACall) + " at a time.");
-    requireObjects(ids);
+    const std::vector<qint64> ids = namedObjects(args);
     const auto fields = jsonObject(arg(args, "fields"));
     if (!fields)
         throw Refusal(QStringLiteral(
