@@ -3,6 +3,7 @@
 #include "Pictures/SyntheticPhotographs.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/HeightMarginCatalog.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ToolButton.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QThreadPool>
 
 using namespace tessarin;
@@ -145,6 +147,69 @@ TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesAChangeOfTheObject) {
     EXPECT_TRUE(again->setButton()->isEnabled());
     EXPECT_TRUE(again->entry()->hasFocus());
 }
+
+// What a margin asks for, and the figure the record already holds so that it asks for just that.
+struct SittingPrompt {
+    const char* name;
+    const char* known;
+    const char* knownValue;
+    const char* placeholder;
+};
+
+class MeasureTabSittingPrompt : public MeasureTabTest, public ::testing::WithParamInterface<SittingPrompt> {
+protected:
+    // The shown margin prompt; none while it is hidden.
+    MarginPromptView* shownPrompt() const {
+        for (QWidget* widget : tab->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<MarginPromptView*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+};
+
+// A photograph joins the sitting while a figure is being typed into the margin's prompt: the figure,
+// the cursor and the keys stay where the user has them.
+TEST_P(MeasureTabSittingPrompt, AFigureBeingTypedStaysWhenAPhotographJoinsTheSitting) {
+    const SittingPrompt& c = GetParam();
+    const qint64 card = catalog().writer().write([&](Connection& db) {
+        db.execute(
+            QStringLiteral("INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, "
+                           "balance_g, balance_b) VALUES ('Card', 'vision', '[]', 1, 0, 1, 1, 1)"));
+        return db.lastInsertRowId();
+    });
+    const qint64 other = addObject("other.jpg");
+    const qint64 joining = addObject("joining.jpg");
+    sql("UPDATE objects SET reference_card_id = ? WHERE id IN (?, ?)", {card, id, other});
+    saveCalibration(catalog(), id, 200, 100, std::nullopt, "sheet", true);
+    setMetadata(catalog(), id, c.known, c.knownValue);
+    showTab();
+    const QPointer<MarginPromptView> shown = shownPrompt();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown->entry()->placeholderText(), c.placeholder);
+    QTest::mouseClick(shown->entry(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), shown->entry()) << "the click gives the field the keys";
+    QTest::keyClicks(QApplication::focusWidget(), "35");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    settle();
+
+    model->part<EditModel>().chooseReferenceCard(card, {id, joining});
+    ASSERT_TRUE(eventually([&] { return !tab->isReading(); }));
+    settle();
+    ASSERT_EQ(sittingIDs(catalog(), id).size(), 3u) << "the photograph joined the sitting";
+    ASSERT_FALSE(shown.isNull()) << "the prompt was made again";
+    EXPECT_EQ(shownPrompt(), shown.data());
+    EXPECT_EQ(shown->entry()->text(), "35");
+    EXPECT_EQ(shown->entry()->cursorPosition(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), shown->entry());
+    EXPECT_TRUE(shown->setButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MeasureTabSittingPrompt,
+    ::testing::Values(SittingPrompt{"thickness", "camera_distance_mm", "400", "Thickness, mm"},
+                      SittingPrompt{"distance", "thickness_mm", "40", "Distance, mm"}),
+    [](const ::testing::TestParamInfo<SittingPrompt>& info) { return std::string(info.param.name); });
 
 // The tab sits inside the panel's own margins: its section titles and their contents stand where
 // the rotation's title does, not a second indent further in.

@@ -20,9 +20,7 @@ constexpr int pictureHeight = 110;
 QLabel* cardText(int size, QFont::Weight weight, const Theme& theme, QColor Theme::*color, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFont(Fonts::system(size, weight));
-    restyle(label, [label, &theme, color] {
-        label->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
-    });
+    restyleTextColor(label, theme, color);
     return label;
 }
 

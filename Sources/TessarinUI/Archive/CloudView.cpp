@@ -36,10 +36,11 @@ constexpr int cloudColumnMax = 150;
 constexpr int cloudGap = 10;
 constexpr int cloudTrailing = 6;
 
-QLabel* cloudText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+QLabel* cloudText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                  QColor Theme::*color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyleTextColor(label, theme, color);
     return label;
 }
 
@@ -62,11 +63,11 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     auto* head = new QHBoxLayout();
     auto* titles = new QVBoxLayout();
     titles->setSpacing(3);
-    QLabel* title =
-        cloudText(QStringLiteral("The organisation's archive"), 15, QFont::DemiBold, theme_.ink, this);
+    QLabel* title = cloudText(QStringLiteral("The organisation's archive"), 15, QFont::DemiBold, theme_,
+                              &Theme::ink, this);
     title->setObjectName(QStringLiteral("cloudTitle"));
     titles->addWidget(title);
-    words_ = cloudText({}, 11, QFont::Normal, theme_.muted, this);
+    words_ = cloudText({}, 11, QFont::Normal, theme_, &Theme::muted, this);
     words_->setWordWrap(true);
     titles->addWidget(words_);
     head->addLayout(titles, 1);
@@ -109,7 +110,7 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setSpacing(8);
     emptyColumn->addStretch(1);
-    emptyText_ = cloudText({}, 12, QFont::Normal, theme_.muted, empty_);
+    emptyText_ = cloudText({}, 12, QFont::Normal, theme_, &Theme::muted, empty_);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
     emptyColumn->addWidget(emptyText_);
@@ -120,7 +121,7 @@ CloudView::CloudView(AppModel& model, const ViewEnv& env, LightboxClose close, Q
     column->addWidget(empty_);
 
     auto* foot = new QHBoxLayout();
-    footProblem_ = cloudText({}, 11, QFont::Normal, theme_.muted, this);
+    footProblem_ = cloudText({}, 11, QFont::Normal, theme_, &Theme::muted, this);
     foot->addWidget(footProblem_);
     foot->addStretch(1);
     auto* closeButton = new SheetButton(

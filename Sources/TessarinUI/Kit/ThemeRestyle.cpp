@@ -33,4 +33,10 @@ void restylePalette(QWidget* widget, QPalette::ColorRole role, const Theme& them
     restyle(widget, [widget, role, &theme, color] { setPaletteColor(widget, role, theme.*color); });
 }
 
+void restyleTextColor(QWidget* widget, const Theme& theme, QColor Theme::*color) {
+    restyle(widget, [widget, &theme, color] {
+        widget->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
+    });
+}
+
 } // namespace tessarin

@@ -37,4 +37,7 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& co
 // Sets one colour role of the widget's palette from `theme`, again after every switch.
 void restylePalette(QWidget* widget, QPalette::ColorRole role, const Theme& theme, QColor Theme::*color);
 
+// Gives the widget's own style sheet the text colour `color` of `theme`, again after every switch.
+void restyleTextColor(QWidget* widget, const Theme& theme, QColor Theme::*color);
+
 } // namespace tessarin

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,7 @@ void SizeMarginView::set(const MeasureFacts& facts, double length, double width,
     setVisible(margin.has_value());
     const bool asks = margin && (margin->state == HeightMargin::State::needsDepth ||
                                  margin->state == HeightMargin::State::needsDistance);
-    prompt_->ask(asks ? std::optional(margin->state) : std::nullopt, facts);
+    prompt_->ask(asks ? std::optional(margin->state) : std::nullopt, facts.side, facts.sitting);
     prompt_->setVisible(asks);
     if (!margin || asks) {
         hint_->hide();
@@ -162,87 +163,96 @@ void SizeMarginView::set(const MeasureFacts& facts, double length, double width,
 
 MarginPromptSlot::MarginPromptSlot(AppModel& model, qint64 objectId, QString lead, const ViewEnv& env,
                                    QWidget* parent)
-    : QWidget(parent), model_(model), id_(objectId), lead_(std::move(lead)), env_(env) {
+    : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    prompt_ = new MarginPromptView(model, objectId, std::move(lead), env, this);
+    prompt_->hide();
+    column->addWidget(prompt_);
 }
 
-// The question a prompt asks is made of what it is missing, the view it asks about and the sitting
-// it offers to fill.
-void MarginPromptSlot::ask(std::optional<HeightMargin::State> missing, const MeasureFacts& facts) {
-    QString question;
+void MarginPromptSlot::ask(std::optional<HeightMargin::State> missing, const std::optional<QString>& side,
+                           const std::vector<qint64>& sitting) {
     if (missing)
-        question = QString::number(int(*missing)) + QLatin1Char('/') + facts.side.value_or(QString()) +
-                   QLatin1Char('/') + QString::number(facts.sitting.size());
-    if (question == question_)
-        return;
-    question_ = question;
-    delete prompt_;
-    prompt_ = nullptr;
-    if (!missing)
-        return;
-    prompt_ = new MarginPromptView(model_, id_, *missing, lead_, env_, facts.side, facts.sitting);
-    layout()->addWidget(prompt_);
+        prompt_->ask(*missing, side, sitting);
+    prompt_->setVisible(missing.has_value());
 }
 
-MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing,
-                                   const QString& lead, const ViewEnv& env,
-                                   const std::optional<QString>& side, std::vector<qint64> sitting,
+MarginPromptView::MarginPromptView(AppModel& model, qint64 objectId, QString lead, const ViewEnv& env,
                                    QWidget* parent)
-    : QWidget(parent), model_(model), id_(objectId), missing_(missing), sitting_(std::move(sitting)) {
+    : QWidget(parent), model_(model), id_(objectId), lead_(std::move(lead)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    if (missing == HeightMargin::State::needsDepth) {
-        const std::optional<ViewSide> view = ViewSides::side(side);
-        if (view && *view != ViewSides::front() && *view != ViewSides::back()) {
-            const bool lengthWise = *view == ViewSides::top() || *view == ViewSides::down();
-            column->addWidget(MeasureTabText::hint(
-                lead + QStringLiteral(": measure the object's plumb view (F) first — its ") +
-                    (lengthWise ? QStringLiteral("length") : QStringLiteral("width")) +
-                    QStringLiteral(" is how high it stands in this picture."),
-                env));
-            return;
-        }
-        column->addWidget(MeasureTabText::hint(
-            lead + QStringLiteral(
-                       ": how thick is the object? Measure it with the caliper — how high it stands as "
-                       "it lies."),
-            env));
-    } else if (missing == HeightMargin::State::needsDistance) {
-        if (sitting_.empty())
-            sitting_ = {objectId};
-        column->addWidget(MeasureTabText::hint(
-            lead + QStringLiteral(
-                       ": how far was the camera from the surface the object lies on? Roughly is enough."),
-            env));
-    } else {
-        return;
-    }
+    question_ = MeasureTabText::hint({}, env);
+    column->addWidget(question_);
+    answer_ = new QWidget;
+    auto* answer = new QVBoxLayout(answer_);
+    answer->setContentsMargins(0, 0, 0, 0);
+    answer->setSpacing(4);
     entry_ = new QLineEdit;
-    entry_->setPlaceholderText(missing == HeightMargin::State::needsDepth ? QStringLiteral("Thickness, mm")
-                                                                          : QStringLiteral("Distance, mm"));
     panelField(entry_, env.colors());
-    // Wide enough for the whole placeholder, so that the question is never cut to "Thickness,…".
-    entry_->setFixedWidth(
-        std::max(110, entry_->fontMetrics().horizontalAdvance(entry_->placeholderText()) + 32));
     auto* set = new CardButton(QStringLiteral("Set"), false, env);
     set->setEnabled(false);
     set_ = set;
     connect(entry_, &QLineEdit::textChanged, set_,
             [this](const QString& text) { set_->setEnabled(isUsable(text)); });
     connect(set_, &QAbstractButton::clicked, this, [this] { store(); });
-    column->addLayout(MeasureTabText::row({entry_, set_}));
-    if (missing == HeightMargin::State::needsDistance && sitting_.size() >= 2) {
-        wholeSitting_ = new CheckBox(QStringLiteral("For the whole sitting (") +
-                                         QString::number(sitting_.size()) + QStringLiteral(" pictures)"),
-                                     env.colors());
-        wholeSitting_->setCheckable(true);
+    answer->addLayout(MeasureTabText::row({entry_, set_}));
+    wholeSitting_ = new CheckBox(QString(), env.colors());
+    wholeSitting_->setCheckable(true);
+    wholeSitting_->setChecked(true);
+    wholeSitting_->setFont(Fonts::system(11));
+    wholeSitting_->hide();
+    answer->addWidget(wholeSitting_);
+    column->addWidget(answer_);
+}
+
+void MarginPromptView::ask(HeightMargin::State missing, const std::optional<QString>& side,
+                           std::vector<qint64> sitting) {
+    const bool depth = missing == HeightMargin::State::needsDepth;
+    const bool distance = missing == HeightMargin::State::needsDistance;
+    if (missing != missing_) {
+        // A figure typed for one question is no answer to another.
+        if (missing_) {
+            const QSignalBlocker blocker(entry_);
+            entry_->clear();
+            set_->setEnabled(false);
+        }
         wholeSitting_->setChecked(true);
-        wholeSitting_->setFont(Fonts::system(11));
-        column->addWidget(wholeSitting_);
+        entry_->setPlaceholderText(depth ? QStringLiteral("Thickness, mm") : QStringLiteral("Distance, mm"));
+        // Wide enough for the whole placeholder, so that the question is never cut to "Thickness,…".
+        entry_->setFixedWidth(
+            std::max(110, entry_->fontMetrics().horizontalAdvance(entry_->placeholderText()) + 32));
     }
+    missing_ = missing;
+    sitting_ = distance && sitting.empty() ? std::vector<qint64>{id_} : std::move(sitting);
+    const std::optional<ViewSide> view = depth ? ViewSides::side(side) : std::nullopt;
+    const bool plumbFirst = view && *view != ViewSides::front() && *view != ViewSides::back();
+    QString question;
+    if (plumbFirst) {
+        const bool lengthWise = *view == ViewSides::top() || *view == ViewSides::down();
+        question = lead_ + QStringLiteral(": measure the object's plumb view (F) first — its ") +
+                   (lengthWise ? QStringLiteral("length") : QStringLiteral("width")) +
+                   QStringLiteral(" is how high it stands in this picture.");
+    } else if (depth) {
+        question =
+            lead_ + QStringLiteral(": how thick is the object? Measure it with the caliper — how high it "
+                                   "stands as it lies.");
+    } else if (distance) {
+        question =
+            lead_ + QStringLiteral(
+                        ": how far was the camera from the surface the object lies on? Roughly is enough.");
+    }
+    question_->setText(question);
+    question_->setVisible(!question.isEmpty());
+    answer_->setVisible((depth && !plumbFirst) || distance);
+    const bool offersSitting = distance && sitting_.size() >= 2;
+    if (offersSitting)
+        wholeSitting_->setText(QStringLiteral("For the whole sitting (") + QString::number(sitting_.size()) +
+                               QStringLiteral(" pictures)"));
+    wholeSitting_->setVisible(offersSitting);
 }
 
 bool MarginPromptView::isUsable(const QString& text) {
@@ -254,7 +264,7 @@ bool MarginPromptView::isUsable(const QString& text) {
 }
 
 void MarginPromptView::store() {
-    if (!entry_ || !isUsable(entry_->text()))
+    if (!missing_ || !isUsable(entry_->text()))
         return;
     const QString typed = entry_->text();
     const Catalog& catalog = model_.library().catalog();
@@ -268,7 +278,7 @@ void MarginPromptView::store() {
         }
     } else {
         field = QString::fromLatin1(cameraDistanceField);
-        if (wholeSitting_ && wholeSitting_->isChecked() && sitting_.size() > 1)
+        if (wholeSitting_->isChecked() && sitting_.size() > 1)
             targets = sitting_;
     }
     CardMenu::setMetadata(model_, field, typed, targets);

@@ -31,10 +31,11 @@ QString percent(double value);
 // the object's record.
 class MarginPromptView : public QWidget {
 public:
-    // `side` is the object's view, `sitting` the pictures of its sitting (for the camera distance).
-    MarginPromptView(AppModel& model, qint64 objectId, HeightMargin::State missing, const QString& lead,
-                     const ViewEnv& env, const std::optional<QString>& side, std::vector<qint64> sitting,
+    MarginPromptView(AppModel& model, qint64 objectId, QString lead, const ViewEnv& env,
                      QWidget* parent = nullptr);
+    // Asks for what `missing` needs; `side` is the object's view, `sitting` the pictures of its sitting
+    // (for the camera distance). What is typed stays while it asks for the same kind of figure.
+    void ask(HeightMargin::State missing, const std::optional<QString>& side, std::vector<qint64> sitting);
     QLineEdit* entry() const { return entry_; }
     QAbstractButton* setButton() const { return set_; }
     CheckBox* wholeSitting() const { return wholeSitting_; }
@@ -46,30 +47,28 @@ private:
 
     AppModel& model_;
     qint64 id_;
-    HeightMargin::State missing_;
+    QString lead_;
+    std::optional<HeightMargin::State> missing_;
     std::vector<qint64> sitting_;
-    QLineEdit* entry_ = nullptr;
-    QAbstractButton* set_ = nullptr;
-    CheckBox* wholeSitting_ = nullptr;
+    QLabel* question_;
+    QWidget* answer_;
+    QLineEdit* entry_;
+    QAbstractButton* set_;
+    CheckBox* wholeSitting_;
 };
 
-// Where a margin prompt stands: the prompt stays, and with it what is typed in it, for as long as it
-// asks the same question; another question puts another prompt in its place.
+// Where a margin prompt stands: one prompt, shown while a margin needs a figure.
 class MarginPromptSlot : public QWidget {
 public:
     MarginPromptSlot(AppModel& model, qint64 objectId, QString lead, const ViewEnv& env,
                      QWidget* parent = nullptr);
     // Asks for what `missing` needs, or asks nothing.
-    void ask(std::optional<HeightMargin::State> missing, const MeasureFacts& facts);
+    void ask(std::optional<HeightMargin::State> missing, const std::optional<QString>& side,
+             const std::vector<qint64>& sitting);
     MarginPromptView* prompt() const { return prompt_; }
 
 private:
-    AppModel& model_;
-    qint64 id_;
-    QString lead_;
-    ViewEnv env_;
-    QString question_;
-    MarginPromptView* prompt_ = nullptr;
+    MarginPromptView* prompt_;
 };
 
 // The 95 % margin line under the object's length and width, or the ask for what it needs; hidden

@@ -985,7 +985,7 @@ void MeasureTab::setResults() {
                       (margin->state == HeightMargin::State::needsDepth ||
                        margin->state == HeightMargin::State::needsDistance) &&
                       facts_.ownMargin && facts_.ownMargin->state == HeightMargin::State::outlinePlane;
-    linesPrompt_->ask(asks ? std::optional(margin->state) : std::nullopt, facts_);
+    linesPrompt_->ask(asks ? std::optional(margin->state) : std::nullopt, facts_.side, facts_.sitting);
     linesPrompt_->setVisible(asks);
 }
 

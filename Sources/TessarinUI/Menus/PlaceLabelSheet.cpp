@@ -35,10 +35,11 @@ namespace {
 constexpr double pointsPerMm = 72 / 25.4;
 constexpr int previewRetryMs = 60;
 
-QLabel* sheetText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+QLabel* sheetText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                  QColor Theme::*color, QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(Fonts::system(size, weight));
-    line->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyleTextColor(line, theme, color);
     return line;
 }
 
@@ -79,7 +80,7 @@ PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
-    column->addWidget(sheetText(title, 15, QFont::DemiBold, theme.ink, this));
+    column->addWidget(sheetText(title, 15, QFont::DemiBold, theme, &Theme::ink, this));
 
     Segmented::Options sizes;
     for (PlaceLabels::Size each : PlaceLabels::allSizes)
@@ -107,7 +108,8 @@ PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label
 
     auto* contents = new QVBoxLayout();
     contents->setSpacing(8);
-    auto* heading = sheetText(QStringLiteral("ON THE LABEL"), 10, QFont::DemiBold, theme.stone, this);
+    auto* heading =
+        sheetText(QStringLiteral("ON THE LABEL"), 10, QFont::DemiBold, theme, &Theme::stone, this);
     QFont headingFont = heading->font();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     heading->setFont(headingFont);
@@ -150,7 +152,8 @@ PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label
 
     auto* startRow = new QHBoxLayout();
     startRow->setSpacing(8);
-    startRow->addWidget(sheetText(QStringLiteral("Start at label"), 12, QFont::Normal, theme.ink, this));
+    startRow->addWidget(
+        sheetText(QStringLiteral("Start at label"), 12, QFont::Normal, theme, &Theme::ink, this));
     startAt_ = new QSpinBox(this);
     startAt_->setRange(1, PlaceLabels::facts(size()).perSheet());
     startAt_->setValue(1);
@@ -172,13 +175,13 @@ PlaceLabelSheet::PlaceLabelSheet(AppModel& model, std::vector<PlaceLabels::Label
     startRow->addWidget(cropMarks_);
     column->addLayout(startRow);
 
-    facts_ = sheetText(QString(), 11, QFont::Normal, theme.stone, this);
+    facts_ = sheetText(QString(), 11, QFont::Normal, theme, &Theme::stone, this);
     facts_->setWordWrap(true);
     column->addWidget(facts_);
 
     auto* footer = new QHBoxLayout();
     makingLine_ = sheetText(QStringLiteral("Making %1 labels…").arg(qint64(labels_.size())), 11,
-                            QFont::Normal, theme.muted, this);
+                            QFont::Normal, theme, &Theme::muted, this);
     footer->addWidget(makingLine_);
     footer->addStretch(1);
     footer->addWidget(new SheetButton(

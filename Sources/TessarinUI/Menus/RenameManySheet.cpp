@@ -30,9 +30,7 @@ QLabel* label(const QString& text, int size, QFont::Weight weight, const Theme& 
               QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(Fonts::system(size, weight));
-    restyle(line, [line, &theme, color] {
-        line->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
-    });
+    restyleTextColor(line, theme, color);
     return line;
 }
 

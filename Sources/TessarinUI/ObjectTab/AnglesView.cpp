@@ -31,7 +31,7 @@ namespace {
 // The thumbnail of one picture of the group; a double click opens that picture.
 class AngleThumb : public Thumbnail {
 public:
-    AngleThumb(const std::optional<PictureRef>& picture, const QColor& ground, std::function<void()> open,
+    AngleThumb(const std::optional<PictureRef>& picture, QColor Theme::*ground, std::function<void()> open,
                const ViewEnv& env, QWidget* parent)
         : Thumbnail(picture, 40, ground, env, parent), open_(std::move(open)) {}
 
@@ -69,7 +69,7 @@ public:
         items->setSpacing(8);
         const qint64 viewId = view.id;
         thumb_ = new AngleThumb(
-            picture(model, view.thumbPath), theme.stage,
+            picture(model, view.thumbPath), &Theme::stage,
             [&model, viewId] { model.part<SortState>().open(viewId); }, owner.env_, this);
         Tooltip::attach(thumb_, QString(), owner.env_.isSnapshot);
         items->addWidget(thumb_);
@@ -80,8 +80,7 @@ public:
         name_ = new MiddleElidedLabel(view.filename, this);
         name_->setObjectName(QStringLiteral("angleName"));
         name_->setFont(Fonts::system(11, own ? QFont::DemiBold : QFont::Normal));
-        restyle(name_,
-                [this, &theme] { name_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+        restyleTextColor(name_, theme, &Theme::ink);
         texts->addWidget(name_);
         if (own) {
             ownSide_ = styledLabel(QString(), Fonts::system(10), theme, &Theme::stone);

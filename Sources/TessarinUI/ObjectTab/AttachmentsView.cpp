@@ -168,7 +168,7 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    line->thumb = new Thumbnail(std::nullopt, 40, theme.sunken, env_, line);
+    line->thumb = new Thumbnail(std::nullopt, 40, &Theme::sunken, env_, line);
     if (!env_.isSnapshot)
         new ClickOpens(line->thumb, [this, line] { ObjectParts::openAttachment(model_, line->shown); });
     layout->addWidget(line->thumb, 0, Qt::AlignTop);
@@ -184,9 +184,7 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     // Cut in the middle to the room the column has, so the viewer and the address's end both show.
     line->address = new MiddleElidedLabel(QString(), text);
     line->address->setFont(Fonts::system(10));
-    restyle(line->address, [address = line->address, &theme] {
-        address->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
-    });
+    restyleTextColor(line->address, theme, &Theme::stone);
     line->address->setObjectName(QStringLiteral("linkLine"));
     Tooltip::attach(line->address, QString(), env_.isSnapshot);
     text->layout()->addWidget(line->address);
@@ -213,9 +211,7 @@ QWidget* AttachmentsView::row(const AttachmentRow& attachment, QWidget* parent) 
     text->layout()->addWidget(line->note);
     line->size = new QLabel(text);
     line->size->setFont(Fonts::system(10));
-    restyle(line->size, [size = line->size, &theme] {
-        size->setStyleSheet(QStringLiteral("color: %1").arg(theme.stone.name()));
-    });
+    restyleTextColor(line->size, theme, &Theme::stone);
     text->layout()->addWidget(line->size);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

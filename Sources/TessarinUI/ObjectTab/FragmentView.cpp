@@ -120,7 +120,7 @@ QWidget* FragmentView::pieceRow(const FragmentMember& member) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    auto* square = new Thumbnail(picture(model_, member.thumbPath), 26, theme.stage, env_, row);
+    auto* square = new Thumbnail(picture(model_, member.thumbPath), 26, &Theme::stage, env_, row);
     square->setObjectName(QStringLiteral("pieceSquare"));
     square->setCornerRadius(0);
     // A piece whose picture is not made yet shows what the square stands for.
@@ -128,7 +128,7 @@ QWidget* FragmentView::pieceRow(const FragmentMember& member) {
     auto* name = new MiddleElidedLabel(member.filename, row);
     name->setObjectName(QStringLiteral("piece"));
     name->setFont(Fonts::system(11));
-    restyle(name, [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+    restyleTextColor(name, theme, &Theme::ink);
     line->addWidget(name, 1);
     return row;
 }

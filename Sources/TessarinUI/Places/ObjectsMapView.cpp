@@ -72,13 +72,11 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     titles->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Objects on the map"), this);
     title->setFont(Fonts::system(20, QFont::DemiBold));
-    restyle(title,
-            [title, &theme] { title->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+    restyleTextColor(title, theme, &Theme::ink);
     titles->addWidget(title);
     summary_ = new QLabel(this);
     summary_->setFont(Fonts::system(11));
-    restyle(summary_,
-            [this, &theme] { summary_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name())); });
+    restyleTextColor(summary_, theme, &Theme::muted);
     titles->addWidget(summary_);
     header->addLayout(titles);
     header->addStretch(1);
@@ -348,9 +346,7 @@ void ObjectsMapView::refreshKey() {
                                line->addWidget(disc);
                                auto* text = new QLabel(label, entry);
                                text->setFont(Fonts::system(11));
-                               restyle(text, [text, &theme] {
-                                   text->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-                               });
+                               restyleTextColor(text, theme, &Theme::ink);
                                line->addWidget(text);
                                showKeyColour(entry, color);
                                return entry;
@@ -454,14 +450,11 @@ QWidget* ObjectsMapView::makeCard() {
     names->setSpacing(2);
     cardTitle_ = new QLabel(card);
     cardTitle_->setFont(Fonts::system(14, QFont::DemiBold));
-    restyle(cardTitle_,
-            [this, &theme] { cardTitle_->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+    restyleTextColor(cardTitle_, theme, &Theme::ink);
     names->addWidget(cardTitle_);
     cardWhere_ = new QLabel(card);
     cardWhere_->setFont(Fonts::system(11));
-    restyle(cardWhere_, [this, &theme] {
-        cardWhere_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
-    });
+    restyleTextColor(cardWhere_, theme, &Theme::muted);
     names->addWidget(cardWhere_);
     head->addLayout(names, 1);
     auto* close = new SymbolButton(QStringLiteral("xmark"), 11, QSize(20, 20), theme, card);
@@ -475,9 +468,7 @@ QWidget* ObjectsMapView::makeCard() {
     static_cast<QVBoxLayout*>(cardList_->layout())->addLayout(cardRows_);
     cardMore_ = new QLabel(cardList_);
     cardMore_->setFont(Fonts::system(11));
-    restyle(cardMore_, [this, &theme] {
-        cardMore_->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
-    });
+    restyleTextColor(cardMore_, theme, &Theme::muted);
     cardList_->layout()->addWidget(cardMore_);
     cardScroll_ = new QScrollArea(card);
     cardScroll_->setFrameShape(QFrame::NoFrame);
@@ -555,14 +546,14 @@ QWidget* ObjectsMapView::objectRow(const ObjectCard& object) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto* square = new Thumbnail(picture(model_, object.thumbPath), 56, theme.ground, env_, row);
+    auto* square = new Thumbnail(picture(model_, object.thumbPath), 56, &Theme::ground, env_, row);
     // An object whose picture is not made yet shows what the square stands for.
     square->setPlaceholderSymbol(QStringLiteral("photo"), 20);
     line->addWidget(square);
     auto* name = new QLabel(row);
     name->setObjectName(QStringLiteral("objectName"));
     name->setFont(Fonts::system(12, QFont::Medium));
-    restyle(name, [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+    restyleTextColor(name, theme, &Theme::ink);
     Tooltip::attach(name, QString(), env_.isSnapshot);
     line->addWidget(name, 1);
     auto* open = new SheetButton(QStringLiteral("Open"), false, theme, row);

@@ -20,12 +20,12 @@ namespace tessarin {
 
 namespace {
 
-QLabel* sharingText(const QString& text, int size, QFont::Weight weight, const QColor& color,
-                    QWidget* parent) {
+QLabel* sharingText(const QString& text, int size, QFont::Weight weight, const Theme& theme,
+                    QColor Theme::*color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(size, weight));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyleTextColor(label, theme, color);
     return label;
 }
 
@@ -45,24 +45,24 @@ PlaceSharingView::PlaceSharingView(AppModel& model, const ViewEnv& env, Lightbox
 
     auto* heading = new QVBoxLayout();
     heading->setSpacing(3);
-    heading->addWidget(
-        sharingText(QStringLiteral("The organisation's store map"), 15, QFont::DemiBold, theme.ink, this));
-    words_ = sharingText(QString(), 11, QFont::Normal, theme.muted, this);
+    heading->addWidget(sharingText(QStringLiteral("The organisation's store map"), 15, QFont::DemiBold, theme,
+                                   &Theme::ink, this));
+    words_ = sharingText(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
     words_->setObjectName(QStringLiteral("sharingWords"));
     heading->addWidget(words_);
     column->addLayout(heading);
 
     auto* truth = new QVBoxLayout();
     truth->setSpacing(7);
-    truth->addWidget(
-        sharingText(QStringLiteral("What leaves this building"), 11, QFont::DemiBold, theme.ink, this));
+    truth->addWidget(sharingText(QStringLiteral("What leaves this building"), 11, QFont::DemiBold, theme,
+                                 &Theme::ink, this));
     for (const QString& sentence : PlaceSharingModel::placeSharingTruth()) {
         auto* row = new QHBoxLayout();
         row->setSpacing(7);
-        auto* dash = sharingText(QStringLiteral("—"), 11, QFont::Normal, theme.stone, this);
+        auto* dash = sharingText(QStringLiteral("—"), 11, QFont::Normal, theme, &Theme::stone, this);
         dash->setWordWrap(false);
         row->addWidget(dash, 0, Qt::AlignTop);
-        row->addWidget(sharingText(sentence, 11, QFont::Normal, theme.ink, this), 1, Qt::AlignTop);
+        row->addWidget(sharingText(sentence, 11, QFont::Normal, theme, &Theme::ink, this), 1, Qt::AlignTop);
         truth->addLayout(row);
     }
     column->addLayout(truth);
@@ -75,9 +75,9 @@ PlaceSharingView::PlaceSharingView(AppModel& model, const ViewEnv& env, Lightbox
             QStringLiteral(
                 ", and can take the map back — it is handed over first and deleted afterwards, never "
                 "one without the other."),
-        11, QFont::Normal, theme.muted, this));
+        11, QFont::Normal, theme, &Theme::muted, this));
 
-    explanation_ = sharingText(QString(), 11, QFont::Normal, theme.muted, this);
+    explanation_ = sharingText(QString(), 11, QFont::Normal, theme, &Theme::muted, this);
     explanation_->setObjectName(QStringLiteral("sharingExplanation"));
     column->addWidget(explanation_);
 

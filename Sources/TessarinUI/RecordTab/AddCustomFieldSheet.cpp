@@ -22,11 +22,12 @@ namespace tessarin {
 
 namespace {
 
-QLabel* text(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* text(const QString& words, const QFont& font, const Theme& theme, QColor Theme::*color,
+             QWidget* parent) {
     auto* label = new QLabel(words, parent);
     label->setFont(font);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    restyleTextColor(label, theme, color);
     return label;
 }
 
@@ -36,7 +37,7 @@ QWidget* captioned(const QString& caption, QWidget* control, const Theme& theme,
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
-    stack->addWidget(text(caption, Fonts::system(11, QFont::Medium), theme.muted, block));
+    stack->addWidget(text(caption, Fonts::system(11, QFont::Medium), theme, &Theme::muted, block));
     control->setParent(block);
     stack->addWidget(control, 0, Qt::AlignLeft);
     return block;
@@ -78,10 +79,10 @@ AddCustomFieldSheet::AddCustomFieldSheet(AppModel& model, const ViewEnv& env, Li
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
     stack->addWidget(
-        text(QStringLiteral("Add a field"), Fonts::system(15, QFont::DemiBold), theme.ink, this));
+        text(QStringLiteral("Add a field"), Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this));
     stack->addWidget(text(QStringLiteral("It appears under Custom fields on every object in this library, is "
                                          "searchable, and goes with every export."),
-                          Fonts::system(11), theme.stone, this));
+                          Fonts::system(11), theme, &Theme::stone, this));
 
     name_ = new QLineEdit;
     panelField(name_, theme);

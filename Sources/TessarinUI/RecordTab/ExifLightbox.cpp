@@ -46,10 +46,10 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "The object's name could not be read:" << error.what();
     }
-    auto text = [this](const QString& content, const QFont& font, const QColor& color) {
+    auto text = [this, &theme](const QString& content, const QFont& font, QColor Theme::*color) {
         auto* label = new QLabel(content, this);
         label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+        restyleTextColor(label, theme, color);
         return label;
     };
     auto* stack = new QVBoxLayout(this);
@@ -59,11 +59,11 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        text(QStringLiteral("EXIF & file metadata"), Fonts::system(15, QFont::DemiBold), theme.ink));
-    titles->addWidget(text(filename, Fonts::system(11), theme.muted));
+        text(QStringLiteral("EXIF & file metadata"), Fonts::system(15, QFont::DemiBold), &Theme::ink));
+    titles->addWidget(text(filename, Fonts::system(11), &Theme::muted));
     header->addLayout(titles);
     header->addStretch(1);
-    count_ = text(countText(), Fonts::system(11), theme.stone);
+    count_ = text(countText(), Fonts::system(11), &Theme::stone);
     header->addWidget(count_, 0, Qt::AlignTop);
     stack->addLayout(header);
 
@@ -79,24 +79,22 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
         auto* list = new QVBoxLayout(rows);
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(0);
-        QColor shade = theme.sunken;
-        shade.setAlphaF(0.6);
         int index = 0;
         for (const auto& [key, value] : entries_) {
             auto* row = new QWidget(rows);
             row->setAutoFillBackground(index % 2 == 0);
-            QPalette palette = row->palette();
-            palette.setColor(QPalette::Window, shade);
-            row->setPalette(palette);
+            restyle(row, [row, &theme] {
+                QColor shade = theme.sunken;
+                shade.setAlphaF(0.6);
+                setPaletteColor(row, QPalette::Window, shade);
+            });
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(8, 5, 8, 5);
             line->setSpacing(12);
             auto* keyLabel = new QLabel(key, row);
             keyLabel->setTextFormat(Qt::PlainText);
             keyLabel->setFont(Fonts::system(12));
-            restyle(keyLabel, [keyLabel, &theme] {
-                keyLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.muted.name()));
-            });
+            restyleTextColor(keyLabel, theme, &Theme::muted);
             keyLabel->setFixedWidth(190);
             keyLabel->setWordWrap(true);
             line->addWidget(keyLabel, 0, Qt::AlignTop);
@@ -104,9 +102,7 @@ ExifLightbox::ExifLightbox(AppModel& model, qint64 id, const ViewEnv& env, Light
             // Exactly as stored: a value that looks like markup is still just text.
             valueLabel->setTextFormat(Qt::PlainText);
             valueLabel->setFont(Fonts::system(12, QFont::Medium));
-            restyle(valueLabel, [valueLabel, &theme] {
-                valueLabel->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name()));
-            });
+            restyleTextColor(valueLabel, theme, &Theme::ink);
             valueLabel->setWordWrap(true);
             valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
             line->addWidget(valueLabel, 1, Qt::AlignTop);

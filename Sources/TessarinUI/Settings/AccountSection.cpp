@@ -35,9 +35,7 @@ QLabel* accountLine(const QString& text, int size, QFont::Weight weight, const T
                     QColor Theme::*color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(Fonts::system(size, weight));
-    restyle(label, [label, &theme, color] {
-        label->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
-    });
+    restyleTextColor(label, theme, color);
     return label;
 }
 

@@ -35,14 +35,12 @@ public:
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         const Theme& theme = env.colors();
-        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, theme.stage, env, this);
+        auto* square = new Thumbnail(picture(model, target.thumbPath), 26, &Theme::stage, env, this);
         square->setCornerRadius(0);
-        restyle(square, [square, &theme] { square->setGround(theme.stage); });
         line->addWidget(square, 0, Qt::AlignVCenter);
         auto* name = new MiddleElidedLabel(target.filename, this);
         name->setFont(Fonts::system(11));
-        restyle(name,
-                [name, &theme] { name->setStyleSheet(QStringLiteral("color: %1").arg(theme.ink.name())); });
+        restyleTextColor(name, theme, &Theme::ink);
         line->addWidget(name, 1, Qt::AlignVCenter);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("linkResult"));

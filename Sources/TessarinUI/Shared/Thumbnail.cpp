@@ -9,7 +9,7 @@
 
 namespace tessarin {
 
-Thumbnail::Thumbnail(const std::optional<PictureRef>& picture, int side, const QColor& ground,
+Thumbnail::Thumbnail(const std::optional<PictureRef>& picture, int side, QColor Theme::*ground,
                      const ViewEnv& env, QWidget* parent)
     : QWidget(parent), side_(side), ground_(ground), env_(env) {
     setFixedSize(side, side);
@@ -32,13 +32,6 @@ void Thumbnail::setPlaceholderText(const QString& text) {
     update();
 }
 
-void Thumbnail::setGround(const QColor& ground) {
-    if (ground == ground_)
-        return;
-    ground_ = ground;
-    update();
-}
-
 void Thumbnail::setCornerRadius(double radius) {
     cornerRadius_ = radius;
     update();
@@ -50,7 +43,7 @@ void Thumbnail::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath square;
     square.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-    p.fillPath(square, ground_);
+    p.fillPath(square, env_.colors().*ground_);
     const double scale = devicePixelRatioF();
     QImage image;
     if (picture_.picture()) {

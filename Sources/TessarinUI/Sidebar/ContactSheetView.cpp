@@ -59,9 +59,7 @@ QLabel* sheetLine(const QString& text, int size, QFont::Weight weight, const The
                   QColor Theme::*color, QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(Fonts::system(size, weight));
-    restyle(line, [line, &theme, color] {
-        line->setStyleSheet(QStringLiteral("color: %1").arg((theme.*color).name()));
-    });
+    restyleTextColor(line, theme, color);
     return line;
 }
 

@@ -15,13 +15,11 @@ namespace tessarin {
 
 namespace {
 
-QLabel* label(const QString& text, int size, const QColor& color, QWidget* parent,
+QLabel* label(const QString& text, int size, const Theme& theme, QColor Theme::*color, QWidget* parent,
               QFont::Weight weight = QFont::Normal) {
     auto* item = new QLabel(text, parent);
     item->setFont(Fonts::system(size, weight));
-    QPalette palette = item->palette();
-    palette.setColor(QPalette::WindowText, color);
-    item->setPalette(palette);
+    restylePalette(item, QPalette::WindowText, theme, color);
     item->setWordWrap(true);
     return item;
 }
@@ -58,19 +56,20 @@ MoveProgress::MoveProgress(const QString& from, const QString& to, const ViewEnv
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
-    stack->addWidget(label(QStringLiteral("Moving the library"), 15, theme.ink, column, QFont::DemiBold));
-    stack->addWidget(label("From " + from + "\nto " + to, 12, theme.muted, column));
+    stack->addWidget(
+        label(QStringLiteral("Moving the library"), 15, theme, &Theme::ink, column, QFont::DemiBold));
+    stack->addWidget(label("From " + from + "\nto " + to, 12, theme, &Theme::muted, column));
     bar_ = new QProgressBar(column);
     bar_->setRange(0, 0);
     bar_->setTextVisible(false);
     stack->addWidget(bar_);
-    counts_ = label(QString(), 12, theme.muted, column);
+    counts_ = label(QString(), 12, theme, &Theme::muted, column);
     counts_->setVisible(false);
     stack->addWidget(counts_);
     stack->addWidget(
         label(QStringLiteral("Keep TESSARIN open until it is done. If it is stopped, the move starts "
                              "again at the next launch and the library stays where it was until then."),
-              12, theme.muted, column));
+              12, theme, &Theme::muted, column));
     outer->addWidget(column, 0, Qt::AlignCenter);
 }
 
@@ -105,12 +104,12 @@ Failure::Failure(const QString& message, const ViewEnv& env, QWidget* parent) : 
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
-    message_ = label(message, 13, theme.ink, column);
+    message_ = label(message, 13, theme, &Theme::ink, column);
     message_->setAlignment(Qt::AlignCenter);
     stack->addWidget(message_, 0, Qt::AlignHCenter);
     auto* choose = new QPushButton(QStringLiteral("Choose a Library Folder…"), column);
     stack->addWidget(choose, 0, Qt::AlignHCenter);
-    chooserSays_ = label(QString(), 12, theme.muted, column);
+    chooserSays_ = label(QString(), 12, theme, &Theme::muted, column);
     chooserSays_->setAlignment(Qt::AlignCenter);
     chooserSays_->setVisible(false);
     stack->addWidget(chooserSays_, 0, Qt::AlignHCenter);
