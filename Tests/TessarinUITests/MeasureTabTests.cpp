@@ -154,6 +154,7 @@ struct SittingPrompt {
     const char* known;
     const char* knownValue;
     const char* placeholder;
+    const char* forTheSitting;
 };
 
 class MeasureTabSittingPrompt : public MeasureTabTest, public ::testing::WithParamInterface<SittingPrompt> {
@@ -194,6 +195,8 @@ TEST_P(MeasureTabSittingPrompt, AFigureBeingTypedStaysWhenAPhotographJoinsTheSit
     settle();
 
     model->part<EditModel>().chooseReferenceCard(card, {id, joining});
+    settle();
+    QThreadPool::globalInstance()->waitForDone();
     ASSERT_TRUE(eventually([&] { return !tab->isReading(); }));
     settle();
     ASSERT_EQ(sittingIDs(catalog(), id).size(), 3u) << "the photograph joined the sitting";
@@ -203,12 +206,17 @@ TEST_P(MeasureTabSittingPrompt, AFigureBeingTypedStaysWhenAPhotographJoinsTheSit
     EXPECT_EQ(shown->entry()->cursorPosition(), 1);
     EXPECT_EQ(QApplication::focusWidget(), shown->entry());
     EXPECT_TRUE(shown->setButton()->isEnabled());
+    // The tab took the sitting in: a distance is offered for all of it.
+    EXPECT_EQ(shown->wholeSitting()->isVisible(), c.forTheSitting != nullptr);
+    if (c.forTheSitting)
+        EXPECT_EQ(shown->wholeSitting()->text(), c.forTheSitting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MeasureTabSittingPrompt,
-    ::testing::Values(SittingPrompt{"thickness", "camera_distance_mm", "400", "Thickness, mm"},
-                      SittingPrompt{"distance", "thickness_mm", "40", "Distance, mm"}),
+    ::testing::Values(SittingPrompt{"thickness", "camera_distance_mm", "400", "Thickness, mm", nullptr},
+                      SittingPrompt{"distance", "thickness_mm", "40", "Distance, mm",
+                                    "For the whole sitting (3 pictures)"}),
     [](const ::testing::TestParamInfo<SittingPrompt>& info) { return std::string(info.param.name); });
 
 // The tab sits inside the panel's own margins: its section titles and their contents stand where
