@@ -61,6 +61,20 @@ protected:
         ASSERT_TRUE(eventually([&] { return !tab->isReading(); }));
         settle();
     }
+    // The object and another picture sharing a reference card, so one sitting, and a board scale on
+    // the object; the card's id.
+    qint64 sittingOfTwo() {
+        const qint64 card = catalog().writer().write([&](Connection& db) {
+            db.execute(QStringLiteral(
+                "INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, "
+                "balance_g, balance_b) VALUES ('Card', 'vision', '[]', 1, 0, 1, 1, 1)"));
+            return db.lastInsertRowId();
+        });
+        const qint64 other = addObject("other.jpg");
+        sql("UPDATE objects SET reference_card_id = ? WHERE id IN (?, ?)", {card, id, other});
+        saveCalibration(catalog(), id, 200, 100, std::nullopt, "sheet", true);
+        return card;
+    }
     static void settle() {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
@@ -117,15 +131,7 @@ TEST_F(MeasureTabTest, theTabIsSetInPlaceForWhatItShowsAndAHeldButtonsClickLands
 TEST_F(MeasureTabTest, whatIsTypedInTheMarginPromptOutlivesAChangeOfTheObject) {
     // A board scale and a thickness, no camera distance: the margin asks for the distance, for the
     // whole sitting of two pictures that share a card.
-    const qint64 card = catalog().writer().write([&](Connection& db) {
-        db.execute(
-            QStringLiteral("INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, "
-                           "balance_g, balance_b) VALUES ('Card', 'vision', '[]', 1, 0, 1, 1, 1)"));
-        return db.lastInsertRowId();
-    });
-    const qint64 other = addObject("other.jpg");
-    sql("UPDATE objects SET reference_card_id = ? WHERE id IN (?, ?)", {card, id, other});
-    saveCalibration(catalog(), id, 200, 100, std::nullopt, "sheet", true);
+    sittingOfTwo();
     setMetadata(catalog(), id, "thickness_mm", "40");
     showTab();
     MarginPromptView* shown = prompt();
@@ -172,16 +178,8 @@ protected:
 // the cursor and the keys stay where the user has them.
 TEST_P(MeasureTabSittingPrompt, AFigureBeingTypedStaysWhenAPhotographJoinsTheSitting) {
     const SittingPrompt& c = GetParam();
-    const qint64 card = catalog().writer().write([&](Connection& db) {
-        db.execute(
-            QStringLiteral("INSERT INTO reference_cards (name, found, squares_json, gain, lift, balance_r, "
-                           "balance_g, balance_b) VALUES ('Card', 'vision', '[]', 1, 0, 1, 1, 1)"));
-        return db.lastInsertRowId();
-    });
-    const qint64 other = addObject("other.jpg");
+    const qint64 card = sittingOfTwo();
     const qint64 joining = addObject("joining.jpg");
-    sql("UPDATE objects SET reference_card_id = ? WHERE id IN (?, ?)", {card, id, other});
-    saveCalibration(catalog(), id, 200, 100, std::nullopt, "sheet", true);
     setMetadata(catalog(), id, c.known, c.knownValue);
     showTab();
     const QPointer<MarginPromptView> shown = shownPrompt();
