@@ -1,0 +1,348 @@
+// A control the user reaches with Tab keeps the keys, and the view round it every widget, while other
+// parts of the model publish and the theme is switched with the View menu's keys there and back.
+// Driven through the shown windows.
+#include "ExportWindowTestSupport.h"
+#include "KeptWorkExportSupport.h"
+#include "KeptWorkFixture.h"
+#include "KeptWorkListASupport.h"
+#include "ModelFixture.h"
+#include "PhoneStream.h"
+#include "ShownWindowTestSupport.h"
+
+#include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
+#include "TessarinUI/Export/ExportRunBar.h"
+#include "TessarinUI/Export/ExportView.h"
+#include "TessarinUI/Kit/Theme.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
+#include "TessarinUI/Model/AiAdmin/AIAdminModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Settings/SettingsView.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+using namespace tessarin;
+
+namespace keptworkkeys {
+
+using Widgets = std::vector<QPointer<QWidget>>;
+
+Widgets widgetsOf(const QWidget* root) {
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    return {all.begin(), all.end()};
+}
+
+int lost(const Widgets& widgets) {
+    return int(std::count_if(widgets.begin(), widgets.end(), [](const auto& w) { return w.isNull(); }));
+}
+
+// Tab through the focus chain of the window with the keys until `target` has them, as a user
+// reaches it. Call through ASSERT_NO_FATAL_FAILURE.
+void tabTo(QWidget* fallback, QWidget* target) {
+    for (int i = 0; i < 400 && QApplication::focusWidget() != target; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fallback, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), target) << "reached with Tab";
+}
+
+// Where the user stands: the view and a control in it, reached with Tab, or for a button that takes
+// no keys, held down with the mouse.
+struct Reached {
+    QWidget* view = nullptr;
+    QWidget* control = nullptr;
+    bool held = false;
+};
+
+// Takes hold of the control as the user does. Call through ASSERT_NO_FATAL_FAILURE.
+void takeHold(QWidget* window, const Reached& reached) {
+    if (!reached.held) {
+        ASSERT_NO_FATAL_FAILURE(tabTo(window, reached.control));
+        return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(reached.control);
+    ASSERT_NE(button, nullptr);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_TRUE(button->isDown());
+}
+
+// Whether the control is still held as it was taken; a held press is let go off the button, so it
+// does not click.
+bool stillHeld(const Reached& reached, QWidget* control) {
+    if (!reached.held)
+        return QApplication::focusWidget() == control;
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    const bool down = button->isDown();
+    QTest::mouseMove(button, QPoint(-20, -20));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    return down;
+}
+
+class KeptWorkKeys;
+
+struct KeysCase {
+    const char* name;
+    std::function<Reached(KeptWorkKeys&)> open;
+};
+
+class KeptWorkKeys : public test::ShownWindowPastGreetingTest,
+                     public ::testing::WithParamInterface<KeysCase> {
+protected:
+    void TearDown() override {
+        model().part<AIAdminModel>().setEnabled(false);
+        window->setThemeName(QStringLiteral("light"));
+    }
+
+public:
+    using test::ShownWindowPastGreetingTest::model;
+    SettingsView& settingsOn(SettingsPane pane) { return test::settingsOn(*window, pane); }
+
+    // Work elsewhere: a phone streaming, the organisation's schema checked and the themes read again,
+    // the archive failing and recovering, other objects' records and ratings written and the grid's
+    // tiles resized.
+    void publishElsewhere() {
+        test::streamFromAPhone(model().part<CaptureModel>());
+        test::checkSchemaReadThemesAndWrite(model(), ids[1]);
+        model().part<CatalogChanges>().announce({{ids[2]}, Change::rating | Change::flag});
+        model().part<CatalogChanges>().announce({{}, Change::record});
+        SortModel& sort = model().part<SortModel>();
+        sort.setTileSize(sort.grid().tileSize + 20);
+        test::settle(80);
+    }
+};
+
+const KeysCase keysCases[] = {
+    {"AccountSignIn",
+     [](KeptWorkKeys& fixture) {
+         SettingsView& view = fixture.settingsOn(SettingsPane::account);
+         return Reached{view.paneContent(), test::shownButtonSaying(&view, QString::fromUtf8("Sign In…")),
+                        true};
+     }},
+    {"AIAdminCopyEntry",
+     [](KeptWorkKeys& fixture) {
+         AIAdminModel& admin = fixture.model().part<AIAdminModel>();
+         admin.setEnabled(true);
+         EXPECT_TRUE(test::waitUntil([&] { return admin.listening(); }));
+         SettingsView& view = fixture.settingsOn(SettingsPane::aiAdmin);
+         auto* disclosure = view.findChild<QToolButton*>(QStringLiteral("otherTools"));
+         if (disclosure) {
+             QTest::mouseClick(disclosure, Qt::LeftButton, Qt::NoModifier, disclosure->rect().center());
+             test::settle();
+         }
+         return Reached{view.paneContent(), test::shownButtonSaying(&view, QStringLiteral("Copy the Entry")),
+                        true};
+     }},
+};
+
+} // namespace keptworkkeys
+
+using keptworkkeys::KeptWorkKeys;
+
+TEST_P(KeptWorkKeys, TheControlReachedWithTabKeepsTheKeysAndItsViewItsWidgetsThroughWorkElsewhereAndASwitch) {
+    const keptworkkeys::Reached reached = GetParam().open(*this);
+    ASSERT_NE(reached.view, nullptr);
+    ASSERT_NE(reached.control, nullptr);
+    const QPointer<QWidget> control = reached.control;
+    ASSERT_NO_FATAL_FAILURE(keptworkkeys::takeHold(window.get(), reached));
+    const keptworkkeys::Widgets widgets = keptworkkeys::widgetsOf(reached.view);
+
+    publishElsewhere();
+    for (const char* name : {"dark", "light"}) {
+        // The View menu's keys belong to the main window; over the settings window the menu is used.
+        if (QApplication::activeWindow() == window.get())
+            ASSERT_NO_FATAL_FAILURE(test::switchThemeWithKeys(*window, name));
+        else
+            test::switchThemeTo(*window, QString::fromLatin1(name));
+        publishElsewhere();
+    }
+
+    ASSERT_FALSE(control.isNull()) << "the view was made again under the user's hands";
+    EXPECT_EQ(keptworkkeys::lost(widgets), 0);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(keptworkkeys::stillHeld(reached, control)) << "the keys or the press stay on the control";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, KeptWorkKeys, ::testing::ValuesIn(keptworkkeys::keysCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace keptworkkeys {
+
+class KeptWorkExportKeys;
+
+struct ExportKeysCase {
+    const char* name;
+    std::function<Reached(KeptWorkExportKeys&)> open;
+};
+
+class KeptWorkExportKeys : public test::KeptWorkFixture,
+                           public ::testing::WithParamInterface<ExportKeysCase> {
+protected:
+    void SetUp() override {
+        test::fillFindsAndPlainObjects(finds, pinnedLibrary(), folder.filePath(QStringLiteral("photos")), 0);
+        defaults->setValue("theme", "light");
+        ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
+        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model(), true));
+    }
+
+public:
+    using test::KeptWorkFixture::model;
+    ExportView* view() { return test::exportViewOf(*window); }
+    bool readsSettled() { return test::exportReadsSettle(*window, model(), true); }
+    QPushButton* shownButtonSaying(const QString& text) { return test::shownButtonSaying(view(), text); }
+
+    // Work the export does not show: another object's record and assessment, a library-wide write of
+    // ratings, the archive failing and recovering, the grid's tiles and the edit step's choices.
+    void publishElsewhere() {
+        model().part<RecordActions>().setMetadata(finds.ids[6], QStringLiteral("material"),
+                                                  QStringLiteral("fired clay"));
+        model().library().assessmentReadings().onMeasured()(finds.ids.back());
+        model().part<CatalogChanges>().announce({{}, Change::rating | Change::flag});
+        ArchiveModel& archive = model().part<ArchiveModel>();
+        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+        test::settle();
+        archive.setArchiveProblem(std::nullopt);
+        SortModel& sort = model().part<SortModel>();
+        sort.setTileSize(sort.grid().tileSize + 20);
+        EditModel& edit = model().part<EditModel>();
+        edit.setDustSize(edit.edit().dustSize * 1.5);
+        test::settle(80);
+        EXPECT_TRUE(readsSettled());
+    }
+
+    test::ExportLibraryFixture finds;
+};
+
+const ExportKeysCase exportKeysCases[] = {
+    {"ArchiveCardSignIn",
+     [](KeptWorkExportKeys& fixture) {
+         fixture.model().part<ExportModel>().setExportTarget(ExportTarget::archive);
+         QPushButton* signIn = nullptr;
+         EXPECT_TRUE(test::waitUntil([&] {
+             return (signIn = fixture.shownButtonSaying(QString::fromUtf8("Sign in to TESSARIN…")));
+         }));
+         return Reached{fixture.view()->stepsColumn(), signIn};
+     }},
+    {"RunBarButton",
+     [](KeptWorkExportKeys& fixture) {
+         fixture.model().part<SortModel>().setSelection({fixture.finds.ids[0], fixture.finds.ids[3]});
+         fixture.model().part<ExportModel>().setExportScope(ExportScope::selection);
+         ExportRunBar* bar = fixture.view()->runBar();
+         EXPECT_TRUE(
+             test::waitUntil([&] { return fixture.readsSettled() && bar->runButton()->isEnabled(); }));
+         return Reached{bar, bar->runButton()};
+     }},
+};
+
+} // namespace keptworkkeys
+
+using keptworkkeys::KeptWorkExportKeys;
+
+TEST_P(KeptWorkExportKeys,
+       TheControlReachedWithTabKeepsTheKeysAndTheColumnItsWidgetsThroughWorkElsewhereAndASwitch) {
+    const keptworkkeys::Reached reached = GetParam().open(*this);
+    ASSERT_NE(reached.view, nullptr);
+    ASSERT_NE(reached.control, nullptr);
+    const QPointer<QWidget> control = reached.control;
+    ASSERT_NO_FATAL_FAILURE(keptworkkeys::tabTo(window.get(), control));
+    const keptworkkeys::Widgets widgets = keptworkkeys::widgetsOf(reached.view);
+
+    publishElsewhere();
+    for (const char* name : {"dark", "light"}) {
+        ASSERT_NO_FATAL_FAILURE(test::switchThemeWithKeys(*window, name));
+        publishElsewhere();
+    }
+
+    ASSERT_FALSE(control.isNull()) << "the column was made again under the user's hands";
+    EXPECT_EQ(keptworkkeys::lost(widgets), 0);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), control.data());
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control.data()) << "Tab goes on from where the keys were left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, KeptWorkExportKeys, ::testing::ValuesIn(keptworkkeys::exportKeysCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace keptworkkeys {
+
+// The settings window over a model whose phone pairings are kept in memory, as a phone paired with
+// this computer stands in the user's keyring; the window shown and active as the user opens it.
+class KeptWorkPairedPhones : public ModelTest {
+protected:
+    void SetUp() override {
+        makeModel();
+        keys->setKey("k1", "phone-1", QString("Field iPhone"));
+        keys->setKey("k2", "phone-2", QString("Store iPhone"));
+        model->part<CaptureModel>().setCaptureKeys(keys);
+        view = std::make_unique<SettingsView>(*model, defaults, theme, SettingsView::Actions{});
+        view->select(SettingsPane::phones);
+        view->show();
+        view->activateWindow();
+        test::waitUntil([&] { return view->isActiveWindow(); }, 2000);
+        test::settle(80);
+    }
+    void TearDown() override { view.reset(); }
+
+    // The window's colours switched in place, as the View menu switches them.
+    void switchTheme(const Theme& to) {
+        theme = to;
+        ThemeSwitch::instance().announce();
+        test::settle(80);
+    }
+
+    std::shared_ptr<MemoryCaptureKeyStore> keys = std::make_shared<MemoryCaptureKeyStore>();
+    Theme theme = Theme::light();
+    std::unique_ptr<SettingsView> view;
+};
+
+} // namespace keptworkkeys
+
+using keptworkkeys::KeptWorkPairedPhones;
+
+TEST_F(KeptWorkPairedPhones, AHeldForgetButtonStandsWhilePhonesStreamAndAnotherPhoneIsForgotten) {
+    auto* pane = view->paneContent()->findChild<QWidget*>(QStringLiteral("phones"));
+    ASSERT_NE(pane, nullptr);
+    const QPointer<QWidget> forget = pane->findChild<QWidget*>(QStringLiteral("forget-phone-2"));
+    const QPointer<QWidget> first = pane->findChild<QWidget*>(QStringLiteral("forget-phone-1"));
+    ASSERT_TRUE(forget && first && forget->isVisible());
+    // The Forget buttons take no keys: the user holds one down.
+    const keptworkkeys::Reached reached{pane, forget, true};
+    ASSERT_NO_FATAL_FAILURE(keptworkkeys::takeHold(view.get(), reached));
+    const keptworkkeys::Widgets widgets = keptworkkeys::widgetsOf(pane);
+
+    CaptureModel& capture = model->part<CaptureModel>();
+    test::streamFromAPhone(capture);
+    switchTheme(Theme::dark());
+    test::streamViewfinder(capture, 4);
+    switchTheme(Theme::light());
+    capture.loadPairedPhones();
+    test::settle(80);
+
+    ASSERT_FALSE(forget.isNull()) << "the pane was made again for the phone's frames or the switch";
+    EXPECT_EQ(keptworkkeys::lost(widgets), 0);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(forget.data())->isDown());
+
+    // The other phone forgotten elsewhere: its row goes, the one with the keys stays.
+    keys->removeKey("phone-1");
+    capture.loadPairedPhones();
+    ASSERT_TRUE(test::waitUntil([&] { return first.isNull() || !first->isVisible(); }));
+    ASSERT_FALSE(forget.isNull());
+    EXPECT_TRUE(forget->isVisible());
+    EXPECT_TRUE(keptworkkeys::stillHeld(reached, forget)) << "the press stays on the button";
+    EXPECT_EQ(keys->pairings().size(), 1u) << "a press let go off the button forgets nothing";
+    for (auto* name : pane->findChildren<QLabel*>(QStringLiteral("phoneName")))
+        if (name->isVisible())
+            EXPECT_EQ(name->text(), "Store iPhone");
+}
