@@ -5,10 +5,12 @@
 #include "KeptWorkExportSupport.h"
 #include "KeptWorkFixture.h"
 #include "KeptWorkListASupport.h"
+#include "KeptWorkMapSupport.h"
 #include "ModelFixture.h"
 #include "PhoneStream.h"
 #include "ShownWindowTestSupport.h"
 
+#include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
@@ -19,9 +21,13 @@
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Panels/Filmstrip.h"
+#include "TessarinUI/Places/ObjectsMapView.h"
 #include "TessarinUI/Settings/SettingsView.h"
 
 #include <QApplication>
@@ -108,6 +114,31 @@ public:
     using test::ShownWindowPastGreetingTest::model;
     SettingsView& settingsOn(SettingsPane pane) { return test::settingsOn(*window, pane); }
 
+    // The map on one place's card listing every object; the card and its first object's row, held.
+    Reached placeCardRow() {
+        ObjectsMapView* map = test::openOnePlacesCard(model(), content(), root, ids);
+        auto* card = map ? map->findChild<QWidget*>(QStringLiteral("placeCard")) : nullptr;
+        // Over the map Tab is the sidebar's key: the user holds a row down.
+        return {card, card ? card->findChild<QPushButton*>() : nullptr, true};
+    }
+
+    // The first object open in Edit, a piece of the second, with the filmstrip shown; the strip and its
+    // tab of pieces.
+    Reached filmstripTab() {
+        defaults->setValue("filmstripOpen", true);
+        linkFragments(model().library().catalog(), {ids[0], ids[1]});
+        model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
+        model().part<SortState>().openOn(ids[0], EditTab::object);
+        Filmstrip* strip = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            for (QWidget* each : window->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<Filmstrip*>(each); found && each->isVisible())
+                    strip = found;
+            return strip && !strip->reading() && strip->tabButton(StripTab::fragments);
+        }));
+        return {strip, strip ? strip->tabButton(StripTab::fragments) : nullptr};
+    }
+
     // Work elsewhere: a phone streaming, the organisation's schema checked and the themes read again,
     // the archive failing and recovering, other objects' records and ratings written and the grid's
     // tiles resized.
@@ -123,6 +154,8 @@ public:
 };
 
 const KeysCase keysCases[] = {
+    {"PlaceCardRow", [](KeptWorkKeys& fixture) { return fixture.placeCardRow(); }},
+    {"FilmstripTab", [](KeptWorkKeys& fixture) { return fixture.filmstripTab(); }},
     {"AccountSignIn",
      [](KeptWorkKeys& fixture) {
          SettingsView& view = fixture.settingsOn(SettingsPane::account);
