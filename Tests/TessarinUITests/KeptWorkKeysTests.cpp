@@ -130,12 +130,7 @@ public:
         model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
         model().part<SortState>().openOn(ids[0], EditTab::object);
         Filmstrip* strip = nullptr;
-        EXPECT_TRUE(test::waitUntil([&] {
-            for (QWidget* each : window->findChildren<QWidget*>())
-                if (auto* found = dynamic_cast<Filmstrip*>(each); found && each->isVisible())
-                    strip = found;
-            return strip && !strip->reading() && strip->tabButton(StripTab::fragments);
-        }));
+        EXPECT_TRUE(test::waitUntil([&] { return (strip = test::filmstripWithPieces(*window)); }));
         return {strip, strip ? strip->tabButton(StripTab::fragments) : nullptr};
     }
 
@@ -234,22 +229,8 @@ public:
     bool readsSettled() { return test::exportReadsSettle(*window, model(), true); }
     QPushButton* shownButtonSaying(const QString& text) { return test::shownButtonSaying(view(), text); }
 
-    // Work the export does not show: another object's record and assessment, a library-wide write of
-    // ratings, the archive failing and recovering, the grid's tiles and the edit step's choices.
     void publishElsewhere() {
-        model().part<RecordActions>().setMetadata(finds.ids[6], QStringLiteral("material"),
-                                                  QStringLiteral("fired clay"));
-        model().library().assessmentReadings().onMeasured()(finds.ids.back());
-        model().part<CatalogChanges>().announce({{}, Change::rating | Change::flag});
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        SortModel& sort = model().part<SortModel>();
-        sort.setTileSize(sort.grid().tileSize + 20);
-        EditModel& edit = model().part<EditModel>();
-        edit.setDustSize(edit.edit().dustSize * 1.5);
-        test::settle(80);
+        test::publishBesideTheExport(model(), finds.ids[6], finds.ids.back());
         EXPECT_TRUE(readsSettled());
     }
 

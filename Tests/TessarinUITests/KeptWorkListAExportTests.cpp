@@ -82,21 +82,10 @@ protected:
     // the archive failing and recovering, the grid's tiles and the edit step's choices; then the theme there
     // and back, as the View menu switches it.
     void publishAndSwitch(bool focusedToo = true) {
-        RecordActions& records = model().part<RecordActions>();
-        records.setMetadata(finds.ids[6], QStringLiteral("material"), QStringLiteral("fired clay"));
         if (const std::optional<qint64> focused = view()->focusedObject(); focused && focusedToo)
-            records.setMetadata(*focused, QStringLiteral("site"), QStringLiteral("Trench 9"));
-        model().library().assessmentReadings().onMeasured()(finds.ids.back());
-        model().part<CatalogChanges>().announce({{}, Change::rating | Change::flag});
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        SortModel& sort = model().part<SortModel>();
-        sort.setTileSize(sort.grid().tileSize + 20);
-        EditModel& edit = model().part<EditModel>();
-        edit.setDustSize(edit.edit().dustSize * 1.5);
-        test::settle(80);
+            model().part<RecordActions>().setMetadata(*focused, QStringLiteral("site"),
+                                                      QStringLiteral("Trench 9"));
+        test::publishBesideTheExport(model(), finds.ids[6], finds.ids.back());
         EXPECT_TRUE(readsSettled());
         test::switchThemeThereAndBack(*window);
         EXPECT_TRUE(readsSettled());
