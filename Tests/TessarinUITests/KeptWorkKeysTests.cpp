@@ -11,6 +11,8 @@
 #include "ShownWindowTestSupport.h"
 
 #include "TessarinCatalog/Objects/FragmentGroups.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/Measurements.h"
 #include "TessarinCore/Capture/CaptureChannel/CaptureKeyStore.h"
 #include "TessarinUI/Export/ExportRunBar.h"
 #include "TessarinUI/Export/ExportView.h"
@@ -23,9 +25,11 @@
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Panels/BadgeSheetView.h"
 #include "TessarinUI/Panels/Filmstrip.h"
 #include "TessarinUI/Places/ObjectsMapView.h"
 #include "TessarinUI/Settings/SettingsView.h"
@@ -122,6 +126,27 @@ public:
         return {card, card ? card->findChild<QPushButton*>() : nullptr, true};
     }
 
+    // The capture step with a phone connected; its sitting column and the "Save to" choice.
+    Reached saveToChoice() {
+        CaptureView& view = test::openCaptureWith(*window, model(), QStringLiteral("Field phone"));
+        CaptureSittingColumn* sitting = view.sittingColumn();
+        return {sitting, sitting->findChild<QWidget*>(QStringLiteral("saveTo"))};
+    }
+
+    // The measurements sheet of the first object, scaled and measured once; the sheet and its Close
+    // button, held.
+    Reached measurementsSheetClose() {
+        const Catalog& catalog = model().library().catalog();
+        saveCalibration(catalog, ids[0], 400, 20, std::nullopt, QStringLiteral("segment"), true);
+        saveMeasurement(catalog, ids[0], QStringLiteral("linear"), {{100, 100}, {500, 100}});
+        model().part<MeasureModel>().measureChanged(ids[0]);
+        model().part<SortModel>().showMeasurements(ids[0]);
+        presentBadgeSheet(model());
+        test::settle(80);
+        QWidget* sheet = content().lightbox() ? content().lightbox()->content() : nullptr;
+        return {sheet, sheet ? sheet->findChild<QWidget*>(QStringLiteral("badgeClose")) : nullptr, true};
+    }
+
     // The first object open in Edit, a piece of the second, with the filmstrip shown; the strip and its
     // tab of pieces.
     Reached filmstripTab() {
@@ -151,6 +176,8 @@ public:
 const KeysCase keysCases[] = {
     {"PlaceCardRow", [](KeptWorkKeys& fixture) { return fixture.placeCardRow(); }},
     {"FilmstripTab", [](KeptWorkKeys& fixture) { return fixture.filmstripTab(); }},
+    {"CaptureSaveTo", [](KeptWorkKeys& fixture) { return fixture.saveToChoice(); }},
+    {"MeasurementsSheetClose", [](KeptWorkKeys& fixture) { return fixture.measurementsSheetClose(); }},
     {"AccountSignIn",
      [](KeptWorkKeys& fixture) {
          SettingsView& view = fixture.settingsOn(SettingsPane::account);
