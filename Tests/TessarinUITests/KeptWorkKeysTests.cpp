@@ -133,6 +133,14 @@ public:
         return {sitting, sitting->findChild<QWidget*>(QStringLiteral("saveTo"))};
     }
 
+    // The capture step with a phone connected; its strip and the first object's tile in it, held.
+    Reached stripTile() {
+        CaptureStrip* strip = test::openCaptureWith(*window, model(), QStringLiteral("Field phone")).strip();
+        const QString name = QStringLiteral("card-") + QString::number(ids[0]);
+        EXPECT_TRUE(test::waitUntil([&] { return strip->findChild<QWidget*>(name); }));
+        return {strip, strip->findChild<QWidget*>(name), true};
+    }
+
     // The measurements sheet of the first object, scaled and measured once; the sheet and its Close
     // button, held.
     Reached measurementsSheetClose() {
@@ -177,6 +185,7 @@ const KeysCase keysCases[] = {
     {"PlaceCardRow", [](KeptWorkKeys& fixture) { return fixture.placeCardRow(); }},
     {"FilmstripTab", [](KeptWorkKeys& fixture) { return fixture.filmstripTab(); }},
     {"CaptureSaveTo", [](KeptWorkKeys& fixture) { return fixture.saveToChoice(); }},
+    {"CaptureStripTile", [](KeptWorkKeys& fixture) { return fixture.stripTile(); }},
     {"MeasurementsSheetClose", [](KeptWorkKeys& fixture) { return fixture.measurementsSheetClose(); }},
     {"AccountSignIn",
      [](KeptWorkKeys& fixture) {
