@@ -1,9 +1,8 @@
-// A control the user reaches with Tab keeps the keys, and the view round it every widget, while other
-// parts of the model publish and the theme is switched with the View menu's keys there and back.
+// A control the user reaches with Tab keeps the keys, a button held down its press, and the view round
+// it every widget, while other parts of the model publish and the theme is switched there and back.
 // Driven through the shown windows.
 #include "ExportWindowTestSupport.h"
-#include "KeptWorkExportSupport.h"
-#include "KeptWorkFixture.h"
+#include "KeptWorkExportColumn.h"
 #include "KeptWorkListASupport.h"
 #include "KeptWorkMapSupport.h"
 #include "ModelFixture.h"
@@ -97,6 +96,32 @@ bool stillHeld(const Reached& reached, QWidget* control) {
     QTest::mouseMove(button, QPoint(-20, -20));
     QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
     return down;
+}
+
+// Takes hold of the control, lets other parts publish around a theme switch there and back, and checks
+// that the view kept every widget and the user's hold on the control. The View menu's keys belong to the
+// main window; over the settings window the menu is used. Call through ASSERT_NO_FATAL_FAILURE.
+void expectHeldThroughWorkAndASwitch(MainWindow& window, const Reached& reached,
+                                     const std::function<void()>& publishElsewhere) {
+    ASSERT_NE(reached.view, nullptr);
+    ASSERT_NE(reached.control, nullptr);
+    const QPointer<QWidget> control = reached.control;
+    ASSERT_NO_FATAL_FAILURE(takeHold(&window, reached));
+    const Widgets widgets = widgetsOf(reached.view);
+
+    publishElsewhere();
+    for (const char* name : {"dark", "light"}) {
+        if (QApplication::activeWindow() == &window)
+            ASSERT_NO_FATAL_FAILURE(test::switchThemeWithKeys(window, name));
+        else
+            test::switchThemeTo(window, QString::fromLatin1(name));
+        publishElsewhere();
+    }
+
+    ASSERT_FALSE(control.isNull()) << "the view was made again under the user's hands";
+    EXPECT_EQ(lost(widgets), 0);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(stillHeld(reached, control)) << "the keys or the press stay on the control";
 }
 
 class KeptWorkKeys;
@@ -213,28 +238,9 @@ const KeysCase keysCases[] = {
 
 using keptworkkeys::KeptWorkKeys;
 
-TEST_P(KeptWorkKeys, TheControlReachedWithTabKeepsTheKeysAndItsViewItsWidgetsThroughWorkElsewhereAndASwitch) {
-    const keptworkkeys::Reached reached = GetParam().open(*this);
-    ASSERT_NE(reached.view, nullptr);
-    ASSERT_NE(reached.control, nullptr);
-    const QPointer<QWidget> control = reached.control;
-    ASSERT_NO_FATAL_FAILURE(keptworkkeys::takeHold(window.get(), reached));
-    const keptworkkeys::Widgets widgets = keptworkkeys::widgetsOf(reached.view);
-
-    publishElsewhere();
-    for (const char* name : {"dark", "light"}) {
-        // The View menu's keys belong to the main window; over the settings window the menu is used.
-        if (QApplication::activeWindow() == window.get())
-            ASSERT_NO_FATAL_FAILURE(test::switchThemeWithKeys(*window, name));
-        else
-            test::switchThemeTo(*window, QString::fromLatin1(name));
-        publishElsewhere();
-    }
-
-    ASSERT_FALSE(control.isNull()) << "the view was made again under the user's hands";
-    EXPECT_EQ(keptworkkeys::lost(widgets), 0);
-    EXPECT_TRUE(control->isVisible());
-    EXPECT_TRUE(keptworkkeys::stillHeld(reached, control)) << "the keys or the press stay on the control";
+TEST_P(KeptWorkKeys, WhatTheUserHoldsStandsThroughWorkElsewhereAndASwitch) {
+    ASSERT_NO_FATAL_FAILURE(keptworkkeys::expectHeldThroughWorkAndASwitch(*window, GetParam().open(*this),
+                                                                          [this] { publishElsewhere(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, KeptWorkKeys, ::testing::ValuesIn(keptworkkeys::keysCases),
@@ -249,28 +255,19 @@ struct ExportKeysCase {
     std::function<Reached(KeptWorkExportKeys&)> open;
 };
 
-class KeptWorkExportKeys : public test::KeptWorkFixture,
+class KeptWorkExportKeys : public test::KeptWorkExportColumn,
                            public ::testing::WithParamInterface<ExportKeysCase> {
-protected:
-    void SetUp() override {
-        test::fillFindsAndPlainObjects(finds, pinnedLibrary(), folder.filePath(QStringLiteral("photos")), 0);
-        defaults->setValue("theme", "light");
-        ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
-        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model(), true));
-    }
-
 public:
-    using test::KeptWorkFixture::model;
-    ExportView* view() { return test::exportViewOf(*window); }
-    bool readsSettled() { return test::exportReadsSettle(*window, model(), true); }
+    using test::KeptWorkExportColumn::finds;
+    using test::KeptWorkExportColumn::model;
+    using test::KeptWorkExportColumn::readsSettled;
+    using test::KeptWorkExportColumn::view;
     QPushButton* shownButtonSaying(const QString& text) { return test::shownButtonSaying(view(), text); }
 
     void publishElsewhere() {
         test::publishBesideTheExport(model(), finds.ids[6], finds.ids.back());
         EXPECT_TRUE(readsSettled());
     }
-
-    test::ExportLibraryFixture finds;
 };
 
 const ExportKeysCase exportKeysCases[] = {
@@ -298,28 +295,9 @@ const ExportKeysCase exportKeysCases[] = {
 
 using keptworkkeys::KeptWorkExportKeys;
 
-TEST_P(KeptWorkExportKeys,
-       TheControlReachedWithTabKeepsTheKeysAndTheColumnItsWidgetsThroughWorkElsewhereAndASwitch) {
-    const keptworkkeys::Reached reached = GetParam().open(*this);
-    ASSERT_NE(reached.view, nullptr);
-    ASSERT_NE(reached.control, nullptr);
-    const QPointer<QWidget> control = reached.control;
-    ASSERT_NO_FATAL_FAILURE(keptworkkeys::tabTo(window.get(), control));
-    const keptworkkeys::Widgets widgets = keptworkkeys::widgetsOf(reached.view);
-
-    publishElsewhere();
-    for (const char* name : {"dark", "light"}) {
-        ASSERT_NO_FATAL_FAILURE(test::switchThemeWithKeys(*window, name));
-        publishElsewhere();
-    }
-
-    ASSERT_FALSE(control.isNull()) << "the column was made again under the user's hands";
-    EXPECT_EQ(keptworkkeys::lost(widgets), 0);
-    EXPECT_TRUE(control->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), control.data());
-    press(Qt::Key_Backtab);
-    press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), control.data()) << "Tab goes on from where the keys were left";
+TEST_P(KeptWorkExportKeys, WhatTheUserHoldsStandsThroughWorkElsewhereAndASwitch) {
+    ASSERT_NO_FATAL_FAILURE(keptworkkeys::expectHeldThroughWorkAndASwitch(*window, GetParam().open(*this),
+                                                                          [this] { publishElsewhere(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, KeptWorkExportKeys, ::testing::ValuesIn(keptworkkeys::exportKeysCases),

@@ -3,8 +3,7 @@
 // other objects are written, other parts of the model publish and the theme is switched there and
 // back; and what a part shows changes where it stands. Driven through the shown main window.
 #include "ExportWindowTestSupport.h"
-#include "KeptWorkExportSupport.h"
-#include "KeptWorkFixture.h"
+#include "KeptWorkExportColumn.h"
 #include "KeptWorkListASupport.h"
 
 #include "TessarinCore/Assessment/AssessmentReadings.h"
@@ -38,17 +37,8 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkListAExport : public test::KeptWorkFixture {
+class KeptWorkListAExport : public test::KeptWorkExportColumn {
 protected:
-    void SetUp() override {
-        test::fillFindsAndPlainObjects(finds, pinnedLibrary(), folder.filePath(QStringLiteral("photos")), 0);
-        defaults->setValue("theme", "light");
-        ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
-        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model(), true));
-    }
-
-    ExportView* view() { return test::exportViewOf(*window); }
-    bool readsSettled() { return test::exportReadsSettle(*window, model(), true); }
     QAbstractButton* shownButton(const QString& start) {
         for (QAbstractButton* button : view()->findChildren<QAbstractButton*>())
             if (button->isVisible() && button->accessibleName().startsWith(start))
@@ -90,8 +80,6 @@ protected:
         test::switchThemeThereAndBack(*window);
         EXPECT_TRUE(readsSettled());
     }
-
-    test::ExportLibraryFixture finds;
 };
 
 } // namespace
