@@ -2,11 +2,17 @@
 
 #include "ExportWindowTestSupport.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
+#include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Export/ExportGallery.h"
 #include "TessarinUI/Export/ExportView.h"
 #include "TessarinUI/Export/ExportWhatStep.h"
 #include "TessarinUI/Model/AppModel.h"
+#include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Export/ExportModel.h"
+#include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
@@ -78,6 +84,24 @@ inline void showExportStep(MainWindow& window, AppModel& model, bool checked = f
     model.part<WindowState>().setStep(Step::export_);
     ASSERT_TRUE(waitUntil([&] { return exportViewOf(window) != nullptr; }));
     ASSERT_TRUE(exportReadsSettle(window, model, checked));
+}
+
+// Work the export does not show, each part publishing: the record of `other` and the assessment of
+// `measured` written, a library-wide write of ratings, the archive failing and recovering, the grid's
+// tiles and the edit step's choices.
+inline void publishBesideTheExport(AppModel& model, qint64 other, qint64 measured) {
+    model.part<RecordActions>().setMetadata(other, QStringLiteral("material"), QStringLiteral("fired clay"));
+    model.library().assessmentReadings().onMeasured()(measured);
+    model.part<CatalogChanges>().announce({{}, Change::rating | Change::flag});
+    ArchiveModel& archive = model.part<ArchiveModel>();
+    archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
+    settle();
+    archive.setArchiveProblem(std::nullopt);
+    SortModel& sort = model.part<SortModel>();
+    sort.setTileSize(sort.grid().tileSize + 20);
+    EditModel& edit = model.part<EditModel>();
+    edit.setDustSize(edit.edit().dustSize * 1.5);
+    settle(80);
 }
 
 } // namespace tessarin::test

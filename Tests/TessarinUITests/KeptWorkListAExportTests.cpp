@@ -3,8 +3,7 @@
 // other objects are written, other parts of the model publish and the theme is switched there and
 // back; and what a part shows changes where it stands. Driven through the shown main window.
 #include "ExportWindowTestSupport.h"
-#include "KeptWorkExportSupport.h"
-#include "KeptWorkFixture.h"
+#include "KeptWorkExportColumn.h"
 #include "KeptWorkListASupport.h"
 
 #include "TessarinCore/Assessment/AssessmentReadings.h"
@@ -38,17 +37,8 @@ using namespace tessarin;
 
 namespace {
 
-class KeptWorkListAExport : public test::KeptWorkFixture {
+class KeptWorkListAExport : public test::KeptWorkExportColumn {
 protected:
-    void SetUp() override {
-        test::fillFindsAndPlainObjects(finds, pinnedLibrary(), folder.filePath(QStringLiteral("photos")), 0);
-        defaults->setValue("theme", "light");
-        ASSERT_NO_FATAL_FAILURE(openWindow({1280, 760}));
-        ASSERT_NO_FATAL_FAILURE(test::showExportStep(*window, model(), true));
-    }
-
-    ExportView* view() { return test::exportViewOf(*window); }
-    bool readsSettled() { return test::exportReadsSettle(*window, model(), true); }
     QAbstractButton* shownButton(const QString& start) {
         for (QAbstractButton* button : view()->findChildren<QAbstractButton*>())
             if (button->isVisible() && button->accessibleName().startsWith(start))
@@ -82,27 +72,14 @@ protected:
     // the archive failing and recovering, the grid's tiles and the edit step's choices; then the theme there
     // and back, as the View menu switches it.
     void publishAndSwitch(bool focusedToo = true) {
-        RecordActions& records = model().part<RecordActions>();
-        records.setMetadata(finds.ids[6], QStringLiteral("material"), QStringLiteral("fired clay"));
         if (const std::optional<qint64> focused = view()->focusedObject(); focused && focusedToo)
-            records.setMetadata(*focused, QStringLiteral("site"), QStringLiteral("Trench 9"));
-        model().library().assessmentReadings().onMeasured()(finds.ids.back());
-        model().part<CatalogChanges>().announce({{}, Change::rating | Change::flag});
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setArchiveProblem(QStringLiteral("The archive could not be reached"));
-        test::settle();
-        archive.setArchiveProblem(std::nullopt);
-        SortModel& sort = model().part<SortModel>();
-        sort.setTileSize(sort.grid().tileSize + 20);
-        EditModel& edit = model().part<EditModel>();
-        edit.setDustSize(edit.edit().dustSize * 1.5);
-        test::settle(80);
+            model().part<RecordActions>().setMetadata(*focused, QStringLiteral("site"),
+                                                      QStringLiteral("Trench 9"));
+        test::publishBesideTheExport(model(), finds.ids[6], finds.ids.back());
         EXPECT_TRUE(readsSettled());
         test::switchThemeThereAndBack(*window);
         EXPECT_TRUE(readsSettled());
     }
-
-    test::ExportLibraryFixture finds;
 };
 
 } // namespace

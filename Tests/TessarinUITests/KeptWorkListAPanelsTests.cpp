@@ -174,12 +174,7 @@ TEST_F(KeptWorkListAPanels, TheFilmstripsTabKeepsTheKeysThroughWritesToItsObject
     model().part<CatalogChanges>().announce({{ids[0], ids[1]}, Change::grouping});
     model().part<SortState>().openOn(ids[0], EditTab::object);
     Filmstrip* strip = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (QWidget* each : window->findChildren<QWidget*>())
-            if (auto* found = dynamic_cast<Filmstrip*>(each); found && each->isVisible())
-                strip = found;
-        return strip && !strip->reading() && strip->tabButton(StripTab::fragments);
-    }));
+    ASSERT_TRUE(test::waitUntil([&] { return (strip = test::filmstripWithPieces(*window)); }));
     const QPointer<QAbstractButton> listing(strip->tabButton(StripTab::listing));
     const QPointer<QAbstractButton> fragments(strip->tabButton(StripTab::fragments));
     ASSERT_TRUE(listing && fragments);

@@ -14,6 +14,7 @@
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Panels/Filmstrip.h"
 #include "TessarinUI/Settings/SettingsView.h"
 #include "TessarinUI/Window/ContentView.h"
 #include "TessarinUI/Window/MainWindow.h"
@@ -230,6 +231,16 @@ inline void checkSchemaReadThemesAndWrite(AppModel& model, qint64 other) {
     settle();
     archive.setArchiveProblem(std::nullopt);
     model.part<RecordActions>().setMetadata(other, QStringLiteral("material"), QStringLiteral("clay"));
+}
+
+// The filmstrip the window shows, once it has read its lists and shows the tab of pieces; none until
+// then.
+inline Filmstrip* filmstripWithPieces(MainWindow& window) {
+    Filmstrip* strip = nullptr;
+    for (QWidget* each : window.findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<Filmstrip*>(each); found && each->isVisible())
+            strip = found;
+    return strip && !strip->reading() && strip->tabButton(StripTab::fragments) ? strip : nullptr;
 }
 
 } // namespace tessarin::test
