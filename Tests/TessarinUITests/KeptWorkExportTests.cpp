@@ -1,13 +1,11 @@
 // The export step keeps what the user is in the middle of while other parts of the model publish: the
 // format row with the keys, the opened checks and their explanation, the gallery's scroll and the
 // run button's focus. Everything is driven through the shown main window and the widget with the focus.
-#include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ExportWindowTestSupport.h"
+#include "KeptWorkArchiveSignIn.h"
 #include "KeptWorkExportSupport.h"
 #include "KeptWorkFixture.h"
 #include "KeptWorkThemeSwitch.h"
-
-#include "TessarinCore/Archive/ArchiveTokenStore.h"
 
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Archive/CloudView.h"
@@ -47,7 +45,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QUrlQuery>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -119,29 +116,7 @@ protected:
         return nullptr;
     }
 
-    // Signs in to the stand-in archive as the browser's callback does, with the token kept in memory.
-    void signIn() {
-        stub.on("GET", "/api/desktop/me",
-                test::StubAnswer::json(
-                    {{"email", "ada@museum.example"},
-                     {"display_name", "Ada King"},
-                     {"role_label", "Curator"},
-                     {"can_push", true},
-                     {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
-                     {"storage", QJsonObject{{"used_bytes", 1024.0},
-                                             {"cap_bytes", 53687091200.0},
-                                             {"file_cap_bytes", 536870912}}}}));
-        stub.on("POST", "/api/desktop/token", test::StubAnswer::json({{"token", "tok-51"}}));
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
-        const QString state = QUrlQuery(archive.beginArchiveSignIn()).queryItemValue("state");
-        bool done = false;
-        archive.finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state),
-                                    [&done] { done = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return done; }));
-        ASSERT_TRUE(archive.archiveAccount());
-        test::settle();
-    }
+    void signIn() { test::signInToTheStandIn(stub, model()); }
 
     // The archive as its server answers a desktop.
     test::ArchiveStub stub;

@@ -2,7 +2,7 @@
 // typed text, focus and cursor, open lists and menus, opened explanations, a voice reading, the plan
 // chosen, the grid's place and the edit tab. Everything is driven as a user drives it, through the
 // shown window and the widget that has the focus.
-#include "../TessarinCatalogTests/Archive/ArchiveStub.h"
+#include "KeptWorkArchiveSignIn.h"
 #include "KeptWorkFixture.h"
 #include "SilentVoice.h"
 #include "TessarinCatalog/Canvas/CanvasStore.h"
@@ -13,7 +13,6 @@
 #include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
-#include "TessarinCore/Archive/ArchiveTokenStore.h"
 #include "TessarinCore/Assessment/AssessmentReadings.h"
 #include "TessarinUI/Assessment/ValidationRows.h"
 #include "TessarinUI/Edit/EditView.h"
@@ -66,7 +65,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QUrlQuery>
 
 using namespace tessarin;
 
@@ -95,19 +93,9 @@ template <typename T> T* shownChild(const QWidget& parent) {
 class KeptWorkTest : public test::KeptWorkFixture {
 protected:
     KeptWorkTest() {
-        stub.on("GET", "/api/desktop/me",
-                test::StubAnswer::json(
-                    {{"email", "ada@museum.example"},
-                     {"display_name", "Ada King"},
-                     {"role_label", "Curator"},
-                     {"can_push", true},
-                     {"organisation", QJsonObject{{"id", "42"}, {"name", "Museum X"}, {"country", "se"}}},
-                     {"storage", QJsonObject{{"used_bytes", 1024.0},
-                                             {"cap_bytes", 53687091200.0},
-                                             {"file_cap_bytes", 536870912}}}}));
+        test::answerWithAnAccount(stub);
         stub.on("GET", "/api/desktop/vocabulary", test::StubAnswer{200, R"({"vocabularies":{}})"});
         stub.on("GET", "/api/desktop/schema", test::StubAnswer{204, ""});
-        stub.on("POST", "/api/desktop/token", test::StubAnswer::json({{"token", "tok-51"}}));
         stub.on("POST", "/api/desktop/archive/prepare", [this](const test::StubRequest&) {
             QJsonArray uploads;
             for (const char* role : {"master", "thumb", "preview", "web", "sidecar"})
@@ -216,19 +204,7 @@ protected:
         test::settle(80);
     }
 
-    // Signs in to the stand-in archive as the browser's callback does, with the token kept in memory.
-    void signIn() {
-        ArchiveModel& archive = model().part<ArchiveModel>();
-        archive.setTokenStore(std::make_shared<MemoryArchiveTokenStore>());
-        const QString state = QUrlQuery(archive.beginArchiveSignIn()).queryItemValue("state");
-        bool done = false;
-        archive.finishArchiveSignIn(QUrl("tessarin://auth?code=c0de&state=" + state),
-                                    [&done] { done = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return done; }));
-        ASSERT_TRUE(archive.archiveAccount())
-            << model().part<NoticeModel>().failure().value_or(QString()).toStdString();
-        test::settle();
-    }
+    void signIn() { test::signInToTheStandIn(stub, model()); }
 
     // The archive as its server answers a desktop: an account, a token, and pushes taken in whole.
     test::ArchiveStub stub;

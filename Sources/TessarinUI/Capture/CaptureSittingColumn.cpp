@@ -29,8 +29,9 @@ namespace tessarin {
 
 namespace {
 
-QLabel* sittingText(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    QLabel* label = coloredLabel(text, font, color, parent);
+QLabel* sittingText(const QString& text, const QFont& font, const Theme& theme, QColor Theme::*color,
+                    QWidget* parent) {
+    QLabel* label = coloredLabel(text, font, theme, color, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -141,7 +142,7 @@ QWidget* lightRow(const QString& id, const Theme& theme, bool isSnapshot, QWidge
     auto* lamp = new QLabel(row);
     lamp->setObjectName(QStringLiteral("lamp"));
     layout->addWidget(lamp);
-    auto* title = sittingText(QString(), Fonts::system(11), theme.ink, row);
+    auto* title = sittingText(QString(), Fonts::system(11), theme, &Theme::ink, row);
     title->setObjectName(QStringLiteral("lightTitle"));
     title->setWordWrap(false);
     layout->addWidget(title);
@@ -411,7 +412,7 @@ QWidget* CaptureSittingColumn::choices() {
         }
         swatch->setPixmap(chip);
         row->addWidget(swatch);
-        auto* name = sittingText(zone.name, Fonts::system(11), theme.ink, legend_);
+        auto* name = sittingText(zone.name, Fonts::system(11), theme, &Theme::ink, legend_);
         name->setWordWrap(false);
         row->addWidget(name, 1);
         legendRows->addLayout(row);
@@ -441,7 +442,7 @@ QWidget* CaptureSittingColumn::shutterArea() {
     lights->addLayout(lightsLine_);
     lights->addStretch(1);
     rows->addLayout(lights);
-    status_ = sittingText(QString(), Fonts::system(12, QFont::Medium), theme.ink, area);
+    status_ = sittingText(QString(), Fonts::system(12, QFont::Medium), theme, &Theme::ink, area);
     status_->setObjectName(QStringLiteral("statusLine"));
     status_->setAlignment(Qt::AlignCenter);
     rows->addWidget(status_);
@@ -450,7 +451,7 @@ QWidget* CaptureSittingColumn::shutterArea() {
     connect(shutter, &QAbstractButton::clicked, this, [this] { capture_.pressShutter(); });
     rows->addWidget(shutter, 0, Qt::AlignHCenter);
     shutter_ = shutter;
-    footnote_ = sittingText(QString(), Fonts::system(11), theme.stone, area);
+    footnote_ = sittingText(QString(), Fonts::system(11), theme, &Theme::stone, area);
     footnote_->setObjectName(QStringLiteral("footnote"));
     footnote_->setAlignment(Qt::AlignCenter);
     rows->addWidget(footnote_);

@@ -72,9 +72,10 @@ void SymbolButton::setColor(const QColor& color) {
     update();
 }
 
-void SymbolButton::setColor(QColor Theme::*role) {
+void SymbolButton::setColor(QColor Theme::*role, qreal opacity) {
     color_.reset();
     role_ = role;
+    roleOpacity_ = opacity;
     update();
 }
 
@@ -104,8 +105,9 @@ void SymbolButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(area, 3, 3);
         painter.restore();
     }
-    const QPixmap symbol = Symbols::pixmap(
-        symbol_, pointSize_, color_.value_or(role_ ? theme_.*role_ : theme_.stone), devicePixelRatioF());
+    QColor themed = role_ ? theme_.*role_ : theme_.stone;
+    themed.setAlphaF(themed.alphaF() * float(roleOpacity_));
+    const QPixmap symbol = Symbols::pixmap(symbol_, pointSize_, color_.value_or(themed), devicePixelRatioF());
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(rotation_);
     painter.drawPixmap(QPointF(-pointSize_ / 2.0, -pointSize_ / 2.0), symbol);

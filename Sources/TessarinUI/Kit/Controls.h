@@ -25,8 +25,9 @@ public:
                  QWidget* parent = nullptr);
     void setSymbol(const QString& symbol);
     void setColor(const QColor& color);
-    // A colour of the button's theme, read as it paints, so it follows a theme switch.
-    void setColor(QColor Theme::*role);
+    // A colour of the button's theme, read as it paints, so it follows a theme switch; `opacity`
+    // fades it.
+    void setColor(QColor Theme::*role, qreal opacity = 1.0);
     // Turns the symbol about its centre, in degrees.
     void setRotation(qreal degrees);
     qreal rotation() const { return rotation_; }
@@ -46,6 +47,7 @@ private:
     // The colour set on the button, or the theme's colour named; else the theme's stone.
     std::optional<QColor> color_;
     QColor Theme::*role_ = nullptr;
+    qreal roleOpacity_ = 1.0;
     qreal rotation_ = 0;
     bool dropHighlight_ = false;
 };

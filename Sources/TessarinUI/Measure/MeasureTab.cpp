@@ -562,7 +562,7 @@ QWidget* MeasureTab::makeBoardCard() {
     connect(detectBoard_, &QAbstractButton::clicked, this,
             [this] { model_.part<MeasureModel>().detectBoard(id_); });
     card->add(row({boardSize_, detectBoard_}));
-    boardRefusal_ = hint({}, env_, env_.colors().alert);
+    boardRefusal_ = hint({}, env_, &Theme::alert);
     card->add(boardRefusal_);
     boardAdvice_ = hint({}, env_);
     boardAdvice_->setObjectName(QStringLiteral("boardAdvice"));

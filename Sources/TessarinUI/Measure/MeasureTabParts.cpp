@@ -159,9 +159,14 @@ QLabel* heading(const QString& caption, const ViewEnv& env) {
     return label;
 }
 
-QLabel* hint(const QString& caption, const ViewEnv& env, const QColor& color) {
-    QLabel* label =
-        color.isValid() ? text(caption, 11, color) : text(caption, 11, env.colors(), &Theme::muted);
+QLabel* hint(const QString& caption, const ViewEnv& env, QColor Theme::*color) {
+    QLabel* label = text(caption, 11, env.colors(), color);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* hint(const QString& caption, const ViewEnv&, const QColor& color) {
+    QLabel* label = text(caption, 11, color);
     label->setWordWrap(true);
     return label;
 }

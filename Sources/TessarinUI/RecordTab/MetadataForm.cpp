@@ -8,6 +8,7 @@
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/SymbolIcon.h"
 #include "TessarinUI/Kit/Symbols.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
@@ -433,8 +434,7 @@ QWidget* MetadataForm::exifButton(QWidget* parent) {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setObjectName(QStringLiteral("exifButton"));
-    button->setIcon(QIcon(Symbols::pixmap(QStringLiteral("doc.text.magnifyingglass"), 11, env_.colors().ink,
-                                          devicePixelRatioF())));
+    setSymbolIcon(button, QStringLiteral("doc.text.magnifyingglass"), 11, env_.colors(), &Theme::ink);
     button->setIconSize(QSize(11, 11));
     button->setText(QStringLiteral("EXIF && file metadata…"));
     button->setFont(Fonts::system(12, QFont::Medium));

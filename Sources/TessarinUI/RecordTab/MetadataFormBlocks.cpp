@@ -9,7 +9,7 @@
 #include "TessarinUI/Kit/MenuMnemonics.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
-#include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/SymbolIcon.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -96,7 +96,7 @@ QWidget* MetadataForm::loanReminder(Entry& entry, QWidget* parent) {
     });
     block->layout()->addWidget(remind);
     entry.remind = remind;
-    entry.due = new Hint(QString(), env_, env_.colors().alert, block);
+    entry.due = new Hint(QString(), env_, &Theme::alert, block);
     block->layout()->addWidget(entry.due);
     return block;
 }
@@ -141,9 +141,8 @@ QWidget* MetadataForm::otherThemes(QWidget* parent) {
 
 void MetadataForm::setOtherThemes() {
     const std::vector<OutsideValue>& outside = facts_.outsideTheme;
-    otherToggle_->setIcon(
-        QIcon(Symbols::pixmap(showOther_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                              9, env_.colors().ink, devicePixelRatioF())));
+    setSymbolIcon(otherToggle_, showOther_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                  9, env_.colors(), &Theme::ink);
     otherToggle_->setText(QStringLiteral("From other themes (") + QString::number(outside.size()) +
                           QStringLiteral(")"));
     std::vector<KeyedRows::Row> rows;
@@ -193,8 +192,7 @@ QWidget* MetadataForm::customRow(const QString& key, QWidget* entry) {
     auto* more = new QToolButton(row);
     more->setObjectName(QStringLiteral("customMenu:") + field.key);
     more->setAutoRaise(true);
-    more->setIcon(
-        QIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 11, env_.colors().stone, devicePixelRatioF())));
+    setSymbolIcon(more, QStringLiteral("ellipsis"), 11, env_.colors(), &Theme::stone);
     more->setFixedWidth(22);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton { border: none; margin-top: 16px; }"

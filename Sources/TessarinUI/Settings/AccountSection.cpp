@@ -150,6 +150,7 @@ QWidget* AccountSection::signedIn() {
     avatar_ = new QLabel(row);
     avatar_->setObjectName(QStringLiteral("accountAvatar"));
     avatar_->setFixedSize(avatarSide, avatarSide);
+    restyle(avatar_, [this] { drawAvatar(); });
     line->addWidget(avatar_, 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
@@ -212,18 +213,27 @@ void AccountSection::showAvatar(const ArchiveAccount& account) {
     avatarFor_ = wanted;
     if (avatarReply_)
         avatarReply_->abort();
-    avatar_->setPixmap(avatarPicture(letters, {}, theme_, devicePixelRatioF()));
+    avatarPhoto_ = QPixmap();
+    drawAvatar();
     const QUrl address(wanted.second, QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
         return;
     QNetworkReply* reply = network_->get(QNetworkRequest(address));
     avatarReply_ = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, letters] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         QPixmap photo;
-        if (reply->error() == QNetworkReply::NoError && photo.loadFromData(reply->readAll()))
-            avatar_->setPixmap(avatarPicture(letters, photo, theme_, avatar_->devicePixelRatioF()));
+        if (reply->error() == QNetworkReply::NoError && photo.loadFromData(reply->readAll())) {
+            avatarPhoto_ = photo;
+            drawAvatar();
+        }
     });
+}
+
+void AccountSection::drawAvatar() {
+    if (avatarFor_)
+        avatar_->setPixmap(
+            avatarPicture(avatarFor_->first, avatarPhoto_, theme_, avatar_->devicePixelRatioF()));
 }
 
 } // namespace tessarin

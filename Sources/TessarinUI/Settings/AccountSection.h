@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -37,6 +38,8 @@ private:
     QWidget* signedIn();
     // The initials at once, the account's picture when it has come.
     void showAvatar(const ArchiveAccount& account);
+    // The initials in the theme's colours, or the picture once it has come.
+    void drawAvatar();
 
     AppModel& model_;
     const Theme& theme_;
@@ -50,6 +53,7 @@ private:
     QLabel* organisation_ = nullptr;
     // The account whose picture the avatar shows or waits for.
     std::optional<std::pair<QString, QString>> avatarFor_;
+    QPixmap avatarPhoto_;
     QPointer<QNetworkReply> avatarReply_;
     bool sentToDelete_ = false;
 };

@@ -126,16 +126,30 @@ void FoldingRecordSection::click() {
 
 Hint::Hint(const QString& text, const ViewEnv& env, std::optional<QColor> color, QWidget* parent)
     : QLabel(text, parent) {
-    setWordWrap(true);
-    setFont(Fonts::system(11));
+    setUp();
     // A given colour is fixed; the theme's stone follows a switch.
     if (color)
         setStyleSheet(QStringLiteral("color: %1").arg(color->name()));
     else
-        restyle(this, [this, theme = env.theme] {
-            setStyleSheet(QStringLiteral("color: %1").arg(theme->stone.name()));
-        });
+        follow(env, &Theme::stone);
+}
+
+Hint::Hint(const QString& text, const ViewEnv& env, QColor Theme::*color, QWidget* parent)
+    : QLabel(text, parent) {
+    setUp();
+    follow(env, color);
+}
+
+void Hint::setUp() {
+    setWordWrap(true);
+    setFont(Fonts::system(11));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void Hint::follow(const ViewEnv& env, QColor Theme::*color) {
+    restyle(this, [this, theme = env.theme, color] {
+        setStyleSheet(QStringLiteral("color: %1").arg((theme->*color).name()));
+    });
 }
 
 ChoiceBox::ChoiceBox(const QString& title, Content content, const ViewEnv& env, QWidget* parent)

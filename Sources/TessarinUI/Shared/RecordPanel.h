@@ -49,6 +49,12 @@ class Hint : public QLabel {
 public:
     Hint(const QString& text, const ViewEnv& env, std::optional<QColor> color = std::nullopt,
          QWidget* parent = nullptr);
+    // In a colour of the window's theme, set again when the theme switches.
+    Hint(const QString& text, const ViewEnv& env, QColor Theme::*color, QWidget* parent = nullptr);
+
+private:
+    void setUp();
+    void follow(const ViewEnv& env, QColor Theme::*color);
 };
 
 // A drop-down box: its title and a double chevron on an outlined face; a click opens the menu the

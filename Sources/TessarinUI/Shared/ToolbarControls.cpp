@@ -203,20 +203,20 @@ void TileSizeControl::paintEvent(QPaintEvent*) {
 }
 
 ToolbarButton::ToolbarButton(const QString& symbol, const QString& title, const Theme& theme, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), theme_(theme), ink_(theme.ink) {
+    : QAbstractButton(parent), symbol_(symbol), theme_(theme), ink_(&Theme::ink) {
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setFont(Fonts::system(12));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void ToolbarButton::setInk(const QColor& color) {
-    ink_ = color;
+void ToolbarButton::setInk(QColor Theme::*ink) {
+    ink_ = ink;
     update();
 }
 
-void ToolbarButton::setFill(const QColor& color) {
-    fill_ = color;
+void ToolbarButton::setFill(QColor Theme::*fill) {
+    fill_ = fill;
     update();
 }
 
@@ -232,18 +232,19 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(theme_.line, 1));
-    p.setBrush(fill_);
+    p.setBrush(fill_ ? theme_.*fill_ : QColor(Qt::transparent));
     p.drawRoundedRect(box, 3, 3);
+    const QColor ink = theme_.*ink_;
     if (text().isEmpty()) {
-        drawSymbol(p, symbol_, box, 13, ink_, devicePixelRatioF());
+        drawSymbol(p, symbol_, box, 13, ink, devicePixelRatioF());
         return;
     }
     double x = 10;
     if (!symbol_.isEmpty()) {
-        drawSymbol(p, symbol_, QRectF(x, 0, 12, height()), 12, ink_, devicePixelRatioF());
+        drawSymbol(p, symbol_, QRectF(x, 0, 12, height()), 12, ink, devicePixelRatioF());
         x += 17;
     }
-    p.setPen(ink_);
+    p.setPen(ink);
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 

@@ -91,8 +91,10 @@ private:
 class ToolbarButton : public QAbstractButton {
 public:
     ToolbarButton(const QString& symbol, const QString& title, const Theme& theme, QWidget* parent = nullptr);
-    void setInk(const QColor& color);
-    void setFill(const QColor& color);
+    // Colours of the button's theme, read as it paints, so they follow a theme switch; no fill
+    // leaves the ground clear.
+    void setInk(QColor Theme::*ink);
+    void setFill(QColor Theme::*fill);
     QSize sizeHint() const override;
 
 protected:
@@ -101,8 +103,8 @@ protected:
 private:
     QString symbol_;
     const Theme& theme_;
-    QColor ink_;
-    QColor fill_ = Qt::transparent;
+    QColor Theme::*ink_;
+    QColor Theme::*fill_ = nullptr;
 };
 
 } // namespace tessarin

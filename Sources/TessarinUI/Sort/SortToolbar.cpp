@@ -160,13 +160,12 @@ QString SortToolbar::reverseTooltip() const {
 
 void SortToolbar::refresh() {
     const SortModel& sort = model_.part<SortModel>();
-    const Theme& theme = env_.colors();
     const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
     title_->setFullText(sort.folderName());
     count_->setText(countText());
     const bool changed = sort.sortViewChanged();
     reset_->setEnabled(changed);
-    reset_->setInk(changed ? theme.ink : theme.stone);
+    reset_->setInk(changed ? &Theme::ink : &Theme::stone);
     Tooltip::of(reset_)->setText(resetTooltip());
     filters_->setHelp(filterTooltip());
     Tooltip::of(reverse_)->setText(reverseTooltip());
@@ -180,8 +179,8 @@ void SortToolbar::refresh() {
     // An order the control does not offer highlights no segment.
     order_->setSelection(int(sort.grid().query.order));
     const bool reversed = sort.sortView().orderReversed;
-    reverse_->setInk(reversed ? theme.ink : theme.muted);
-    reverse_->setFill(reversed ? theme.chosen : QColor(Qt::transparent));
+    reverse_->setInk(reversed ? &Theme::ink : &Theme::muted);
+    reverse_->setFill(reversed ? &Theme::chosen : nullptr);
 }
 
 void SortToolbar::paintEvent(QPaintEvent*) {

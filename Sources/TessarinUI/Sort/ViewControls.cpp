@@ -115,7 +115,6 @@ ViewControls::ViewControls(AppModel& model, const ViewEnv& env, QWidget* parent)
 }
 
 void ViewControls::refresh() {
-    const Theme& theme = env_.colors();
     SortModel& sort = model_.part<SortModel>();
     const SortViewState& view = sort.sortView();
     const bool asList = model_.part<SidebarModel>().sidebar().sortAsList;
@@ -125,9 +124,7 @@ void ViewControls::refresh() {
         air_->setValue(view.padScale);
         const bool moved = view.padScale != 1.0;
         airReset_->setEnabled(moved);
-        QColor faint = theme.stone;
-        faint.setAlphaF(0.4f);
-        airReset_->setColor(moved ? theme.muted : faint);
+        airReset_->setColor(moved ? &Theme::muted : &Theme::stone, moved ? 1.0 : 0.4);
         const std::optional<double> factor = sort.scaleFactor();
         unmeasured_->setVisible(!factor);
         bar_->setVisible(factor.has_value());
