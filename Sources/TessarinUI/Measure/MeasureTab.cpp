@@ -828,8 +828,7 @@ QWidget* MeasureTab::makeDrawingCard() {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    editingHint_ =
-        hint(QStringLiteral("Editing a saved measurement — saving replaces it."), env_, editColor());
+    editingHint_ = hint(QStringLiteral("Editing a saved measurement — saving replaces it."), editColor());
     column->addWidget(editingHint_);
     drawingHint_ = hint({}, env_);
     column->addWidget(drawingHint_);

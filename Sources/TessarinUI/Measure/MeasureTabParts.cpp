@@ -165,7 +165,7 @@ QLabel* hint(const QString& caption, const ViewEnv& env, QColor Theme::*color) {
     return label;
 }
 
-QLabel* hint(const QString& caption, const ViewEnv&, const QColor& color) {
+QLabel* hint(const QString& caption, const QColor& color) {
     QLabel* label = text(caption, 11, color);
     label->setWordWrap(true);
     return label;

@@ -74,7 +74,7 @@ QLabel* heading(const QString& text, const ViewEnv& env);
 // A wrapping hint line in a colour of the window's theme, set again when the theme switches.
 QLabel* hint(const QString& text, const ViewEnv& env, QColor Theme::*color = &Theme::muted);
 // A wrapping hint line in a fixed colour.
-QLabel* hint(const QString& text, const ViewEnv& env, const QColor& color);
+QLabel* hint(const QString& text, const QColor& color);
 QLabel* text(const QString& text, int pixelSize, const QColor& color, bool bold = false);
 // The same in one of the theme's colours, which it keeps through a theme switch.
 QLabel* text(const QString& text, int pixelSize, const Theme& theme, QColor Theme::*color, bool bold = false);
