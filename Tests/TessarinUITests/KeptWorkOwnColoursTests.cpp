@@ -227,6 +227,12 @@ TEST_F(KeptWorkOwnColours, EachColourAViewSetsItselfTakesTheNewThemeOnTheSameWid
         {"the sitting's status line", sitting("statusLine"), &Theme::ink, Drawn::text},
         {"the sitting's footnote", sitting("footnote"), &Theme::stone, Drawn::text},
         {"a readiness light's title", sitting("lightTitle"), &Theme::ink, Drawn::text},
+        {"a readiness light's lamp, not yet known with no phone",
+         [](KeptWorkOwnColours& t) -> QWidget* {
+             QWidget* sharp = t.sittingColumn()->findChild<QWidget*>(QStringLiteral("light-sharp"));
+             return sharp ? sharp->findChild<QLabel*>(QStringLiteral("lamp")) : nullptr;
+         },
+         &Theme::lineStrong, Drawn::picture},
         {"a false-colour zone's name",
          [](KeptWorkOwnColours& t) -> QWidget* {
              QWidget* legend = t.sittingColumn()->findChild<QWidget*>(QStringLiteral("zoneLegend"));

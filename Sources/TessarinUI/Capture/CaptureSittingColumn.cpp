@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/Hairline.h"
 #include "TessarinUI/Kit/Hint.h"
 #include "TessarinUI/Kit/MenuText.h"
+#include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Kit/ToolButton.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
@@ -133,15 +134,59 @@ private:
     const Theme& theme_;
 };
 
+// A readiness light's lamp: a ring in the theme's strong line while the level is unknown, else a disc
+// of the level's colour; drawn again when the theme switches.
+class Lamp : public QLabel {
+public:
+    Lamp(const Theme& theme, QWidget* parent) : QLabel(parent), theme_(theme) {
+        setObjectName(QStringLiteral("lamp"));
+        restyle(this, [this] { draw(); });
+    }
+    void setLevel(CaptureReadiness::Level level) {
+        level_ = level;
+        draw();
+    }
+
+private:
+    void draw() {
+        const qreal ratio = devicePixelRatioF();
+        QPixmap disc(QSize(9, 9) * ratio);
+        disc.setDevicePixelRatio(ratio);
+        disc.fill(Qt::transparent);
+        {
+            QPainter painter(&disc);
+            painter.setRenderHint(QPainter::Antialiasing);
+            switch (level_) {
+            case CaptureReadiness::Level::unknown:
+                painter.setPen(QPen(theme_.lineStrong, 1));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(QRectF(0.5, 0.5, 8, 8));
+                break;
+            case CaptureReadiness::Level::good:
+            case CaptureReadiness::Level::caution:
+            case CaptureReadiness::Level::bad:
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(level_ == CaptureReadiness::Level::good      ? Theme::ok
+                                 : level_ == CaptureReadiness::Level::caution ? Theme::warn
+                                                                              : Theme::danger);
+                painter.drawEllipse(QRectF(0, 0, 9, 9));
+                break;
+            }
+        }
+        setPixmap(disc);
+    }
+
+    const Theme& theme_;
+    CaptureReadiness::Level level_ = CaptureReadiness::Level::unknown;
+};
+
 // A readiness light: a lamp and its title.
 QWidget* lightRow(const QString& id, const Theme& theme, bool isSnapshot, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    auto* lamp = new QLabel(row);
-    lamp->setObjectName(QStringLiteral("lamp"));
-    layout->addWidget(lamp);
+    layout->addWidget(new Lamp(theme, row));
     auto* title = sittingText(QString(), Fonts::system(11), theme, &Theme::ink, row);
     title->setObjectName(QStringLiteral("lightTitle"));
     title->setWordWrap(false);
@@ -151,32 +196,8 @@ QWidget* lightRow(const QString& id, const Theme& theme, bool isSnapshot, QWidge
     return row;
 }
 
-void setLight(QWidget* row, const CaptureReadiness::Light& light, const Theme& theme) {
-    const qreal ratio = row->devicePixelRatioF();
-    QPixmap disc(QSize(9, 9) * ratio);
-    disc.setDevicePixelRatio(ratio);
-    disc.fill(Qt::transparent);
-    {
-        QPainter painter(&disc);
-        painter.setRenderHint(QPainter::Antialiasing);
-        switch (light.level) {
-        case CaptureReadiness::Level::unknown:
-            painter.setPen(QPen(theme.lineStrong, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QRectF(0.5, 0.5, 8, 8));
-            break;
-        case CaptureReadiness::Level::good:
-        case CaptureReadiness::Level::caution:
-        case CaptureReadiness::Level::bad:
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(light.level == CaptureReadiness::Level::good      ? Theme::ok
-                             : light.level == CaptureReadiness::Level::caution ? Theme::warn
-                                                                               : Theme::danger);
-            painter.drawEllipse(QRectF(0, 0, 9, 9));
-            break;
-        }
-    }
-    row->findChild<QLabel*>(QStringLiteral("lamp"))->setPixmap(disc);
+void setLight(QWidget* row, const CaptureReadiness::Light& light) {
+    static_cast<Lamp*>(row->findChild<QLabel*>(QStringLiteral("lamp")))->setLevel(light.level);
     row->findChild<QLabel*>(QStringLiteral("lightTitle"))->setText(light.title);
     Tooltip::of(row)->setText(light.problem ? *light.problem + QStringLiteral(". ") + light.help
                                             : light.help);
@@ -270,7 +291,7 @@ void CaptureSittingColumn::refreshShutterArea() {
     const CaptureReadiness readiness = capture_.captureReadiness();
     std::vector<KeyedRows::Row> lights;
     for (const CaptureReadiness::Light& light : readiness.lights) {
-        const auto set = [light, &theme](QWidget* row) { setLight(row, light, theme); };
+        const auto set = [light](QWidget* row) { setLight(row, light); };
         lights.push_back({light.id, true,
                           [this, id = light.id, set, &theme] {
                               QWidget* row = lightRow(id, theme, env_.isSnapshot, nullptr);
