@@ -131,25 +131,19 @@ Hint::Hint(const QString& text, const ViewEnv& env, std::optional<QColor> color,
     if (color)
         setStyleSheet(QStringLiteral("color: %1").arg(color->name()));
     else
-        follow(env, &Theme::stone);
+        restyleTextColor(this, env.colors(), &Theme::stone);
 }
 
 Hint::Hint(const QString& text, const ViewEnv& env, QColor Theme::*color, QWidget* parent)
     : QLabel(text, parent) {
     setUp();
-    follow(env, color);
+    restyleTextColor(this, env.colors(), color);
 }
 
 void Hint::setUp() {
     setWordWrap(true);
     setFont(Fonts::system(11));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-}
-
-void Hint::follow(const ViewEnv& env, QColor Theme::*color) {
-    restyle(this, [this, theme = env.theme, color] {
-        setStyleSheet(QStringLiteral("color: %1").arg((theme->*color).name()));
-    });
 }
 
 ChoiceBox::ChoiceBox(const QString& title, Content content, const ViewEnv& env, QWidget* parent)

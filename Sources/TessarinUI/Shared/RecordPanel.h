@@ -54,7 +54,6 @@ public:
 
 private:
     void setUp();
-    void follow(const ViewEnv& env, QColor Theme::*color);
 };
 
 // A drop-down box: its title and a double chevron on an outlined face; a click opens the menu the
