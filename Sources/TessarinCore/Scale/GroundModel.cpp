@@ -12,6 +12,8 @@ namespace {
 
 constexpr int blockSide = 16;
 constexpr double epsilon = 0.004, lightOffset = 0.002;
+// All but this share of the ground's pixels lie within this many of its spreads.
+constexpr double tailShare = 0.99, tailSpreads = 3;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -28,6 +30,21 @@ double spread(const std::vector<double>& values) {
     for (double v : values)
         deviations.push_back(std::abs(v - centre));
     return 1.4826 * median(deviations);
+}
+
+// A ground's own streaks, grains and noise blotches are rarer than its usual pixels but no less its
+// own: the spread is widened until all but the rarest of its pixels lie within a few of it.
+double tailSpread(const std::vector<double>& values) {
+    if (values.empty())
+        return 0;
+    const double centre = median(values);
+    std::vector<double> deviations;
+    deviations.reserve(values.size());
+    for (double v : values)
+        deviations.push_back(std::abs(v - centre));
+    const auto at = deviations.begin() + std::ptrdiff_t(double(deviations.size() - 1) * tailShare);
+    std::nth_element(deviations.begin(), at, deviations.end());
+    return *at / tailSpreads;
 }
 
 template <size_t N> std::array<double, N> basis(double x, double y) {
@@ -184,8 +201,8 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
         return std::nullopt;
     model.texture = median(groundTexture);
     model.textureSpread = std::max(spread(groundTexture), 0.1 * model.texture + 0.002);
-    model.luminanceSpread = std::max(spread(lres), 0.03);
-    model.chromaSpread = std::max(spread(cres), 0.02);
+    model.luminanceSpread = std::max({spread(lres), tailSpread(lres), 0.03});
+    model.chromaSpread = std::max({spread(cres), tailSpread(cres), 0.02});
     return model;
 }
 
