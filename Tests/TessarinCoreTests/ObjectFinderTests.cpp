@@ -317,6 +317,93 @@ TEST(ObjectFinder, AShadowOnAGroundTheSensorClipsIsNotTheObject) {
     expectTheObjectsOwnBox(photo);
 }
 
+// A thin dark object on black velvet, photographed as a camera sees it in dim light: the velvet's
+// noise gathers into blotches far beyond its usual grain, which are still velvet, and the box is the
+// object's own.
+struct VelvetCase {
+    const char* name;
+    Kind kind;
+    double lengthMm, breadthMm, angleDeg, pxPerMm, noise, falloff;
+    Colour colour;
+    unsigned seed;
+};
+
+void PrintTo(const VelvetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoiseOnVelvet : public testing::TestWithParam<VelvetCase> {};
+
+TEST_P(NoiseOnVelvet, IsNotTheObject) {
+    const VelvetCase& c = GetParam();
+    Shot shot{.name = QString::fromLatin1(c.name),
+              .ground = Ground::blackVelvet,
+              .kind = c.kind,
+              .lengthMm = c.lengthMm,
+              .breadthMm = c.breadthMm,
+              .angleDeg = c.angleDeg,
+              .colour = c.colour,
+              .pxPerMm = c.pxPerMm,
+              .width = 2048,
+              .height = 1536};
+    shot.lightGains = {1, 0.91, 0.92}, shot.falloff = c.falloff;
+    shot.shadowMm = {1, 1}, shot.shadowBlurMm = 2.5, shot.shadowDepth = 0.2;
+    shot.blurPx = 0.7, shot.noise = c.noise, shot.seed = c.seed, shot.detail = 0.8;
+    const Photograph photo = take(shot);
+    const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
+    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+    const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+        photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
+    ASSERT_TRUE(size);
+    // A pin a few dozen pixels thick: its slanted edges step by a pixel or so.
+    const double leeway = 1.5 / c.pxPerMm;
+    EXPECT_NEAR(size->length, photo.lengthMm, std::max(0.02 * photo.lengthMm, leeway));
+    EXPECT_NEAR(size->width, photo.breadthMm, std::max(0.02 * photo.breadthMm, leeway));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectFinder, NoiseOnVelvet,
+    testing::Values(VelvetCase{"IronPin", Kind::nail, 68, 7, -16, 11, 2.8, 0.81, {0.11, 0.058, 0.031}, 21},
+                    VelvetCase{
+                        "ThinIronPin", Kind::nail, 44, 4.6, 56, 8.4, 2.3, 0.96, {0.12, 0.065, 0.033}, 22},
+                    VelvetCase{"BonePin", Kind::bone, 63, 5, 47, 5.5, 2.4, 0.71, {0.59, 0.46, 0.34}, 23}),
+    [](const testing::TestParamInfo<VelvetCase>& info) { return std::string(info.param.name); });
+
+// A thin pin beside a broad coin on a grained ground: the pin has a small share of the coin's area
+// but as much of its length, and both lie in the box.
+TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
+    for (const Ground ground : {Ground::sand, Ground::paleWood}) {
+        Shot shot{.name = QStringLiteral("pin beside a coin"),
+                  .ground = ground,
+                  .kind = Kind::nail,
+                  .lengthMm = 50,
+                  .breadthMm = 5.5,
+                  .angleDeg = 70,
+                  .colour = Colour{0.06, 0.06, 0.057},
+                  .others = {Piece{.kind = Kind::coin,
+                                   .lengthMm = 40,
+                                   .breadthMm = 40,
+                                   .centreMm = {45, -10},
+                                   .colour = Colour{0.45, 0.22, 0.09}}},
+                  .pxPerMm = 6,
+                  .width = 1600,
+                  .height = 1200};
+        shot.blurPx = 0.6, shot.noise = 1.5, shot.seed = 31;
+        const Photograph photo = take(shot);
+        SCOPED_TRACE(int(ground));
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
+        std::vector<Point> both = photo.outlineMm;
+        both.insert(both.end(), photo.othersMm[0].begin(), photo.othersMm[0].end());
+        const std::optional<Outline::Size> truth = Outline::size(both);
+        ASSERT_TRUE(size && truth);
+        EXPECT_NEAR(size->length, truth->length, 0.02 * truth->length);
+        EXPECT_NEAR(size->width, truth->width, 0.02 * truth->width);
+    }
+}
+
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box
 // ever on a marker, a tile, the chart or the board, and no box where there is no object.
 TEST(ObjectFinder, FindsTheObjectNotTheReferences) {
