@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A thin pin beside a broad coin on a grained ground: the pin has a small share of the coin's area
 // but as much of its length, and both lie in the box.
 TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
-    for (const Ground ground : {Ground::sand, Ground::paleWood}) {
+    for (const Ground ground : {Ground::sand, Ground::soil}) {
         Shot shot{.name = QStringLiteral("pin beside a coin"),
                   .ground = ground,
                   .kind = Kind::nail,

@@ -485,9 +485,6 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     const cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
                                                          2 * leastArea, strongUnlike, weakUnlike);
     found |= (smoothness >= weakUnlike) & open;
-    // How unlike the ground by light and hue alone, before smoothness counts.
-    cv::Mat plainUnlike;
-    cv::min(unlike, 10, plainUnlike);
     unlike = cv::max(unlike, smoothness);
 
     // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
@@ -627,18 +624,10 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     const auto mostlySmooth = [&](const Candidate& c) {
         return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
     };
-    // A ground's own smooth streaks (a wood's plain grain between its figure) stand out by their
-    // smoothness alone, of the ground's light and hue: an object beside the first also differs from
-    // the ground a little in either.
-    const auto ownLightOrHue = [&](const Candidate& c) {
-        return cv::mean(plainUnlike(c.box), c.mask(c.box))[0] >= weakUnlike / 2;
-    };
     const auto extent = [](const Candidate& c) { return std::max(c.box.width, c.box.height); };
     for (size_t k = 1; k < candidates.size(); ++k) {
         const Candidate& other = candidates[k];
         const double strength = other.score / other.area, firstStrength = first.score / first.area;
-        if (!ownLightOrHue(other))
-            continue;
         const bool large = other.area >= 0.2 * first.area;
         const bool asStrong = strength >= 0.6 * firstStrength;
         if ((large && (asStrong || mostlySmooth(other))) ||
