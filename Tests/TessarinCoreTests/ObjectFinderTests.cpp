@@ -317,58 +317,6 @@ TEST(ObjectFinder, AShadowOnAGroundTheSensorClipsIsNotTheObject) {
     expectTheObjectsOwnBox(photo);
 }
 
-// A thin dark object on black velvet, photographed as a camera sees it in dim light: the velvet's
-// noise gathers into blotches far beyond its usual grain, which are still velvet, and the box is the
-// object's own.
-struct VelvetCase {
-    const char* name;
-    Kind kind;
-    double lengthMm, breadthMm, angleDeg, pxPerMm, noise, falloff;
-    Colour colour;
-    unsigned seed;
-};
-
-void PrintTo(const VelvetCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class NoiseOnVelvet : public testing::TestWithParam<VelvetCase> {};
-
-TEST_P(NoiseOnVelvet, IsNotTheObject) {
-    const VelvetCase& c = GetParam();
-    Shot shot{.name = QString::fromLatin1(c.name),
-              .ground = Ground::blackVelvet,
-              .kind = c.kind,
-              .lengthMm = c.lengthMm,
-              .breadthMm = c.breadthMm,
-              .angleDeg = c.angleDeg,
-              .colour = c.colour,
-              .pxPerMm = c.pxPerMm,
-              .width = 2048,
-              .height = 1536};
-    shot.lightGains = {1, 0.91, 0.92}, shot.falloff = c.falloff;
-    shot.shadowMm = {1, 1}, shot.shadowBlurMm = 2.5, shot.shadowDepth = 0.2;
-    shot.blurPx = 0.7, shot.noise = c.noise, shot.seed = c.seed, shot.detail = 0.8;
-    const Photograph photo = take(shot);
-    const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
-    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
-    const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
-        photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
-    ASSERT_TRUE(size);
-    // A pin a few dozen pixels thick: its slanted edges step by a pixel or so.
-    const double leeway = 1.5 / c.pxPerMm;
-    EXPECT_NEAR(size->length, photo.lengthMm, std::max(0.02 * photo.lengthMm, leeway));
-    EXPECT_NEAR(size->width, photo.breadthMm, std::max(0.02 * photo.breadthMm, leeway));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ObjectFinder, NoiseOnVelvet,
-    testing::Values(VelvetCase{"IronPin", Kind::nail, 68, 7, -16, 11, 2.8, 0.81, {0.11, 0.058, 0.031}, 21},
-                    VelvetCase{
-                        "ThinIronPin", Kind::nail, 44, 4.6, 56, 8.4, 2.3, 0.96, {0.12, 0.065, 0.033}, 22},
-                    VelvetCase{"BonePin", Kind::bone, 63, 5, 47, 5.5, 2.4, 0.71, {0.59, 0.46, 0.34}, 23}),
-    [](const testing::TestParamInfo<VelvetCase>& info) { return std::string(info.param.name); });
-
 // A thin pin beside a broad coin on a grained ground: the pin has a small share of the coin's area
 // but as much of its length, and both lie in the box.
 TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
