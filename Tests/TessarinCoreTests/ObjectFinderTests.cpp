@@ -263,14 +263,19 @@ TEST(ObjectFinder, AChartNotReadIsNeverTheObject) {
 }
 
 // The object found on the photograph with nothing known beside it, its box within 2 % of its own.
-void expectTheObjectsOwnBox(const Photograph& photo) {
+// The box found on the photograph against the smallest rectangle round what it must hold, mm.
+void expectTheBox(const Photograph& photo, double lengthMm, double breadthMm) {
     const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
     ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
     const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
         photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
     ASSERT_TRUE(size);
-    EXPECT_NEAR(size->length, photo.lengthMm, 0.02 * photo.lengthMm);
-    EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+    EXPECT_NEAR(size->length, lengthMm, 0.02 * lengthMm);
+    EXPECT_NEAR(size->width, breadthMm, 0.02 * breadthMm);
+}
+
+void expectTheObjectsOwnBox(const Photograph& photo) {
+    expectTheBox(photo, photo.lengthMm, photo.breadthMm);
 }
 
 // A soft shadow cast beside the object on a grained ground, whose grains make every edge look
@@ -339,16 +344,11 @@ TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
         shot.blurPx = 0.6, shot.noise = 1.5, shot.seed = 31;
         const Photograph photo = take(shot);
         SCOPED_TRACE(int(ground));
-        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
-        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
-        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
-            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
         std::vector<Point> both = photo.outlineMm;
         both.insert(both.end(), photo.othersMm[0].begin(), photo.othersMm[0].end());
         const std::optional<Outline::Size> truth = Outline::size(both);
-        ASSERT_TRUE(size && truth);
-        EXPECT_NEAR(size->length, truth->length, 0.02 * truth->length);
-        EXPECT_NEAR(size->width, truth->width, 0.02 * truth->width);
+        ASSERT_TRUE(truth);
+        expectTheBox(photo, truth->length, truth->width);
     }
 }
 
