@@ -34,6 +34,14 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 constexpr Synthetic::Colour bronze{0.42, 0.26, 0.11}, boneWhite{0.62, 0.55, 0.42};
 
+const Scenes::Wish thinPinOnVelvet{.ground = Ground::blackVelvet,
+                                   .kind = Kind::nail,
+                                   .lengthMm = 60,
+                                   .breadthMm = 5.5,
+                                   .references = References::none,
+                                   .chart = false,
+                                   .others = 0};
+
 // Generated scenes of kinds the finder reads to its aims, from seeds no tuning used.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -170,6 +178,9 @@ const std::vector<Case>& cases() {
           .tiltPct = 1},
          Board::byTiles,
          0.2},
+        // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
+        {"PinOnBlackVelvetAmongItsNoise", 9106, thinPinOnVelvet, Board::none},
+        {"PinOnBlackVelvetTiltedAmongItsNoise", 9108, thinPinOnVelvet, Board::none},
         {"SherdOnPanel40OverPineWithChart",
          9022,
          {.ground = Ground::paleWood,

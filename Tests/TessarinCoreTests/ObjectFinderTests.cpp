@@ -263,14 +263,19 @@ TEST(ObjectFinder, AChartNotReadIsNeverTheObject) {
 }
 
 // The object found on the photograph with nothing known beside it, its box within 2 % of its own.
-void expectTheObjectsOwnBox(const Photograph& photo) {
+// The box found on the photograph against the smallest rectangle round what it must hold, mm.
+void expectTheBox(const Photograph& photo, double lengthMm, double breadthMm) {
     const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
     ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
     const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
         photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
     ASSERT_TRUE(size);
-    EXPECT_NEAR(size->length, photo.lengthMm, 0.02 * photo.lengthMm);
-    EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+    EXPECT_NEAR(size->length, lengthMm, 0.02 * lengthMm);
+    EXPECT_NEAR(size->width, breadthMm, 0.02 * breadthMm);
+}
+
+void expectTheObjectsOwnBox(const Photograph& photo) {
+    expectTheBox(photo, photo.lengthMm, photo.breadthMm);
 }
 
 // A soft shadow cast beside the object on a grained ground, whose grains make every edge look
@@ -315,6 +320,36 @@ TEST(ObjectFinder, AShadowOnAGroundTheSensorClipsIsNotTheObject) {
     shot.blurPx = 1.6, shot.noise = 5, shot.falloff = 0.9;
     const Photograph photo = take(shot);
     expectTheObjectsOwnBox(photo);
+}
+
+// A thin pin beside a broad coin on a grained ground: the pin has a small share of the coin's area
+// but as much of its length, and both lie in the box.
+TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
+    for (const Ground ground : {Ground::sand, Ground::soil}) {
+        Shot shot{.name = QStringLiteral("pin beside a coin"),
+                  .ground = ground,
+                  .kind = Kind::nail,
+                  .lengthMm = 50,
+                  .breadthMm = 5.5,
+                  .angleDeg = 70,
+                  .colour = Colour{0.06, 0.06, 0.057},
+                  .others = {Piece{.kind = Kind::coin,
+                                   .lengthMm = 40,
+                                   .breadthMm = 40,
+                                   .centreMm = {45, -10},
+                                   .colour = Colour{0.45, 0.22, 0.09}}},
+                  .pxPerMm = 6,
+                  .width = 1600,
+                  .height = 1200};
+        shot.blurPx = 0.6, shot.noise = 1.5, shot.seed = 31;
+        const Photograph photo = take(shot);
+        SCOPED_TRACE(int(ground));
+        std::vector<Point> both = photo.outlineMm;
+        both.insert(both.end(), photo.othersMm[0].begin(), photo.othersMm[0].end());
+        const std::optional<Outline::Size> truth = Outline::size(both);
+        ASSERT_TRUE(truth);
+        expectTheBox(photo, truth->length, truth->width);
+    }
 }
 
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box

@@ -12,6 +12,10 @@ namespace {
 
 constexpr int blockSide = 16;
 constexpr double epsilon = 0.004, lightOffset = 0.002;
+// All but this share of the ground's pixels lie within this many of its spreads.
+constexpr double tailShare = 0.99, tailSpreads = 3;
+// However grained, a ground's spread is not widened past this many times its usual one.
+constexpr double mostWidened = 6;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -28,6 +32,21 @@ double spread(const std::vector<double>& values) {
     for (double v : values)
         deviations.push_back(std::abs(v - centre));
     return 1.4826 * median(deviations);
+}
+
+// A ground's own streaks, grains and noise blotches are rarer than its usual pixels but no less its
+// own: the spread is widened until all but the rarest of its pixels lie within a few of it.
+double tailSpread(const std::vector<double>& values) {
+    if (values.empty())
+        return 0;
+    const double centre = median(values);
+    std::vector<double> deviations;
+    deviations.reserve(values.size());
+    for (double v : values)
+        deviations.push_back(std::abs(v - centre));
+    const auto at = deviations.begin() + std::ptrdiff_t(double(deviations.size() - 1) * tailShare);
+    std::nth_element(deviations.begin(), at, deviations.end());
+    return *at / tailSpreads;
 }
 
 template <size_t N> std::array<double, N> basis(double x, double y) {
@@ -166,26 +185,47 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
     if (!robustFit<6>(at, lum, model.luminance, wl) || !robustFit<3>(at, red, model.red, wr) ||
         !robustFit<3>(at, blue, model.blue, wb))
         return std::nullopt;
-    std::vector<double> groundTexture, lres, cres;
+    // Blocks of ground whose every neighbour is ground too: a block at the object's edge is ground by
+    // its median, yet some of its pixels are the object's.
+    const int columns = zone.cols / blockSide;
+    cv::Mat isGround = cv::Mat::zeros(zone.rows / blockSide + 2, columns + 2, CV_8U);
+    for (size_t k = 0; k < at.size(); ++k)
+        if (wl[k] > 0 && wr[k] > 0 && wb[k] > 0)
+            isGround.at<std::uint8_t>(blocks[k][1] / blockSide + 1, blocks[k][0] / blockSide + 1) = 255;
+    cv::Mat inland;
+    cv::erode(isGround, inland, cv::Mat::ones(3, 3, CV_8U), {-1, -1}, 1, cv::BORDER_CONSTANT,
+              cv::Scalar(255));
+    std::vector<double> groundTexture, lres, cres, lInland, cInland;
     for (size_t k = 0; k < at.size(); ++k) {
         if (wl[k] <= 0 || wr[k] <= 0 || wb[k] <= 0)
             continue;
         groundTexture.push_back(tex[k]);
         const auto [bx, by] = blocks[k];
+        const bool awayFromOthers = inland.at<std::uint8_t>(by / blockSide + 1, bx / blockSide + 1) != 0;
         for (int y = by; y < by + blockSide; y += 2)
             for (int x = bx; x < bx + blockSide; x += 2)
                 if (zone.at<std::uint8_t>(y, x)) {
-                    lres.push_back(features.luminance.at<float>(y, x) - model.luminanceAt(x, y));
-                    cres.push_back(features.red.at<float>(y, x) - model.redAt(x, y));
-                    cres.push_back(features.blue.at<float>(y, x) - model.blueAt(x, y));
+                    const double l = features.luminance.at<float>(y, x) - model.luminanceAt(x, y);
+                    const double r = features.red.at<float>(y, x) - model.redAt(x, y);
+                    const double b = features.blue.at<float>(y, x) - model.blueAt(x, y);
+                    lres.push_back(l);
+                    cres.push_back(r);
+                    cres.push_back(b);
+                    if (awayFromOthers) {
+                        lInland.push_back(l);
+                        cInland.push_back(r);
+                        cInland.push_back(b);
+                    }
                 }
     }
     if (groundTexture.size() < 6)
         return std::nullopt;
     model.texture = median(groundTexture);
     model.textureSpread = std::max(spread(groundTexture), 0.1 * model.texture + 0.002);
-    model.luminanceSpread = std::max(spread(lres), 0.03);
-    model.chromaSpread = std::max(spread(cres), 0.02);
+    const double usualLight = spread(lres), usualHue = spread(cres);
+    model.luminanceSpread =
+        std::max({usualLight, std::min(tailSpread(lInland), mostWidened * usualLight), 0.03});
+    model.chromaSpread = std::max({usualHue, std::min(tailSpread(cInland), mostWidened * usualHue), 0.02});
     return model;
 }
 

@@ -618,15 +618,20 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             chosen |= candidates[k].mask;
     // Every object that lies on the ground is the subject, as a row of beads or a find and its
     // neighbour: pieces that stand out about as strongly as the first, or lie smooth over many grains
-    // of a textured ground, of a size to be objects.
+    // of a textured ground, of a size to be objects. A pin beside a coin is of an object's size by its
+    // length, not its area.
     const cv::Mat smoothCore = smoothness >= strongUnlike;
     const auto mostlySmooth = [&](const Candidate& c) {
         return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
     };
+    const auto extent = [](const Candidate& c) { return std::max(c.box.width, c.box.height); };
     for (size_t k = 1; k < candidates.size(); ++k) {
         const Candidate& other = candidates[k];
         const double strength = other.score / other.area, firstStrength = first.score / first.area;
-        if (other.area >= 0.2 * first.area && (strength >= 0.6 * firstStrength || mostlySmooth(other)))
+        const bool large = other.area >= 0.2 * first.area;
+        const bool asStrong = strength >= 0.6 * firstStrength;
+        if ((large && (asStrong || mostlySmooth(other))) ||
+            (asStrong && extent(other) >= 0.5 * extent(first)))
             chosen |= other.mask;
     }
     return chosen;
