@@ -64,11 +64,12 @@ format-check: deps
 # runs in JOBS parts side by side; any failure or sanitizer report fails, after every part ran.
 # SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*'). The longest
 # program goes first, so that the parts of the shortest are the last to end. `make sanitize-build`
-# builds them alone.
+# builds them alone. They take the test photographs that BUILD_DIR's test programs kept, drawn alike.
 SANITIZER_TESTS = TessarinUITests TessarinCatalogTests TessarinCoreTests
 SANITIZE_ARGS ?=
 sanitize-build: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF \
+	    -DTESSARIN_KEPT_PICTURES_DIR=$(abspath $(BUILD_DIR))/kept-pictures
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZER_TESTS)
 
 sanitize: sanitize-build
