@@ -758,6 +758,62 @@ TEST_F(MapTileTest, AMapThatGoesWhileItsTilesAreOnTheirWayLeavesTheirAnswersUnre
     EXPECT_FALSE(QDir(folder.path() + "/tiles").exists()) << "no answer was kept for the map that went";
 }
 
+namespace {
+
+// Counts the paints a widget gets, whoever asked for them.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Whether the corners and the middle of the map show `colour`.
+bool shows(MapView& map, const QColor& colour) {
+    const QImage shown = map.grab().toImage();
+    for (const QPoint at : {QPoint(5, 5), QPoint(shown.width() - 5, 5), QPoint(5, shown.height() - 5),
+                            QPoint(shown.width() - 5, shown.height() - 5), shown.rect().center()})
+        if (shown.pixelColor(at) != colour)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(MapTileTest, TilesKeptOnDiskAreReadBesideThePaintAndShownOnceRead) {
+    // Every tile of the first view is on disk already, in a colour the service never sends.
+    const QColor kept(32, 128, 96);
+    const QString address = stub.address() + "/tiles/{z}/{x}/{y}.png";
+    const int z = 6;
+    const QPointF centre = MapProjection::world(56.2, 14.5, z);
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(kept);
+    for (int x = int(centre.x() - 300) / 256; x <= int(centre.x() + 300) / 256; ++x)
+        for (int y = int(centre.y() - 250) / 256; y <= int(centre.y() + 250) / 256; ++y) {
+            const QString path = MapView::tileCachePath(folder.path() + "/tiles", address, z, x, y);
+            ASSERT_TRUE(QDir().mkpath(path.section('/', 0, -2)));
+            ASSERT_TRUE(tile.save(path));
+        }
+    {
+        const std::unique_ptr<MapView> map = showMap(stub.address());
+        ASSERT_EQ(map->zoom(), z);
+        EXPECT_FALSE(shows(*map, kept));
+        EXPECT_FALSE(shows(*map, kept)) << "a paint reads no tile: painted again before the event loop "
+                                           "turns, the map still shows its bare ground";
+        EXPECT_TRUE(eventually([&] { return shows(*map, kept); }));
+    }
+    const std::unique_ptr<MapView> map = showMap(stub.address());
+    PaintCount count;
+    map->installEventFilter(&count);
+    ASSERT_TRUE(eventually([&] { return count.paints > 0; }));
+    EXPECT_TRUE(eventually([&] { return count.paints > 1; })) << "a tile read paints the map again";
+    EXPECT_TRUE(eventually([&] { return shows(*map, kept); }));
+    EXPECT_TRUE(std::none_of(stub.asked.begin(), stub.asked.end(), [](const QString& path) {
+        return path.startsWith("/tiles/");
+    })) << "no tile on disk is asked of the service";
+}
+
 TEST(MapScale, TheBarIsARoundLengthWithinItsRoom) {
     struct Case {
         double metresPerPoint;

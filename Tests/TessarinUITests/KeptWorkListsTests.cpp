@@ -184,7 +184,7 @@ TEST_F(KeptWorkLists, ATextTypedInARecordFieldStaysThroughAThemeSwitch) {
     EXPECT_EQ(focus(), field.data());
 }
 
-TEST_F(KeptWorkLists, ANoteBeingWrittenKeepsItsFieldWhileOtherNotesComeAndTheThemeSwitches) {
+TEST_F(KeptWorkLists, ANoteBeingWrittenKeepsItsFieldWhileItAndOtherNotesChangeAndTheThemeSwitches) {
     CanvasModel& canvases = model().part<CanvasModel>();
     canvases.createCanvas(QStringLiteral("Notes"), {ids[0]});
     test::settle(80);
@@ -207,6 +207,7 @@ TEST_F(KeptWorkLists, ANoteBeingWrittenKeepsItsFieldWhileOtherNotesComeAndTheThe
     ASSERT_EQ(focus(), field.data());
     type(QStringLiteral(", south"));
 
+    canvases.editCanvasAnnotation(0, QStringLiteral("Trench edge, cut"));
     canvases.addCanvasAnnotation(40, 40, QStringLiteral("Post hole"), std::nullopt, false);
     publishUnrelated();
     switchTheme();

@@ -8,6 +8,7 @@
 #include "TessarinCatalog/Archive/ArchivePushLog.h"
 #include "TessarinCatalog/Archive/ArchiveSync.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
+#include "TessarinCatalog/Objects/Collections.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Capture/CaptureSittingColumn.h"
@@ -15,8 +16,11 @@
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
+#include "TessarinUI/Model/Export/ExportModel.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Settings/SettingsView.h"
 #include "TessarinUI/Shared/ToolbarControls.h"
 #include "TessarinUI/Sort/SortToolbar.h"
@@ -138,6 +142,55 @@ public:
         return refusal();
     }
 
+    // The canvas stage of a new canvas, as its creation opens it.
+    QWidget* canvasBackButton() {
+        model().part<CanvasModel>().createCanvas(QStringLiteral("Plate 1"), {ids[0]});
+        QAbstractButton* back = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            back = window->findChild<QAbstractButton*>(QStringLiteral("canvas-back"));
+            return back && back->isVisible();
+        }));
+        return back;
+    }
+
+    // The Export step writing TIFF pictures, sealed for the signed-in archive.
+    QWidget* sealedTiffNote() {
+        clickStep(QStringLiteral("Export"));
+        model().part<ExportModel>().setExportTarget(ExportTarget::imageTiff);
+        return windowText(QStringLiteral("A sealed TIFF needs a lenient reader"));
+    }
+
+    // The metadata sheet of a collection, as its sidebar row's menu opens it.
+    QWidget* collectionMetaText(const QString& words) {
+        if (!model().part<WindowState>().metaFolder()) {
+            const QString name = QStringLiteral("Trench 4");
+            const qint64 folder = createFolder(model().library().catalog(), name, std::nullopt);
+            model().part<WindowState>().setMetaFolder(FolderRef{folder, name});
+        }
+        return windowText(words);
+    }
+
+    // The sheet of a new condition entry for the first object, as its record opens it.
+    QWidget* procedureText(const QString& words) {
+        if (!model().part<WindowState>().procedureForm()) {
+            model().part<WindowState>().closeSheets();
+            model().part<WindowState>().setProcedureForm(ProcedureForm{"condition", {ids[0]}, std::nullopt});
+        }
+        return windowText(words);
+    }
+
+    // The first shown label of the window whose text starts with `words`, once it shows.
+    QLabel* windowText(const QString& words) {
+        QLabel* found = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().startsWith(words))
+                    return (found = label) != nullptr;
+            return false;
+        })) << words.toStdString();
+        return found;
+    }
+
     // The Account pane of the settings, signed in.
     SettingsView& accountPane() { return test::settingsOn(*window, SettingsPane::account); }
 
@@ -222,6 +275,12 @@ TEST_F(KeptWorkOwnColours, EachColourAViewSetsItselfTakesTheNewThemeOnTheSameWid
     const auto inRecord = [](auto find) {
         return [find](KeptWorkOwnColours& t) -> QWidget* { return find(t.recordTab()); };
     };
+    const auto meta = [](const char* words) {
+        return [words](KeptWorkOwnColours& t) { return t.collectionMetaText(QString::fromUtf8(words)); };
+    };
+    const auto procedure = [](const char* words) {
+        return [words](KeptWorkOwnColours& t) { return t.procedureText(QString::fromUtf8(words)); };
+    };
     // In order: Sort's buttons are read as Sort opens, before its view is changed for the spacing.
     const OwnColour places[] = {
         {"the sitting's status line", sitting("statusLine"), &Theme::ink, Drawn::text},
@@ -284,6 +343,19 @@ TEST_F(KeptWorkOwnColours, EachColourAViewSetsItselfTakesTheNewThemeOnTheSameWid
              return t.accountPane().findChild<QLabel*>(QStringLiteral("accountAvatar"));
          },
          &Theme::ink, Drawn::picture},
+        {"the canvas stage's back button", [](KeptWorkOwnColours& t) { return t.canvasBackButton(); },
+         &Theme::muted, Drawn::alone},
+        {"the export's note on sealed TIFF", [](KeptWorkOwnColours& t) { return t.sealedTiffNote(); },
+         &Theme::stone, Drawn::text},
+        {"the collection metadata's title", meta("Collection metadata — Trench 4"), &Theme::ink, Drawn::text},
+        {"the collection metadata's introduction", meta("Describes the collection itself"), &Theme::stone,
+         Drawn::text},
+        {"a collection metadata field's label", meta("Holding institution"), &Theme::muted, Drawn::text},
+        {"the collection metadata's preset title", meta("Metadata preset"), &Theme::ink, Drawn::text},
+        {"the procedure sheet's title", procedure("Condition"), &Theme::ink, Drawn::text},
+        {"the procedure sheet's summary", procedure("The object's state when examined"), &Theme::muted,
+         Drawn::text},
+        {"a procedure field's label", procedure("Date *"), &Theme::muted, Drawn::text},
     };
 
     for (const OwnColour& each : places) {

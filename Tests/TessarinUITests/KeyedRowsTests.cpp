@@ -1,6 +1,5 @@
 // The in-place list and the per-object subscription the views build on: a changed row keeps its
-// widget, the row being edited is left as the user has it, and a view is told only of writes to the
-// object it shows.
+// widget and is set in place, and a view is told only of writes to the object it shows.
 #include "ModelFixture.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -49,18 +48,6 @@ TEST(KeyedRows, AChangedRowIsSetInPlaceAndTheOthersStandInTheNewOrder) {
     EXPECT_EQ(list.box->indexOf(bowl), 0);
     list.rows.show({list.row("a", "Amphora", false)});
     EXPECT_EQ(list.rows.widget("b"), nullptr);
-}
-
-TEST(KeyedRows, TheRowBeingEditedMissesRefreshesUntilReleased) {
-    Listing list;
-    list.rows.show({list.row("a", "Amphora", false)});
-    list.rows.keep("a");
-    list.rows.show({list.row("a", "Amphora, handle", true)});
-    list.rows.show({list.row("a", "Amphora, neck", true)});
-    EXPECT_EQ(list.text("a"), "Amphora");
-    list.rows.release("a");
-    EXPECT_EQ(list.text("a"), "Amphora, neck") << "the latest values it missed";
-    EXPECT_EQ(list.made, 1);
 }
 
 // A row of a file or of a link: a name, and the address only a link has.

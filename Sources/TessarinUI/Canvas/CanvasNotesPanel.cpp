@@ -287,8 +287,7 @@ void CanvasNotesPanel::refresh() {
     styleHint();
     hint_->setVisible(!hint_->text().isEmpty());
 
-    // Each note keeps its row, set in place; the row being written in stands as it is until the
-    // writing ends.
+    // Each note keeps its row, set in place; a row being written in keeps the text typed in it.
     std::vector<NoteRowValues> notes;
     for (size_t i = 0; i < state.annotations.size(); ++i) {
         const CanvasAnnotation& note = state.annotations[i];
@@ -325,14 +324,11 @@ void CanvasNotesPanel::refresh() {
     const auto* writing =
         editing_ ? static_cast<const NoteRow*>(noteRows_->widget(keyText(*editing_))) : nullptr;
     field_ = writing ? writing->field() : nullptr;
-    if (editing_)
-        noteRows_->keep(keyText(*editing_));
 }
 
 void CanvasNotesPanel::finishWriting(NoteKey key, bool keep, const QString& draft) {
     editing_.reset();
     field_ = nullptr;
-    noteRows_->release(keyText(key));
     if (keep)
         write(key, draft);
     refresh();
@@ -341,8 +337,6 @@ void CanvasNotesPanel::finishWriting(NoteKey key, bool keep, const QString& draf
 void CanvasNotesPanel::startWriting(NoteKey key) {
     if (editing_ == key)
         return;
-    if (editing_)
-        noteRows_->release(keyText(*editing_));
     editing_ = key;
     refresh();
 }

@@ -54,7 +54,7 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     auto* back = new PlainSymbolButton(QStringLiteral("chevron.left"), 10, 4, QStringLiteral("Canvases"),
-                                       Fonts::system(12), theme.muted, bar_);
+                                       Fonts::system(12), theme, &Theme::muted, bar_);
     back->setObjectName(QStringLiteral("canvas-back"));
     Tooltip::attach(back, QStringLiteral("Back to every canvas (Escape)"), env.isSnapshot);
     connect(back, &QAbstractButton::clicked, this, [&canvases] { canvases.showCanvases(); });

@@ -30,14 +30,15 @@ namespace tessarin {
 
 namespace {
 
-QLabel* metaText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    QLabel* label = coloredLabel(words, font, color, parent);
+QLabel* metaText(const QString& words, const QFont& font, const Theme& theme, QColor Theme::*color,
+                 QWidget* parent) {
+    QLabel* label = coloredLabel(words, font, theme, color, parent);
     label->setWordWrap(true);
     return label;
 }
 
 QLabel* fieldLabel(const QString& words, const Theme& theme, QWidget* parent) {
-    auto* label = metaText(words, Fonts::system(11, QFont::Medium), theme.muted, parent);
+    auto* label = metaText(words, Fonts::system(11, QFont::Medium), theme, &Theme::muted, parent);
     label->setContentsMargins(0, 2, 0, 0);
     return label;
 }
@@ -105,10 +106,10 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(10);
     stack->addWidget(metaText(QString::fromUtf8("Collection metadata — ") + folder.name,
-                              Fonts::system(15, QFont::DemiBold), theme.ink, form));
+                              Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, form));
     stack->addWidget(
         metaText(QStringLiteral("Describes the collection itself. The objects keep their own metadata."),
-                 Fonts::system(11), theme.stone, form));
+                 Fonts::system(11), theme, &Theme::stone, form));
     for (const CollectionMeta::Field& field : CollectionMeta::fields()) {
         stack->addWidget(fieldLabel(field.label, theme, form));
         const QString key = field.key;
@@ -116,8 +117,8 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
             valueIn(meta_, key), field.multiline, [this, key](const QString& text) { setMeta(key, text); },
             theme, form));
     }
-    auto* presetTitle =
-        metaText(QStringLiteral("Metadata preset"), Fonts::system(13, QFont::DemiBold), theme.ink, form);
+    auto* presetTitle = metaText(QStringLiteral("Metadata preset"), Fonts::system(13, QFont::DemiBold), theme,
+                                 &Theme::ink, form);
     presetTitle->setContentsMargins(0, 8, 0, 0);
     stack->addWidget(presetTitle);
     stack->addWidget(metaText(
@@ -125,7 +126,7 @@ CollectionMetaView::CollectionMetaView(AppModel& model, const FolderRef& folder,
             "Everything imported into this collection — dropped in, or sent from a phone — takes these "
             "values the moment it arrives. Blanks only: whatever the file or the phone already said "
             "about an object is left exactly as it is."),
-        Fonts::system(11), theme.stone, form));
+        Fonts::system(11), theme, &Theme::stone, form));
     picker_ = new QPushButton(form);
     picker_->setFont(Fonts::system(12));
     picker_->setMaximumWidth(300);
@@ -234,7 +235,7 @@ void CollectionMetaView::buildDraft() {
             "Editing a preset does not reach back into what has already been imported — those values "
             "belong to the objects now, and somebody may have corrected them by hand. Putting it right "
             "is the button below, and it is deliberately a decision."),
-        Fonts::system(11), theme.stone, draftBox_));
+        Fonts::system(11), theme, &Theme::stone, draftBox_));
     auto* row = new QHBoxLayout;
     auto* apply =
         new SheetButton(QStringLiteral("Apply to the objects already here"), false, theme, draftBox_);

@@ -29,10 +29,14 @@ namespace tessarin {
 
 namespace {
 
-QLabel* procedureText(const QString& words, const QFont& font, const QColor& color, QWidget* parent) {
-    QLabel* label = coloredLabel(words, font, color, parent);
+QLabel* wrapped(QLabel* label) {
     label->setWordWrap(true);
     return label;
+}
+
+QLabel* procedureText(const QString& words, const QFont& font, const Theme& theme, QColor Theme::*color,
+                      QWidget* parent) {
+    return wrapped(coloredLabel(words, font, theme, color, parent));
 }
 
 } // namespace
@@ -94,17 +98,17 @@ ProcedureEntrySheet::ProcedureEntrySheet(AppModel& model, const ProcedureForm& f
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    column->addWidget(procedureText(title(), Fonts::system(15, QFont::DemiBold), theme.ink, this));
-    column->addWidget(procedureText(subtitle(), Fonts::system(11), theme.muted, this));
+    column->addWidget(procedureText(title(), Fonts::system(15, QFont::DemiBold), theme, &Theme::ink, this));
+    column->addWidget(procedureText(subtitle(), Fonts::system(11), theme, &Theme::muted, this));
     for (const ProcedureField& field : procedure_.fields) {
         auto* group = new QVBoxLayout;
         group->setSpacing(3);
         group->addWidget(procedureText(field.required ? field.label + " *" : field.label,
-                                       Fonts::system(11, QFont::Medium), theme.muted, this));
+                                       Fonts::system(11, QFont::Medium), theme, &Theme::muted, this));
         group->addWidget(input(field));
         column->addLayout(group);
     }
-    problemLine_ = procedureText(QString(), Fonts::system(11), Theme::danger, this);
+    problemLine_ = wrapped(coloredLabel(QString(), Fonts::system(11), Theme::danger, this));
     problemLine_->hide();
     column->addWidget(problemLine_);
     auto* buttons = new QHBoxLayout;

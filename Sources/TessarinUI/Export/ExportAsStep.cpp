@@ -330,7 +330,7 @@ void ExportAsStep::makeCredentialsLines(QVBoxLayout* column) {
             "(ImageMagick and this desktop's picture viewers read it as it is). The picture itself "
             "is unchanged; only the "
             "seal is what strict readers stop at. The JPEG has no such trouble."),
-        11, theme.stone, this);
+        11, theme, &Theme::stone, this);
     column->addWidget(tiffNote_);
 }
 

@@ -1,14 +1,17 @@
 #include "TessarinUI/Kit/PlainSymbolButton.h"
 
 #include "TessarinUI/Kit/Symbols.h"
+#include "TessarinUI/Kit/Theme.h"
 
 #include <QPainter>
 
 namespace tessarin {
 
 PlainSymbolButton::PlainSymbolButton(const QString& symbol, int symbolSize, int gap, const QString& title,
-                                     const QFont& font, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), symbolSize_(symbolSize), gap_(gap), color_(color) {
+                                     const QFont& font, const Theme& theme, QColor Theme::*color,
+                                     QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), symbolSize_(symbolSize), gap_(gap), theme_(theme),
+      color_(color) {
     setText(title);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
@@ -24,9 +27,10 @@ void PlainSymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isDown() ? 0.6 : 1.0);
+    const QColor& color = theme_.*color_;
     p.drawPixmap(QPointF(0, (height() - symbolSize_) / 2.0),
-                 Symbols::pixmap(symbol_, symbolSize_, color_, devicePixelRatioF()));
-    p.setPen(color_);
+                 Symbols::pixmap(symbol_, symbolSize_, color, devicePixelRatioF()));
+    p.setPen(color);
     const double x = symbolSize_ + gap_;
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

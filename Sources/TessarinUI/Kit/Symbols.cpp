@@ -3,11 +3,15 @@
 #include "TessarinUI/Kit/DrawnSymbols.h"
 #include "TessarinUI/Kit/UiLog.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
+#include <tuple>
 
 namespace tessarin::Symbols {
 
@@ -96,7 +100,7 @@ const QHash<QString, QString>& table() {
     return files;
 }
 
-QString fileOf(const QString& name) {
+QString lookUpFile(const QString& name) {
     const QString relative = table().value(name);
     if (relative.isEmpty())
         return {};
@@ -113,6 +117,17 @@ QString fileOf(const QString& name) {
     return {};
 }
 
+// The icon theme's files stay where they are while the program runs: each name is looked up once.
+QString fileOf(const QString& name) {
+    static QMutex lock;
+    static QHash<QString, QString> files;
+    const QMutexLocker locked(&lock);
+    const auto found = files.constFind(name);
+    if (found != files.constEnd())
+        return *found;
+    return *files.insert(name, lookUpFile(name));
+}
+
 QMutex unresolvedLock;
 QStringList& unresolvedNames() {
     static QStringList names;
@@ -127,6 +142,34 @@ void noteUnresolved(const QString& name) {
     qCWarning(uiLog) << "No symbol is drawn for" << name;
 }
 
+// One drawing as it was asked for: every input that changes its pixels.
+struct DrawingKey {
+    QString name;
+    int size = 0;
+    quint64 color = 0;
+    qreal devicePixelRatio = 1.0;
+    bool operator==(const DrawingKey& other) const {
+        return std::tie(name, size, color, devicePixelRatio) ==
+               std::tie(other.name, other.size, other.color, other.devicePixelRatio);
+    }
+};
+
+size_t qHash(const DrawingKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.name, key.size, key.color, key.devicePixelRatio);
+}
+
+// The drawings painted on the window's thread, up to a few megabytes; the least used go first.
+// They go with the application, before the window system they were made for.
+QCache<DrawingKey, QPixmap>& drawings() {
+    static QCache<DrawingKey, QPixmap> kept(8 * 1024 * 1024);
+    static const bool forgottenAtExit = [] {
+        qAddPostRoutine([] { kept.clear(); });
+        return true;
+    }();
+    Q_UNUSED(forgottenAtExit);
+    return kept;
+}
+
 } // namespace
 
 QStringList unresolved() {
@@ -134,7 +177,7 @@ QStringList unresolved() {
     return unresolvedNames();
 }
 
-QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+QPixmap drawn(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
     const QString file = fileOf(name);
     if (file.isEmpty() && !DrawnSymbols::has(name)) {
         noteUnresolved(name);
@@ -158,6 +201,21 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
     painter.fillRect(picture.rect(), color);
     painter.end();
     picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
+
+QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return drawn(name, size, color, devicePixelRatio);
+    const DrawingKey key{name, size, color.rgba64(), devicePixelRatio};
+    if (const QPixmap* kept = drawings().object(key))
+        return *kept;
+    const QPixmap picture = drawn(name, size, color, devicePixelRatio);
+    if (!picture.isNull()) {
+        const qint64 bytes = qint64(picture.width()) * picture.height() * 4;
+        drawings().insert(key, new QPixmap(picture), bytes);
+    }
     return picture;
 }
 

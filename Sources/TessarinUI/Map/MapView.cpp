@@ -9,6 +9,7 @@
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Map/MapPinArt.h"
 #include "TessarinUI/Map/MapProjection.h"
+#include "TessarinUI/Model/Background.h"
 #include "TessarinUI/Model/Places/Geocoder.h"
 
 #include <QCryptographicHash>
@@ -342,14 +343,27 @@ void MapView::request(int z, int x, int y, bool overlay) {
     if (const auto failed = failed_.constFind(key);
         failed != failed_.constEnd() && !failed->retryAt.hasExpired())
         return;
+    pending_.insert(key);
     const QString cached = cacheFolder_.isEmpty() ? QString() : tileCachePath(cacheFolder_, source, z, x, y);
-    if (!cached.isEmpty() && QFile::exists(cached)) {
-        QImage image(cached);
-        if (!image.isNull()) {
+    if (cached.isEmpty())
+        return fetch(key, source, z, x, y, overlay, cached);
+    // The disk is read off the window's thread: a paint draws only the tiles in memory.
+    runInBackground(
+        this, [cached] { return QFile::exists(cached) ? QImage(cached) : QImage(); },
+        [this, key, source, z, x, y, overlay, cached](const QImage& image) {
+            // A tile of the address the map showed before belongs to another map.
+            if (source != (overlay ? overlay_ : address_) || !pending_.contains(key))
+                return;
+            if (image.isNull())
+                return fetch(key, source, z, x, y, overlay, cached);
+            pending_.remove(key);
             keepTile(key, image);
-            return;
-        }
-    }
+            update();
+        });
+}
+
+void MapView::fetch(const QString& key, const QString& source, int z, int x, int y, bool overlay,
+                    const QString& cached) {
     QString address = source;
     address.replace(QLatin1String("{z}"), QString::number(z));
     address.replace(QLatin1String("{x}"), QString::number(x));
@@ -357,7 +371,6 @@ void MapView::request(int z, int x, int y, bool overlay) {
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::UserAgentHeader, Geocoder::userAgent());
     request.setTransferTimeout(times_.timeoutMs);
-    pending_.insert(key);
     QNetworkReply* reply = network_->get(request);
     // A tile is small; a server that sends without end, or drips, is cut off.
     auto* reading = new BoundedReading(reply, qint64(8) << 20, 4 * times_.timeoutMs);

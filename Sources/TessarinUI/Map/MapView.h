@@ -112,7 +112,10 @@ private:
     QPointF world(Coordinate coordinate, double zoom) const;
     Coordinate fromWorld(QPointF point, double zoom) const;
     bool fetchesTiles() const;
+    // Asks for a tile missing from memory: from the disk when it is kept there, else from the service.
     void request(int z, int x, int y, bool overlay);
+    void fetch(const QString& key, const QString& source, int z, int x, int y, bool overlay,
+               const QString& cached);
     // With `serviceUnreached`, the service itself did not answer rather than one tile; an overlay
     // tile that fails leaves the base map as it is.
     void tileFailed(const QString& key, bool serviceUnreached, bool overlay);

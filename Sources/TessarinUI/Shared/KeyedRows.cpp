@@ -23,22 +23,15 @@ void KeyedRows::show(const std::vector<Row>& rows) {
             widget->show();
         } else {
             widgets_.erase(found);
-            if (row.changed && row.update) {
-                if (kept_.count(row.key))
-                    missed_[row.key] = row.update;
-                else
-                    row.update(widget);
-            }
+            if (row.changed && row.update)
+                row.update(widget);
             place(widget, at);
         }
         shown[row.key] = widget;
         ++at;
     }
-    for (const auto& [key, gone] : widgets_) {
-        kept_.erase(key);
-        missed_.erase(key);
+    for (const auto& [key, gone] : widgets_)
         discard(gone);
-    }
     widgets_ = std::move(shown);
 }
 
@@ -47,21 +40,6 @@ void KeyedRows::place(QWidget* widget, int at) {
         return;
     box_->removeWidget(widget);
     box_->insertWidget(at, widget);
-}
-
-void KeyedRows::keep(const QString& key) {
-    kept_.insert(key);
-}
-
-void KeyedRows::release(const QString& key) {
-    kept_.erase(key);
-    const auto missed = missed_.find(key);
-    if (missed == missed_.end())
-        return;
-    const std::function<void(QWidget*)> update = missed->second;
-    missed_.erase(missed);
-    if (QWidget* shown = widget(key))
-        update(shown);
 }
 
 QWidget* KeyedRows::widget(const QString& key) const {

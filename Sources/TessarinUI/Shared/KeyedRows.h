@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QBoxLayout;
@@ -54,10 +53,6 @@ public:
     }
     // The widget shown for a key; none when the list has no such row.
     QWidget* widget(const QString& key) const;
-    // The row the user is editing keeps its widget as it stands, whatever a refresh brings, until
-    // `release`; then the values it missed are set.
-    void keep(const QString& key);
-    void release(const QString& key);
 
 private:
     void place(QWidget* widget, int at);
@@ -65,9 +60,6 @@ private:
     QBoxLayout* box_ = nullptr;
     QWidget* parent_ = nullptr;
     std::map<QString, QWidget*> widgets_;
-    std::set<QString> kept_;
-    // The latest values a kept row missed, set when it is released.
-    std::map<QString, std::function<void(QWidget*)>> missed_;
 };
 
 // Puts a kept card in its cell of the grid, moving it only when it stands in another one.
