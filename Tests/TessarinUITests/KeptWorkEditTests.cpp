@@ -152,3 +152,48 @@ TEST_F(KeptWorkEditTest, TheScaleChipTakesTheNewThemesInk) {
         EXPECT_EQ(chip->palette().color(QPalette::WindowText).rgb(), Theme::named(name).muted.rgb());
     }
 }
+
+// A scale set on the open object and then taken back with the user's Ctrl+Z: the calibration row and
+// the sentence under it agree after each step, on the same widgets.
+TEST_F(KeptWorkEditTest, TheCalibrationRowAndTheUncalibratedSentenceAgreeAfterAnUndo) {
+    ASSERT_NE(openInfo(ids[0]), nullptr);
+    const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+    QLabel* rowLabel = nullptr;
+    QLabel* sentence = nullptr;
+    for (QLabel* label : edit->panel()->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Metric calibration set"))
+            rowLabel = label;
+        if (label->text().startsWith(QStringLiteral("This object is not calibrated.")))
+            sentence = label;
+    }
+    ASSERT_NE(rowLabel, nullptr);
+    ASSERT_NE(sentence, nullptr);
+    const QPointer<QWidget> row = rowLabel->parentWidget();
+    const QPointer<QLabel> notCalibrated = sentence;
+    // The row's dot as the user sees it.
+    auto dot = [&] {
+        const QImage shown = row->grab().toImage();
+        return QColor(shown.pixel(6 * shown.devicePixelRatio(), shown.height() / 2)).rgb();
+    };
+    auto agrees = [&](bool calibrated) {
+        return !row.isNull() && !notCalibrated.isNull() &&
+               dot() == (calibrated ? Theme::ok : Theme::danger).rgb() &&
+               notCalibrated->isVisible() == !calibrated;
+    };
+    ASSERT_TRUE(agrees(false));
+
+    MeasureModel& measure = model().part<MeasureModel>();
+    measure.selectMeasureTool(MeasureTool::linear, ids[0]);
+    measure.setMeasurePoints({{0, 0}, {100, 0}});
+    measure.setRefMm(QStringLiteral("10"));
+    measure.applyScale(ids[0]);
+    EXPECT_TRUE(test::waitUntil([&] { return agrees(true); }, 5000))
+        << "a scale set: green dot and no uncalibrated sentence";
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Z,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return agrees(false); }, 5000))
+        << "the scale taken back: red dot and the uncalibrated sentence again";
+    ASSERT_FALSE(row.isNull()) << "the row was made again";
+    ASSERT_FALSE(notCalibrated.isNull()) << "the sentence was made again";
+}
