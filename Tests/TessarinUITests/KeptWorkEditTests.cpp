@@ -197,3 +197,16 @@ TEST_F(KeptWorkEditTest, TheCalibrationRowAndTheUncalibratedSentenceAgreeAfterAn
     ASSERT_FALSE(row.isNull()) << "the row was made again";
     ASSERT_FALSE(notCalibrated.isNull()) << "the sentence was made again";
 }
+
+// The object renamed while its panel shows: the file name above the tabs follows on the same label.
+TEST_F(KeptWorkEditTest, ThePanelsFileNameFollowsARename) {
+    ASSERT_NE(openInfo(ids[0]), nullptr);
+    const auto* edit = dynamic_cast<EditView*>(window->content()->stepView());
+    const QPointer<QLabel> name = edit->panel()->findChild<QLabel*>(QStringLiteral("fileName"));
+    ASSERT_FALSE(name.isNull());
+    ASSERT_EQ(name->text(), QStringLiteral("pot-0.png"));
+    model().part<RecordActions>().renameInCatalog(ids[0], QStringLiteral("amphora.png"));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return !name.isNull() && name->text() == QStringLiteral("amphora.png"); }, 5000));
+    ASSERT_FALSE(name.isNull()) << "the label was made again";
+}

@@ -300,7 +300,7 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     });
     scheduleOnObject(
         written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
-        Change::record | Change::measure | Change::pictures);
+        Change::record | Change::name | Change::measure | Change::pictures);
     // A scale set or undone reaches the object's card a moment after the write.
     auto* metric = new OncePerTurn(this, [this] {
         const std::vector<ObjectCard>& cards = model_.part<SortModel>().grid().cards;
