@@ -90,6 +90,19 @@ protected:
         const QImage shown = row.grab().toImage();
         return QColor(shown.pixel(6 * shown.devicePixelRatio(), shown.height() / 2)).rgb();
     }
+    // A scale on the object: a drawn line of 100 pixels is 10 mm.
+    void scaleTenMillimetres(qint64 id) {
+        MeasureModel& measure = model().part<MeasureModel>();
+        measure.selectMeasureTool(MeasureTool::linear, id);
+        measure.setMeasurePoints({{0, 0}, {100, 0}});
+        measure.setRefMm(QStringLiteral("10"));
+        measure.applyScale(id);
+    }
+    // Ctrl+Z where the user presses it.
+    void undoWithKeys() {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Z,
+                        Qt::ControlModifier);
+    }
     // Writes to the other object the tab does not show: its measure, its record and its note.
     void writeTheOtherObject() {
         model().part<MeasureModel>().measureChanged(ids[1]);
@@ -178,8 +191,8 @@ TEST_F(KeptWorkEditTest, TheScaleChipTakesTheNewThemesInk) {
 }
 
 // A scale set on the open object and then taken back with the user's Ctrl+Z, with the other object
-// written before and after: the calibration row and the sentence under it agree after each step, on the same
-// widgets.
+// written before and after: the calibration row and the sentence under it agree after each step, on
+// the same widgets.
 TEST_F(KeptWorkEditTest, TheCalibrationRowAndTheUncalibratedSentenceAgreeAfterAnUndo) {
     ASSERT_NE(openInfo(ids[0]), nullptr);
     const QPointer<QLabel> rowLabel = shownLabel(QStringLiteral("Metric calibration set"));
@@ -196,16 +209,11 @@ TEST_F(KeptWorkEditTest, TheCalibrationRowAndTheUncalibratedSentenceAgreeAfterAn
     writeTheOtherObject();
     EXPECT_TRUE(agrees(false));
 
-    MeasureModel& measure = model().part<MeasureModel>();
-    measure.selectMeasureTool(MeasureTool::linear, ids[0]);
-    measure.setMeasurePoints({{0, 0}, {100, 0}});
-    measure.setRefMm(QStringLiteral("10"));
-    measure.applyScale(ids[0]);
+    scaleTenMillimetres(ids[0]);
     EXPECT_TRUE(test::waitUntil([&] { return agrees(true); }, 5000))
         << "a scale set: green dot and no uncalibrated sentence";
 
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Z,
-                    Qt::ControlModifier);
+    undoWithKeys();
     EXPECT_TRUE(test::waitUntil([&] { return agrees(false); }, 5000))
         << "the scale taken back: red dot and the uncalibrated sentence again";
     writeTheOtherObject();
@@ -270,10 +278,7 @@ TEST_F(KeptWorkEditTest, ThePanelsFileNameFollowsARename) {
 TEST_F(KeptWorkEditTest, TheHistogramIsReadAgainOnlyForItsOwnObjectsMeasure) {
     ASSERT_NE(openInfo(ids[1]), nullptr);
     MeasureModel& measure = model().part<MeasureModel>();
-    measure.selectMeasureTool(MeasureTool::linear, ids[1]);
-    measure.setMeasurePoints({{0, 0}, {100, 0}});
-    measure.setRefMm(QStringLiteral("10"));
-    measure.applyScale(ids[1]);
+    scaleTenMillimetres(ids[1]);
     ASSERT_TRUE(calibration(model().library().catalog(), ids[1]));
     ASSERT_NE(openTab(ids[0], EditTab::exposure, "histogramPanel"), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return measure.measure().exposureHistogram.has_value(); }, 10000));
@@ -285,8 +290,7 @@ TEST_F(KeptWorkEditTest, TheHistogramIsReadAgainOnlyForItsOwnObjectsMeasure) {
                 ++reads;
         });
 
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Z,
-                    Qt::ControlModifier);
+    undoWithKeys();
     settleReads();
     EXPECT_FALSE(calibration(model().library().catalog(), ids[1])) << "the other object's scale taken back";
     writeTheOtherObject();
