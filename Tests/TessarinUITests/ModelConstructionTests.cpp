@@ -142,7 +142,7 @@ TEST_F(ModelTest, MeasureHooks) {
     AppModel& m = makeModel();
     const qint64 tick = m.part<MeasureModel>().measure().measureTick;
     m.part<MeasureModel>().measureChanged(42);
-    EXPECT_EQ(m.part<MeasureModel>().measure().measureTick, tick + 1);
+    EXPECT_EQ(m.part<MeasureModel>().measure().measureTick, tick) << "no object is open to show the change";
     m.part<MeasureModel>().fitPhotographAgain();
     EXPECT_EQ(m.part<MeasureModel>().measure().measureZoom, MeasureZoom{});
 }

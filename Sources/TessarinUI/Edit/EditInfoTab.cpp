@@ -28,6 +28,7 @@
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/OncePerTurn.h"
+#include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Panels/InWordsPanel.h"
 #include "TessarinUI/Shared/ArchiveCloud.h"
@@ -208,6 +209,11 @@ EditInfoTab::Facts readInfoFacts(const TessarinLibrary& library, qint64 id) {
         qCWarning(uiLog) << "Reading the white ground failed:" << error.what();
     }
     try {
+        facts.details = objectDetails(catalog, id);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "Reading the object's details failed:" << error.what();
+    }
+    try {
         facts.pinsPublic = archivePinsPublic(library, id);
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "Reading whether the pinned notes are public failed:" << error.what();
@@ -294,7 +300,18 @@ EditInfoTab::EditInfoTab(AppModel& model, qint64 objectId, const ObjectDetails& 
     });
     scheduleOnObject(
         written, model.part<CatalogChanges>(), [this] { return std::optional(id_); },
-        Change::record | Change::measure | Change::pictures);
+        Change::record | Change::name | Change::measure | Change::pictures);
+    // A scale set or undone reaches the object's card a moment after the write.
+    auto* metric = new OncePerTurn(this, [this] {
+        const std::vector<ObjectCard>& cards = model_.part<SortModel>().grid().cards;
+        const auto card = std::find_if(cards.begin(), cards.end(),
+                                       [this](const ObjectCard& each) { return each.id == id_; });
+        if (card == cards.end() || card->isMetric == isMetric_)
+            return;
+        isMetric_ = card->isMetric;
+        showMasterFile();
+    });
+    scheduleOnFields(metric, model.part<SortModel>(), {SortModel::Field::cards});
     auto* outline = new OncePerTurn(this, [this] { describe(); });
     scheduleOnFields(outline, model.part<MeasureModel>(), {MeasureModel::Field::measureSilhouette});
     refresh();
@@ -369,45 +386,27 @@ void EditInfoTab::makeChecklist(QVBoxLayout* into) {
     into->addWidget(PanelParts::section(QStringLiteral("Checklist"), theme));
     calibration_ = new InfoCheckRow({InfoDot::danger, QStringLiteral("Metric calibration set"), {}}, theme);
     into->addWidget(calibration_);
-    into->addWidget(new InfoCheckRow(
-        {details_.croppedSide ? InfoDot::ok : InfoDot::danger, QStringLiteral("Cropped 1:1"), {}}, theme));
+    cropped_ = new InfoCheckRow({InfoDot::danger, QStringLiteral("Cropped 1:1"), {}}, theme);
+    into->addWidget(cropped_);
     white_ = new InfoCheckRow({InfoDot::danger, QStringLiteral("Background 100 % white"), {}}, theme);
     into->addWidget(white_);
-    if (!ImportFormats::isRaw(details_.filename)) {
-        static const QRegularExpression adobe(QStringLiteral("adobe\\s*rgb"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        if (!details_.profile || !adobe.match(*details_.profile).hasMatch()) {
-            QLabel* notice = PanelParts::text(QStringLiteral("Colour profile: ") +
-                                                  details_.profile.value_or(QStringLiteral("unknown")) +
-                                                  QStringLiteral(" — a master is asked to be Adobe RGB."),
-                                              theme, &Theme::muted);
-            notice->setContentsMargins(16, 0, 0, 0);
-            into->addWidget(notice);
-        }
-        if (details_.depth != QStringLiteral("ushort")) {
-            QLabel* notice = PanelParts::text(QStringLiteral("Source: ") +
-                                                  (details_.depth == QStringLiteral("uchar")
-                                                       ? QStringLiteral("8-bit")
-                                                       : QStringLiteral("bit depth unknown")) +
-                                                  QStringLiteral(" — a master is asked to be 16-bit."),
-                                              theme, &Theme::muted);
-            notice->setContentsMargins(16, 0, 0, 0);
-            into->addWidget(notice);
-        }
-    }
-    if (!isMetric_)
-        into->addWidget(PanelParts::text(
-            QStringLiteral(
-                "This object is not calibrated. Length and area are withheld until you set a scale "
-                "reference. Angles are available without calibration."),
-            theme, &Theme::muted));
-    if (details_.note) {
-        QLabel* note = PanelParts::text(QString(), theme, &Theme::ink);
-        note->setTextFormat(Qt::RichText);
-        note->setText(QStringLiteral("<span style=\"color:%1\">✎ Private note: </span>%2")
-                          .arg(Theme::fragment.name(), details_.note->toHtmlEscaped()));
-        into->addWidget(note);
-    }
+    auto notice = [&] {
+        QLabel* label = PanelParts::text(QString(), theme, &Theme::muted);
+        label->setContentsMargins(16, 0, 0, 0);
+        into->addWidget(label);
+        return label;
+    };
+    profileNotice_ = notice();
+    depthNotice_ = notice();
+    uncalibrated_ = PanelParts::text(
+        QStringLiteral("This object is not calibrated. Length and area are withheld until you set a scale "
+                       "reference. Angles are available without calibration."),
+        theme, &Theme::muted);
+    into->addWidget(uncalibrated_);
+    note_ = PanelParts::text(QString(), theme, &Theme::ink);
+    note_->setTextFormat(Qt::RichText);
+    into->addWidget(note_);
+    showMasterFile();
     into->addWidget(PanelParts::section(QStringLiteral("Capture principles"), theme));
     auto* principles = new QVBoxLayout;
     principles->setSpacing(6);
@@ -415,7 +414,37 @@ void EditInfoTab::makeChecklist(QVBoxLayout* into) {
     principles_ = std::make_unique<KeyedRows>(principles);
 }
 
+const ObjectDetails& EditInfoTab::details() const {
+    return facts_ && facts_->details ? *facts_->details : details_;
+}
+
+// What the tab shows of the object's file, its crop, its note and its calibration follows the object
+// as it is now: a replaced original, an undone crop or scale shows at once.
+void EditInfoTab::showMasterFile() {
+    const ObjectDetails& details = this->details();
+    static_cast<InfoCheckRow*>(cropped_)->set(
+        {details.croppedSide ? InfoDot::ok : InfoDot::danger, QStringLiteral("Cropped 1:1"), {}});
+    const bool raw = ImportFormats::isRaw(details.filename);
+    static const QRegularExpression adobe(QStringLiteral("adobe\\s*rgb"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    profileNotice_->setVisible(!raw && (!details.profile || !adobe.match(*details.profile).hasMatch()));
+    profileNotice_->setText(QStringLiteral("Colour profile: ") +
+                            details.profile.value_or(QStringLiteral("unknown")) +
+                            QStringLiteral(" — a master is asked to be Adobe RGB."));
+    depthNotice_->setVisible(!raw && details.depth != QStringLiteral("ushort"));
+    depthNotice_->setText(QStringLiteral("Source: ") +
+                          (details.depth == QStringLiteral("uchar") ? QStringLiteral("8-bit")
+                                                                    : QStringLiteral("bit depth unknown")) +
+                          QStringLiteral(" — a master is asked to be 16-bit."));
+    uncalibrated_->setVisible(!isMetric_);
+    note_->setVisible(details.note.has_value());
+    if (details.note)
+        note_->setText(QStringLiteral("<span style=\"color:%1\">✎ Private note: </span>%2")
+                           .arg(Theme::fragment.name(), details.note->toHtmlEscaped()));
+}
+
 void EditInfoTab::showChecklist() {
+    showMasterFile();
     const std::optional<double> scale = facts_ ? facts_->scale : std::nullopt;
     auto* calibration = static_cast<InfoCheckRow*>(calibration_);
     calibration->set({scale ? InfoDot::ok : InfoDot::danger, calibration->text(), {}});
@@ -431,7 +460,7 @@ void EditInfoTab::showChecklist() {
     }
     whiteRow->set(white);
     std::vector<InfoCheckRow::Values> checks;
-    for (const CaptureCheck& check : CaptureStandard::evaluate(captureInput(details_, scale.has_value()))) {
+    for (const CaptureCheck& check : CaptureStandard::evaluate(captureInput(details(), scale.has_value()))) {
         if (check.status == CheckStatus::manual)
             continue;
         const InfoDot dot = check.status == CheckStatus::pass   ? InfoDot::ok

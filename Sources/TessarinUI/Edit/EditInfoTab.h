@@ -58,6 +58,8 @@ public:
     // What the tab reads of the object's catalogue, in one read.
     struct Facts {
         std::optional<double> scale;
+        // The object as it is now; until read, as it was when opened.
+        std::optional<ObjectDetails> details;
         bool standardWhite = false;
         std::optional<WhiteCheck> white;
         bool pinsPublic = false;
@@ -73,6 +75,8 @@ private:
     void showFacts(Facts facts);
     void makeChecklist(QVBoxLayout* into);
     void showChecklist();
+    void showMasterFile();
+    const ObjectDetails& details() const;
     void makeArchive(QVBoxLayout* into);
     void showArchive();
     void makePrintable(QVBoxLayout* into);
@@ -86,6 +90,11 @@ private:
     InWordsPanel* words_ = nullptr;
     QWidget* checklist_ = nullptr;
     QWidget* calibration_ = nullptr;
+    QWidget* cropped_ = nullptr;
+    QLabel* profileNotice_ = nullptr;
+    QLabel* depthNotice_ = nullptr;
+    QLabel* uncalibrated_ = nullptr;
+    QLabel* note_ = nullptr;
     QWidget* white_ = nullptr;
     std::unique_ptr<KeyedRows> principles_;
     ArchiveCloud* cloud_ = nullptr;

@@ -358,13 +358,15 @@ EditPanel::EditPanel(AppModel& model, qint64 objectId, const ObjectDetails& deta
     missing_ = panelNotice(missingOriginalText(), Theme::danger);
     missing_->setVisible(card && !card->originalAvailable);
     inner->addWidget(missing_);
-    // A scale set or cleared in the Measure tab, or an original found again, reaches the grid's cards a
-    // moment later.
+    // A scale set or cleared in the Measure tab, or an original found again or renamed, reaches the
+    // grid's cards a moment later.
     connect(&model.part<SortModel>(), &SortModel::changed, chip,
-            [this, &model, chip, objectId](SortModel::Field field) {
+            [this, &model, chip, name, objectId](SortModel::Field field) {
                 if (field != SortModel::Field::cards)
                     return;
                 const std::optional<ObjectCard> now = cardOf(model, objectId);
+                if (now)
+                    name->setText(now->filename);
                 chip->show(chipText(now), now && now->isMetric);
                 missing_->setVisible(now && !now->originalAvailable);
             });

@@ -175,16 +175,16 @@ void MeasureModel::tick() {
 void MeasureModel::catalogWritten(const ChangeSet& changes) {
     if (changes.what & Change::availability)
         requeueDisplayPicturesOnline();
-    if (!(changes.what & Change::measure))
-        return;
+    // Only the open object's results are shown by the views that follow the tick: a write to
+    // another object (a board reading ending after a switch, an undo there) leaves them alone.
     const std::optional<qint64> open = openObject();
-    if (open && std::find(changes.ids.begin(), changes.ids.end(), *open) != changes.ids.end()) {
-        try {
-            if (auto dims = autoDims(model_.library().catalog(), *open))
-                set(Field::liveBox, state_.liveBox, std::optional<AutoDims>(std::move(*dims)));
-        } catch (const std::exception& error) {
-            qCWarning(uiLog) << "The open object's box could not be read:" << error.what();
-        }
+    if (!open || !touches(changes, *open, Change::measure))
+        return;
+    try {
+        if (auto dims = autoDims(model_.library().catalog(), *open))
+            set(Field::liveBox, state_.liveBox, std::optional<AutoDims>(std::move(*dims)));
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "The open object's box could not be read:" << error.what();
     }
     tick();
 }

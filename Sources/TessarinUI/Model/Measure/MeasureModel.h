@@ -21,7 +21,7 @@ class TessarinLibrary;
 
 // The measure workspace of the open object: its tools, drafts and zoom, the actions that turn them
 // into catalogue changes (each one undo step with its notice), and the queue of display pictures to
-// make again. A catalogue write that changes an object's measure raises `measureTick` once.
+// make again. A catalogue write that changes the open object's measure raises `measureTick` once.
 class MeasureModel : public ModelPart {
     Q_OBJECT
 public:
