@@ -64,6 +64,9 @@ protected:
         settleReads();
     }
     static QColor ink(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+    // The Exposure tab's corrections, once two dust steps of the object show in its history; none
+    // when they do not.
+    QWidget* withTwoDustSteps();
 
     std::vector<qint64> ids;
 };
@@ -84,14 +87,21 @@ QStringList shownTexts(QWidget* in) {
     return texts;
 }
 
+QWidget* KeptWorkEditSteps::withTwoDustSteps() {
+    QWidget* corrections = openTab(ids[0], EditTab::exposure, "correctionSections");
+    if (!corrections)
+        return nullptr;
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, ids[0], true);
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, ids[0], true);
+    return test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 2; }) ? corrections
+                                                                                             : nullptr;
+}
+
 } // namespace
 
 TEST_F(KeptWorkEditSteps, TheHistoryKeepsItsRowsTheFocusAndTheScrollAndAddsANewStepInPlace) {
-    QWidget* corrections = openTab(ids[0], EditTab::exposure, "correctionSections");
+    QWidget* corrections = withTwoDustSteps();
     ASSERT_NE(corrections, nullptr);
-    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, ids[0], true);
-    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, ids[0], true);
-    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 2; }));
     const std::vector<QPointer<QWidget>> rows = shownRows(corrections, "historyRow");
     QPointer<QAbstractButton> back = rows.back()->findChild<QAbstractButton*>();
     // The dust switch above the history holds the keys.
@@ -127,11 +137,8 @@ TEST_F(KeptWorkEditSteps, TheHistoryKeepsItsRowsTheFocusAndTheScrollAndAddsANewS
 // held, and the keys where the press left them, and the release then takes back that step and the
 // ones after it.
 TEST_F(KeptWorkEditSteps, AHistoryStepHeldDownStaysHeldThroughWorkElsewhereAThemeSwitchAndANewStep) {
-    QWidget* corrections = openTab(ids[0], EditTab::exposure, "correctionSections");
+    QWidget* corrections = withTwoDustSteps();
     ASSERT_NE(corrections, nullptr);
-    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, ids[0], true);
-    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, ids[0], true);
-    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 2; }));
     const std::vector<QPointer<QWidget>> rows = shownRows(corrections, "historyRow");
     // The newer step, the first row, scrolled into view and pressed.
     const QPointer<QAbstractButton> back = rows.front()->findChild<QAbstractButton*>();
