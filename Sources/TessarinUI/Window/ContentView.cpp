@@ -23,8 +23,6 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
-#include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -113,7 +111,8 @@ void ContentView::followModel() {
                       Window::procedureForm, Window::metaFolder, Window::referenceCardForm});
     scheduleOnFields(refresh_, model_.part<MapState>(), {MapState::Field::mapOpen});
     scheduleOnFields(refresh_, model_.part<SidebarModel>(), {SidebarModel::Field::sidebarShown});
-    // The import sheet names the open collection and the others as destinations.
+    // The group, angles and badge sheets, the question before sorting by appearance, and the import
+    // sheet's destinations: the open collection and the others.
     using Sort = SortModel::Field;
     scheduleOnFields(refresh_, model_.part<SortModel>(),
                      {Sort::openGroupID, Sort::openAngles, Sort::openAnglesID, Sort::badgeSheet,
