@@ -64,6 +64,9 @@ protected:
         settleReads();
     }
     static QColor ink(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+    // The Exposure tab's corrections, once two dust steps of the object show in its history; none
+    // when they do not.
+    QWidget* withTwoDustSteps();
 
     std::vector<qint64> ids;
 };
@@ -84,14 +87,21 @@ QStringList shownTexts(QWidget* in) {
     return texts;
 }
 
+QWidget* KeptWorkEditSteps::withTwoDustSteps() {
+    QWidget* corrections = openTab(ids[0], EditTab::exposure, "correctionSections");
+    if (!corrections)
+        return nullptr;
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, ids[0], true);
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, ids[0], true);
+    return test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 2; }) ? corrections
+                                                                                             : nullptr;
+}
+
 } // namespace
 
 TEST_F(KeptWorkEditSteps, TheHistoryKeepsItsRowsTheFocusAndTheScrollAndAddsANewStepInPlace) {
-    QWidget* corrections = openTab(ids[0], EditTab::exposure, "correctionSections");
+    QWidget* corrections = withTwoDustSteps();
     ASSERT_NE(corrections, nullptr);
-    edit().keepDust({DustSpot{0.2, 0.2, 0.01}}, ids[0], true);
-    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}}, ids[0], true);
-    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 2; }));
     const std::vector<QPointer<QWidget>> rows = shownRows(corrections, "historyRow");
     QPointer<QAbstractButton> back = rows.back()->findChild<QAbstractButton*>();
     // The dust switch above the history holds the keys.
@@ -121,6 +131,59 @@ TEST_F(KeptWorkEditSteps, TheHistoryKeepsItsRowsTheFocusAndTheScrollAndAddsANewS
             << "an older step was made again";
     EXPECT_EQ(focus(), dustTool.data());
     EXPECT_EQ(scroll->value(), scrolled);
+}
+
+// One step's Undo held down in the history: work elsewhere, a theme switch and a new step leave it
+// held, and the keys where the press left them, and the release then takes back that step and the
+// ones after it.
+TEST_F(KeptWorkEditSteps, AHistoryStepHeldDownStaysHeldThroughWorkElsewhereAThemeSwitchAndANewStep) {
+    QWidget* corrections = withTwoDustSteps();
+    ASSERT_NE(corrections, nullptr);
+    const std::vector<QPointer<QWidget>> rows = shownRows(corrections, "historyRow");
+    // The newer step, the first row, scrolled into view and pressed.
+    const QPointer<QAbstractButton> back = rows.front()->findChild<QAbstractButton*>();
+    ASSERT_FALSE(back.isNull());
+    QScrollArea* area = nullptr;
+    for (QWidget* up = back->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr);
+    area->ensureWidgetVisible(back, 0, 40);
+    test::settle();
+    const int scrolled = area->verticalScrollBar()->value();
+    QTest::mousePress(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
+    test::settle();
+    ASSERT_TRUE(back->isDown());
+    const QPointer<QWidget> keys = focus();
+
+    const auto keptHeld = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const QPointer<QWidget>& row : rows)
+            ASSERT_FALSE(row.isNull()) << "a history row was made again";
+        ASSERT_FALSE(back.isNull()) << "the held Undo was made again";
+        EXPECT_TRUE(back->isDown()) << "the Undo stays held";
+        EXPECT_EQ(focus(), keys.data()) << "the keys stay where the press left them";
+        EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
+    };
+    publishElsewhere();
+    ASSERT_NO_FATAL_FAILURE(keptHeld("work elsewhere"));
+    switchTheme("dark");
+    ASSERT_NO_FATAL_FAILURE(keptHeld("a switch to dark"));
+    EXPECT_EQ(shownRows(corrections, "historyRow"), rows);
+
+    edit().keepDust({DustSpot{0.2, 0.2, 0.01}, DustSpot{0.4, 0.2, 0.01}, DustSpot{0.6, 0.6, 0.01}}, ids[0],
+                    true);
+    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 3; }));
+    ASSERT_NO_FATAL_FAILURE(keptHeld("a new step"));
+    switchTheme("light");
+    ASSERT_NO_FATAL_FAILURE(keptHeld("a switch back to light"));
+
+    // Let go over the same Undo: its step and the newer one go, the oldest stays in its row.
+    QTest::mouseRelease(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return shownRows(corrections, "historyRow").size() == 1; }))
+        << "the held step and the one after it are taken back";
+    EXPECT_FALSE(rows.back().isNull()) << "the oldest step keeps its row";
+    EXPECT_EQ(shownRows(corrections, "historyRow").front(), rows.back());
+    EXPECT_EQ(edit().edit().dustSpots.size(), 1u);
 }
 
 TEST_F(KeptWorkEditSteps, TheChartAreaKeepsItsButtonsThroughPointingAndAThemeSwitchRecoloursItsWords) {

@@ -18,6 +18,7 @@
 #include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
@@ -290,7 +291,37 @@ Sidebar::Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent)
     auto* archiveAgain = new OncePerTurn(this, [this] { showArchive(); });
     scheduleOnFields(archiveAgain, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveAccount});
     scheduleOnFields(archiveAgain, model_.part<CloudModel>(), {CloudModel::Field::cloudObjects});
+    followModel();
     refresh();
+}
+
+// Each section follows the fields it shows, so work elsewhere in the model leaves the rows as they
+// stand, undrawn.
+void Sidebar::followModel() {
+    using Sort = SortModel::Field;
+    using Window = WindowState::Field;
+    SortModel& sort = model_.part<SortModel>();
+    WindowState& window = model_.part<WindowState>();
+    auto* library = new OncePerTurn(this, [this] { showLibrary(); });
+    scheduleOnFields(
+        library, sort,
+        {Sort::query, Sort::libraryCount, Sort::recentCount, Sort::referenceCardPhotographCount});
+    scheduleOnFields(library, window, {Window::step, Window::galleryOpen});
+    auto* collections = new OncePerTurn(this, [this] { showCollections(); });
+    scheduleOnFields(collections, sort, {Sort::query, Sort::folders, Sort::selection});
+    scheduleOnFields(collections, window, {Window::step, Window::galleryOpen});
+    scheduleOnFields(collections, model_.part<SidebarModel>(), {SidebarModel::Field::collapsedFolders});
+    auto* places = new OncePerTurn(this, [this] { showPlaces(); });
+    scheduleOnFields(
+        places, model_.part<PlacesModel>(),
+        {PlacesModel::Field::places, PlacesModel::Field::placeCounts, PlacesModel::Field::collapsedPlaces});
+    scheduleOnFields(places, sort, {Sort::query});
+    scheduleOnFields(places, window, {Window::step, Window::galleryOpen});
+    auto* canvases = new OncePerTurn(this, [this] { showCanvases(); });
+    scheduleOnFields(canvases, model_.part<CanvasModel>(),
+                     {CanvasModel::Field::cards, CanvasModel::Field::open});
+    scheduleOnFields(canvases, sort, {Sort::selection});
+    scheduleOnFields(canvases, window, {Window::step});
 }
 
 void Sidebar::showArchive() {
@@ -318,38 +349,6 @@ QWidget* Sidebar::header(FoldChevron* chevron, SectionLabel* caption, SymbolButt
     return box;
 }
 
-// Each row is kept by its key and set in place when what it shows changes, so a rename or a new
-// member count leaves the other rows, an open context menu, a pressed row and the scroll position
-// as they are; the rows repaint for the highlight and the counts they read when drawn.
-void Sidebar::refreshRows() {
-    const std::set<qint64>& collapsedFolders = model_.part<SidebarModel>().sidebar().collapsedFolders;
-    std::vector<FolderRowValues> folders;
-    for (const TreeRow& row : folderTree(model_))
-        folders.push_back({row, collapsedFolders.count(row.folder.id) > 0});
-    folderRows_ = folderList_->showValues<FolderTreeRow>(
-        folders, [](const FolderRowValues& values) { return QString::number(values.row.folder.id); },
-        [this](const FolderRowValues& values) {
-            return new FolderTreeRow(model_, values.row, env_, folderBox_);
-        });
-
-    const PlacesModel& placesModel = model_.part<PlacesModel>();
-    std::vector<PlaceRowValues> places;
-    for (const Place& place : placesModel.visiblePlaces())
-        places.push_back({place, placesModel.placeHasChildren(place.id),
-                          placesModel.collapsedPlaces().count(place.id) > 0});
-    placeRows_ = placeList_->showValues<PlaceRow>(
-        places, [](const PlaceRowValues& values) { return QString::number(values.place.id); },
-        [this](const PlaceRowValues& values) { return new PlaceRow(model_, values, env_, placeBox_); });
-
-    canvasRows_ = canvasList_->showValues<CanvasSidebarRow>(
-        model_.part<CanvasModel>().state().cards,
-        [](const CanvasCard& card) { return QString::number(card.id); },
-        [this](const CanvasCard& card) { return new CanvasSidebarRow(model_, card, env_, canvasBox_); });
-    for (QWidget* rows : {folderBox_, placeBox_, canvasBox_})
-        for (QAbstractButton* row : rows->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-            row->update();
-}
-
 Sidebar::~Sidebar() = default;
 
 void Sidebar::resizeEvent(QResizeEvent* event) {
@@ -359,18 +358,27 @@ void Sidebar::resizeEvent(QResizeEvent* event) {
 }
 
 void Sidebar::refresh() {
-    const auto& grid = model_.part<SortModel>().grid();
-    const auto& window = model_.part<WindowState>();
-    const bool inSort = window.step() == Step::sort && !window.galleryOpen();
-    const CardQuery& query = grid.query;
-
-    const bool libraryOpen = !libraryFold_->folded();
     for (const auto& [fold, box] : headerBoxes_) {
         // A folded header keeps 10 points of space under it.
         QMargins margins = box->layout()->contentsMargins();
         margins.setBottom(fold->folded() ? 10 : 0);
         box->layout()->setContentsMargins(margins);
     }
+    showLibrary();
+    showArchive();
+    showCollections();
+    showPlaces();
+    showCanvases();
+}
+
+// The library rows and the reference cards: their counts and which of them stands for what the
+// window shows.
+void Sidebar::showLibrary() {
+    const auto& grid = model_.part<SortModel>().grid();
+    const auto& window = model_.part<WindowState>();
+    const bool inSort = window.step() == Step::sort && !window.galleryOpen();
+    const CardQuery& query = grid.query;
+    const bool libraryOpen = !libraryFold_->folded();
     allObjects_->setCount(grid.libraryCount);
     allObjects_->setActive(inSort && !query.folderID && !query.recentHours && !query.referenceCards &&
                            !query.placeID);
@@ -378,35 +386,74 @@ void Sidebar::refresh() {
     recent_->setActive(inSort && query.recentHours.has_value());
     reveal(allObjects_->parentWidget(), libraryOpen);
     reveal(recent_->parentWidget(), libraryOpen && grid.recentCount >= 1);
-    showArchive();
-
-    collectionsCaption_->setHighlighted(window.step() == Step::sort && window.galleryOpen());
-    const bool selected = !grid.selection.empty();
-    Tooltip::attach(newCollection_,
-                    selected ? QStringLiteral("New collection from the selection · or drop objects here")
-                             : QStringLiteral("New collection · drop objects here to make one of them"),
-                    env_.isSnapshot);
-    reveal(folderBox_->parentWidget(), !collectionsFold_->folded());
-    noCollections_->setVisible(grid.folders.empty());
-    refreshRows();
-
-    reveal(placeBox_->parentWidget(), !placesFold_->folded());
-    noPlaces_->setVisible(model_.part<PlacesModel>().places().empty());
-
-    const CanvasState& canvases = model_.part<CanvasModel>().state();
-    canvasesCaption_->setHighlighted(window.step() == Step::canvases && !canvases.openCanvasID);
-    Tooltip::attach(newCanvas_,
-                    selected ? QStringLiteral("New canvas with the selection on it · or drop objects here")
-                             : QStringLiteral("New canvas · drop objects here to lay them out on one"),
-                    env_.isSnapshot);
-    reveal(canvasBox_->parentWidget(), !canvasesFold_->folded());
-    canvasHint_->setVisible(canvases.cards.empty());
 
     const bool references = grid.referenceCardPhotographCount >= 1;
     referenceRule_->setVisible(references);
     referenceCards_->parentWidget()->setVisible(references);
     referenceCards_->setCount(grid.referenceCardPhotographCount);
     referenceCards_->setActive(window.step() == Step::sort && query.referenceCards && !window.galleryOpen());
+}
+
+// Each row is kept by its key and set in place when what it shows changes, so a rename or a new
+// member count leaves the other rows, an open context menu, a pressed row and the scroll position
+// as they are; the rows repaint for the highlight and the counts they read when drawn.
+void Sidebar::showCollections() {
+    const auto& grid = model_.part<SortModel>().grid();
+    const auto& window = model_.part<WindowState>();
+    collectionsCaption_->setHighlighted(window.step() == Step::sort && window.galleryOpen());
+    Tooltip::attach(newCollection_,
+                    !grid.selection.empty()
+                        ? QStringLiteral("New collection from the selection · or drop objects here")
+                        : QStringLiteral("New collection · drop objects here to make one of them"),
+                    env_.isSnapshot);
+    reveal(folderBox_->parentWidget(), !collectionsFold_->folded());
+    noCollections_->setVisible(grid.folders.empty());
+    const std::set<qint64>& collapsedFolders = model_.part<SidebarModel>().sidebar().collapsedFolders;
+    std::vector<FolderRowValues> folders;
+    for (const TreeRow& row : folderTree(model_))
+        folders.push_back({row, collapsedFolders.count(row.folder.id) > 0});
+    folderRows_ = folderList_->showValues<FolderTreeRow>(
+        folders, [](const FolderRowValues& values) { return QString::number(values.row.folder.id); },
+        [this](const FolderRowValues& values) {
+            return new FolderTreeRow(model_, values.row, env_, folderBox_);
+        });
+    repaintRows(folderBox_);
+}
+
+void Sidebar::showPlaces() {
+    const PlacesModel& placesModel = model_.part<PlacesModel>();
+    reveal(placeBox_->parentWidget(), !placesFold_->folded());
+    noPlaces_->setVisible(placesModel.places().empty());
+    std::vector<PlaceRowValues> places;
+    for (const Place& place : placesModel.visiblePlaces())
+        places.push_back({place, placesModel.placeHasChildren(place.id),
+                          placesModel.collapsedPlaces().count(place.id) > 0});
+    placeRows_ = placeList_->showValues<PlaceRow>(
+        places, [](const PlaceRowValues& values) { return QString::number(values.place.id); },
+        [this](const PlaceRowValues& values) { return new PlaceRow(model_, values, env_, placeBox_); });
+    repaintRows(placeBox_);
+}
+
+void Sidebar::showCanvases() {
+    const CanvasState& canvases = model_.part<CanvasModel>().state();
+    canvasesCaption_->setHighlighted(model_.part<WindowState>().step() == Step::canvases &&
+                                     !canvases.openCanvasID);
+    Tooltip::attach(newCanvas_,
+                    !model_.part<SortModel>().grid().selection.empty()
+                        ? QStringLiteral("New canvas with the selection on it · or drop objects here")
+                        : QStringLiteral("New canvas · drop objects here to lay them out on one"),
+                    env_.isSnapshot);
+    reveal(canvasBox_->parentWidget(), !canvasesFold_->folded());
+    canvasHint_->setVisible(canvases.cards.empty());
+    canvasRows_ = canvasList_->showValues<CanvasSidebarRow>(
+        canvases.cards, [](const CanvasCard& card) { return QString::number(card.id); },
+        [this](const CanvasCard& card) { return new CanvasSidebarRow(model_, card, env_, canvasBox_); });
+    repaintRows(canvasBox_);
+}
+
+void Sidebar::repaintRows(QWidget* box) {
+    for (QAbstractButton* row : box->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        row->update();
 }
 
 void Sidebar::dropOnNewCanvas(const QString& text) {

@@ -34,6 +34,7 @@ class Sidebar : public QWidget {
 public:
     Sidebar(AppModel& model, const ViewEnv& env, QWidget* parent = nullptr);
     ~Sidebar() override;
+    // Sets every section to the model and the folds; each section also follows its own fields.
     void refresh();
 
     SidebarRow* allObjectsRow() const { return allObjects_; }
@@ -63,7 +64,12 @@ protected:
 
 private:
     QWidget* header(FoldChevron* chevron, SectionLabel* caption, SymbolButton* plus);
-    void refreshRows();
+    void followModel();
+    void showLibrary();
+    void showCollections();
+    void showPlaces();
+    void showCanvases();
+    static void repaintRows(QWidget* box);
     void showArchive();
     void reveal(QWidget* section, bool shown);
 

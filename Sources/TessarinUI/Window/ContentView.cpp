@@ -23,8 +23,6 @@
 #include "TessarinUI/Model/Canvas/CanvasModel.h"
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
-#include "TessarinUI/Model/NoticeModel.h"
-#include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Subscription.h"
@@ -87,16 +85,7 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
     column->addWidget(notice_);
     new AIArchiveRequestPrompt(model, this);
 
-    refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, model.part<WindowState>(), model.part<SortModel>(),
-        model.part<SidebarModel>(), model.part<NoticeModel>(), model.part<PlacesModel>(),
-        model.part<CanvasModel>(), model.part<ImportModel>(), model.part<TrashModel>(),
-        model.part<MapState>());
-    // Only what the header and the overlays show of the capture part: the phone link and the fact editor.
-    connect(&model.part<CaptureModel>(), &CaptureModel::changed, this, [this](CaptureModel::Field field) {
-        if (field == CaptureModel::Field::captureState || field == CaptureModel::Field::captureEditing)
-            scheduleRefresh();
-    });
+    followModel();
     if (!env.isSnapshot) {
         new KeyMonitor(model, this);
         // Files dragged onto any part of the window open the import sheet and wait there.
@@ -108,6 +97,33 @@ ContentView::ContentView(AppModel& model, const ViewEnv& env, QWidget* parent)
             });
     }
     refresh();
+}
+
+// The content follows only the fields it shows itself: the step and the sidebar's slide, the sheets,
+// cards and questions over the window. The header, the sidebar, the notice bar and each step's view
+// follow their own.
+void ContentView::followModel() {
+    refresh_ = new OncePerTurn(this, [this] { refresh(); });
+    using Window = WindowState::Field;
+    scheduleOnFields(refresh_, model_.part<WindowState>(),
+                     {Window::step, Window::galleryOpen, Window::namePrompt, Window::lightbox,
+                      Window::watchSettingsOpen, Window::renameManyIDs, Window::batchMetadataIDs,
+                      Window::procedureForm, Window::metaFolder, Window::referenceCardForm});
+    scheduleOnFields(refresh_, model_.part<MapState>(), {MapState::Field::mapOpen});
+    scheduleOnFields(refresh_, model_.part<SidebarModel>(), {SidebarModel::Field::sidebarShown});
+    // The group, angles and badge sheets, the question before sorting by appearance, and the import
+    // sheet's destinations: the open collection and the others.
+    using Sort = SortModel::Field;
+    scheduleOnFields(refresh_, model_.part<SortModel>(),
+                     {Sort::openGroupID, Sort::openAngles, Sort::openAnglesID, Sort::badgeSheet,
+                      Sort::askToDescribe, Sort::query, Sort::folders});
+    scheduleOnFields(refresh_, model_.part<ImportModel>(),
+                     {ImportModel::Field::importSheet, ImportModel::Field::importProgress,
+                      ImportModel::Field::importStopping});
+    scheduleOnFields(refresh_, model_.part<TrashModel>(), {TrashModel::Field::trashAsk});
+    scheduleOnFields(refresh_, model_.part<CanvasModel>(), {CanvasModel::Field::toDelete});
+    // The fact editor is a sheet over the window.
+    scheduleOnFields(refresh_, model_.part<CaptureModel>(), {CaptureModel::Field::captureEditing});
 }
 
 void ContentView::setOpenSettings(std::function<void()> open) {
@@ -124,14 +140,12 @@ bool ContentView::isLightboxOpen() const {
 
 void ContentView::refresh() {
     const Step step = model_.part<WindowState>().step();
-    header_->refresh();
     // Showing or hiding the sidebar slides it; a step without it drops it at once.
     const bool sidebarShown = model_.part<SidebarModel>().sidebar().sidebarShown;
     const bool toggled = shownSidebar_ && *shownSidebar_ != sidebarShown;
     shownSidebar_ = sidebarShown;
     sidebarBox_->slide(sidebarShown && (step == Step::sort || step == Step::canvases),
                        toggled ? sidebarSlideMilliseconds : 0);
-    sidebar_->refresh();
     const bool gallery = step == Step::sort && model_.part<WindowState>().galleryOpen();
     const bool mapShown = step == Step::sort && model_.part<MapState>().mapOpen();
     if (shownStep_ != step || shownGallery_ != gallery || shownMap_ != mapShown) {
@@ -160,10 +174,7 @@ void ContentView::refresh() {
         // a sheet or a card over the window keeps them, and gives them to this view when it closes.
         if (!lightbox_ && !trashAsk_ && !importOverlay_)
             stepView_->setFocus(Qt::OtherFocusReason);
-    } else {
-        stepView_->update();
     }
-    notice_->refresh();
     refreshImportOverlay();
     refreshTrashAsk();
     refreshLightbox();

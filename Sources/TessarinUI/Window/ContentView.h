@@ -38,7 +38,8 @@ public:
     // Clears every lightbox state at once: what a click on the backdrop, Escape and a sheet's own
     // dismissal do.
     void closeLightbox();
-    // Rebuilds what changed since the last call; runs once per turn after the model published.
+    // Sets the step, the sidebar's slide and what lies over the window to the model; runs once in the
+    // turn after a field it shows changed.
     void refresh();
     bool isLightboxOpen() const;
 
@@ -66,6 +67,7 @@ public:
     QMessageBox* describeQuestion() const { return describeQuestion_; }
 
 private:
+    void followModel();
     void askAboutCanvasDeletion();
     void askToDescribe();
     // Lays the originals question over the window, in every step, while the model asks it.

@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/Places/MapState.h"
 #include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Window/MenuBar.h"
 
@@ -101,6 +102,13 @@ Header::Header(AppModel& model, const ViewEnv& env, QWidget* parent)
         if (field == AIAdminModel::Field::listening || field == AIAdminModel::Field::enabled)
             showAIAdminMark();
     });
+    // The step buttons, the sidebar switch and the search follow what they show, and nothing else.
+    auto* again = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(again, model_.part<WindowState>(), {WindowState::Field::step});
+    scheduleOnFields(again, model_.part<SidebarModel>(), {SidebarModel::Field::sidebarShown});
+    scheduleOnFields(again, model_.part<SortModel>(),
+                     {SortModel::Field::openObject, SortModel::Field::query});
+    scheduleOnFields(again, model_.part<CaptureModel>(), {CaptureModel::Field::captureState});
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/ThemeRestyle.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Subscription.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,9 @@ NoticeBar::NoticeBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     connect(close_, &QAbstractButton::clicked, this,
             [this] { model_.part<NoticeModel>().setNotice(std::nullopt); });
     hide();
+    auto* again = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnFields(again, model_.part<NoticeModel>(),
+                     {NoticeModel::Field::failure, NoticeModel::Field::notice});
     // The text's colour is the notice's kind in the theme's colours, again after a switch.
     restyle(text_, [this] { refresh(); });
 }
