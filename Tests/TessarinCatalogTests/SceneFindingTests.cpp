@@ -131,6 +131,17 @@ const std::vector<Case>& cases() {
           .tiltPct = 2},
          Board::byLayout,
          0.03},
+        // The small board leaves much of the gravel in sight, whose stones cluster as strongly as the
+        // coin stands out.
+        {"CoinOnPanelMiniOverGravel",
+         9205,
+         {.ground = Ground::gravel,
+          .kind = Kind::coin,
+          .references = References::board,
+          .chart = false,
+          .others = 0},
+         Board::byLayout,
+         0.03},
         {"CoinOnPanelMiniOverWhitePaper",
          9015,
          {.ground = Ground::whitePaper,

@@ -426,6 +426,8 @@ struct Candidate {
     double score = 0;
     int area = 0;
     cv::Rect box;
+    // Some of it lies on the board's interior.
+    bool inInterior = false;
 };
 
 // What the search found at working size, or why nothing.
@@ -599,7 +601,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
         cv::Mat capped;
         cv::min(unlike, 10, capped);
         const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? 10 : 1);
-        candidates.push_back({piece, score, area, box});
+        candidates.push_back({piece, score, area, box, inInterior});
     }
     if (candidates.empty()) {
         if (rejectedFrame > 0)
@@ -625,8 +627,14 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
         return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
     };
     const auto extent = [](const Candidate& c) { return std::max(c.box.width, c.box.height); };
+    // Finds laid on a board lie on it together: once the first lies on its interior, what stands out
+    // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
+    // another of them.
+    const bool onlyOnBoard = onBoard && first.inInterior;
     for (size_t k = 1; k < candidates.size(); ++k) {
         const Candidate& other = candidates[k];
+        if (onlyOnBoard && !other.inInterior)
+            continue;
         const double strength = other.score / other.area, firstStrength = first.score / first.area;
         const bool large = other.area >= 0.2 * first.area;
         const bool asStrong = strength >= 0.6 * firstStrength;
