@@ -1002,6 +1002,9 @@ TEST_F(CanvasStepScreen, PiecesAreCutOutAlongTheirSilhouettes) {
 TEST_F(CanvasStepScreen, TheBackgroundAndTheCutOutsShowOnceMadeNotInTheFrameThatAsksForThem) {
     canvases().createCanvas("Made aside", {ids[0]});
     canvases().setViewport(CanvasViewport{2, 300, 200});
+    // The new canvas makes its silhouettes in the background; once stored, they are found made when
+    // the canvas opens again.
+    ASSERT_TRUE(test::waitUntil([&] { return canvases().state().silhouettes.size() == 1; }));
     test::settle(50);
     ASSERT_NE(stageView(), nullptr);
     CanvasStage* stage = stageView()->stage();
@@ -1019,6 +1022,11 @@ TEST_F(CanvasStepScreen, TheBackgroundAndTheCutOutsShowOnceMadeNotInTheFrameThat
         << "the picture shows once decoded";
 
     canvases().removeCanvasBackground(false);
+    // Opened again, the canvas has no silhouettes until the background job that opening starts hands
+    // them back in a later turn; within this turn they arrive first, made on the spot.
+    canvases().openCanvas(*canvases().state().openCanvasID);
+    canvases().setViewport(CanvasViewport{2, 300, 200});
+    ASSERT_TRUE(canvases().state().silhouettes.empty());
     const CanvasPiece sherd = canvases().state().pieces.front();
     const QPointF inside(sherd.x + sherd.wMm * 0.5, sherd.y + sherd.hMm * 0.6);
     const auto sherdShows = [&] {
@@ -1026,7 +1034,7 @@ TEST_F(CanvasStepScreen, TheBackgroundAndTheCutOutsShowOnceMadeNotInTheFrameThat
         return std::abs(c.red() - 0xB5) < 30 && std::abs(c.green() - 0x71) < 30 &&
                std::abs(c.blue() - 0x4A) < 30;
     };
-    ASSERT_TRUE(test::waitUntil(sherdShows)) << "the whole photograph shows before it is cut out";
+    ASSERT_TRUE(sherdShows()) << "the whole photograph shows before it is cut out";
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
     EXPECT_FALSE(sherdShows()) << "the first frame with the silhouette cut the photograph itself";

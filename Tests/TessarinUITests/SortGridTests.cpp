@@ -181,15 +181,22 @@ TEST_F(SortGridTest, CellsInAndAroundViewHoldPicturesAndTheArrowsScroll) {
     const auto [first, last] = grid->visibleRange();
     EXPECT_EQ(first, 0);
     const size_t page = size_t(last - first);
-    EXPECT_LE(grid->picturesHeld(), page);
-    EXPECT_GT(grid->picturesHeld(), 0u);
+    // The painted view holds its own cells; idle time may already have begun on the page below.
+    EXPECT_GE(grid->picturesHeld(), page);
+    EXPECT_LE(grid->picturesHeld(), 2 * page);
     EXPECT_TRUE(eventually([&] { return grid->picturesHeld() == 2 * page; })) << "the page below made ahead";
 
+    // Halfway down the view cuts across a line at its top and bottom, so it and each page beside it
+    // are a line longer.
     grid->scrollToOffset(grid->verticalScrollBar()->maximum() / 2);
     grid->viewport()->repaint();
     const size_t row = size_t(model->part<SortState>().gridColumns());
-    EXPECT_TRUE(eventually([&] { return grid->picturesHeld() + 2 * row >= 3 * page; }));
-    EXPECT_LE(grid->picturesHeld(), 3 * page + 2 * row);
+    const auto [midFirst, midLast] = grid->visibleRange();
+    const size_t midPage = size_t(midLast - midFirst);
+    EXPECT_LE(midPage, page + row);
+    EXPECT_TRUE(eventually([&] { return grid->picturesHeld() == 3 * midPage; })) << "a page on each side";
+    QTest::qWait(50);
+    EXPECT_EQ(grid->picturesHeld(), 3 * midPage) << "nothing past them is made";
 
     grid->scrollToOffset(grid->verticalScrollBar()->maximum());
     grid->viewport()->repaint();
