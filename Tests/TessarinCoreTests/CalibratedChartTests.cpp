@@ -1,7 +1,7 @@
 // A chart photographed under a colour cast, read, profiled and developed: the developed picture's
 // squares must come out at the chart's reference colours.
 
-#include "ChartRendering.h"
+#include "Pictures/ChartRendering.h"
 
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/ChartPictures.h"

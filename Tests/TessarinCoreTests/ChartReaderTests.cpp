@@ -6,7 +6,7 @@
 #include "TessarinCore/Picture/JpegWriting.h"
 #include "TessarinCore/Picture/Picture.h"
 
-#include "ChartRendering.h"
+#include "Pictures/ChartRendering.h"
 #include "TessarinCore/ColorSpace/SRGB.h"
 #include "TestPaths.h"
 

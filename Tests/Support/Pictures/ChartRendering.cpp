@@ -1,4 +1,4 @@
-#include "ChartRendering.h"
+#include "Pictures/ChartRendering.h"
 
 #include "TessarinCore/Chart/ChartCalibration.h"
 #include "TessarinCore/Chart/ColorAccuracy.h"
