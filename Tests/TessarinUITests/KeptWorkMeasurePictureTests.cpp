@@ -1,5 +1,6 @@
 // A new preview of the object open in Measure is read away from the window and shows on the stage;
 // a new picture of another object reads nothing for the open one. Driven through the shown window.
+#include "HeldPool.h"
 #include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCatalog/Pictures/Previews.h"
@@ -16,35 +17,11 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThreadPool>
 
 using namespace tessarin;
 
 namespace {
-
-// Holds every thread of the shared pool until let go; each lets go by itself after a while, so that
-// a window waiting for the pool fails the test instead of hanging it.
-struct HeldPool {
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    QSemaphore running;
-    QSemaphore letGo;
-
-    HeldPool() {
-        for (int i = 0; i < threads; ++i)
-            pool.start([this] {
-                running.release();
-                letGo.tryAcquire(1, 30000);
-            });
-    }
-    ~HeldPool() { open(); }
-    bool holds() { return running.tryAcquire(threads, 30000); }
-    void open() {
-        letGo.release(threads - letGo.available());
-        pool.waitForDone();
-    }
-};
 
 class KeptWorkMeasurePicture : public test::KeptWorkFixture {
 protected:
@@ -140,7 +117,7 @@ TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindow
         // pictures it paints on the same pool.
         window->setUpdatesEnabled(false);
         const auto restored = qScopeGuard([&] { window->setUpdatesEnabled(true); });
-        HeldPool held;
+        test::HeldPool held;
         ASSERT_TRUE(held.holds());
         model().part<CatalogChanges>().announce({{ids[0]}, Change::pictures});
         test::settle(200);
