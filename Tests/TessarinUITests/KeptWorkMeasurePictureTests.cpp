@@ -8,6 +8,7 @@
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -128,4 +129,51 @@ TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindow
     ASSERT_TRUE(test::waitUntil([&] { return measure().measure().measureImageSize == turned; }));
     ASSERT_TRUE(test::waitUntil([&] { return isGreen(middle()); })) << "the new preview shows on the stage";
     EXPECT_EQ(stage(), shown.data()) << "the stage was set in place, not made again";
+}
+
+namespace {
+
+// Counts the paints `watched` gets.
+struct StagePaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(KeptWorkMeasurePicture, TheStageIsDrawnAgainOnlyForWhatItShows) {
+    model().part<SortState>().openOn(ids[0], EditTab::measure);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return stage() && stage()->isVisible() && !measure().measure().detecting &&
+               measure().measure().measureImageSize;
+    }));
+    quiet();
+    EditModel& edit = model().part<EditModel>();
+    struct Case {
+        const char* what;
+        std::function<void()> publish;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"clipping shown elsewhere", [&] { edit.setShowClipping(!edit.edit().showClipping); }, false},
+        {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
+        {"the matte brush", [&] { edit.setMatteBrush(edit.edit().matteBrush * 1.5); }, false},
+        {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+        {"the grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, true},
+        {"the ruler", [&] { measure().setShowRuler(!measure().measure().showRuler); }, true},
+    };
+    StagePaints paints;
+    stage()->installEventFilter(&paints);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::settle(80);
+        paints.count = 0;
+        c.publish();
+        test::settle(120);
+        EXPECT_EQ(paints.count > 0, c.drawn);
+    }
 }

@@ -96,8 +96,16 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     turningGrid_ = new TurningGrid(this);
     turningGrid_->hide();
     toolbar_->raise();
-    refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, measure(), model_.part<EditModel>());
+    using M = MeasureModel::Field;
+    refresh_ =
+        refreshOnFields(this, [this] { refresh(); }, measure(),
+                        {M::liveBox, M::refSegment, M::measureTick, M::measureZoom, M::measureTool,
+                         M::measurePoints, M::editingMeasurement, M::smoothPolygon, M::cropDraft, M::cropFill,
+                         M::measureCrop, M::boxLocked, M::showRuler, M::showGrid, M::cropReleased,
+                         M::measureSettings, M::measureImageSize, M::measureSilhouette});
+    using E = EditModel::Field;
+    scheduleOnFields(refresh_, model_.part<EditModel>(),
+                     {E::rotationKept, E::rotationDraft, E::rotationWorking, E::detailTile});
     scheduleOnObject(
         new OncePerTurn(this, [this] { readPicture(); }), model_.part<CatalogChanges>(),
         [this] { return std::optional<qint64>(id_); }, Change::pictures);
