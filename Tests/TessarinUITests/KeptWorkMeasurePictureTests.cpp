@@ -81,6 +81,16 @@ protected:
         QObject::disconnect(watching);
     }
 
+    // The first object open on the measure stage, its own work done.
+    void openFirstInMeasure() {
+        model().part<SortState>().openOn(ids[0], EditTab::measure);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return stage() && stage()->isVisible() && !measure().measure().detecting &&
+                   measure().measure().measureImageSize;
+        }));
+        quiet();
+    }
+
     static bool isGreen(const QColor& colour) {
         return colour.green() > 150 && colour.red() < 60 && colour.blue() < 60;
     }
@@ -91,12 +101,7 @@ protected:
 } // namespace
 
 TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindowAndShows) {
-    model().part<SortState>().openOn(ids[0], EditTab::measure);
-    ASSERT_TRUE(test::waitUntil([&] {
-        return stage() && stage()->isVisible() && !measure().measure().detecting &&
-               measure().measure().measureImageSize;
-    }));
-    quiet();
+    ASSERT_NO_FATAL_FAILURE(openFirstInMeasure());
     const QSize before = *measure().measure().measureImageSize;
     const QSize turned = before.transposed();
     const QPointer<MeasureStage> shown = stage();
@@ -133,8 +138,8 @@ TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindow
 
 namespace {
 
-// Counts the paints `watched` gets.
-struct StagePaints : QObject {
+// Counts the paints the watched widget gets.
+struct PaintCount : QObject {
     int count = 0;
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint)
@@ -143,32 +148,19 @@ struct StagePaints : QObject {
     }
 };
 
-} // namespace
+// A publish of one field of the model, and whether the watched widget shows it.
+struct PublishCase {
+    const char* what;
+    std::function<void()> publish;
+    bool drawn;
+};
 
-TEST_F(KeptWorkMeasurePicture, TheStageIsDrawnAgainOnlyForWhatItShows) {
-    model().part<SortState>().openOn(ids[0], EditTab::measure);
-    ASSERT_TRUE(test::waitUntil([&] {
-        return stage() && stage()->isVisible() && !measure().measure().detecting &&
-               measure().measure().measureImageSize;
-    }));
-    quiet();
-    EditModel& edit = model().part<EditModel>();
-    struct Case {
-        const char* what;
-        std::function<void()> publish;
-        bool drawn;
-    };
-    const Case cases[] = {
-        {"clipping shown elsewhere", [&] { edit.setShowClipping(!edit.edit().showClipping); }, false},
-        {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
-        {"the matte brush", [&] { edit.setMatteBrush(edit.edit().matteBrush * 1.5); }, false},
-        {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
-        {"the grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, true},
-        {"the ruler", [&] { measure().setShowRuler(!measure().measure().showRuler); }, true},
-    };
-    StagePaints paints;
-    stage()->installEventFilter(&paints);
-    for (const Case& c : cases) {
+// Publishes each case in its own turn and checks that `watched` is drawn again only for the fields it
+// shows.
+void expectDrawnOnlyForShown(QWidget* watched, const std::vector<PublishCase>& cases) {
+    PaintCount paints;
+    watched->installEventFilter(&paints);
+    for (const PublishCase& c : cases) {
         SCOPED_TRACE(c.what);
         test::settle(80);
         paints.count = 0;
@@ -176,4 +168,44 @@ TEST_F(KeptWorkMeasurePicture, TheStageIsDrawnAgainOnlyForWhatItShows) {
         test::settle(120);
         EXPECT_EQ(paints.count > 0, c.drawn);
     }
+    watched->removeEventFilter(&paints);
+}
+
+} // namespace
+
+TEST_F(KeptWorkMeasurePicture, TheStageIsDrawnAgainOnlyForWhatItShows) {
+    ASSERT_NO_FATAL_FAILURE(openFirstInMeasure());
+    EditModel& edit = model().part<EditModel>();
+    expectDrawnOnlyForShown(
+        stage(),
+        {
+            {"clipping shown elsewhere", [&] { edit.setShowClipping(!edit.edit().showClipping); }, false},
+            {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
+            {"the matte brush", [&] { edit.setMatteBrush(edit.edit().matteBrush * 1.5); }, false},
+            {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+            {"the grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, true},
+            {"the ruler", [&] { measure().setShowRuler(!measure().measure().showRuler); }, true},
+        });
+}
+
+TEST_F(KeptWorkMeasurePicture, TheHistogramIsDrawnAgainOnlyForWhatItShows) {
+    model().part<SortState>().openOn(ids[0], EditTab::exposure);
+    QWidget* plot = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        plot = window->findChild<QWidget*>(QStringLiteral("histogramPlot"));
+        return plot && plot->isVisible() && measure().measure().exposureHistogram;
+    }));
+    quiet();
+    EditModel& edit = model().part<EditModel>();
+    expectDrawnOnlyForShown(
+        plot, {
+                  {"the measure grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, false},
+                  {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+                  {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
+                  {"a new measure",
+                   [&] {
+                       model().part<CatalogChanges>().announce({{ids[0]}, Change::measure});
+                   },
+                   true},
+              });
 }
