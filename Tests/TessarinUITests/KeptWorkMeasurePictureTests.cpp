@@ -1,5 +1,6 @@
 // A new preview of the object open in Measure is read away from the window and shows on the stage;
 // a new picture of another object reads nothing for the open one. Driven through the shown window.
+#include "HeldPool.h"
 #include "KeptWorkFixture.h"
 #include "MeasureTestSupport.h"
 #include "TessarinCatalog/Pictures/Previews.h"
@@ -7,6 +8,7 @@
 #include "TessarinUI/Measure/MeasureStage.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
+#include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Edit/EditTab.h"
 #include "TessarinUI/Model/Measure/MeasureModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -16,35 +18,11 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThreadPool>
 
 using namespace tessarin;
 
 namespace {
-
-// Holds every thread of the shared pool until let go; each lets go by itself after a while, so that
-// a window waiting for the pool fails the test instead of hanging it.
-struct HeldPool {
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    QSemaphore running;
-    QSemaphore letGo;
-
-    HeldPool() {
-        for (int i = 0; i < threads; ++i)
-            pool.start([this] {
-                running.release();
-                letGo.tryAcquire(1, 30000);
-            });
-    }
-    ~HeldPool() { open(); }
-    bool holds() { return running.tryAcquire(threads, 30000); }
-    void open() {
-        letGo.release(threads - letGo.available());
-        pool.waitForDone();
-    }
-};
 
 class KeptWorkMeasurePicture : public test::KeptWorkFixture {
 protected:
@@ -103,6 +81,16 @@ protected:
         QObject::disconnect(watching);
     }
 
+    // The first object open on the measure stage, its own work done.
+    void openFirstInMeasure() {
+        model().part<SortState>().openOn(ids[0], EditTab::measure);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return stage() && stage()->isVisible() && !measure().measure().detecting &&
+                   measure().measure().measureImageSize;
+        }));
+        quiet();
+    }
+
     static bool isGreen(const QColor& colour) {
         return colour.green() > 150 && colour.red() < 60 && colour.blue() < 60;
     }
@@ -113,12 +101,7 @@ protected:
 } // namespace
 
 TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindowAndShows) {
-    model().part<SortState>().openOn(ids[0], EditTab::measure);
-    ASSERT_TRUE(test::waitUntil([&] {
-        return stage() && stage()->isVisible() && !measure().measure().detecting &&
-               measure().measure().measureImageSize;
-    }));
-    quiet();
+    ASSERT_NO_FATAL_FAILURE(openFirstInMeasure());
     const QSize before = *measure().measure().measureImageSize;
     const QSize turned = before.transposed();
     const QPointer<MeasureStage> shown = stage();
@@ -140,7 +123,7 @@ TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindow
         // pictures it paints on the same pool.
         window->setUpdatesEnabled(false);
         const auto restored = qScopeGuard([&] { window->setUpdatesEnabled(true); });
-        HeldPool held;
+        test::HeldPool held;
         ASSERT_TRUE(held.holds());
         model().part<CatalogChanges>().announce({{ids[0]}, Change::pictures});
         test::settle(200);
@@ -151,4 +134,78 @@ TEST_F(KeptWorkMeasurePicture, ANewPreviewOfTheOpenObjectIsReadAwayFromTheWindow
     ASSERT_TRUE(test::waitUntil([&] { return measure().measure().measureImageSize == turned; }));
     ASSERT_TRUE(test::waitUntil([&] { return isGreen(middle()); })) << "the new preview shows on the stage";
     EXPECT_EQ(stage(), shown.data()) << "the stage was set in place, not made again";
+}
+
+namespace {
+
+// Counts the paints the watched widget gets.
+struct PaintCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A publish of one field of the model, and whether the watched widget shows it.
+struct PublishCase {
+    const char* what;
+    std::function<void()> publish;
+    bool drawn;
+};
+
+// Publishes each case in its own turn and checks that `watched` is drawn again only for the fields it
+// shows.
+void expectDrawnOnlyForShown(QWidget* watched, const std::vector<PublishCase>& cases) {
+    PaintCount paints;
+    watched->installEventFilter(&paints);
+    for (const PublishCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::settle(80);
+        paints.count = 0;
+        c.publish();
+        test::settle(120);
+        EXPECT_EQ(paints.count > 0, c.drawn);
+    }
+    watched->removeEventFilter(&paints);
+}
+
+} // namespace
+
+TEST_F(KeptWorkMeasurePicture, TheStageIsDrawnAgainOnlyForWhatItShows) {
+    ASSERT_NO_FATAL_FAILURE(openFirstInMeasure());
+    EditModel& edit = model().part<EditModel>();
+    expectDrawnOnlyForShown(
+        stage(),
+        {
+            {"clipping shown elsewhere", [&] { edit.setShowClipping(!edit.edit().showClipping); }, false},
+            {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
+            {"the matte brush", [&] { edit.setMatteBrush(edit.edit().matteBrush * 1.5); }, false},
+            {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+            {"the grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, true},
+            {"the ruler", [&] { measure().setShowRuler(!measure().measure().showRuler); }, true},
+        });
+}
+
+TEST_F(KeptWorkMeasurePicture, TheHistogramIsDrawnAgainOnlyForWhatItShows) {
+    model().part<SortState>().openOn(ids[0], EditTab::exposure);
+    QWidget* plot = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        plot = window->findChild<QWidget*>(QStringLiteral("histogramPlot"));
+        return plot && plot->isVisible() && measure().measure().exposureHistogram;
+    }));
+    quiet();
+    EditModel& edit = model().part<EditModel>();
+    expectDrawnOnlyForShown(
+        plot, {
+                  {"the measure grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, false},
+                  {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+                  {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
+                  {"a new measure",
+                   [&] {
+                       model().part<CatalogChanges>().announce({{ids[0]}, Change::measure});
+                   },
+                   true},
+              });
 }

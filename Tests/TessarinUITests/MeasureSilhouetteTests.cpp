@@ -1,3 +1,4 @@
+#include "HeldPool.h"
 #include "MeasureTestSupport.h"
 #include "ModelFixture.h"
 #include "TessarinCatalog/Scale/Calibrations.h"
@@ -168,4 +169,38 @@ TEST_F(MeasureSilhouetteTest, aDraftedTurnShowsLiveOnTheStageWithItsGridAndTheTa
     EXPECT_TRUE(grid->isVisibleTo(&stage));
     EXPECT_FALSE(stage.padlock()->isVisibleTo(&stage)) << "the box does not lie on a turning picture";
     EXPECT_NE(stage.grab().toImage(), before) << "the picture turns as the draft moves";
+}
+
+TEST_F(MeasureSilhouetteTest, theStageReadsTheSilhouetteAwayFromTheWindowAndShowsItOnceRead) {
+    show(Step::edit, EditTab::measure);
+    ASSERT_TRUE(
+        eventually([&] { return measure().measure().measureSilhouette.has_value(); }, objectFindingWaitMs));
+    const std::optional<QString> silhouette = measure().measure().measureSilhouette;
+    measure().setMeasureSilhouette(std::nullopt);
+    measure().setShowGrid(true);
+    MeasureStage stage(*model, id, ViewEnv{&Theme::light(), false});
+    stage.resize(848, 648);
+    finishBackgroundWork();
+    ASSERT_NE(stage.pixelsPerMm(), std::nullopt);
+    ASSERT_EQ(measure().measure().measureSilhouette, std::nullopt);
+    const QRectF inside(stage.toStage({double(object.left() + 6), double(object.top() + 6)}),
+                        stage.toStage({double(object.right() - 6), double(object.bottom() - 6)}));
+    const auto render = [&] {
+        return stage.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(inside.toRect());
+    };
+    const QImage gridOverObject = render();
+
+    // The stage's refresh runs while nothing in the background can finish; drawing waits until the
+    // pool is free again, since the painter itself shares it, but before the answer is handed back.
+    {
+        HeldPool held;
+        ASSERT_TRUE(held.holds());
+        measure().setMeasureSilhouette(silhouette);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(render(), gridOverObject) << "the window's thread decoded the silhouette";
+    ASSERT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return render() != gridOverObject;
+    })) << "the silhouette, once read, keeps the grid off the object";
 }

@@ -329,8 +329,9 @@ CanvasGalleryView::CanvasGalleryView(AppModel& model, const ViewEnv& env, QWidge
         column->addWidget(scroll_, 1);
     }
     cards_ = std::make_unique<KeyedRows>(grid_);
-    refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, model.part<CanvasModel>());
+    refresh_ =
+        refreshOnFields(this, [this] { refresh(); }, model.part<CanvasModel>(),
+                        {CanvasModel::Field::cards, CanvasModel::Field::sort, CanvasModel::Field::filter});
     scheduleOnFields(refresh_, model.part<SortModel>(), {SortModel::Field::selection});
     refresh();
 }

@@ -18,8 +18,8 @@ CanvasesStep::CanvasesStep(AppModel& model, const ViewEnv& env, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, model.part<CanvasModel>());
+    refresh_ =
+        refreshOnFields(this, [this] { refresh(); }, model.part<CanvasModel>(), {CanvasModel::Field::open});
     refresh();
 }
 

@@ -101,13 +101,15 @@ AtScaleView::AtScaleView(AppModel& model, const ViewEnv& env, QWidget* parent)
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     scroller_ = new SweepScroller(*this);
-    refreshOnChange(
-        this,
-        [this] {
-            repack();
-            viewport()->update();
-        },
-        model_.part<SortModel>());
+    using F = SortModel::Field;
+    refreshOnFields(this,
+                    [this] {
+                        repack();
+                        viewport()->update();
+                    },
+                    model_.part<SortModel>(),
+                    {F::cards, F::rows, F::groups, F::scaleInfo, F::cleanView, F::atScale, F::tileSize,
+                     F::padScale, F::selection});
 }
 
 AtScaleView::~AtScaleView() = default;

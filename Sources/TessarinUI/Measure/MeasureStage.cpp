@@ -4,6 +4,7 @@
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/ObjectFacts/MeasureFacts.h"
 #include "TessarinCatalog/Pictures/Previews.h"
+#include "TessarinCore/Picture/PictureCache.h"
 #include "TessarinUI/Kit/StageZoom.h"
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Measure/MeasureFactsRead.h"
@@ -95,8 +96,16 @@ MeasureStage::MeasureStage(AppModel& model, qint64 objectId, const ViewEnv& env,
     turningGrid_ = new TurningGrid(this);
     turningGrid_->hide();
     toolbar_->raise();
-    refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, measure(), model_.part<EditModel>());
+    using M = MeasureModel::Field;
+    refresh_ =
+        refreshOnFields(this, [this] { refresh(); }, measure(),
+                        {M::liveBox, M::refSegment, M::measureTick, M::measureZoom, M::measureTool,
+                         M::measurePoints, M::editingMeasurement, M::smoothPolygon, M::cropDraft, M::cropFill,
+                         M::measureCrop, M::boxLocked, M::showRuler, M::showGrid, M::cropReleased,
+                         M::measureSettings, M::measureImageSize, M::measureSilhouette});
+    using E = EditModel::Field;
+    scheduleOnFields(refresh_, model_.part<EditModel>(),
+                     {E::rotationKept, E::rotationDraft, E::rotationWorking, E::detailTile});
     scheduleOnObject(
         new OncePerTurn(this, [this] { readPicture(); }), model_.part<CatalogChanges>(),
         [this] { return std::optional<qint64>(id_); }, Change::pictures);
@@ -197,24 +206,53 @@ void MeasureStage::readCatalog() {
         this, factsRead_, [library, id = id_] { return readMeasureFacts(*library, id); }, take);
 }
 
+namespace {
+
+// The silhouette halved again and again down to 128 pixels wide; none when there is no picture.
+std::vector<QImage> silhouetteHalvings(const QImage& silhouette) {
+    std::vector<QImage> levels;
+    if (silhouette.isNull())
+        return levels;
+    levels.push_back(silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    while (levels.back().width() > 128) {
+        const QImage& last = levels.back();
+        levels.push_back(last.scaled(last.width() / 2, std::max(1, last.height() / 2), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation));
+    }
+    return levels;
+}
+
+} // namespace
+
+// Decoded away from the window, as the preview is; an answer for a silhouette no longer asked for
+// is dropped.
 void MeasureStage::readSilhouette() {
     const std::optional<QString>& path = state().measureSilhouette;
     if (path == silhouettePath_)
         return;
     silhouettePath_ = path;
     silhouetteLevels_.clear();
-    const QImage silhouette = uncachedPicture(model_, path);
-    if (silhouette.isNull()) {
-        if (path)
-            qCWarning(uiLog) << "The silhouette could not be read:" << *path;
+    if (silhouetteRead_)
+        silhouetteRead_->dropped = true;
+    silhouetteRead_.reset();
+    if (!path)
+        return;
+    const auto take = [this, path = *path](std::vector<QImage> levels) {
+        silhouetteRead_.reset();
+        if (levels.empty())
+            qCWarning(uiLog) << "The silhouette could not be read:" << path;
+        silhouetteLevels_ = std::move(levels);
+        update();
+    };
+    // A still picture cannot wait for the background.
+    if (env_.isSnapshot) {
+        take(silhouetteHalvings(uncachedPicture(model_, path)));
         return;
     }
-    silhouetteLevels_.push_back(silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    while (silhouetteLevels_.back().width() > 128) {
-        const QImage& last = silhouetteLevels_.back();
-        silhouetteLevels_.push_back(last.scaled(last.width() / 2, std::max(1, last.height() / 2),
-                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    const QString file = resolveStoredPath(model_.library().root(), *path);
+    runInBackground(
+        this, silhouetteRead_, [file] { return silhouetteHalvings(PictureCache::decodeFile(file, 0)); },
+        take);
 }
 
 const QImage& MeasureStage::silhouetteLevel(double shownWidth) const {

@@ -142,6 +142,7 @@ private:
     qint64 readTick_ = -1;
     BackgroundJob factsRead_;
     BackgroundJob pictureRead_;
+    BackgroundJob silhouetteRead_;
     struct DetailView {
         QSize size;
         MeasureZoom zoom;

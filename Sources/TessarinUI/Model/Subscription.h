@@ -57,4 +57,14 @@ inline void scheduleOnObject(OncePerTurn* once, CatalogChanges& changes,
                      });
 }
 
+// Runs `refresh` once in the turn after `part` changed one of `fields`, for as long as `view` lives;
+// the returned helper takes further triggers.
+template <typename Part>
+OncePerTurn* refreshOnFields(QObject* view, std::function<void()> refresh, Part& part,
+                             std::initializer_list<typename Part::Field> fields) {
+    auto* once = new OncePerTurn(view, std::move(refresh));
+    scheduleOnFields(once, part, fields);
+    return once;
+}
+
 } // namespace tessarin

@@ -136,13 +136,15 @@ HistogramPanel::HistogramPanel(AppModel& model, const ViewEnv& env, QWidget* par
 
     // A new measure changes the mask that the object is counted under; the calibrated view the
     // picture that is counted.
-    refreshOnChange(
-        this,
-        [this] {
-            load();
-            redraw();
-        },
-        model.part<MeasureModel>(), model.part<EditModel>());
+    using M = MeasureModel::Field;
+    OncePerTurn* once =
+        refreshOnFields(this,
+                        [this] {
+                            load();
+                            redraw();
+                        },
+                        model.part<MeasureModel>(), {M::measureTick, M::exposureHistogram, M::histogramBusy});
+    scheduleOnFields(once, model.part<EditModel>(), {EditModel::Field::exposureCalibrated});
     redraw();
 }
 

@@ -104,8 +104,10 @@ PlaceSharingView::PlaceSharingView(AppModel& model, const ViewEnv& env, Lightbox
     buttons->addWidget(send_);
     column->addLayout(buttons);
 
-    refreshOnChange(
-        this, [this] { refresh(); }, sharing, model.part<PlacesModel>());
+    OncePerTurn* once =
+        refreshOnFields(this, [this] { refresh(); }, sharing,
+                        {PlaceSharingModel::Field::placeSharing, PlaceSharingModel::Field::placeMapSending});
+    scheduleOnFields(once, model.part<PlacesModel>(), {PlacesModel::Field::places});
     refresh();
 }
 

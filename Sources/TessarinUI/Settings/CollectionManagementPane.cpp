@@ -85,8 +85,8 @@ CollectionManagementSettings::CollectionManagementSettings(AppModel& model, cons
         if (field == RecordThemes::Field::schemaChecking)
             checkUpdates_->setEnabled(!model_.part<RecordThemes>().schemaChecking());
     });
-    refreshOnChange(
-        this, [this] { showStoreMap(); }, model.part<PlaceSharingModel>());
+    refreshOnFields(this, [this] { showStoreMap(); }, model.part<PlaceSharingModel>(),
+                    {PlaceSharingModel::Field::placeSharing});
     showStoreMap();
     reload();
 }

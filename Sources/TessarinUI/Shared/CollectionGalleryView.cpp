@@ -444,8 +444,9 @@ CollectionGalleryView::CollectionGalleryView(AppModel& model, const ViewEnv& env
     };
     order_->chosen = [&gallery](int value) { gallery.setGallerySort(GallerySort(value)); };
     cards_ = std::make_unique<KeyedRows>(grid_);
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<GalleryModel>());
+    using Shown = GalleryModel::Field;
+    refreshOnFields(this, [this] { refresh(); }, model_.part<GalleryModel>(),
+                    {Shown::galleryCards, Shown::galleryFilter, Shown::gallerySort});
     gallery.reloadCards();
     refresh();
 }

@@ -77,8 +77,7 @@ FilterBar::FilterBar(AppModel& model, const ViewEnv& env, QWidget* parent)
         sort.setQuery(query);
     };
     connect(clear_, &QPushButton::clicked, this, [&sort] { sort.clearFilters(); });
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>());
+    refreshOnFields(this, [this] { refresh(); }, model_.part<SortModel>(), {SortModel::Field::query});
     refresh();
 }
 

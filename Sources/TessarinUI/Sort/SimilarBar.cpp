@@ -82,8 +82,9 @@ SimilarBar::SimilarBar(AppModel& model, const ViewEnv& env, QWidget* parent)
     SortModel& sort = model_.part<SortModel>();
     tightness_->chosen = [&sort](int value) { sort.setTightness(Similarity::Tightness(value)); };
     connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>());
+    using F = SortModel::Field;
+    refreshOnFields(this, [this] { refresh(); }, model_.part<SortModel>(),
+                    {F::describing, F::similarityStatus, F::tightness, F::similar, F::cards});
     refresh();
 }
 

@@ -103,9 +103,15 @@ SortToolbar::SortToolbar(AppModel& model, const ViewEnv& env, QWidget* parent)
     connect(reverse_, &QAbstractButton::clicked, this,
             [&sort] { sort.setOrderReversed(!sort.sortView().orderReversed); });
     // The places too: the title names the open place, which a rename or the first read changes.
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
-        model_.part<ImportModel>(), model_.part<PlacesModel>());
+    // The title names the collection or place the grid shows; the rest follows the grid and its view.
+    using F = SortModel::Field;
+    OncePerTurn* once = refreshOnFields(this, [this] { refresh(); }, model_.part<SortModel>(),
+                                        {F::query, F::folders, F::cards, F::selection, F::similar,
+                                         F::tightness, F::orderReversed, F::cleanView, F::atScale,
+                                         F::padScale, F::tileSize, F::filtersOpen});
+    scheduleOnFields(once, model_.part<SidebarModel>(), {SidebarModel::Field::sortAsList});
+    scheduleOnFields(once, model_.part<ImportModel>(), {ImportModel::Field::importSheet});
+    scheduleOnFields(once, model_.part<PlacesModel>(), {PlacesModel::Field::places});
     refresh();
 }
 

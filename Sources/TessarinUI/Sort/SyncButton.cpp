@@ -48,8 +48,10 @@ SyncButton::SyncButton(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(button_);
 
     // The candidates follow the selection as well as the archive states.
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<ArchiveModel>(), model_.part<SortModel>());
+    OncePerTurn* once =
+        refreshOnFields(this, [this] { refresh(); }, model_.part<ArchiveModel>(),
+                        {ArchiveModel::Field::archiveStates, ArchiveModel::Field::archiveSyncing});
+    scheduleOnFields(once, model_.part<SortModel>(), {SortModel::Field::selection});
     refresh();
 }
 

@@ -58,8 +58,7 @@ TrashNotice::TrashNotice(AppModel& model, const ViewEnv& env, QWidget* parent)
         dismiss();
         keysBack();
     });
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<TrashModel>());
+    refreshOnFields(this, [this] { refresh(); }, model_.part<TrashModel>(), {TrashModel::Field::lastTrashed});
     refresh();
 }
 

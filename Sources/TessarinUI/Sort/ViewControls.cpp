@@ -107,8 +107,11 @@ ViewControls::ViewControls(AppModel& model, const ViewEnv& env, QWidget* parent)
     row->addWidget(list_);
     row->addWidget(clean_);
 
-    refreshOnChange(
-        this, [this] { refresh(); }, sort, sidebar);
+    using F = SortModel::Field;
+    OncePerTurn* once =
+        refreshOnFields(this, [this] { refresh(); }, sort,
+                        {F::cleanView, F::atScale, F::padScale, F::scaleInfo, F::rows, F::tileSize});
+    scheduleOnFields(once, sidebar, {SidebarModel::Field::sortAsList});
     // The tooltips name the current shortcuts, which the user may change at any time.
     connect(&ShortcutStore::shared(), &ShortcutStore::changed, this, [this] { refresh(); });
     refresh();
