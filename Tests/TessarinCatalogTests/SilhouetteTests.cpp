@@ -6,13 +6,16 @@
 #include "TessarinCatalog/Scale/BoardCalibration.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QThreadPool>
 #include <array>
+#include <mutex>
 #include <thread>
 
 using namespace tessarin;
@@ -267,6 +270,77 @@ struct ShadowScene {
             }
     }
 };
+
+namespace {
+
+// What each of several makings of one silhouette, run at once on a pool, gave: its path, or the
+// error it threw.
+struct SimultaneousMakings {
+    std::vector<std::optional<QString>> paths;
+    QStringList errors;
+    bool finished = false;
+};
+
+SimultaneousMakings makeAtOnce(const TessarinLibrary& library, qint64 id, int makings) {
+    SimultaneousMakings made;
+    std::mutex guard;
+    QThreadPool pool;
+    pool.setMaxThreadCount(makings);
+    for (int i = 0; i < makings; ++i)
+        pool.start([&] {
+            try {
+                std::optional<QString> path = ensureSilhouette(library, id, SilhouetteSource::board);
+                const std::lock_guard lock(guard);
+                made.paths.push_back(std::move(path));
+            } catch (const std::exception& error) {
+                const std::lock_guard lock(guard);
+                made.errors << QString::fromUtf8(error.what());
+            }
+        });
+    made.finished = pool.waitForDone(60'000);
+    return made;
+}
+
+} // namespace
+
+// Jobs that overlap (one dropped but still running, one newer) make the same piece's silhouette at
+// once: none fails for another's write, and all name the one file, whole.
+TEST_F(SilhouetteTest, makingsOfOneSilhouetteAtOnceAllSucceedWithTheSameFile) {
+    const qint64 id = importOval("oval.png");
+    const std::optional<QString> first = ensureSilhouette(*library, id, SilhouetteSource::board);
+    ASSERT_TRUE(first);
+    const QString file = library->url(*first);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QFile::remove(file));
+        const SimultaneousMakings made = makeAtOnce(*library, id, 8);
+        ASSERT_TRUE(made.finished);
+        EXPECT_EQ(made.errors, QStringList());
+        ASSERT_EQ(made.paths.size(), 8u);
+        for (const std::optional<QString>& path : made.paths)
+            EXPECT_EQ(path, first);
+        const std::optional<SubjectMask> alpha = alphaChannel(file);
+        ASSERT_TRUE(alpha);
+        EXPECT_EQ(alpha->width, 400);
+        EXPECT_EQ(alpha->alpha[std::size_t(140) * 400 + 200], 255);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM derivatives WHERE object_id = ? AND kind = 'silhouette'", {id}), 1);
+}
+
+// A silhouette that truly cannot be stored is still a failure for every making that waited on it.
+TEST_F(SilhouetteTest, aSilhouetteThatCannotBeStoredFailsEveryMakingAtOnce) {
+    const qint64 id = importOval("oval.png");
+    const std::optional<QString> first = ensureSilhouette(*library, id, SilhouetteSource::board);
+    ASSERT_TRUE(first);
+    const QString file = library->url(*first);
+    // A folder where the file belongs: nothing can be saved in its place.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + "/kept"));
+    const SimultaneousMakings made = makeAtOnce(*library, id, 4);
+    ASSERT_TRUE(made.finished);
+    EXPECT_TRUE(made.paths.empty());
+    EXPECT_EQ(made.errors.size(), 4);
+}
 
 TEST(SilhouetteShadow, TheCastShadowIsTakenOffTheMaskAndTheObjectStays) {
     const ShadowScene scene({205, 198, 186}, {150, 86, 52});

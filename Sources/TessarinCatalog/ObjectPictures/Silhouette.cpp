@@ -19,9 +19,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace tessarin {
 
@@ -31,6 +34,41 @@ struct SilhouetteKind {
     QStringList tried;
     QString kind;
     QString fileName;
+};
+
+// One making of a silhouette file at a time in the process: jobs that overlap (a dropped one still
+// running, a newer one) would otherwise write the same file together, and a second making waits for
+// the first and then reads what it stored.
+class SilhouetteWriting {
+public:
+    explicit SilhouetteWriting(QString file) : file_(std::move(file)) {
+        Writers& writers = all();
+        std::unique_lock lock(writers.mutex);
+        writers.done.wait(lock, [&] { return !writers.files.contains(file_); });
+        writers.files.insert(file_);
+    }
+    ~SilhouetteWriting() {
+        Writers& writers = all();
+        {
+            const std::lock_guard lock(writers.mutex);
+            writers.files.remove(file_);
+        }
+        writers.done.notify_all();
+    }
+    SilhouetteWriting(const SilhouetteWriting&) = delete;
+    SilhouetteWriting& operator=(const SilhouetteWriting&) = delete;
+
+private:
+    struct Writers {
+        std::mutex mutex;
+        std::condition_variable done;
+        QSet<QString> files;
+    };
+    static Writers& all() {
+        static Writers writers;
+        return writers;
+    }
+    QString file_;
 };
 
 SilhouetteKind kindOf(SilhouetteSource source) {
@@ -373,12 +411,15 @@ std::optional<QString> ensureSilhouette(const TessarinLibrary& library, qint64 o
     const QString path =
         "derivatives/" + (uid.isEmpty() ? QString::number(objectId) : uid) + "_" + kind.fileName + ".png";
     const QString file = library.url(path);
-    if (!isCurrent(file, picture->path)) {
-        const std::optional<SubjectMask> mask =
-            objectSilhouette(library, objectId, picture->path, picture->developed);
-        if (!mask)
-            return std::nullopt;
-        writeWhite(mask->alpha, mask->width, mask->height, file);
+    {
+        const SilhouetteWriting writing(QFileInfo(file).absoluteFilePath());
+        if (!isCurrent(file, picture->path)) {
+            const std::optional<SubjectMask> mask =
+                objectSilhouette(library, objectId, picture->path, picture->developed);
+            if (!mask)
+                return std::nullopt;
+            writeWhite(mask->alpha, mask->width, mask->height, file);
+        }
     }
     registerSilhouette(library, objectId, kind.kind, path);
     return path;
