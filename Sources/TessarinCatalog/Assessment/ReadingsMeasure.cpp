@@ -7,6 +7,8 @@
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Picture/FullSizeTurn.h"
 #include "TessarinCore/Picture/Histogram.h"
+#include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/TurnedImage.h"
@@ -80,6 +82,72 @@ ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& ca
     return ClippingReading::measured({histogram->whiteShare(), histogram->blackShare()});
 }
 
+namespace {
+
+// Luminance of linear light as a grey picture of gamma 2.2 holds it.
+std::uint8_t gammaLuma(const float* rgb) {
+    const double y = std::clamp(0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2], 0.0, 1.0);
+    return std::uint8_t(std::lround(std::pow(y, 1 / 2.2) * 255));
+}
+
+struct FocusLuma {
+    std::vector<std::uint8_t> luma;
+    int width = 0;
+    int height = 0;
+};
+
+// The full-size picture's luma made as it is read, a band at a time: the picture in floats is many
+// times the luma's size. Only where nothing needs the whole picture at once (no turn, no dust, not
+// raw); nothing otherwise.
+std::optional<FocusLuma> streamedLuma(const AssessmentSource& source) {
+    if (std::abs(source.rotation) > 0.0005 || !source.dust.empty() || ImportFormats::isRaw(source.path))
+        return std::nullopt;
+    FocusLuma out;
+    bool fits = true;
+    const bool read = LinearImage::bandsOfFile(
+        source.path,
+        [&](int width, int height) {
+            fits = fitsFocusBuffer(QSize(width, height));
+            out.width = width;
+            out.height = height;
+            if (fits)
+                out.luma.resize(std::size_t(width) * std::size_t(height));
+        },
+        [&](const LinearImage& band, int top) {
+            if (!fits)
+                return;
+            std::uint8_t* to = out.luma.data() + std::size_t(top) * std::size_t(out.width);
+            const float* p = band.pixels.data();
+            for (std::size_t i = 0, n = std::size_t(band.width) * std::size_t(band.height); i < n;
+                 ++i, p += 3)
+                to[i] = gammaLuma(p);
+        });
+    if (!read)
+        return std::nullopt;
+    if (!fits)
+        return FocusLuma{};
+    return out;
+}
+
+// The full-size picture turned and cleaned of dust, and its luma.
+std::optional<FocusLuma> developedLuma(const AssessmentSource& source) {
+    LinearImage developed = ChartReader::developLinear(source.path, 1);
+    if (developed.isEmpty())
+        return std::nullopt;
+    const LinearImage picture =
+        DustRemoval::heal(Straighten::turned(std::move(developed), source.rotation), source.dust);
+    FocusLuma out{{}, picture.width, picture.height};
+    if (!fitsFocusBuffer(QSize(out.width, out.height)))
+        return out;
+    out.luma.resize(std::size_t(out.width) * std::size_t(out.height));
+    const float* p = picture.pixels.data();
+    for (std::size_t i = 0; i < out.luma.size(); ++i, p += 3)
+        out.luma[i] = gammaLuma(p);
+    return out;
+}
+
+} // namespace
+
 std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte& matte) {
     const FullSizeTurn turn;
     // A panorama too large for the buffer is refused from its header: decoding it whole first would
@@ -87,28 +155,18 @@ std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte
     if (const std::optional<QSize> upright = ChartReader::uprightSize(source.path))
         if (!fitsFocusBuffer(Straighten::turnedSize(*upright, source.rotation)))
             return std::nullopt;
-    LinearImage developed = ChartReader::developLinear(source.path, 1);
-    if (developed.isEmpty())
+    std::optional<FocusLuma> picture = streamedLuma(source);
+    if (!picture)
+        picture = developedLuma(source);
+    if (!picture || picture->luma.empty())
         return std::nullopt;
-    const LinearImage picture =
-        DustRemoval::heal(Straighten::turned(std::move(developed), source.rotation), source.dust);
-    const int width = picture.width, height = picture.height;
-    if (!fitsFocusBuffer(QSize(width, height)))
-        return std::nullopt;
-    // Luma as a grey picture of gamma 2.2 holds it.
-    std::vector<std::uint8_t> luma(std::size_t(width) * std::size_t(height));
-    const float* p = picture.pixels.data();
-    for (std::size_t i = 0; i < luma.size(); ++i, p += 3) {
-        const double y = std::clamp(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2], 0.0, 1.0);
-        luma[i] = std::uint8_t(std::lround(std::pow(y, 1 / 2.2) * 255));
-    }
     const double f = std::min(1600.0 / std::max(matte.width, matte.height), 1.0);
     const std::optional<Sharpness::Mask> mask =
         maskBytes(matte, std::max(int(std::lround(matte.width * f)), 1),
                   std::max(int(std::lround(matte.height * f)), 1));
     if (!mask)
         return std::nullopt;
-    return Sharpness::measure(luma, width, height, *mask);
+    return Sharpness::measure(picture->luma, picture->width, picture->height, *mask);
 }
 
 bool takeAssessmentReadings(const TessarinLibrary& library, qint64 objectId) {
