@@ -133,7 +133,9 @@ std::vector<Point> squares(const LinearImage& picture) {
     const double W = picture.width;
     const double H = picture.height;
     const double s = std::min(kSearchSide / std::max(W, H), 1.0);
-    const LinearImage search = picture.exposureAdjusted(2).reduced(s);
+    // Brightened once brought down: area averaging commutes with a factor of four exactly, so these
+    // are the same values without a second copy of the whole picture in floats.
+    const LinearImage search = picture.reduced(s).exposureAdjusted(2);
     const std::vector<unsigned char> rgb = search.srgb8();
     const std::optional<GrayImage> grey =
         GrayImage::fromRgb(search.width, search.height, rgb.data(), std::ptrdiff_t(search.width) * 3, 3);
