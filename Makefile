@@ -61,18 +61,21 @@ format-check: deps
 
 # The core, catalogue and window libraries and their tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own (the window tests offscreen). Each program
-# runs in JOBS parts side by side; any failure or sanitizer report fails, after every part ran.
+# runs in JOBS parts side by side, the window tests, which take about as long as the other two
+# together, in twice as many; any failure or sanitizer report fails, after every part ran.
 # SANITIZE_ARGS go to the test programs (e.g. SANITIZE_ARGS=--gtest_filter='Picture*'). The longest
-# program goes first, so that the parts of the shortest are the last to end. `make sanitize-build`
-# builds them alone.
+# parts go first, so that the shortest are the last to end and all end together. `make sanitize-build`
+# builds them alone. They take the test photographs that BUILD_DIR's test programs kept, drawn alike.
 SANITIZER_TESTS = TessarinUITests TessarinCatalogTests TessarinCoreTests
+SANITIZER_PARTS = TessarinUITests:2 TessarinCatalogTests TessarinCoreTests
 SANITIZE_ARGS ?=
 sanitize-build: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF \
+	    -DTESSARIN_KEPT_PICTURES_DIR=$(abspath $(BUILD_DIR))/kept-pictures
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZER_TESTS)
 
 sanitize: sanitize-build
-	scripts/run-sanitized $(SANITIZE_DIR) $(JOBS) $(SANITIZER_TESTS) -- $(SANITIZE_ARGS)
+	scripts/run-sanitized $(SANITIZE_DIR) $(JOBS) $(SANITIZER_PARTS) -- $(SANITIZE_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

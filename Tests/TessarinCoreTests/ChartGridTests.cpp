@@ -1,3 +1,4 @@
+#include "NeutralGreys.h"
 #include "TessarinCore/Chart/ChartGrid.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <numbers>
 
 using namespace tessarin;
+using tessarin::test::greys;
 
 namespace {
 
@@ -133,13 +135,6 @@ TEST(ChartGridTest, ASquareSentToInfinityIsLeftOutOfTheCentres) {
     EXPECT_FALSE(grid.centre(2, 1));
     EXPECT_EQ(grid.pitch(), 0);
     EXPECT_FALSE((ChartGrid{{1, 0, 0}}.centre(0, 0)));
-}
-
-std::vector<Triple> greys(std::initializer_list<double> lumas) {
-    std::vector<Triple> out;
-    for (double y : lumas)
-        out.push_back({y, y, y});
-    return out;
 }
 
 TEST(ChartGridTest, NeutralRowTest) {

@@ -1,8 +1,10 @@
+#include "NeutralGreys.h"
 #include "TessarinCore/Chart/GreyStrip.h"
 
 #include <gtest/gtest.h>
 
 using namespace tessarin;
+using tessarin::test::greys;
 
 namespace {
 
@@ -11,13 +13,6 @@ std::vector<Point> row(int count, Point start = {100, 80}, Point step = {30, 4})
     for (int k = 0; k < count; ++k)
         points.push_back({start.x + k * step.x, start.y + k * step.y});
     return points;
-}
-
-std::vector<Triple> greys(std::initializer_list<double> lumas) {
-    std::vector<Triple> out;
-    for (double y : lumas)
-        out.push_back({y, y, y});
-    return out;
 }
 
 TEST(GreyStripTest, FromEndsSpacesEightSteps) {

@@ -1,5 +1,6 @@
 #include "Pictures/MarkerRendering.h"
 #include "Pictures/PictureMemo.h"
+#include "Pictures/SceneGenerator.h"
 #include "Pictures/SyntheticPhotographs.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +51,24 @@ TEST(KeptPictures, AreTheDrawnOnes) {
     }
 }
 
-// What the build folder's shelf gives back, whether an earlier program or this one shelved it, is the
-// drawn photograph with all its truth: light, outlines, markers, board, chart and tile sheet.
+// What the build folder's shelf gives back, whether this program, an earlier one or one of the
+// sanitized build (which shelves on the plain build's shelf) shelved it, is the photograph this program
+// draws, bit for bit, with all its truth: light, outlines, markers, board, chart and tile sheet. The
+// sets' shots and a generated scene on each ground they leave out, so that every drawing path is
+// compared.
 TEST(KeptPictures, OnTheShelfAreTheDrawnOnes) {
     Shot raw = small(standardSet()[3]);
     raw.keepLinear = true;
-    for (const Shot& shot : {raw, small(fieldSet()[0]), small(fieldSet()[1])}) {
+    std::vector<Shot> shots = {raw};
+    for (const std::vector<Shot>* set : {&standardSet(), &fieldSet()})
+        for (const Shot& shot : *set)
+            shots.push_back(small(shot));
+    for (int ground = int(Ground::whitePaper); ground <= int(Ground::plainCard); ++ground) {
+        Scenes::Scene scene = Scenes::generate(unsigned(ground), {.ground = Ground(ground)});
+        scene.shot.name = scene.description;
+        shots.push_back(small(scene.shot));
+    }
+    for (const Shot& shot : shots) {
         const Photograph fresh = takeAfresh(shot);
         expectSame(takeShelved(shot), fresh, shot.name);
         expectSame(takeShelved(shot), fresh, shot.name);

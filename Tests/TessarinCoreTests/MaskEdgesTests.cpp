@@ -108,6 +108,8 @@ struct BesideCase {
     float shadowLight = 1;
     // The object brightened along its left edge, as where its relief faces the light.
     float litRim = 1;
+    // The object dimmed along its right edge, as where its relief turns from the light.
+    float darkRim = 1;
     // A grain of the ground's own hue, this much lighter, just right of the object.
     float grainLight = 0;
 };
@@ -129,6 +131,8 @@ cv::Mat besideScene(const BesideCase& c) {
     linear(besideObject).setTo(cv::Scalar(c.object));
     linear(cv::Rect(besideObject.tl(), cv::Size(4, besideObject.height)))
         .setTo(cv::Scalar(c.object * c.litRim));
+    linear(cv::Rect(besideObject.br().x - 6, besideObject.y, 6, besideObject.height))
+        .setTo(cv::Scalar(c.object * c.darkRim));
     cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
     cv::Mat picture = srgbOf(linear);
     cv::Mat grain(size, CV_16SC3);
@@ -143,8 +147,8 @@ cv::Mat besideScene(const BesideCase& c) {
 } // namespace
 
 // The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
-// dark ground, or the object's own highlight lies inside the band: the first two are nearer the object's
-// colour and the last the ground's, but each holds the other side's hue.
+// dark ground, or the object's own highlight or dark rim lies inside the band: the first two are nearer
+// the object's colour and the last two the ground's, but each holds the other side's hue.
 TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
     const BesideCase cases[] = {
         {.name = "a dark object's shadow on paper",
@@ -160,6 +164,10 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
          .ground = {0.85f, 0.83f, 0.80f},
          .object = {0.50f, 0.42f, 0.30f},
          .litRim = 1.6f},
+        {.name = "an ochre object's dark rim on a sand of nearly its hue",
+         .ground = {0.30f, 0.25f, 0.18f},
+         .object = {0.45f, 0.30f, 0.10f},
+         .darkRim = 0.55f},
     };
     for (const BesideCase& c : cases) {
         const cv::Mat picture = besideScene(c);

@@ -197,8 +197,9 @@ cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
 // ground in the object's cast shadow is darker and so nearer a darker object, and a light grain of a
 // dark ground nearer a light object, but either holds more of the ground's hue than of the object's,
 // dimmed no further than a shadow dims. The object's own highlight, where its relief faces the light,
-// is lighter and so nearer a light ground, but it holds the object's hue brightened. The object's dark
-// parts hold its hue and stay.
+// is lighter and so nearer a light ground, but it holds the object's hue brightened; where its relief
+// turns from the light, its rim is dimmed nearer a ground of about its hue, but holds its hue with
+// less of the ground's than a shadow would leave. The object's dark parts hold its hue and stay.
 // `calm` gives the pixel's colour with its noise lifted a little, for the split, which weighs a small
 // step of hue.
 template <typename Calm>
@@ -211,7 +212,7 @@ bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object
     const double o = parts->object, g = parts->ground;
     if (nearer)
         return !(o < 0.5 && g > o && g >= deepestShadow * (1 - o));
-    return o >= 1 && g < 0.5;
+    return (o >= 1 && g < 0.5) || (o >= 0.5 && g < deepestShadow * o);
 }
 
 // Settles the edge pixels inside `part` of a tile: `region`, `object`, `inner` and `outer` cover the
