@@ -64,10 +64,11 @@ ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& ca
     development.matteKey = matteKey;
     development.matteEdits = source.edits;
     development.matteWindows = source.windows;
-    const std::optional<LinearImage> shown = CalibratedDevelop::image(development);
-    if (!shown)
-        return ClippingReading::unavailable(QStringLiteral("could not be developed"));
-    const Picture image = CalibratedDevelop::bitmap(*shown, 2400);
+    // The developed picture in floats is let go once it is brought down to the bitmap counted.
+    const Picture image = [&] {
+        const std::optional<LinearImage> shown = CalibratedDevelop::image(development);
+        return shown ? CalibratedDevelop::bitmap(*shown, 2400) : Picture();
+    }();
     if (image.isNull())
         return ClippingReading::unavailable(QStringLiteral("could not be developed"));
     const std::optional<Sharpness::Mask> mask = maskBytes(*matte, image.width(), image.height());
@@ -206,6 +207,8 @@ bool takeAssessmentReadings(const TessarinLibrary& library, qint64 objectId) {
             kept.clippingProblem = clipping.reason;
         }
     }
+    // The smaller pictures are done with: the focus reading holds the full-size luma, not beside them.
+    cache.clear();
     if (kept.focusKey != fk) {
         kept.focusKey = fk;
         kept.focus.reset();

@@ -84,10 +84,11 @@ std::vector<Quadrilaterals::Quad> squareShapes(const GrayImage& grey) {
 
 std::optional<ChartReading> read(const QString& path, const std::optional<std::vector<Point>>& corners,
                                  const std::optional<std::vector<Point>>& stripEnds) {
-    const Picture developed = develop(path, 0.5);
-    if (developed.isNull())
+    // The developed picture is let go once in linear light: the chart is read on that alone.
+    const LinearImage linear = LinearImage::of(develop(path, 0.5));
+    if (linear.isEmpty())
         return std::nullopt;
-    return read(developed, corners, stripEnds);
+    return read(linear, corners, stripEnds);
 }
 
 std::optional<ChartReading> read(const Picture& picture, const std::optional<std::vector<Point>>& corners,
