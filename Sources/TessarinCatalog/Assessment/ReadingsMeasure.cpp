@@ -130,20 +130,27 @@ std::optional<FocusLuma> streamedLuma(const AssessmentSource& source) {
     return out;
 }
 
-// The full-size picture turned and cleaned of dust, and its luma.
+// The full-size picture turned and cleaned of dust, and its luma. Without dust to heal, the luma is
+// made from the turned rows as they are turned, never from a second full-size picture in floats.
 std::optional<FocusLuma> developedLuma(const AssessmentSource& source) {
-    LinearImage developed = ChartReader::developLinear(source.path, 1);
-    if (developed.isEmpty())
+    LinearImage picture = ChartReader::developLinear(source.path, 1);
+    if (picture.isEmpty())
         return std::nullopt;
-    const LinearImage picture =
-        DustRemoval::heal(Straighten::turned(std::move(developed), source.rotation), source.dust);
-    FocusLuma out{{}, picture.width, picture.height};
-    if (!fitsFocusBuffer(QSize(out.width, out.height)))
+    double turn = source.rotation;
+    if (!source.dust.empty()) {
+        picture = DustRemoval::heal(Straighten::turned(std::move(picture), turn), source.dust);
+        turn = 0;
+    }
+    const QSize size = Straighten::turnedSize(QSize(picture.width, picture.height), turn);
+    FocusLuma out{{}, size.width(), size.height()};
+    if (!fitsFocusBuffer(size))
         return out;
     out.luma.resize(std::size_t(out.width) * std::size_t(out.height));
-    const float* p = picture.pixels.data();
-    for (std::size_t i = 0; i < out.luma.size(); ++i, p += 3)
-        out.luma[i] = gammaLuma(p);
+    Straighten::turnedRows(picture, turn, [&](int y, std::span<const float> row) {
+        std::uint8_t* to = out.luma.data() + std::size_t(y) * std::size_t(out.width);
+        for (std::size_t x = 0; x < row.size() / 3; ++x)
+            to[x] = gammaLuma(row.data() + 3 * x);
+    });
     return out;
 }
 
