@@ -1,11 +1,15 @@
 // Grading one 6000 × 4000 picture: the sharpness measure over the object, with the levels on top,
 // and the clipping count on the developed picture brought down to 2400 pixels. Beside each, libvips
 // doing the like on the same pixels: the variance of the Laplacian, and a reduction and histogram.
+// Then the focus reading and the chart search from a 6000 × 4000 photograph file, each with the most
+// resident memory it took.
 #include "BenchSupport.h"
+#include "TessarinCatalog/Assessment/AssessmentReading.h"
 #include "TessarinCatalog/Assessment/ReadingsMeasure.h"
 #include "TessarinCore/Assessment/AssessmentLevels.h"
 #include "TessarinCore/Assessment/Sharpness.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
+#include "TessarinCore/Chart/ChartReader.h"
 #include "TessarinCore/Picture/Histogram.h"
 #include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
@@ -14,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
 #include <cmath>
 
 using namespace tessarin;
@@ -95,8 +100,56 @@ void clippingOfTheShownPicture(benchmark::State& state) {
     bench::reportAnchor(state, "vips_resize_histogram_ms", vipsMs);
 }
 
+// The fixture's object as a photograph file, saved once.
+const QString& photographFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        static const Fixture fixture;
+        detail::ensureVips();
+        const QString file = dir.filePath(QStringLiteral("object.jpg"));
+        const vips::VImage luma =
+            vips::VImage::new_from_memory(const_cast<std::uint8_t*>(fixture.luma.data()), fixture.luma.size(),
+                                          width, height, 1, VIPS_FORMAT_UCHAR);
+        luma.bandjoin({luma, luma})
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+            .jpegsave(file.toUtf8().constData(), vips::VImage::option()->set("Q", 92));
+        return file;
+    }();
+    return path;
+}
+
+// The peak resident memory a reading took above what the program held before it, MiB.
+template <typename Reading> void reportPeak(benchmark::State& state, Reading&& reading) {
+    tessarin::releaseFreedMemory();
+    bench::resetPeakResident();
+    const double before = bench::residentMiB();
+    reading();
+    state.counters["rss_peak_above_start_mib"] = bench::peakResidentMiB() - before;
+}
+
+void focusReadingOfAPhotograph(benchmark::State& state) {
+    AssessmentSource source;
+    source.path = photographFile();
+    Matte matte{1600, 1067, std::vector<float>(std::size_t(1600) * 1067, 0.0f)};
+    for (int y = 133; y < 933; ++y)
+        for (int x = 267; x < 1333; ++x)
+            matte.values[std::size_t(y) * 1600 + x] = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measureFocus(source, matte));
+    reportPeak(state, [&] { benchmark::DoNotOptimize(measureFocus(source, matte)); });
+}
+
+void chartSearchOfAPhotograph(benchmark::State& state) {
+    const QString& path = photographFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ChartReader::read(path));
+    reportPeak(state, [&] { benchmark::DoNotOptimize(ChartReader::read(path)); });
+}
+
 } // namespace
 
+BENCHMARK(focusReadingOfAPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(chartSearchOfAPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(clippingOfTheShownPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(gradeFullPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,10 +1,16 @@
 #include "TessarinCatalog/Assessment/AssessmentReading.h"
 
 #include "PhotoLibraryFixture.h"
+#include "Pictures/PictureFixtures.h"
 #include "TessarinCatalog/Assessment/ReadingsMeasure.h"
 #include "TessarinCatalog/Export/ExportDispatch.h"
 #include "TessarinCatalog/Pictures/PictureEdits.h"
 #include "TessarinCatalog/Pictures/PresentationStore.h"
+#include "TessarinCore/Assessment/FocusMap.h"
+#include "TessarinCore/Corrections/DustRemoval.h"
+#include "TessarinCore/Picture/LinearImage.h"
+#include "TessarinCore/Picture/Matte.h"
+#include "TessarinCore/Picture/TurnedImage.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 
 #include <QDir>
@@ -12,7 +18,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 
 using namespace tessarin;
@@ -186,4 +195,62 @@ TEST(AssessmentReadingKeys, keyIsFnv1aInBase36) {
     EXPECT_EQ(readingKey({}), QString::number(0xcbf29ce484222325ULL, 36));
     EXPECT_EQ(readingKey({"a"}), QString::number(0xaf63dc4c8601ec8cULL, 36));
     EXPECT_NE(readingKey({"a", "b"}), readingKey({"ab"}));
+}
+
+// The full-size luma is made as the photograph is read for a plain photograph, and from the whole
+// development turned row by row for a turned one, or turned and healed whole; either way the map is
+// the one the whole upright picture's grey rendering (gamma 2.2, a byte a pixel) gives.
+TEST(FocusMeasure, TheMapIsThatOfTheWholeFullSizePicture) {
+    QTemporaryDir dir;
+    const vips::VImage noise = levelNoise(733, 491).gaussblur(0.8);
+    const QString plain = dir.filePath("plain.jpg");
+    savePicture(noise, plain);
+    const LinearImage whole = LinearImage::ofFile(plain);
+    ASSERT_FALSE(whole.isEmpty());
+    Matte matte{64, 43, std::vector<float>(64 * 43, 0.0f)};
+    for (int y = 8; y < 36; ++y)
+        std::fill_n(matte.values.begin() + y * 64 + 10, 44, 1.0f);
+    const std::optional<Sharpness::Mask> mask = maskBytes(matte, 64, 43);
+    ASSERT_TRUE(mask);
+    const auto mapOf = [&](const LinearImage& picture) {
+        std::vector<std::uint8_t> luma(std::size_t(picture.width) * std::size_t(picture.height));
+        for (std::size_t i = 0; i < luma.size(); ++i) {
+            const float* p = picture.pixels.data() + 3 * i;
+            const double y = std::clamp(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2], 0.0, 1.0);
+            luma[i] = std::uint8_t(std::lround(std::pow(y, 1 / 2.2) * 255));
+        }
+        return Sharpness::measure(luma, picture.width, picture.height, *mask);
+    };
+    const std::optional<FocusMap> expected = mapOf(whole);
+    ASSERT_TRUE(expected);
+    ASSERT_TRUE(std::any_of(expected->states.begin(), expected->states.end(),
+                            [](FocusMap::State s) { return s == FocusMap::State::inFocus; }));
+
+    AssessmentSource source;
+    source.path = plain;
+    const std::optional<FocusMap> streamed = measureFocus(source, matte);
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(streamed->states, expected->states);
+    EXPECT_EQ(streamed->toJson(), expected->toJson());
+
+    // A dust spot far outside the object heals only ground the mask leaves out.
+    source.dust = {DustSpot{.x = 0.02, .y = 0.03, .r = 0.005, .sx = 0.05, .sy = 0.03}};
+    const std::optional<FocusMap> developed = measureFocus(source, matte);
+    ASSERT_TRUE(developed);
+    EXPECT_EQ(developed->states, expected->states);
+
+    for (const double degrees : {3.5, -12.0}) {
+        SCOPED_TRACE(degrees);
+        const std::optional<FocusMap> turnedWhole = mapOf(Straighten::turned(whole, degrees));
+        ASSERT_TRUE(turnedWhole);
+        source.rotation = degrees;
+        source.dust.clear();
+        const std::optional<FocusMap> turned = measureFocus(source, matte);
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(turned->toJson(), turnedWhole->toJson());
+        source.dust = {DustSpot{.x = 0.02, .y = 0.03, .r = 0.005, .sx = 0.05, .sy = 0.03}};
+        const std::optional<FocusMap> turnedAndHealed = measureFocus(source, matte);
+        ASSERT_TRUE(turnedAndHealed);
+        EXPECT_EQ(turnedAndHealed->states, turnedWhole->states);
+    }
 }

@@ -4,6 +4,7 @@
 #include "TessarinCore/Chart/ChartReader.h"
 #include "TessarinCore/Chart/GreyStrip.h"
 #include "TessarinCore/Picture/JpegWriting.h"
+#include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Picture.h"
 
 #include "Pictures/ChartRendering.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace tessarin;
 using test::ChartScene;
@@ -257,6 +260,28 @@ TEST_F(ChartReaderTest, ReadsAChartPhotographFromItsFile) {
     EXPECT_EQ(reading->found, ChartReading::Found::vision);
     expectSquaresOf(*reading, unevenScene(), 4);
     EXPECT_FALSE(ChartReader::read(dir.filePath(QStringLiteral("missing.jpg"))));
+}
+
+// The search copy is brightened after it is brought down: float for float the copy of the picture
+// brightened whole, from the darkest shadows to highlights past white and over uneven reductions.
+TEST(ChartSearchCopy, BrightenedWhenBroughtDownIsThePictureBrightenedWhole) {
+    for (const auto& [width, height, factor] :
+         {std::tuple{4001, 2667, 2000.0 / 4001}, std::tuple{1237, 1901, 0.37}, std::tuple{33, 17, 0.5}}) {
+        SCOPED_TRACE(width);
+        LinearImage picture{width, height, LinearPixels(std::size_t(width) * std::size_t(height) * 3)};
+        std::uint32_t state = 12345u + std::uint32_t(width);
+        for (float& v : picture.pixels) {
+            state = state * 1664525u + 1013904223u;
+            // Levels spread over many stops, as a photograph's linear light is.
+            v = float(std::exp2(-14.0 + 15.0 * double(state >> 8) / double(1u << 24)));
+        }
+        const LinearImage whole = picture.exposureAdjusted(2).reduced(factor);
+        const LinearImage brought = picture.reduced(factor).exposureAdjusted(2);
+        ASSERT_EQ(brought.width, whole.width);
+        ASSERT_EQ(brought.height, whole.height);
+        EXPECT_TRUE(std::equal(brought.pixels.begin(), brought.pixels.end(), whole.pixels.begin(),
+                               whole.pixels.end()));
+    }
 }
 
 TEST(ChartReadingTest, ToneSkipsClippedSquaresAndBalanceNeedsLightGreys) {

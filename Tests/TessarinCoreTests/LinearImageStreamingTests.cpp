@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace tessarin;
 
@@ -59,6 +60,63 @@ TEST(LinearImageStreaming, PicturesThatDoNotStreamAreLeftToTheFullDevelopment) {
     test::writeDng(raw, 64, 48);
     for (const QString& path : {withAlpha, missing, raw})
         EXPECT_TRUE(LinearImage::srgbOfFile(path).isNull()) << path.toStdString();
+}
+
+// The bands, joined in the rows they were handed at, are the picture ofFile() reads whole, float for
+// float, handed from the top down.
+TEST(LinearImageStreaming, BandsOfAPhotographJoinToItsWholeReading) {
+    QTemporaryDir dir;
+    const std::vector<std::pair<const char*, vips::VImage>> cases = {
+        {"plain.jpg", test::levelNoise(701, 523)},
+        {"adobe.jpg", test::inAdobeRgb(test::levelNoise(301, 203))},
+        {"alpha.png", test::levelNoise(97, 61).bandjoin_const({128})},
+    };
+    for (const auto& [name, image] : cases) {
+        SCOPED_TRACE(name);
+        const QString original = dir.filePath(name);
+        if (QString(name).endsWith(".png"))
+            test::save(image, original);
+        else
+            test::savePicture(image, original, 1);
+        const LinearImage whole = LinearImage::ofFile(original);
+        ASSERT_FALSE(whole.isEmpty());
+        LinearImage joined;
+        std::vector<int> tops;
+        const bool read = LinearImage::bandsOfFile(
+            original,
+            [&](int width, int height) {
+                joined.width = width;
+                joined.height = height;
+                joined.pixels.assign(std::size_t(width) * std::size_t(height) * 3, -1.0f);
+            },
+            [&](const LinearImage& band, int top) {
+                ASSERT_EQ(band.width, joined.width);
+                tops.push_back(top);
+                std::copy(band.pixels.begin(), band.pixels.end(),
+                          joined.pixels.begin() +
+                              std::ptrdiff_t(std::size_t(top) * std::size_t(band.width) * 3));
+            });
+        ASSERT_TRUE(read);
+        EXPECT_EQ(joined.width, whole.width);
+        EXPECT_EQ(joined.height, whole.height);
+        EXPECT_TRUE(
+            std::equal(joined.pixels.begin(), joined.pixels.end(), whole.pixels.begin(), whole.pixels.end()));
+        EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    }
+}
+
+TEST(LinearImageStreaming, APhotographThatCannotBeReadTopToBottomHandsNoBand) {
+    QTemporaryDir dir;
+    const QString turned = dir.filePath("turned.jpg");
+    test::savePicture(test::levelNoise(200, 300), turned, 6);
+    const QString missing = dir.filePath("missing.jpg");
+    for (const QString& path : {turned, missing}) {
+        int bands = 0;
+        EXPECT_FALSE(LinearImage::bandsOfFile(
+            path, [](int, int) {}, [&](const LinearImage&, int) { ++bands; }))
+            << path.toStdString();
+        EXPECT_EQ(bands, 0);
+    }
 }
 
 } // namespace

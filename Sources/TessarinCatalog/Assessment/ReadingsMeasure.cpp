@@ -7,6 +7,8 @@
 #include "TessarinCore/Chart/DevelopCache.h"
 #include "TessarinCore/Picture/FullSizeTurn.h"
 #include "TessarinCore/Picture/Histogram.h"
+#include "TessarinCore/Picture/ImportFormats.h"
+#include "TessarinCore/Picture/LinearImage.h"
 #include "TessarinCore/Picture/Matte.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/TurnedImage.h"
@@ -62,10 +64,11 @@ ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& ca
     development.matteKey = matteKey;
     development.matteEdits = source.edits;
     development.matteWindows = source.windows;
-    const std::optional<LinearImage> shown = CalibratedDevelop::image(development);
-    if (!shown)
-        return ClippingReading::unavailable(QStringLiteral("could not be developed"));
-    const Picture image = CalibratedDevelop::bitmap(*shown, 2400);
+    // The developed picture in floats is let go once it is brought down to the bitmap counted.
+    const Picture image = [&] {
+        const std::optional<LinearImage> shown = CalibratedDevelop::image(development);
+        return shown ? CalibratedDevelop::bitmap(*shown, 2400) : Picture();
+    }();
     if (image.isNull())
         return ClippingReading::unavailable(QStringLiteral("could not be developed"));
     const std::optional<Sharpness::Mask> mask = maskBytes(*matte, image.width(), image.height());
@@ -80,6 +83,79 @@ ClippingReading measureClipping(const AssessmentSource& source, DevelopCache& ca
     return ClippingReading::measured({histogram->whiteShare(), histogram->blackShare()});
 }
 
+namespace {
+
+// Luminance of linear light as a grey picture of gamma 2.2 holds it.
+std::uint8_t gammaLuma(const float* rgb) {
+    const double y = std::clamp(0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2], 0.0, 1.0);
+    return std::uint8_t(std::lround(std::pow(y, 1 / 2.2) * 255));
+}
+
+struct FocusLuma {
+    std::vector<std::uint8_t> luma;
+    int width = 0;
+    int height = 0;
+};
+
+// The full-size picture's luma made as it is read, a band at a time: the picture in floats is many
+// times the luma's size. Only where nothing needs the whole picture at once (no turn, no dust, not
+// raw); nothing otherwise.
+std::optional<FocusLuma> streamedLuma(const AssessmentSource& source) {
+    if (std::abs(source.rotation) > 0.0005 || !source.dust.empty() || ImportFormats::isRaw(source.path))
+        return std::nullopt;
+    FocusLuma out;
+    bool fits = true;
+    const bool read = LinearImage::bandsOfFile(
+        source.path,
+        [&](int width, int height) {
+            fits = fitsFocusBuffer(QSize(width, height));
+            out.width = width;
+            out.height = height;
+            if (fits)
+                out.luma.resize(std::size_t(width) * std::size_t(height));
+        },
+        [&](const LinearImage& band, int top) {
+            if (!fits)
+                return;
+            std::uint8_t* to = out.luma.data() + std::size_t(top) * std::size_t(out.width);
+            const float* p = band.pixels.data();
+            for (std::size_t i = 0, n = std::size_t(band.width) * std::size_t(band.height); i < n;
+                 ++i, p += 3)
+                to[i] = gammaLuma(p);
+        });
+    if (!read)
+        return std::nullopt;
+    if (!fits)
+        return FocusLuma{};
+    return out;
+}
+
+// The full-size picture turned and cleaned of dust, and its luma. Without dust to heal, the luma is
+// made from the turned rows as they are turned, never from a second full-size picture in floats.
+std::optional<FocusLuma> developedLuma(const AssessmentSource& source) {
+    LinearImage picture = ChartReader::developLinear(source.path, 1);
+    if (picture.isEmpty())
+        return std::nullopt;
+    double turn = source.rotation;
+    if (!source.dust.empty()) {
+        picture = DustRemoval::heal(Straighten::turned(std::move(picture), turn), source.dust);
+        turn = 0;
+    }
+    const QSize size = Straighten::turnedSize(QSize(picture.width, picture.height), turn);
+    FocusLuma out{{}, size.width(), size.height()};
+    if (!fitsFocusBuffer(size))
+        return out;
+    out.luma.resize(std::size_t(out.width) * std::size_t(out.height));
+    Straighten::turnedRows(picture, turn, [&](int y, std::span<const float> row) {
+        std::uint8_t* to = out.luma.data() + std::size_t(y) * std::size_t(out.width);
+        for (std::size_t x = 0; x < row.size() / 3; ++x)
+            to[x] = gammaLuma(row.data() + 3 * x);
+    });
+    return out;
+}
+
+} // namespace
+
 std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte& matte) {
     const FullSizeTurn turn;
     // A panorama too large for the buffer is refused from its header: decoding it whole first would
@@ -87,28 +163,18 @@ std::optional<FocusMap> measureFocus(const AssessmentSource& source, const Matte
     if (const std::optional<QSize> upright = ChartReader::uprightSize(source.path))
         if (!fitsFocusBuffer(Straighten::turnedSize(*upright, source.rotation)))
             return std::nullopt;
-    LinearImage developed = ChartReader::developLinear(source.path, 1);
-    if (developed.isEmpty())
+    std::optional<FocusLuma> picture = streamedLuma(source);
+    if (!picture)
+        picture = developedLuma(source);
+    if (!picture || picture->luma.empty())
         return std::nullopt;
-    const LinearImage picture =
-        DustRemoval::heal(Straighten::turned(std::move(developed), source.rotation), source.dust);
-    const int width = picture.width, height = picture.height;
-    if (!fitsFocusBuffer(QSize(width, height)))
-        return std::nullopt;
-    // Luma as a grey picture of gamma 2.2 holds it.
-    std::vector<std::uint8_t> luma(std::size_t(width) * std::size_t(height));
-    const float* p = picture.pixels.data();
-    for (std::size_t i = 0; i < luma.size(); ++i, p += 3) {
-        const double y = std::clamp(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2], 0.0, 1.0);
-        luma[i] = std::uint8_t(std::lround(std::pow(y, 1 / 2.2) * 255));
-    }
     const double f = std::min(1600.0 / std::max(matte.width, matte.height), 1.0);
     const std::optional<Sharpness::Mask> mask =
         maskBytes(matte, std::max(int(std::lround(matte.width * f)), 1),
                   std::max(int(std::lround(matte.height * f)), 1));
     if (!mask)
         return std::nullopt;
-    return Sharpness::measure(luma, width, height, *mask);
+    return Sharpness::measure(picture->luma, picture->width, picture->height, *mask);
 }
 
 bool takeAssessmentReadings(const TessarinLibrary& library, qint64 objectId) {
@@ -148,6 +214,8 @@ bool takeAssessmentReadings(const TessarinLibrary& library, qint64 objectId) {
             kept.clippingProblem = clipping.reason;
         }
     }
+    // The smaller pictures are done with: the focus reading holds the full-size luma, not beside them.
+    cache.clear();
     if (kept.focusKey != fk) {
         kept.focusKey = fk;
         kept.focus.reset();

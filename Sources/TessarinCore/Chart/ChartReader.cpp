@@ -84,10 +84,11 @@ std::vector<Quadrilaterals::Quad> squareShapes(const GrayImage& grey) {
 
 std::optional<ChartReading> read(const QString& path, const std::optional<std::vector<Point>>& corners,
                                  const std::optional<std::vector<Point>>& stripEnds) {
-    const Picture developed = develop(path, 0.5);
-    if (developed.isNull())
+    // The developed picture is let go once in linear light: the chart is read on that alone.
+    const LinearImage linear = LinearImage::of(develop(path, 0.5));
+    if (linear.isEmpty())
         return std::nullopt;
-    return read(developed, corners, stripEnds);
+    return read(linear, corners, stripEnds);
 }
 
 std::optional<ChartReading> read(const Picture& picture, const std::optional<std::vector<Point>>& corners,
@@ -133,7 +134,9 @@ std::vector<Point> squares(const LinearImage& picture) {
     const double W = picture.width;
     const double H = picture.height;
     const double s = std::min(kSearchSide / std::max(W, H), 1.0);
-    const LinearImage search = picture.exposureAdjusted(2).reduced(s);
+    // Brightened once brought down: area averaging commutes with a factor of four exactly, so these
+    // are the same values without a second copy of the whole picture in floats.
+    const LinearImage search = picture.reduced(s).exposureAdjusted(2);
     const std::vector<unsigned char> rgb = search.srgb8();
     const std::optional<GrayImage> grey =
         GrayImage::fromRgb(search.width, search.height, rgb.data(), std::ptrdiff_t(search.width) * 3, 3);

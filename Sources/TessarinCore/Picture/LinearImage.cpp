@@ -329,6 +329,58 @@ LinearImage LinearImage::ofFile(const QString& path) {
     }
 }
 
+namespace {
+
+struct BandReceiver {
+    const std::function<void(const LinearImage&, int)>& each;
+    LinearImage band;
+};
+
+// Called by libvips in order from the top, one band at a time.
+int receiveBand(VipsRegion* region, VipsRect* area, void* receiver) {
+    auto& to = *static_cast<BandReceiver*>(receiver);
+    try {
+        const std::size_t row = std::size_t(area->width) * 3;
+        to.band.width = area->width;
+        to.band.height = area->height;
+        to.band.pixels.resize(row * std::size_t(area->height));
+        for (int y = 0; y < area->height; ++y) {
+            const auto* from =
+                reinterpret_cast<const float*>(VIPS_REGION_ADDR(region, area->left, area->top + y));
+            std::copy(from, from + row, to.band.pixels.begin() + std::ptrdiff_t(row * std::size_t(y)));
+        }
+        to.each(to.band, area->top);
+        return 0;
+    } catch (const std::exception& error) {
+        vips_error("tessarin", "%s", error.what());
+        return -1;
+    }
+}
+
+} // namespace
+
+bool LinearImage::bandsOfFile(const QString& path, const std::function<void(int, int)>& size,
+                              const std::function<void(const LinearImage&, int)>& each) {
+    try {
+        detail::ensureVips();
+        const std::optional<vips::VImage> image = uprightToReadOnce(path, detail::DecodeKind::streamed);
+        if (!image)
+            return false;
+        const vips::VImage linear = linearPipeline(*image);
+        size(linear.width(), linear.height());
+        BandReceiver receiver{each, {}};
+        if (vips_sink_disc(linear.get_image(), receiveBand, &receiver) != 0)
+            throw vips::VError();
+        return true;
+    } catch (const vips::VError&) {
+        detail::logVipsError("Reading a photograph as linear light, band by band");
+        return false;
+    } catch (const PictureRefused& refused) {
+        qCWarning(logPicture).noquote() << "A photograph was not read as linear light:" << refused.message();
+        return false;
+    }
+}
+
 std::vector<unsigned char> LinearImage::srgb8() const {
     std::vector<unsigned char> bytes(pixels.size());
     encodeInto(bytes.data());

@@ -30,6 +30,12 @@ struct LinearImage {
     // The photograph file read straight into linear light, streaming; empty when it cannot be read
     // so, or is stored turned (its orientation other than 1).
     static LinearImage ofFile(const QString& path);
+    // The photograph file as ofFile() reads it, handed to `each` a band of rows at a time from the
+    // top, with the row the band starts at, so that a reading of it never holds the whole picture in
+    // floats. `size` is told the picture's size before the first band. False, with no band handed,
+    // where ofFile() gives nothing; false too when reading stopped part way.
+    static bool bandsOfFile(const QString& path, const std::function<void(int width, int height)>& size,
+                            const std::function<void(const LinearImage& band, int top)>& each);
     // The photograph file upright as of() over its full decoding and then toPicture() give it, byte for
     // byte, streamed from the file through one table instead of held in floats; to be read once. Null
     // for a raw file, a picture with alpha, or samples neither 8-bit RGB nor in a colour profile: the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace tessarin::Straighten {
 
@@ -22,23 +23,44 @@ QSize turnedSize(QSize size, double degrees) {
 LinearImage turned(LinearImage picture, double degrees) {
     if (std::abs(degrees) <= 0.0005 || picture.isEmpty())
         return picture;
-    const double angle = degrees * std::numbers::pi / 180;
-    const double c = std::cos(angle), s = std::sin(angle);
-    const int w = picture.width, h = picture.height;
     LinearImage out;
-    const QSize size = turnedSize(QSize(w, h), degrees);
+    const QSize size = turnedSize(QSize(picture.width, picture.height), degrees);
     out.width = size.width();
     out.height = size.height();
-    out.pixels.assign(std::size_t(out.width) * std::size_t(out.height) * 3, 1.0f);
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 3);
+    turnedRows(picture, degrees, [&](int y, std::span<const float> row) {
+        std::copy(row.begin(), row.end(), out.pixels.begin() + std::ptrdiff_t(row.size() * std::size_t(y)));
+    });
+    return out;
+}
+
+void turnedRows(const LinearImage& picture, double degrees,
+                const std::function<void(int y, std::span<const float> row)>& each) {
+    const int w = picture.width, h = picture.height;
+    const std::size_t rowFloats = std::size_t(w) * 3;
+    if (std::abs(degrees) <= 0.0005 || picture.isEmpty()) {
+        inRowBands(h, std::size_t(w), [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                each(y,
+                     std::span<const float>(picture.pixels.data() + rowFloats * std::size_t(y), rowFloats));
+        });
+        return;
+    }
+    const double angle = degrees * std::numbers::pi / 180;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const QSize size = turnedSize(QSize(w, h), degrees);
+    const int outWidth = size.width(), outHeight = size.height();
     const double cx = w / 2.0, cy = h / 2.0;
-    const double ox = out.width / 2.0, oy = out.height / 2.0;
+    const double ox = outWidth / 2.0, oy = outHeight / 2.0;
     auto at = [&](int x, int y, int channel) {
         return double(
             picture.pixels[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3 + std::size_t(channel)]);
     };
-    inRowBands(out.height, std::size_t(out.width), [&](int first, int last) {
+    inRowBands(outHeight, std::size_t(outWidth), [&](int first, int last) {
+        std::vector<float> row(std::size_t(outWidth) * 3);
         for (int y = first; y < last; ++y) {
-            for (int x = 0; x < out.width; ++x) {
+            std::fill(row.begin(), row.end(), 1.0f);
+            for (int x = 0; x < outWidth; ++x) {
                 // Rows run down the screen, so this rotation by −angle undoes a clockwise turn.
                 const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
                 const double sx = c * dx + s * dy + cx - 0.5;
@@ -49,16 +71,16 @@ LinearImage turned(LinearImage picture, double degrees) {
                           top = std::clamp(int(std::floor(sy)), 0, h - 1);
                 const int right = std::min(left + 1, w - 1), bottomRow = std::min(top + 1, h - 1);
                 const double fx = std::clamp(sx - left, 0.0, 1.0), fy = std::clamp(sy - top, 0.0, 1.0);
-                float* target = &out.pixels[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 3];
+                float* target = row.data() + std::size_t(x) * 3;
                 for (int ch = 0; ch < 3; ++ch) {
                     const double upper = at(left, top, ch) * (1 - fx) + at(right, top, ch) * fx;
                     const double lower = at(left, bottomRow, ch) * (1 - fx) + at(right, bottomRow, ch) * fx;
                     target[ch] = float(upper * (1 - fy) + lower * fy);
                 }
             }
+            each(y, row);
         }
     });
-    return out;
 }
 
 } // namespace tessarin::Straighten
