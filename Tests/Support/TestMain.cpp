@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 
 #ifdef TESSARIN_TEST_GUI
+#include "ModifiersLetGo.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     auto* watch = new tessarin::test::EnvironmentWatch;
     ::testing::UnitTest::GetInstance()->listeners().Append(watch); // gtest owns the listener
+#ifdef TESSARIN_TEST_GUI
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tessarin::test::ModifiersLetGo);
+#endif
     const int result = RUN_ALL_TESTS();
     tessarin::test::waitForSharedPoolToEnd();
     if (const std::string writer = watch->writtenBy(); !writer.empty()) {

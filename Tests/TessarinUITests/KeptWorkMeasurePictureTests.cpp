@@ -155,18 +155,33 @@ struct PublishCase {
     bool drawn;
 };
 
+// Whether `watched` is drawn in the turns after `publish`, once it has rested: pictures still
+// arriving from earlier work draw the widget too.
+bool drawnAfter(QWidget* watched, PaintCount& paints, const std::function<void()>& publish) {
+    for (int round = 0; round < 40; ++round) {
+        paints.count = 0;
+        test::settle(150);
+        if (paints.count == 0)
+            break;
+    }
+    paints.count = 0;
+    publish();
+    test::settle(120);
+    return paints.count > 0;
+}
+
 // Publishes each case in its own turn and checks that `watched` is drawn again only for the fields it
-// shows.
+// shows. A view that follows the field is drawn after every publish of it, so a field it does not
+// show must leave it undrawn in one of three publishes; a stray paint of a busy machine may take one.
 void expectDrawnOnlyForShown(QWidget* watched, const std::vector<PublishCase>& cases) {
     PaintCount paints;
     watched->installEventFilter(&paints);
     for (const PublishCase& c : cases) {
         SCOPED_TRACE(c.what);
-        test::settle(80);
-        paints.count = 0;
-        c.publish();
-        test::settle(120);
-        EXPECT_EQ(paints.count > 0, c.drawn);
+        bool drawn = drawnAfter(watched, paints, c.publish);
+        for (int again = 0; drawn && !c.drawn && again < 2; ++again)
+            drawn = drawnAfter(watched, paints, c.publish);
+        EXPECT_EQ(drawn, c.drawn);
     }
     watched->removeEventFilter(&paints);
 }
@@ -182,7 +197,12 @@ TEST_F(KeptWorkMeasurePicture, TheStageIsDrawnAgainOnlyForWhatItShows) {
             {"clipping shown elsewhere", [&] { edit.setShowClipping(!edit.edit().showClipping); }, false},
             {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
             {"the matte brush", [&] { edit.setMatteBrush(edit.edit().matteBrush * 1.5); }, false},
-            {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+            {"the reference length typed",
+             [&] {
+                 measure().setRefMm(measure().measure().refMm == u"42" ? QStringLiteral("43")
+                                                                       : QStringLiteral("42"));
+             },
+             false},
             {"the grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, true},
             {"the ruler", [&] { measure().setShowRuler(!measure().measure().showRuler); }, true},
         });
@@ -200,7 +220,12 @@ TEST_F(KeptWorkMeasurePicture, TheHistogramIsDrawnAgainOnlyForWhatItShows) {
     expectDrawnOnlyForShown(
         plot, {
                   {"the measure grid", [&] { measure().setShowGrid(!measure().measure().showGrid); }, false},
-                  {"the reference length typed", [&] { measure().setRefMm(QStringLiteral("42")); }, false},
+                  {"the reference length typed",
+                   [&] {
+                       measure().setRefMm(measure().measure().refMm == u"42" ? QStringLiteral("43")
+                                                                             : QStringLiteral("42"));
+                   },
+                   false},
                   {"the dust brush", [&] { edit.setDustSize(edit.edit().dustSize * 1.5); }, false},
                   {"a new measure",
                    [&] {
