@@ -8,9 +8,13 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/ColorSearch.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortView.h"
 
 using namespace tessarin;
@@ -51,7 +55,7 @@ TEST_F(ModelPartsTest, ARecordEditRefreshesItsCardWithoutAGridRead) {
         bool gridRead;
         int cardPublications; // without a grid read: the card is read again, published when it differs
     };
-    const std::vector<Case> cases{
+    const std::vector<ShownFieldCase> cases{
         {"rename", [&] { model->part<RecordActions>().renameInCatalog(a, "Amphora.jpg"); },
          CardQuery::Order::newest, false, 1},
         {"record field", [&] { model->part<RecordActions>().setMetadata(a, "title", "Jug"); },
@@ -128,6 +132,88 @@ TEST_F(ModelPartsTest, TheGridDoesNotRepaintForPartsItDoesNotShow) {
     sort().setSelection({a, b});
     ASSERT_TRUE(eventually([&] { return counter.paints > afterOneChange; }));
     EXPECT_EQ(counter.paints, afterOneChange + 1) << "several changes in one turn paint once";
+}
+
+namespace {
+
+// A publish of one field of the model, and whether the watched widget shows it.
+struct ShownFieldCase {
+    const char* what;
+    std::function<void()> publish;
+    bool drawn;
+};
+
+// Publishes each case after the turns before it have settled, and checks that `watched` is drawn
+// again only for the fields it shows.
+void expectRepaintedOnlyForShown(QWidget* watched, const std::vector<ShownFieldCase>& cases) {
+    const auto settled = [] {
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    };
+    PaintCounter counter;
+    watched->installEventFilter(&counter);
+    for (const ShownFieldCase& each : cases) {
+        SCOPED_TRACE(each.what);
+        settled();
+        counter.paints = 0;
+        each.publish();
+        if (each.drawn) {
+            EXPECT_TRUE(ModelTest::eventually([&] { return counter.paints > 0; }));
+        } else {
+            settled();
+            EXPECT_EQ(counter.paints, 0);
+        }
+    }
+    watched->removeEventFilter(&counter);
+}
+
+} // namespace
+
+TEST_F(ModelPartsTest, TheGridAndTheListRepaintOnlyForTheFieldsTheyShow) {
+    SortView view(*model, ViewEnv{});
+    view.resize(820, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    SortState& state = model->part<SortState>();
+    const std::vector<ShownFieldCase> cases{
+        {"the air of the at-scale view, only stored",
+         [&] { sort().setPadScale(sort().sortView().padScale + 0.5); }, false},
+        {"the shade of the closed colour wheel",
+         [&] { state.setColorBrightness(state.colorBrightness() / 2); }, false},
+        {"the selection",
+         [&] { sort().setSelection(sort().grid().selection.count(a) ? std::set<qint64>{} : std::set{a}); },
+         true},
+    };
+    for (const bool asList : {false, true}) {
+        SCOPED_TRACE(asList ? "list" : "grid");
+        model->part<SidebarModel>().setSortAsList(asList);
+        ASSERT_TRUE(eventually([&] { return view.showsList() == asList; }));
+        expectRepaintedOnlyForShown(asList ? view.list()->viewport() : view.grid()->viewport(), cases);
+    }
+}
+
+TEST_F(ModelPartsTest, TheColourSearchButtonRepaintsOnlyForTheColourSearched) {
+    SortView view(*model, ViewEnv{});
+    view.resize(820, 600);
+    view.show();
+    sort().setFiltersOpen(true);
+    ColorSearchButton* button = view.findChild<ColorSearchButton*>();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(eventually([&] { return button->isVisible() && button->height() > 0; }));
+    SortState& state = model->part<SortState>();
+    expectRepaintedOnlyForShown(
+        button, {
+                    {"the selection", [&] { sort().setSelection({a}); }, false},
+                    {"the tile size", [&] { sort().setTileSize(sort().grid().tileSize + 20); }, false},
+                    {"the shade of the wheel", [&] { state.setColorBrightness(0.4); }, false},
+                    {"the colour searched",
+                     [&] {
+                         CardQuery query = sort().grid().query;
+                         query.colorQuery = QStringLiteral("#a05030");
+                         sort().setQuery(query);
+                     },
+                     true},
+                });
 }
 
 TEST_F(ModelPartsTest, CaughtErrorsThatNoViewShowsAreLogged) {
