@@ -8,9 +8,13 @@
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Publisher.h"
 #include "TessarinUI/Model/Record/RecordActions.h"
+#include "TessarinUI/Model/Sidebar/SidebarModel.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
+#include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Window/WindowState.h"
+#include "TessarinUI/Shared/ColorSearch.h"
 #include "TessarinUI/Sort/SortGrid.h"
+#include "TessarinUI/Sort/SortList.h"
 #include "TessarinUI/Sort/SortView.h"
 
 using namespace tessarin;
@@ -27,6 +31,13 @@ public:
     }
 };
 
+// A publish of one field of the model, and whether the watched widget shows it.
+struct ShownFieldCase {
+    const char* what;
+    std::function<void()> publish;
+    bool drawn;
+};
+
 class ModelPartsTest : public SortTest {
 protected:
     void SetUp() override {
@@ -38,6 +49,29 @@ protected:
     }
     SortModel& sort() { return model->part<SortModel>(); }
     const ObjectCard& card(qint64 id) { return sort().cardIndex().at(id); }
+    // Publishes each case after the turns before it have settled, and checks that `watched` is drawn
+    // again only for the fields it shows.
+    static void expectRepaintedOnlyForShown(QWidget* watched, const std::vector<ShownFieldCase>& cases) {
+        const auto settled = [] {
+            for (int turn = 0; turn < 4; ++turn)
+                QCoreApplication::processEvents();
+        };
+        PaintCounter counter;
+        watched->installEventFilter(&counter);
+        for (const ShownFieldCase& each : cases) {
+            SCOPED_TRACE(each.what);
+            settled();
+            counter.paints = 0;
+            each.publish();
+            if (each.drawn) {
+                EXPECT_TRUE(eventually([&] { return counter.paints > 0; }));
+            } else {
+                settled();
+                EXPECT_EQ(counter.paints, 0);
+            }
+        }
+        watched->removeEventFilter(&counter);
+    }
     qint64 a = 0, b = 0, c = 0;
 };
 
@@ -128,6 +162,51 @@ TEST_F(ModelPartsTest, TheGridDoesNotRepaintForPartsItDoesNotShow) {
     sort().setSelection({a, b});
     ASSERT_TRUE(eventually([&] { return counter.paints > afterOneChange; }));
     EXPECT_EQ(counter.paints, afterOneChange + 1) << "several changes in one turn paint once";
+}
+
+TEST_F(ModelPartsTest, TheGridAndTheListRepaintOnlyForTheFieldsTheyShow) {
+    SortView view(*model, ViewEnv{});
+    view.resize(820, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    SortState& state = model->part<SortState>();
+    const std::vector<ShownFieldCase> cases{
+        {"the air of the at-scale view, only stored",
+         [&] { sort().setPadScale(sort().sortView().padScale + 0.5); }, false},
+        {"the shade of the closed colour wheel",
+         [&] { state.setColorBrightness(state.colorBrightness() / 2); }, false},
+        {"the selection",
+         [&] { sort().setSelection(sort().grid().selection.count(a) ? std::set<qint64>{} : std::set{a}); },
+         true},
+    };
+    for (const bool asList : {false, true}) {
+        SCOPED_TRACE(asList ? "list" : "grid");
+        model->part<SidebarModel>().setSortAsList(asList);
+        ASSERT_TRUE(eventually([&] { return view.showsList() == asList; }));
+        expectRepaintedOnlyForShown(asList ? view.list()->viewport() : view.grid()->viewport(), cases);
+    }
+}
+
+TEST_F(ModelPartsTest, TheColourSearchButtonRepaintsOnlyForTheColourSearched) {
+    SortView view(*model, ViewEnv{});
+    view.resize(820, 600);
+    view.show();
+    sort().setFiltersOpen(true);
+    ColorSearchButton* button = view.findChild<ColorSearchButton*>();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(eventually([&] { return button->isVisible() && button->height() > 0; }));
+    SortState& state = model->part<SortState>();
+    expectRepaintedOnlyForShown(button,
+                                {
+                                    {"the shade of the wheel", [&] { state.setColorBrightness(0.4); }, false},
+                                    {"the colour searched",
+                                     [&] {
+                                         CardQuery query = sort().grid().query;
+                                         query.colorQuery = QStringLiteral("#a05030");
+                                         sort().setQuery(query);
+                                     },
+                                     true},
+                                });
 }
 
 TEST_F(ModelPartsTest, CaughtErrorsThatNoViewShowsAreLogged) {

@@ -157,8 +157,15 @@ CanvasStageView::CanvasStageView(AppModel& model, const ViewEnv& env, QWidget* p
     column->addWidget(stage_, 1);
     IconToggle* trash = control("delete");
     stage_->setTrashTarget(trash, [trash](bool over) { trash->setOn(over); });
-    refresh_ = refreshOnChange(
-        this, [this] { refresh(); }, canvases, model.part<CanvasPictures>());
+    // The gallery's cards and order, the delete question and the automatic run are shown elsewhere.
+    using Field = CanvasModel::Field;
+    refresh_ =
+        refreshOnFields(this, [this] { refresh(); }, canvases,
+                        {Field::open, Field::pieces, Field::margins, Field::annotations, Field::background,
+                         Field::skipped, Field::selection, Field::viewport, Field::history,
+                         Field::backgroundOpacityAt, Field::silhouettes, Field::display, Field::measurePoints,
+                         Field::rulerOrigin, Field::objectNotes, Field::clearNotesAsk, Field::blip});
+    scheduleOnFields(refresh_, model.part<CanvasPictures>(), {CanvasPictures::Field::canvasPictureTick});
     refresh();
 }
 

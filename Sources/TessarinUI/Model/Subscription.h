@@ -11,16 +11,6 @@
 
 namespace tessarin {
 
-// Runs `refresh` once in the turn after any of `parts` changed, for as long as `view` lives: views
-// repaint after the model has settled, never inside its signals. The returned helper lets the view
-// ask for the same refresh on its own triggers.
-template <typename... Parts>
-OncePerTurn* refreshOnChange(QObject* view, std::function<void()> refresh, Parts&... parts) {
-    auto* once = new OncePerTurn(view, std::move(refresh));
-    (QObject::connect(&parts, &Parts::changed, once, [once] { once->schedule(); }), ...);
-    return once;
-}
-
 // Asks `once` to run when `part` changes one of `fields`, and not for the part's other fields: a
 // view follows only what it shows, so work elsewhere in the model leaves it as the user has it.
 template <typename Part>
@@ -57,8 +47,9 @@ inline void scheduleOnObject(OncePerTurn* once, CatalogChanges& changes,
                      });
 }
 
-// Runs `refresh` once in the turn after `part` changed one of `fields`, for as long as `view` lives;
-// the returned helper takes further triggers.
+// Runs `refresh` once in the turn after `part` changed one of `fields`, for as long as `view` lives:
+// views repaint after the model has settled, never inside its signals. The returned helper takes
+// further triggers.
 template <typename Part>
 OncePerTurn* refreshOnFields(QObject* view, std::function<void()> refresh, Part& part,
                              std::initializer_list<typename Part::Field> fields) {

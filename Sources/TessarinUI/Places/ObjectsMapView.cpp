@@ -156,13 +156,12 @@ ObjectsMapView::ObjectsMapView(AppModel& model, const ViewEnv& env, QWidget* par
     });
     // The places follow the collection and the grid's filters; a selection or a scroll of the grid
     // leaves the map as it stands.
-    OncePerTurn* shown = refreshOnChange(
-        this,
-        [this] {
-            read();
-            refreshHeader();
-        },
-        model.part<MapState>());
+    OncePerTurn* shown = refreshOnFields(this,
+                                         [this] {
+                                             read();
+                                             refreshHeader();
+                                         },
+                                         model.part<MapState>(), {MapState::Field::mapFolder});
     scheduleOnFields(shown, model.part<SortModel>(),
                      {SortModel::Field::query, SortModel::Field::filtersOpen});
     read();

@@ -221,8 +221,9 @@ ColorSearchPanel::ColorSearchPanel(AppModel& model, const ViewEnv& env, QWidget*
     const auto current = sort.grid().query.colorQuery;
     hex_->setText(current.value_or(QString()));
     hexEdited(hex_->text());
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SortState>());
+    OncePerTurn* once = refreshOnFields(this, [this] { refresh(); }, sort,
+                                        {SortModel::Field::query, SortModel::Field::cards});
+    scheduleOnFields(once, state, {SortState::Field::colorBrightness});
     refresh();
 }
 
@@ -303,8 +304,9 @@ ColorSearchButton::ColorSearchButton(AppModel& model, const ViewEnv& env, QWidge
     SortState& state = model_.part<SortState>();
     connect(this, &QAbstractButton::clicked, this,
             [&state] { state.setColorPanelOpen(!state.colorPanelOpen()); });
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SortState>());
+    OncePerTurn* once =
+        refreshOnFields(this, [this] { refresh(); }, state, {SortState::Field::colorPanelOpen});
+    scheduleOnFields(once, model_.part<SortModel>(), {SortModel::Field::query});
 }
 
 QSize ColorSearchButton::sizeHint() const {

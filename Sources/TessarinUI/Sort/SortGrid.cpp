@@ -73,17 +73,23 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     ahead_->setSingleShot(true);
     ahead_->setInterval(0);
     connect(ahead_, &QTimer::timeout, this, &SortGrid::paintAhead);
-    refreshOnChange(
-        this,
-        [this] {
-            relayout();
-            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
-                target && isVisible() && !env_.isSnapshot)
-                reveal(*target);
-            viewport()->update();
-        },
-        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ImportModel>(),
-        model_.part<ArchiveModel>());
+    OncePerTurn* once =
+        refreshOnFields(this,
+                        [this] {
+                            relayout();
+                            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
+                                target && isVisible() && !env_.isSnapshot)
+                                reveal(*target);
+                            viewport()->update();
+                        },
+                        model_.part<SortModel>(),
+                        {SortModel::Field::rows, SortModel::Field::cards, SortModel::Field::selection,
+                         SortModel::Field::tileSize, SortModel::Field::cleanView, SortModel::Field::similar,
+                         SortModel::Field::referenceCardSources});
+    scheduleOnFields(once, model_.part<SortState>(),
+                     {SortState::Field::scrollTarget, SortState::Field::hoveredGroup});
+    scheduleOnFields(once, model_.part<ImportModel>(), {ImportModel::Field::angleProposals});
+    scheduleOnFields(once, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveStates});
     connect(&model_.part<SortState>(), &SortState::changed, this, [this](SortState::Field field) {
         if (field == SortState::Field::scrollTarget)
             pendingTarget_ = model_.part<SortState>().scrollTarget();

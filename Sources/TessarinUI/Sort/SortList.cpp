@@ -115,17 +115,20 @@ SortList::SortList(AppModel& model, const ViewEnv& env, QWidget* parent)
     setViewportMargins(0, headerHeight, 0, 0);
     header_ = new Header(*this);
     rowReading_ = new OncePerTurn(this, [this] { readWanted(); });
-    refreshOnChange(
-        this,
-        [this] {
-            relayout();
-            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
-                target && isVisible() && !env_.isSnapshot)
-                reveal(*target);
-            header_->update();
-            viewport()->update();
-        },
-        model_.part<SortModel>(), model_.part<SortState>(), model_.part<ArchiveModel>());
+    OncePerTurn* once =
+        refreshOnFields(this,
+                        [this] {
+                            relayout();
+                            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
+                                target && isVisible() && !env_.isSnapshot)
+                                reveal(*target);
+                            header_->update();
+                            viewport()->update();
+                        },
+                        model_.part<SortModel>(),
+                        {SortModel::Field::rows, SortModel::Field::cards, SortModel::Field::selection});
+    scheduleOnFields(once, model_.part<SortState>(), {SortState::Field::scrollTarget});
+    scheduleOnFields(once, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveStates});
     connect(&model_.part<SortState>(), &SortState::changed, this, [this](SortState::Field field) {
         if (field == SortState::Field::scrollTarget)
             pendingTarget_ = model_.part<SortState>().scrollTarget();

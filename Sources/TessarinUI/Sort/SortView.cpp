@@ -84,9 +84,14 @@ SortView::SortView(AppModel& model, const ViewEnv& env, QWidget* parent)
     stack_->addWidget(grid_);
     stack_->addWidget(list_);
     stack_->addWidget(atScale_);
-    refreshOnChange(
-        this, [this] { refresh(); }, model_.part<SortModel>(), model_.part<SidebarModel>(),
-        model_.part<TrashModel>(), model_.part<ImportModel>());
+    OncePerTurn* once = refreshOnFields(
+        this, [this] { refresh(); }, model_.part<SortModel>(),
+        {SortModel::Field::cards, SortModel::Field::query, SortModel::Field::rows,
+         SortModel::Field::cleanView, SortModel::Field::atScale, SortModel::Field::scaleInfo,
+         SortModel::Field::tileSize, SortModel::Field::filtersOpen, SortModel::Field::similar});
+    scheduleOnFields(once, model_.part<SidebarModel>(), {SidebarModel::Field::sortAsList});
+    scheduleOnFields(once, model_.part<TrashModel>(), {TrashModel::Field::lastTrashed});
+    scheduleOnFields(once, model_.part<ImportModel>(), {ImportModel::Field::angleProposals});
     refresh();
 }
 
