@@ -176,8 +176,12 @@ TEST_F(MeasureSilhouetteTest, theStageReadsTheSilhouetteAwayFromTheWindowAndShow
     ASSERT_TRUE(
         eventually([&] { return measure().measure().measureSilhouette.has_value(); }, objectFindingWaitMs));
     const std::optional<QString> silhouette = measure().measure().measureSilhouette;
-    measure().setMeasureSilhouette(std::nullopt);
     measure().setShowGrid(true);
+    // A making of the silhouette still under way when the tab first showed it hands it in again.
+    for (int round = 0; round < 20 && measure().measure().measureSilhouette; ++round) {
+        measure().setMeasureSilhouette(std::nullopt);
+        finishBackgroundWork();
+    }
     MeasureStage stage(*model, id, ViewEnv{&Theme::light(), false});
     stage.resize(848, 648);
     finishBackgroundWork();
