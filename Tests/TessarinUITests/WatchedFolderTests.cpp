@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 
@@ -70,23 +71,52 @@ TEST_F(WatchedFolderTest, APictureDroppedIntoTheFolderIsImportedIntoTheChosenCol
     EXPECT_EQ(liveObjects(), 3);
 }
 
-// Files that arrive while a batch runs form the next batch; the message counts them all.
-TEST_F(WatchedFolderTest, TheMessageCountsEveryBatchOfOneRun) {
+// Files reported while a batch imports form the next batch, and each batch's messages count that
+// batch alone: three files one after another give a batch of the first and a batch of the other two
+// (the second reported twice is queued once); a batch of one unreadable file says so and leaves the
+// notice, and a later batch of two, one of them unreadable, counts its own.
+TEST_F(WatchedFolderTest, EachBatchIsCountedOnItsOwn) {
     AppModel& app = makeModel();
     auto& watch = app.part<WatchedFolder>();
-    for (int i = 1; i <= 19; ++i) {
-        const QString name = QStringLiteral("sherd-%1.png").arg(i, 2, 10, QChar(u'0'));
-        dropPicture(name, QColor::fromHsv(i * 18, 200, 160));
-        watch.importWatched(watched + "/" + name);
-    }
-    ASSERT_TRUE(eventually([&] { return liveObjects() == 19 && !watch.importing(); }));
-    EXPECT_EQ(app.part<NoticeModel>().notice(), QString("Imported 19 from the watched folder"));
+    NoticeModel& notices = app.part<NoticeModel>();
+    QStringList shown;
+    QObject::connect(&notices, &NoticeModel::changed, [&](NoticeModel::Field field) {
+        if (field == NoticeModel::Field::notice && notices.notice())
+            shown << *notices.notice();
+    });
+    const auto report = [&](const QString& name) { watch.importWatched(watched + "/" + name); };
+    const auto dropUnreadable = [&](const QString& name) {
+        QFile file(watched + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    };
 
-    // The next run is counted afresh.
-    dropPicture("sherd-20.png", QColor("#8c5a3c"));
-    watch.importWatched(watched + "/sherd-20.png");
-    ASSERT_TRUE(eventually([&] { return liveObjects() == 20 && !watch.importing(); }));
-    EXPECT_EQ(app.part<NoticeModel>().notice(), QString("Imported sherd-20.png from the watched folder"));
+    dropPicture("sherd-01.png", QColor("#8c5a3c"));
+    dropPicture("sherd-02.png", QColor("#3c6e8c"));
+    dropPicture("sherd-03.png", QColor("#6e8c3c"));
+    report("sherd-01.png");
+    ASSERT_TRUE(watch.importing());
+    report("sherd-02.png");
+    report("sherd-02.png");
+    report("sherd-03.png");
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 3 && !watch.importing(); }));
+    EXPECT_EQ(shown, (QStringList{"Imported sherd-01.png from the watched folder",
+                                  "Imported 2 from the watched folder"}))
+        << shown.join(" | ").toStdString();
+
+    dropUnreadable("broken-1.png");
+    dropUnreadable("broken-2.png");
+    dropPicture("sherd-04.png", QColor("#8c3c6e"));
+    report("broken-1.png");
+    report("broken-2.png");
+    report("sherd-04.png");
+    ASSERT_TRUE(eventually([&] { return liveObjects() == 4 && !watch.importing(); }));
+    EXPECT_EQ(shown,
+              (QStringList{"Imported sherd-01.png from the watched folder",
+                           "Imported 2 from the watched folder", "Imported 1 from the watched folder"}))
+        << "the batch of one unreadable file leaves the notice as it was: "
+        << shown.join(" | ").toStdString();
+    EXPECT_EQ(notices.failure().value_or("").toStdString(), "From the watched folder: 1 could not be read.");
 }
 
 TEST_F(WatchedFolderTest, ACollectionDeletedSinceItWasChosenIsSaidAndLetGo) {

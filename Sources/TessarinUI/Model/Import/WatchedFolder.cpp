@@ -88,9 +88,6 @@ void WatchedFolder::importWatched(const QString& file) {
 
 void WatchedFolder::importBatch() {
     if (pending_.isEmpty()) {
-        runFiles_.clear();
-        runImported_ = 0;
-        runFailed_ = 0;
         store(&WatchedFolder::changed, Field::importing, importing_, false);
         return;
     }
@@ -105,20 +102,16 @@ void WatchedFolder::importBatch() {
             noteImportFailures(result.failures);
             model_.part<SortModel>().reloadInBackground();
 
-            // Files that arrived while the last batch ran came in with the next one: the messages
-            // count the whole run, not the last batch alone.
-            runFiles_ += batch;
-            runImported_ += done.imported;
-            runFailed_ += done.failed;
             if (done.imported >= 1) {
-                const QString what = runImported_ == 1 && runFiles_.size() == 1
-                                         ? QFileInfo(runFiles_.front()).fileName()
-                                         : QString::number(runImported_);
+                const QString what = done.imported == 1 && batch.size() == 1
+                                         ? QFileInfo(batch.front()).fileName()
+                                         : QString::number(done.imported);
                 model_.part<NoticeModel>().setNotice("Imported " + what + " from the watched folder");
             }
             QStringList failures;
             if (done.failed >= 1)
-                failures << "From the watched folder: " + QString::number(runFailed_) + " could not be read.";
+                failures << "From the watched folder: " + QString::number(done.failed) +
+                                " could not be read.";
             // The chosen collection is gone: the files came in all the same, outside any collection.
             if (result.collectionFailure)
                 failures << collectionFailureText(std::nullopt, *result.collectionFailure);

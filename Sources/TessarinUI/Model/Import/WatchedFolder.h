@@ -48,10 +48,6 @@ private:
     QPointer<FolderWatcher> watcher_;
     QStringList pending_;
     bool importing_ = false;
-    // The batches run one after another since the last pause: their files and what came of them.
-    QStringList runFiles_;
-    int runImported_ = 0;
-    int runFailed_ = 0;
 };
 
 } // namespace tessarin
