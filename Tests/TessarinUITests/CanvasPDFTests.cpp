@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tessarin;
@@ -192,38 +191,6 @@ TEST(CanvasPDFNumbers, NumbersAvoidNamesAndEachOtherAndFallBackToTopLeft) {
     const std::vector<QPointF> pair = placeNumbers({QRectF(10, 10, 4, 4), QRectF(14, 10, 4, 4)}, {});
     EXPECT_EQ(pair[0], QPointF(10 - d, 10 - d));
     EXPECT_NE(pair[1], QPointF(14 - d, 10 - d));
-}
-
-// Another object beside the box: its number keeps off it, at a corner while one is free, else at the
-// middle of a side; and where everything lies on other objects, at the top left.
-TEST(CanvasPDFNumbers, NumbersKeepOffOtherObjects) {
-    const double d = 2.82842712474619, side = 3.6;
-    const QRectF box(10, 10, 20, 20);
-    struct Case {
-        const char* what;
-        std::function<bool(const QRectF&)> onOther;
-        QPointF expected;
-    } cases[] = {
-        {"another object left and above: bottom right",
-         [](const QRectF& square) { return square.left() < 10 || square.top() < 10; },
-         {30 + d, 30 + d}},
-        {"only the right side free: its middle",
-         [](const QRectF& square) {
-             return square.center().y() < 12 || square.center().y() > 28 || square.left() < 30;
-         },
-         {30 + side, 20}},
-        {"everything taken: top left", [](const QRectF&) { return true; }, {10 - d, 10 - d}},
-    };
-    for (const Case& c : cases) {
-        const std::vector<QPointF> placed =
-            placeNumbers({box}, {}, [&](std::size_t index, const QRectF& square) {
-                EXPECT_EQ(index, 0u);
-                return c.onOther(square);
-            });
-        ASSERT_EQ(placed.size(), 1u) << c.what;
-        EXPECT_NEAR(placed[0].x(), c.expected.x(), 1e-9) << c.what;
-        EXPECT_NEAR(placed[0].y(), c.expected.y(), 1e-9) << c.what;
-    }
 }
 
 // The canvas PDF as the PDF tools read it: sound, every font embedded, and each page box the page's

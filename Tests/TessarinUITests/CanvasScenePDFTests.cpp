@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -173,9 +174,10 @@ QPointF onPage(QPointF canvasMm, const QRectF& content) {
 
 } // namespace
 
-// A coin laid in the crook of a pin that crosses the plate aslant: the coin's number stands beside
-// the coin, on nothing of the pin, and the pin's beside the pin.
-TEST_F(CanvasScenePDF, EachNumberStandsByItsOwnObjectAndOnNoOther) {
+// A coin laid in the crook of a pin that crosses the plate aslant: each number takes the first free
+// corner of its own object's box, the coin's its top left though the pin lies there, since numbers
+// keep off names and other numbers, not other objects.
+TEST_F(CanvasScenePDF, EachNumberTakesTheFirstCornerFreeOfNamesAndNumbersWhateverObjectLiesThere) {
     // Up to the right on the picture, whichever way the plane's turn runs.
     Scenes::Scene pinScene = onBoard(32, Synthetic::Kind::nail, 56, 4, 45);
     const Homography toPicture = Geometry::invertHomography(Synthetic::toPlaneOf(pinScene.shot));
@@ -219,19 +221,15 @@ TEST_F(CanvasScenePDF, EachNumberStandsByItsOwnObjectAndOnNoOther) {
             numbers.emplace(text, at);
     ASSERT_EQ(numbers.size(), 2u);
     const QRectF pinOnPage(onPage(pinBody.topLeft(), content), pinBody.size());
+    const double d = 2.82842712474619;
     for (const auto& [text, own] :
          {std::pair{QString("1"), pinOnPage}, std::pair{QString("2"), coinOnPage}}) {
         SCOPED_TRACE(text.toStdString());
-        const QPointF centre = numbers.at(text);
-        const QRectF near = own.adjusted(-7, -7, 7, 7);
-        EXPECT_TRUE(near.contains(centre)) << "the number stands by its own object";
-        int under = 0;
-        for (double dy = -2.8; dy <= 2.8; dy += 0.2)
-            for (double dx = -2.8; dx <= 2.8; dx += 0.2)
-                if (dx * dx + dy * dy <= 2.8 * 2.8)
-                    under += dark(centre + QPointF(dx, dy));
-        EXPECT_EQ(under, 0) << "the number's circle lies on another object";
+        const QPointF topLeft = own.topLeft() - QPointF(d, d);
+        EXPECT_LT(QLineF(numbers.at(text), topLeft).length(), 0.8)
+            << "the number stands at its object's top left corner";
     }
+    EXPECT_TRUE(dark(coinOnPage.topLeft() - QPointF(d, d))) << "the coin's number stands on the pin";
 }
 
 // An iron nail lying aslant, on the grey card ground of a plate: printed at its measured length, with

@@ -4,7 +4,6 @@
 #include "TessarinCatalog/Canvas/CanvasDrawing.h"
 #include "TessarinCatalog/Canvas/CanvasFileError.h"
 #include "TessarinCatalog/Canvas/CanvasPiece.h"
-#include "TessarinCatalog/Canvas/CanvasPieceShape.h"
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Logging/CatalogLogging.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
@@ -23,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <span>
 
 namespace tessarin {
 
@@ -105,29 +103,23 @@ void PdfLine::draw(QPainter& painter, QPointF origin) const {
     painter.restore();
 }
 
-std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<QRectF> claimed,
-                                  const std::function<bool(std::size_t, const QRectF&)>& onOtherPiece) {
-    const double d = numberCorner, half = numberCircle / 2, grow = 0.4, side = half + grow + 0.4;
+std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<QRectF> claimed) {
+    const double d = numberCorner, half = numberCircle / 2, grow = 0.4;
     auto square = [&](QPointF centre) {
         return QRectF(centre.x() - half, centre.y() - half, numberCircle, numberCircle)
             .adjusted(-grow, -grow, grow, grow);
     };
     std::vector<QPointF> centres;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const QRectF& box = boxes[i];
-        const QPointF places[] = {
-            {box.left() - d, box.top() - d},         {box.right() + d, box.top() - d},
-            {box.left() - d, box.bottom() + d},      {box.right() + d, box.bottom() + d},
-            {box.center().x(), box.top() - side},    {box.right() + side, box.center().y()},
-            {box.center().x(), box.bottom() + side}, {box.left() - side, box.center().y()}};
+    for (const QRectF& box : boxes) {
+        const QPointF places[] = {{box.left() - d, box.top() - d},
+                                  {box.right() + d, box.top() - d},
+                                  {box.left() - d, box.bottom() + d},
+                                  {box.right() + d, box.bottom() + d}};
         QPointF chosen = places[0];
-        // The middles of the sides only to keep off another object.
-        const std::size_t tried = onOtherPiece ? std::size(places) : 4;
-        for (const QPointF& place : std::span(places, tried)) {
+        for (const QPointF& place : places) {
             const QRectF around = square(place);
             if (std::none_of(claimed.begin(), claimed.end(),
-                             [&](const QRectF& other) { return around.intersects(other); }) &&
-                !(onOtherPiece && onOtherPiece(i, around))) {
+                             [&](const QRectF& other) { return around.intersects(other); })) {
                 chosen = place;
                 break;
             }
@@ -309,16 +301,7 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 claimed.emplace_back(x, baseline - 2.2, line.width(), 3);
             }
         if (options.numbered) {
-            // A number stands by its own object, never on another one: what is seen of each piece is
-            // its cut-out where it is cut out, else its object's rectangle.
-            const std::vector<PieceShape> shapes = pieceShapes(pieces, [&](const CanvasPiece& piece) {
-                const auto silhouette = cutouts.find(piece.objectID);
-                return silhouette == cutouts.end() ? QImage() : QImage(library.url(silhouette->second));
-            });
-            const std::vector<QPointF> centres =
-                placeNumbers(pageBoxes, claimed, [&](std::size_t i, const QRectF& square) {
-                    return meetsOthers(shapes, reading[i]->objectID, square.translated(offset), 0.5);
-                });
+            const std::vector<QPointF> centres = placeNumbers(pageBoxes, claimed);
             for (size_t i = 0; i < centres.size(); ++i) {
                 painter.setPen(QPen(Qt::black, 0.25));
                 painter.setBrush(Qt::white);

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,11 +45,8 @@ private:
 };
 
 // The centres of the number circles beside the boxes, in order, each avoiding the boxes claimed so
-// far (names and earlier numbers) and whatever `onOtherPiece` says lies on a piece other than the
-// box's own (given the box's index and the circle's square): its four corners first, then, to keep
-// off other objects, the middles of its four sides; every place blocked gives the top-left one.
-std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<QRectF> claimed,
-                                  const std::function<bool(std::size_t, const QRectF&)>& onOtherPiece = {});
+// far (names and earlier numbers); all four places blocked gives the top-left one.
+std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<QRectF> claimed);
 
 // Writes a one-page PDF at true scale (1 mm on the canvas is 1 mm on paper), replacing any file at
 // `path`. `pieces` are in drawing order, each object once. Throws CanvasFileError::cannotWrite when
