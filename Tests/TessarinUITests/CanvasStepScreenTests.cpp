@@ -1617,10 +1617,11 @@ TEST_F(CanvasStepScreen, ReturnInThePDFSheetSavesThePDF) {
     EXPECT_EQ(asked, 1) << "Return asked where the PDF goes";
 }
 
-// A cut-out object takes the pointer only where it is seen: a press through the window on the
-// empty canvas beside it, though on its photograph, selects nothing and a drag from there pans the
-// canvas; a press on the object selects it, and a drag from beside it again leaves it where it lies.
-TEST_F(CanvasStepScreen, APressBesideACutOutObjectLandsOnTheCanvas) {
+// A cut-out object takes the pointer anywhere on its object's rectangle, not only where it is cut
+// out: a press through the window on the ground beside the blade, within its rectangle, selects it
+// and a drag from there moves it. Turned a quarter, it is hit where its rectangle stands on screen
+// and no longer where the unturned rectangle lay.
+TEST_F(CanvasStepScreen, ACutOutObjectTakesThePointerOnItsWholeRectangle) {
     canvases().createCanvas("Trench 4, the blade alone", {ids[2]});
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
@@ -1632,29 +1633,39 @@ TEST_F(CanvasStepScreen, APressBesideACutOutObjectLandsOnTheCanvas) {
     const CanvasPiece blade = canvases().state().pieces.front();
     QWindow* shown = window->windowHandle();
     const auto inWindow = [&](QPointF mm) { return stage->mapTo(window.get(), onStage(mm)); };
-    // The photograph's corner: white ground, away from the blade drawn in its middle.
-    const QPointF beside(blade.x + 3, blade.y + 3), onBlade(blade.x + blade.wMm / 2, blade.y + blade.hMm / 2);
-    ASSERT_TRUE(QRectF(blade.x, blade.y, blade.wMm, blade.hMm).contains(beside));
+    // The rectangle's corner: ground, away from the blade drawn in its middle.
+    const QRectF rectangle = blade.box.translated(blade.x, blade.y);
+    const QPointF beside = rectangle.topLeft() + QPointF(3, 3);
+    ASSERT_TRUE(rectangle.contains(beside));
 
     QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside));
     test::settle(20);
-    EXPECT_FALSE(canvases().state().selection) << "a press on the empty canvas selected the blade";
-    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, inWindow(onBlade));
-    test::settle(20);
-    EXPECT_EQ(canvases().state().selection, ids[2]) << "a press on the blade selects it";
+    EXPECT_EQ(canvases().state().selection, ids[2]) << "a press beside the cut-out missed the blade";
 
     const CanvasViewport before = stage->viewport();
     QTest::mouseMove(shown, inWindow(beside));
     QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside));
-    QTest::mouseMove(shown, inWindow(beside) + QPoint(30, 20));
-    QTest::mouseMove(shown, inWindow(beside) + QPoint(60, 40));
-    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside) + QPoint(60, 40));
+    QTest::mouseMove(shown, inWindow(beside) + QPoint(20, 12));
+    QTest::mouseMove(shown, inWindow(beside) + QPoint(40, 24));
+    QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, inWindow(beside) + QPoint(40, 24));
     test::settle(20);
-    EXPECT_EQ(canvases().state().pieces.front().x, blade.x) << "the drag beside the blade moved it";
-    EXPECT_GE(stage->viewport().x - before.x, 59) << "the drag on the empty canvas pans it";
-    EXPECT_GT(stage->viewport().y - before.y, 39);
-    EXPECT_FALSE(canvases().state().selection);
+    EXPECT_NEAR(canvases().state().pieces.front().x, blade.x + 10, 0.3) << "the drag moves the blade";
+    EXPECT_NEAR(canvases().state().pieces.front().y, blade.y + 6, 0.3);
+    EXPECT_EQ(stage->viewport().x, before.x) << "the drag panned the canvas";
     ASSERT_TRUE(window->grab().save(test::outputDir("screens") + "/canvas-press-beside-a-cut-out.png"));
+
+    canvases().turnCanvasPiece(ids[2], 90);
+    test::settle(20);
+    const CanvasPiece upright = canvases().state().pieces.front();
+    const QPointF c = upright.centre();
+    const QRectF lying = upright.box.translated(upright.x, upright.y);
+    ASSERT_GT(lying.width(), lying.height() + 8) << "the blade's rectangle is long";
+    // Near the right end of the unturned rectangle, and where a quarter turn clockwise takes it.
+    const QPointF end = QPointF(lying.right() - 2, lying.center().y());
+    const QPointF turnedEnd = c + QPointF(-(end - c).y(), (end - c).x());
+    ASSERT_FALSE(lying.contains(turnedEnd));
+    EXPECT_TRUE(stage->hit(turnedEnd)) << "the turned blade is missed where it stands";
+    EXPECT_FALSE(stage->hit(end)) << "the turned blade is hit where it lay";
 }
 
 // A blade measured lying aslant, 50 × 6 mm as its Record gives it, in an upright rectangle of about

@@ -239,12 +239,12 @@ QImage CanvasStage::shownSilhouette(const CanvasPiece& piece, const CanvasViewpo
 
 std::optional<CanvasPiece> CanvasStage::hit(QPointF mm) const {
     const std::vector<CanvasPiece>& pieces = model_.part<CanvasModel>().state().pieces;
-    const CanvasViewport view = viewport();
-    // Only what is seen of a piece takes the pointer: a press beside a cut-out object falls through
-    // to what lies beneath it.
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
-        if (PieceShape(*piece, shownSilhouette(*piece, view)).contains(mm))
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        const QPointF c = piece->centre();
+        const QPointF back = c + turned(mm - c, -piece->r);
+        if (piece->box.translated(piece->x, piece->y).contains(back))
             return *piece;
+    }
     return std::nullopt;
 }
 

@@ -50,8 +50,7 @@ public:
 
     // The model's viewport, or the one that fits the canvas into the stage.
     CanvasViewport viewport() const;
-    // The topmost piece seen at the canvas point: where its cut-out is opaque, or within its object's
-    // rectangle when it is not cut out (never merely on its photograph).
+    // The topmost piece whose object (not merely its picture) lies under the canvas point.
     std::optional<CanvasPiece> hit(QPointF mm) const;
     // A piece's size label past its file name: the object's measured length and width in whole
     // millimetres (its rectangle's without a measurement), and its margin after them.
