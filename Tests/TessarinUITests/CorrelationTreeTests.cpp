@@ -5,7 +5,10 @@
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceTree/PlaceTree.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
+#include "TessarinCatalog/Scale/Calibrations.h"
+#include "TessarinCatalog/Scale/CropSquares.h"
 #include "TessarinCatalog/Scale/ObjectBox.h"
+#include "TessarinCore/Picture/CropSquare.h"
 #include "TessarinCore/Settings/UserDefaults.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -206,7 +209,10 @@ TEST_F(ReadersCorrelationTreePdf, ThePageIsSoundAndOfItsLaidOutSize) {
     EXPECT_EQ(test::pdfProblems(path, QSizeF(layout.paperW, layout.paperH)).join(u'\n').toStdString(), "");
 }
 
-TEST_F(CorrelationTree, TheCircleShowsTheObjectNotTheWholePhotograph) {
+// The circle shows the centred square of the picture that shows the object: of its whole photograph
+// while it has no crop, whatever box was measured on it; of its true-scale picture, cut to its crop
+// square, once it has a scale and a crop.
+TEST_F(CorrelationTree, TheCircleShowsTheCentredSquareOfTheObjectsPicture) {
     // A small red coin near the corner of a grey photograph, its box measured.
     const auto photographed = [this](qint64 id) {
         const QString path = QStringLiteral("derivatives/preview_%1.png").arg(id);
@@ -218,25 +224,30 @@ TEST_F(CorrelationTree, TheCircleShowsTheObjectNotTheWholePhotograph) {
         painter.end();
         EXPECT_TRUE(image.save(library->root() + "/" + path));
         sql("INSERT INTO derivatives (object_id, kind, path) VALUES (?, 'preview', ?)", {id, path});
+        return image;
     };
-    photographed(ids[0]);
+    const QImage photograph = photographed(ids[0]);
     photographed(ids[1]);
     ASSERT_TRUE(saveBox(catalog(), ids[0], PixelBox{300, 60, 40, 40}, std::nullopt));
+    saveCalibration(catalog(), ids[1], 100, 10, std::nullopt, "segment", true);
+    setCrop(catalog(), ids[1], CropSquare{305, 65, 30});
     PlaceTreeOptions options;
     const PlaceTreeLayout layout(PlaceTree::build(catalog(), {ids[0], ids[1]}, "Store"), options);
     const PlaceTree::Pictures pictures = PlaceTree::pictures(*library, layout, 400);
-    const auto redShare = [](const QImage& picture) {
-        int red = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                red += qRed(picture.pixel(x, y)) > 180 && qGreen(picture.pixel(x, y)) < 80;
-        return double(red) / (picture.width() * picture.height());
-    };
     ASSERT_TRUE(pictures.contains(ids[0]) && pictures.contains(ids[1]));
-    const QImage coin = pictures.at(ids[0]);
-    pictures.at(ids[0]).save(test::outputDir("trees") + "/measured-coin.png");
-    EXPECT_EQ(coin.width(), coin.height());
-    EXPECT_GT(redShare(coin), 0.7) << coin.width();
-    // Without a box the middle of the photograph is all there is.
-    EXPECT_EQ(pictures.at(ids[1]).size(), QSize(300, 300));
+
+    const QImage measured = pictures.at(ids[0]);
+    measured.save(test::outputDir("trees") + "/measured-coin.png");
+    EXPECT_EQ(measured.convertToFormat(QImage::Format_RGB32),
+              photograph.copy(50, 0, 300, 300).convertToFormat(QImage::Format_RGB32))
+        << "the measured box moved the square";
+
+    const QImage cropped = pictures.at(ids[1]);
+    cropped.save(test::outputDir("trees") + "/cropped-coin.png");
+    EXPECT_EQ(cropped.width(), cropped.height());
+    int red = 0;
+    for (int y = 0; y < cropped.height(); ++y)
+        for (int x = 0; x < cropped.width(); ++x)
+            red += qRed(cropped.pixel(x, y)) > 180 && qGreen(cropped.pixel(x, y)) < 80;
+    EXPECT_GT(red, cropped.width() * cropped.height() * 9 / 10) << "the crop square is the coin";
 }

@@ -7,10 +7,7 @@
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/PlaceLabels/MillimetrePdf.h"
 #include "TessarinCatalog/PlaceLabels/PlaceLabels.h"
-#include "TessarinCatalog/Scale/Dimensions.h"
-#include "TessarinCatalog/Scale/TrueScale.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
-#include "TessarinCore/Capture/CaptureProtocol/LibraryRequests.h"
 #include "TessarinCore/Error.h"
 #include "TessarinCore/Pdf/TruePageSize.h"
 #include "TessarinCore/Text/NameOrder.h"
@@ -353,47 +350,6 @@ QFont font(Weight weight) {
     return standIn;
 }
 
-namespace {
-
-// Where the object lies in the picture that shows it, in fractions of that picture; none without a
-// measured box.
-std::optional<QRectF> objectBox(const TessarinLibrary& library, qint64 id) {
-    try {
-        if (const std::optional<LibraryTrueScale> facts = trueScaleInfo(library, id)) {
-            if (!facts->box)
-                return std::nullopt;
-            return QRectF(facts->box->x, facts->box->y, facts->box->w, facts->box->h);
-        }
-        const std::optional<AutoDims> dims = autoDims(library.catalog(), id);
-        if (!dims || dims->imgW <= 0 || dims->imgH <= 0)
-            return std::nullopt;
-        return QRectF(dims->bbox.x / dims->imgW, dims->bbox.y / dims->imgH, dims->bbox.w / dims->imgW,
-                      dims->bbox.h / dims->imgH);
-    } catch (const std::exception& error) {
-        qCDebug(logCatalog) << "The box of an object on the tree could not be read:" << error.what();
-        return std::nullopt;
-    }
-}
-
-// The square the circle shows: round the object's box with a tenth to spare, so that the object and
-// not the whole photograph fills it; the picture's centred square without a box.
-QRect objectSquare(const QSize& picture, const std::optional<QRectF>& box) {
-    const int shorter = std::min(picture.width(), picture.height());
-    if (!box || !(box->width() > 0 && box->height() > 0))
-        return QRect((picture.width() - shorter) / 2, (picture.height() - shorter) / 2, shorter, shorter);
-    const QRectF inPixels(box->x() * picture.width(), box->y() * picture.height(),
-                          box->width() * picture.width(), box->height() * picture.height());
-    const int side =
-        std::clamp(int(std::ceil(std::max(inPixels.width(), inPixels.height()) * 1.1)), 1, shorter);
-    const int left =
-        std::clamp(int(std::lround(inPixels.center().x() - side / 2.0)), 0, picture.width() - side);
-    const int top =
-        std::clamp(int(std::lround(inPixels.center().y() - side / 2.0)), 0, picture.height() - side);
-    return QRect(left, top, side, side);
-}
-
-} // namespace
-
 Pictures pictures(const TessarinLibrary& library, const PlaceTreeLayout& layout, int maxPixels) {
     Pictures squares;
     for (const PlaceTreeLayout::Point& point : layout.points) {
@@ -402,7 +358,8 @@ Pictures pictures(const TessarinLibrary& library, const PlaceTreeLayout& layout,
         const QImage picture = sheetPicture(library, point.node.kind.id, maxPixels);
         if (picture.isNull())
             continue;
-        QImage square = picture.copy(objectSquare(picture.size(), objectBox(library, point.node.kind.id)));
+        const int side = std::min(picture.width(), picture.height());
+        QImage square = picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
         squares[point.node.kind.id] = square.isNull() ? picture : square;
     }
     return squares;
