@@ -89,7 +89,9 @@ TEST_F(ReadersContactSheetPdf, EveryPageIsSoundAndA4) {
     EXPECT_EQ(test::pdfProblems(file, QSizeF(210, 297)).join(u'\n').toStdString(), "");
 }
 
-TEST_F(ContactSheetPrintTest, APlaceIsPrintedWholeWhereItFitsAndElseKeepsItsBox) {
+// The place line is shortened as every caption line is: whole where it fits its column, else cut at
+// its end behind "…".
+TEST_F(ContactSheetPrintTest, APlaceIsPrintedWholeWhereItFitsAndElseCutAtItsEnd) {
     struct Case {
         const char* name;
         QString room;
@@ -123,22 +125,33 @@ TEST_F(ContactSheetPrintTest, APlaceIsPrintedWholeWhereItFitsAndElseKeepsItsBox)
         const QString printed = poppler("pdftotext", {"-raw", file, "-"}).split('\n').value(0).trimmed();
         const QString full = QString::fromUtf8("%1 · Shelf C4 · Box 12").arg(c.room);
         if (c.whole) {
-            EXPECT_TRUE(printed.endsWith(full)) << printed.toStdString();
-            EXPECT_FALSE(printed.contains(ellipsis)) << printed.toStdString();
+            EXPECT_EQ(printed, full);
             continue;
         }
-        EXPECT_TRUE(printed.startsWith(ellipsis)) << printed.toStdString();
-        EXPECT_TRUE(printed.endsWith(QStringLiteral("Box 12"))) << printed.toStdString();
-        EXPECT_TRUE(full.endsWith(printed.mid(1))) << printed.toStdString();
+        ASSERT_TRUE(printed.endsWith(ellipsis)) << printed.toStdString();
+        const QString kept = printed.chopped(1).trimmed();
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_TRUE(full.startsWith(kept)) << printed.toStdString();
     }
 }
 
-TEST(SheetPlaceWords, ShortenedFromTheStartWholeLevelsFirst) {
+TEST(SheetCaptionFitting, ATextIsCutAtItsEndUntilItFitsWithItsEllipsis) {
     const QString place = QString::fromUtf8("Room North · Shelf C4 · Box 12");
     const double whole = PlaceLabels::textWidth(place, false, 2.3);
-    const double box = PlaceLabels::textWidth(QString::fromUtf8("…Box 12"), false, 2.3);
-    EXPECT_EQ(fittedKeepingEnd(place, whole, 2.3, false), place);
-    EXPECT_EQ(fittedKeepingEnd(place, box, 2.3, false), QString::fromUtf8("…Box 12"));
-    EXPECT_EQ(fittedKeepingEnd(place, box - 0.01, 2.3, false), QString::fromUtf8("…ox 12"));
-    EXPECT_EQ(fittedKeepingEnd(place, 0.01, 2.3, false), QString());
+    const double room = PlaceLabels::textWidth(QString::fromUtf8("Room…"), false, 2.3);
+    const double first = PlaceLabels::textWidth(QString::fromUtf8("R…"), false, 2.3);
+    struct Case {
+        const char* what;
+        double width;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"fits: unchanged, no ellipsis", whole, place},
+        {"cut to its first word", room, QString::fromUtf8("Room…")},
+        {"a hair short of its first word", room - 0.01, QString::fromUtf8("Roo…")},
+        {"its first character", first, QString::fromUtf8("R…")},
+        {"not even the first character with the ellipsis: empty", first - 0.01, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitted(place, c.width, 2.3, false), c.expected) << c.what;
 }

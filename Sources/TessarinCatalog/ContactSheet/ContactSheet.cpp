@@ -31,7 +31,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <set>
 
 namespace tessarin {
@@ -204,27 +203,6 @@ QString fitted(const QString& text, double widthMm, double sizeMm, bool bold) {
     return {};
 }
 
-QString fittedKeepingEnd(const QString& place, double widthMm, double sizeMm, bool bold) {
-    if (PlaceLabels::textWidth(place, bold, sizeMm) <= widthMm)
-        return place;
-    const QString ellipsis(QChar(0x2026));
-    const QString separator = QStringLiteral(" · ");
-    const QStringList levels = place.split(separator);
-    for (qsizetype dropped = 1; dropped < levels.size(); ++dropped) {
-        const QString candidate = ellipsis + levels.mid(dropped).join(separator);
-        if (PlaceLabels::textWidth(candidate, bold, sizeMm) <= widthMm)
-            return candidate;
-    }
-    QString innermost = levels.back();
-    while (!innermost.isEmpty()) {
-        const QString candidate = ellipsis + innermost;
-        if (PlaceLabels::textWidth(candidate, bold, sizeMm) <= widthMm)
-            return candidate;
-        innermost.remove(0, 1);
-    }
-    return {};
-}
-
 std::vector<QImage> pagePictures(const TessarinLibrary& library, int page,
                                  const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
                                  int maxPixels) {
@@ -245,10 +223,6 @@ int drawContactSheetPage(QPainter& painter, int page, const std::vector<SheetEnt
                                   QPointF(14, 20));
         painter.fillRect(QRectF(14, 23, layout.paperW - 28, 0.2), QColor(0, 0, 0, 64));
     }
-    // The place line comes after the file name, the fields and the size.
-    std::optional<size_t> placeLine;
-    if (options.place)
-        placeLine = size_t(options.filename) + options.fields.size() + size_t(options.measurements);
     int drawn = 0;
     for (int slot = 0; slot < layout.perPage; ++slot) {
         const size_t index = size_t(page) * size_t(layout.perPage) + size_t(slot);
@@ -274,11 +248,8 @@ int drawContactSheetPage(QPainter& painter, int page, const std::vector<SheetEnt
                 continue;
             const bool bold = line == 0 && options.filename;
             const double size = bold ? 2.5 : 2.3;
-            const double width = layout.cellWidth - 4;
-            const QString shown = placeLine && line == *placeLine
-                                      ? fittedKeepingEnd(entry.lines[line], width, size, bold)
-                                      : fitted(entry.lines[line], width, size, bold);
-            drawCentred(painter, shown, bold, size, x + layout.cellWidth / 2, baseline);
+            drawCentred(painter, fitted(entry.lines[line], layout.cellWidth - 4, size, bold), bold, size,
+                        x + layout.cellWidth / 2, baseline);
             baseline += ContactSheetLayout::lineHeight;
         }
     }

@@ -37,9 +37,6 @@ std::vector<SheetEntry> sheetEntries(const TessarinLibrary& library, const std::
 QImage sheetPicture(const TessarinLibrary& library, qint64 id, int maxPixels);
 // The text shortened with "…" until its line in Helvetica fits the width; empty when nothing fits.
 QString fitted(const QString& text, double widthMm, double sizeMm, bool bold);
-// A place's words (levels joined with " · ") shortened from their start, outer levels first, so
-// that the innermost levels (the box) stay; empty when not even "…" fits.
-QString fittedKeepingEnd(const QString& place, double widthMm, double sizeMm, bool bold);
 
 // The pictures of one page's objects in their order (null where an object has none), read before
 // the page is drawn: reading them waits on the catalogue and on the picture files.
