@@ -64,6 +64,8 @@ public:
     // The line naming the waiting files; none while no files wait.
     QLabel* fileLine() const;
     const QList<DestinationRow*>& rows() const { return rows_; }
+    // Where Tab goes, in order: the places, then the footer's buttons that show.
+    QList<QAbstractButton*> keyStops() const;
     // The footer button with that title, if the sheet's state shows one.
     SheetButton* button(const QString& title) const;
     // Presses Import when files wait; what Return does.
