@@ -84,8 +84,8 @@ void DestinationRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     // The row that has the keys shows the ring round its edge and its own look inside the ring.
     const bool keys = hasFocus();
-    const QRectF box = QRectF(rect()).adjusted(keys ? focusRingInset : 0, keys ? focusRingInset : 0,
-                                               keys ? -focusRingInset : 0, keys ? -focusRingInset : 0);
+    const double inset = keys ? focusRingInset : 0;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (place_.look.selected) {
         QColor fill = Theme::selection;
         fill.setAlphaF(0.10);

@@ -18,7 +18,7 @@ class SheetButton;
 
 // One place the imported photographs can land: a collection, or none (straight into Sort). The
 // main row is the large first one; with no files waiting it is the dashed drop zone. A drop on a
-// row makes the dropped files wait with that row chosen.
+// row makes the dropped files wait with that row chosen. The row with the keys shows the focus ring.
 class DestinationRow : public QAbstractButton {
 public:
     struct Look {
