@@ -20,12 +20,15 @@
 #include "TessarinUI/Model/Undo/UndoModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QThreadPool>
 
 using namespace tessarin;
@@ -253,6 +256,43 @@ TEST_F(EditChart, AChartIsNotReadOnATurnedPhotographAndCancelGoesBackToTheCard) 
     edit().pointAtChart(id, true);
     EXPECT_EQ(notice(), "Set the rotation back to 0° to read a chart in this photograph.");
     EXPECT_FALSE(edit().edit().exposurePointing);
+}
+
+// A reading that comes while the user is on a control of the tab leaves the keys there; one that comes
+// while nothing has them gives them to the stage, so that Return keeps it as a card.
+TEST_F(EditChart, AReadingTakesTheKeysOnlyWhenNothingHasThem) {
+    EditView view(*model, ViewEnv{});
+    ASSERT_TRUE(eventually([&] { return view.panel() != nullptr; }));
+    view.resize(1280, 800);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(eventually([&] { return view.isActiveWindow(); }));
+    auto* stage = dynamic_cast<ExposureStage*>(view.stage());
+    ASSERT_NE(stage, nullptr);
+    QAbstractButton* clipping = nullptr;
+    for (auto* each : view.panel()->findChildren<QAbstractButton*>())
+        if (each->text() == "Show blown highlights in red" && each->isVisible())
+            clipping = each;
+    ASSERT_NE(clipping, nullptr);
+    QTest::mouseClick(clipping, Qt::LeftButton, Qt::NoModifier, QPoint(4, clipping->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), clipping);
+
+    edit().readChart(id);
+    ASSERT_TRUE(eventually([&] { return edit().edit().exposureReading.has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), clipping) << "the reading left the keys on the check box";
+
+    edit().cancelChartReading();
+    clipping->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    edit().readChart(id);
+    ASSERT_TRUE(eventually([&] { return edit().edit().exposureReading.has_value(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), stage) << "with nothing holding the keys the stage takes them";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(model->part<WindowState>().referenceCardForm(),
+              (ReferenceCardForm{ReferenceCardForm::Mode::keep, id}))
+        << "Return keeps the reading as a card";
 }
 
 // A keep form for object 12 and an edit form for card 12 are two forms, named apart by their ids.

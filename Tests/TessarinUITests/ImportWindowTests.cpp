@@ -6,6 +6,7 @@
 #include "TessarinUI/Kit/IconToggle.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/SheetButton.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Import/ImportModel.h"
 #include "TessarinUI/Model/NoticeModel.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -38,6 +40,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTest>
+#include <mutex>
 
 using namespace tessarin;
 
@@ -113,6 +116,17 @@ protected:
         test::settle();
     }
 
+    // The library's import lock: held by the test, it stops a run before the catalogue step of its
+    // first file, with the progress card showing that file, until the test lets it go.
+    std::recursive_mutex& heldAtFirstFile() { return model().library().importLock(); }
+    // Whether a run held at its first file shows so on the progress card.
+    bool importHeld() {
+        ImportOverlay* overlay = content().importOverlay();
+        const auto& progress = imports().importProgress();
+        return overlay && overlay->progressCard() && progress &&
+               progress->phase == ImportProgress::Phase::importing && progress->current.has_value();
+    }
+
     QString root;
     std::unique_ptr<Session> session;
     std::unique_ptr<MainWindow> window;
@@ -120,6 +134,8 @@ protected:
 
 TEST_F(ImportWindowTest, FilesDroppedOnTheWindowAreImportedWithTheSheetAndShowInTheGrid) {
     open({"amphora.jpg"});
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
     createFolder(model().library().catalog(), "Trench 4", std::nullopt);
     createFolder(model().library().catalog(), "Kiln deposit", std::nullopt);
     model().part<SortModel>().reload();
@@ -158,24 +174,19 @@ TEST_F(ImportWindowTest, FilesDroppedOnTheWindowAreImportedWithTheSheetAndShowIn
     const QString sheetShot = test::outputDir("screens") + "/import-sheet.png";
     ASSERT_TRUE(window->grab().save(sheetShot));
 
-    // Return presses Import; the progress card takes the sheet's place.
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(content().importOverlay(), &enter);
+    // Return presses Import; the progress card takes the sheet's place. The run is held at its first
+    // file while the card is looked at.
+    ASSERT_TRUE(QApplication::focusWidget() &&
+                content().importOverlay()->isAncestorOf(QApplication::focusWidget()))
+        << "the sheet has the keys";
+    std::unique_lock held(heldAtFirstFile());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(imports().importSheet());
     ASSERT_TRUE(imports().isImporting());
-    bool shot = false;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            ImportOverlay* now = content().importOverlay();
-            if (!shot && now && now->progressCard() && imports().importProgress() &&
-                imports().importProgress()->processed >= 2) {
-                EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/import-progress.png"));
-                shot = true;
-            }
-            return !imports().isImporting();
-        },
-        60000));
-    EXPECT_TRUE(shot) << "the progress card showed while the run went on";
+    ASSERT_TRUE(test::waitUntil([&] { return importHeld(); })) << "the progress card shows the run";
+    EXPECT_TRUE(window->grab().save(test::outputDir("screens") + "/import-progress.png"));
+    held.unlock();
+    ASSERT_TRUE(test::waitUntil([&] { return !imports().isImporting(); }, 60000));
     test::settle();
     EXPECT_FALSE(content().importOverlay());
     EXPECT_EQ(model().part<NoticeModel>().notice(),
@@ -278,16 +289,64 @@ TEST_F(ImportWindowTest, TheKeysComeBackToTheirFieldOnceAnImportIsDone) {
     EXPECT_EQ(search->text(), "amphora") << "no key typed after the import is lost";
 }
 
-// The import sheet is used from the keyboard: one of its places has the keys, Tab goes from place to
-// place inside the card, Escape closes it and the keys go back to the field that had them.
+// The title of the place of the import sheet that has the keys; empty when the keys are elsewhere.
+QString importSheetKeysOn(ImportOverlay* overlay) {
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || !overlay || !overlay->sheet() || !overlay->sheet()->isAncestorOf(button))
+        return {};
+    return button->text();
+}
+
+bool importSheetNearColor(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Goes once round the sheet with Tab from the place that has the keys, then once back with
+// Shift+Tab, as a user's keys do. Every place is drawn differently while it has the keys: the ring of
+// the theme's accent round its edge.
+void goRoundTheImportSheet(ImportOverlay* overlay, const QStringList& places, const QColor& accent) {
+    ASSERT_EQ(importSheetKeysOn(overlay).toStdString(), places.front().toStdString());
+    for (qsizetype at = 1; at <= places.size(); ++at) {
+        QWidget* leaving = QApplication::focusWidget();
+        const QImage focused = leaving->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test::settle();
+        EXPECT_EQ(importSheetKeysOn(overlay).toStdString(), places[at % places.size()].toStdString())
+            << "Tab " << at;
+        const QImage unfocused = leaving->grab().toImage();
+        const QPoint edge(1, unfocused.height() / 2);
+        EXPECT_TRUE(importSheetNearColor(focused.pixelColor(edge), accent))
+            << static_cast<QAbstractButton*>(leaving)->text().toStdString() << " shows it has the keys";
+        EXPECT_FALSE(importSheetNearColor(unfocused.pixelColor(edge), accent))
+            << static_cast<QAbstractButton*>(leaving)->text().toStdString() << " shows it has lost them";
+    }
+    for (qsizetype at = places.size() - 1; at >= 0; --at) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        test::settle();
+        EXPECT_EQ(importSheetKeysOn(overlay).toStdString(), places[at].toStdString())
+            << "Shift+Tab to " << at;
+    }
+}
+
+// Presses Tab until the place with that title has the keys, at most once round.
+void tabToImportSheetPlace(ImportOverlay* overlay, const QString& title) {
+    for (int press = 0; press < 8 && importSheetKeysOn(overlay) != title; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test::settle();
+    }
+    ASSERT_EQ(importSheetKeysOn(overlay).toStdString(), title.toStdString());
+}
+
+// The import sheet is used from the keyboard: one of its places has the keys and shows it, Tab and
+// Shift+Tab go round the places and the footer's buttons inside the card, Space presses the one with
+// the keys, Escape does nothing, and once the sheet is closed the keys go back to the field that had
+// them. The collections come and go while the sheet is open.
 TEST_F(ImportWindowTest, TheImportSheetIsUsedFromTheKeyboard) {
     open();
-    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
-    createFolder(model().library().catalog(), "Trench 5", std::nullopt);
-    model().part<SortModel>().reload();
-    ASSERT_TRUE(model().part<SortModel>().reloaded());
     window->activateWindow();
     ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    const QColor accent = Theme::named(window->themeName()).accent;
     QLineEdit* search = searchField(content());
     ASSERT_NE(search, nullptr);
     QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
@@ -300,26 +359,54 @@ TEST_F(ImportWindowTest, TheImportSheetIsUsedFromTheKeyboard) {
     test::settle();
     ImportOverlay* overlay = content().importOverlay();
     ASSERT_TRUE(overlay && overlay->sheet());
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_TRUE(keys && overlay->sheet()->rows().contains(dynamic_cast<DestinationRow*>(keys)))
-        << "a place of the sheet has the keys";
+    const QString watch = QString::fromUtf8("Watch a Folder…");
+    ASSERT_NO_FATAL_FAILURE(goRoundTheImportSheet(overlay, {"All objects", watch, "Close"}, accent));
 
-    QSet<QWidget*> visited{keys};
-    for (int press = 0; press < 4; ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        test::settle();
-        keys = QApplication::focusWidget();
-        ASSERT_TRUE(keys && overlay->sheet()->isAncestorOf(keys)) << "Tab stays inside the card";
-        visited.insert(keys);
-    }
-    EXPECT_EQ(visited.size(), qsizetype(overlay->sheet()->rows().size())) << "Tab reaches every place";
-
+    // Escape is no key of the sheet's: it stays open, the keys where they were.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     test::settle();
-    EXPECT_FALSE(content().importOverlay()) << "Escape closes the sheet";
+    ASSERT_TRUE(content().importOverlay() && content().importOverlay()->sheet()) << "Escape leaves the sheet";
+    EXPECT_EQ(importSheetKeysOn(overlay), "All objects");
+
+    // Collections made meanwhile join the sheet; the button with the keys keeps them.
+    ASSERT_NO_FATAL_FAILURE(tabToImportSheetPlace(overlay, "Close"));
+    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    createFolder(model().library().catalog(), "Trench 5", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    test::settle();
+    ASSERT_EQ(overlay->sheet()->rows().size(), 3);
+    ASSERT_EQ(importSheetKeysOn(overlay), "Close");
+    ASSERT_NO_FATAL_FAILURE(
+        goRoundTheImportSheet(overlay, {"Close", "All objects", "Trench 4", "Trench 5", watch}, accent));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    test::settle();
+    EXPECT_FALSE(content().importOverlay()) << "Space on Close closes the sheet";
     EXPECT_EQ(QApplication::focusWidget(), search);
     QTest::keyClicks(QApplication::focusWidget(), "s");
     EXPECT_EQ(search->text(), "lamps");
+
+    // With files waiting the footer holds Cancel and Import; Space on a place chooses it.
+    dragFiles(&content(), drawFindPhotographs(folder.filePath("Camera"), 2), true);
+    overlay = content().importOverlay();
+    ASSERT_TRUE(overlay && overlay->sheet());
+    ASSERT_NO_FATAL_FAILURE(
+        goRoundTheImportSheet(overlay, {"All objects", "Trench 4", "Trench 5", "Cancel", "Import"}, accent));
+    ASSERT_NO_FATAL_FAILURE(tabToImportSheetPlace(overlay, "Trench 5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    test::settle();
+    ASSERT_TRUE(imports().importSheet());
+    EXPECT_TRUE(overlay->sheet()->rows()[2]->look().selected) << "Space chose Trench 5";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::settle();
+    ASSERT_TRUE(imports().importSheet()) << "Escape leaves the files waiting";
+    EXPECT_FALSE(imports().isImporting());
+    ASSERT_NO_FATAL_FAILURE(tabToImportSheetPlace(overlay, "Cancel"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    test::settle();
+    EXPECT_FALSE(imports().importSheet()) << "Space on Cancel closes the sheet";
+    EXPECT_FALSE(imports().isImporting()) << "and imports nothing";
 }
 
 } // namespace
@@ -334,15 +421,13 @@ TEST_F(ImportWindowTest, EscapeStopsAnImportThatRunsOverAnOpenSheet) {
     model().part<WindowState>().setBatchMetadataIDs(ids);
     test::settle();
     ASSERT_TRUE(content().isLightboxOpen());
-    imports().importURLs(drawFindPhotographs(folder.filePath("Camera"), 24), std::nullopt);
-    ASSERT_TRUE(test::waitUntil([&] {
-        ImportOverlay* overlay = content().importOverlay();
-        return overlay && overlay->progressCard() && imports().importProgress() &&
-               imports().importProgress()->processed >= 1;
-    }));
+    std::unique_lock held(heldAtFirstFile());
+    imports().importURLs(drawFindPhotographs(folder.filePath("Camera"), 3), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return importHeld(); }));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
-    EXPECT_TRUE(imports().importStopping() || !imports().isImporting()) << "Escape asked the import to stop";
+    EXPECT_TRUE(imports().importStopping()) << "Escape asked the import to stop";
     EXPECT_TRUE(model().part<WindowState>().batchMetadataIDs().has_value()) << "the sheet beneath stays";
+    held.unlock();
     ASSERT_TRUE(test::waitUntil([&] { return !imports().isImporting(); }, 60000));
     EXPECT_TRUE(model().part<NoticeModel>().notice().value_or(QString()).startsWith("Import cancelled after"))
         << model().part<NoticeModel>().notice().value_or(QString()).toStdString();

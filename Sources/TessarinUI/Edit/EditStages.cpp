@@ -21,13 +21,10 @@
 #include "TessarinUI/Shared/RotationControl.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextEdit>
 
 namespace tessarin {
 
@@ -105,10 +102,10 @@ ExposureStage::ExposureStage(AppModel& model, qint64 objectId, const ViewEnv& en
         // These switch the crop framing on or off.
         else if (field == F::exposurePointing || field == F::exposureReading || field == F::matteTool) {
             refresh();
-            // A reading found by the button leaves the focus on no field, so Return can keep it.
+            // A reading found while nothing in the window has the keys gives them to the stage, so
+            // Return can keep it; keys the user has on a control stay there.
             if (field == F::exposureReading && model_.part<EditModel>().edit().exposureReading &&
-                isVisible() && !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
-                !qobject_cast<QTextEdit*>(QApplication::focusWidget()))
+                isVisible() && !window()->focusWidget())
                 setFocus(Qt::OtherFocusReason);
         } else if (field == F::exposureCorners || field == F::detailTile || field == F::dustSpots ||
                    field == F::dustTool || field == F::matteAdd || field == F::safetyCircle ||

@@ -112,27 +112,26 @@ void ImportOverlay::keyPressEvent(QKeyEvent* event) {
         progressCard()->stopButton()->click();
         return;
     }
-    // Escape closes the sheet as a click on the backdrop does.
-    auto& imports = model_.part<ImportModel>();
-    if (event->key() == Qt::Key_Escape && sheet() && !imports.isImporting() && imports.importSheet() &&
-        !imports.importSheet()->dragging) {
-        imports.setImportSheet(std::nullopt);
+    // No control of the sheet answers Escape, and it reaches nothing beneath: the sheet is left by
+    // its Cancel or Close, or a click beside it.
+    if (event->key() == Qt::Key_Escape && sheet())
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 
-// Tab and Shift+Tab go from place to place of the sheet, round inside the card, never to the window
-// beneath it.
+// Tab and Shift+Tab go from place to place of the sheet and on to its footer's buttons, round inside
+// the card, never to the window beneath it.
 bool ImportOverlay::focusNextPrevChild(bool next) {
     ImportSheetView* shown = sheet();
-    if (!shown || shown->rows().isEmpty())
+    if (!shown)
         return true;
-    const QList<DestinationRow*>& rows = shown->rows();
-    const qsizetype at = rows.indexOf(dynamic_cast<DestinationRow*>(QApplication::focusWidget()));
-    const qsizetype count = rows.size();
+    const QList<QAbstractButton*> stops = shown->keyStops();
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+    const qsizetype count = stops.size();
     const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    rows[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

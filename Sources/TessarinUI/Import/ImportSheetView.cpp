@@ -3,6 +3,7 @@
 #include "TessarinUI/Kit/ColoredLabel.h"
 
 #include "TessarinUI/Kit/FileDrop.h"
+#include "TessarinUI/Kit/FocusRing.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/Symbols.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int importSheetWidth = 440;
 constexpr int importSheetPadding = 20;
 constexpr int rowSideInset = 12;
+// The ring, and a gap of a pixel between it and the row's own edge.
+constexpr double focusRingInset = focusRingWidth + 1;
 
 QFont rowNameFont(bool main) {
     return Fonts::system(main ? 14 : 13, main ? QFont::DemiBold : QFont::Normal);
@@ -79,7 +82,10 @@ void DestinationRow::paintEvent(QPaintEvent*) {
     const Theme& theme = env_.colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect());
+    // The row that has the keys shows the ring round its edge and its own look inside the ring.
+    const bool keys = hasFocus();
+    const double inset = keys ? focusRingInset : 0;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (place_.look.selected) {
         QColor fill = Theme::selection;
         fill.setAlphaF(0.10);
@@ -125,6 +131,8 @@ void DestinationRow::paintEvent(QPaintEvent*) {
             Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(noteFont).elidedText(*place_.look.note, Qt::ElideRight, textWidth));
     }
+    if (keys)
+        paintFocusRing(painter, QRectF(rect()), 4 + focusRingInset, theme);
     if (place_.look.selected) {
         const QPixmap check =
             Symbols::pixmap(QStringLiteral("checkmark"), 12, Theme::selection, devicePixelRatioF());
@@ -199,6 +207,8 @@ ImportSheetView::~ImportSheetView() = default;
 
 SheetButton* ImportSheetView::addButton(const QString& title, bool prominent, std::function<void()> press) {
     auto* button = new SheetButton(title, prominent, env_.colors(), this);
+    // Tab reaches the footer's buttons; a click leaves the keys where they are.
+    button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QPushButton::clicked, this, std::move(press));
     buttons_.append(button);
     return button;
@@ -269,6 +279,14 @@ void ImportSheetView::refresh() {
 
 QLabel* ImportSheetView::fileLine() const {
     return fileLine_->isVisibleTo(this) ? fileLine_ : nullptr;
+}
+
+QList<QAbstractButton*> ImportSheetView::keyStops() const {
+    QList<QAbstractButton*> stops(rows_.begin(), rows_.end());
+    for (SheetButton* each : buttons_)
+        if (each->isVisibleTo(this))
+            stops.append(each);
+    return stops;
 }
 
 SheetButton* ImportSheetView::button(const QString& title) const {

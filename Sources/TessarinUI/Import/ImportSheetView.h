@@ -18,7 +18,7 @@ class SheetButton;
 
 // One place the imported photographs can land: a collection, or none (straight into Sort). The
 // main row is the large first one; with no files waiting it is the dashed drop zone. A drop on a
-// row makes the dropped files wait with that row chosen.
+// row makes the dropped files wait with that row chosen. The row with the keys shows the focus ring.
 class DestinationRow : public QAbstractButton {
 public:
     struct Look {
@@ -64,6 +64,8 @@ public:
     // The line naming the waiting files; none while no files wait.
     QLabel* fileLine() const;
     const QList<DestinationRow*>& rows() const { return rows_; }
+    // Where Tab goes, in order: the places, then the footer's buttons that show.
+    QList<QAbstractButton*> keyStops() const;
     // The footer button with that title, if the sheet's state shows one.
     SheetButton* button(const QString& title) const;
     // Presses Import when files wait; what Return does.

@@ -1,5 +1,6 @@
 #include "TessarinUI/Kit/SheetButton.h"
 
+#include "TessarinUI/Kit/FocusRing.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/Theme.h"
 
@@ -23,7 +24,8 @@ SheetButton::SheetButton(const QString& title, bool prominent, const Theme& them
     setCursor(Qt::PointingHandCursor);
     // Only a sheet's own default button answers Return.
     setAutoDefault(false);
-    // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture).
+    // Clicked, not focused: the keys stay with the window (Space takes a photograph in Capture). A
+    // sheet whose buttons Tab should reach gives them a focus policy of its own.
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -64,6 +66,9 @@ void SheetButton::paintEvent(QPaintEvent*) {
     // A checkable one stays pressed while it is on.
     painter.setBrush(isDown() || isChecked() ? theme_.chosen : QColor(Qt::transparent));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    // Where a sheet lets Tab reach its buttons, the one with the keys shows it.
+    if (hasFocus())
+        paintFocusRing(painter, QRectF(rect()), 3, theme_);
     QColor ink = theme_.ink;
     if (!isEnabled())
         ink.setAlphaF(0.4);
