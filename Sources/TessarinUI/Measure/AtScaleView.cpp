@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -496,9 +495,7 @@ void AtScaleView::contextMenuEvent(QContextMenuEvent* event) {
     const Item& item = packed_->items[size_t(*position)];
     if (!item.card)
         return;
-    QMenu* menu = CardMenu::build(model_, *item.card, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    CardMenu::popup(model_, *item.card, this, event->globalPos());
 }
 
 void AtScaleView::leaveEvent(QEvent* event) {
