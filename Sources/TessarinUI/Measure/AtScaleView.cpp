@@ -7,6 +7,7 @@
 #include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/OncePerTurn.h"
 #include "TessarinUI/Model/Record/StoredPictures.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -110,6 +110,14 @@ AtScaleView::AtScaleView(AppModel& model, const ViewEnv& env, QWidget* parent)
                     model_.part<SortModel>(),
                     {F::cards, F::rows, F::groups, F::scaleInfo, F::cleanView, F::atScale, F::tileSize,
                      F::padScale, F::selection});
+    // An edit patched into the grid keeps the ids and the scale, so the packing stays: only the
+    // edited tiles take their new cards.
+    patching_ = new OncePerTurn(this, [this] { takePatchedCards(); });
+    connect(&model_.part<SortModel>(), &SortModel::cardsPatched, this,
+            [this](const std::vector<qint64>& ids) {
+                patched_.insert(ids.begin(), ids.end());
+                patching_->schedule();
+            });
 }
 
 AtScaleView::~AtScaleView() = default;
@@ -147,6 +155,7 @@ void AtScaleView::repack() {
         return;
     }
     packing_ = key;
+    patchedSincePacking_.clear();
     runInBackground(
         this, packJob_,
         [key = std::move(key), info = sort.sortView().scaleInfo, cards = sort.cardIndex()] {
@@ -161,6 +170,7 @@ bool AtScaleView::adopt(qint64 generation, Packed packed) {
     packing_.reset();
     packed_ = std::move(packed);
     placePacked();
+    takeCards(std::exchange(patchedSincePacking_, {}));
     relayout();
     viewport()->update();
     return true;
@@ -169,13 +179,43 @@ bool AtScaleView::adopt(qint64 generation, Packed packed) {
 void AtScaleView::placePacked() {
     placement_ = place(*packed_);
     frames_.clear();
-    for (size_t i = 0; i < packed_->items.size(); ++i)
+    positions_.clear();
+    for (size_t i = 0; i < packed_->items.size(); ++i) {
         frames_[packed_->items[i].id] = placement_.frames[i];
+        positions_[packed_->items[i].id] = i;
+    }
     std::set<qint64> shown;
     for (const Item& item : packed_->items)
         shown.insert(item.id);
     for (auto it = pictures_.begin(); it != pictures_.end();)
         it = shown.count(it->first) ? std::next(it) : pictures_.erase(it);
+}
+
+void AtScaleView::takePatchedCards() {
+    const std::set<qint64> ids = std::exchange(patched_, {});
+    if (packing_)
+        patchedSincePacking_.insert(ids.begin(), ids.end());
+    takeCards(ids);
+}
+
+void AtScaleView::takeCards(const std::set<qint64>& ids) {
+    if (!packed_ || ids.empty())
+        return;
+    const std::map<qint64, ObjectCard>& cards = model_.part<SortModel>().cardIndex();
+    for (const qint64 id : ids) {
+        const auto position = positions_.find(id);
+        if (position == positions_.end())
+            continue;
+        Item& item = packed_->items[position->second];
+        const auto card = cards.find(id);
+        std::optional<ObjectCard> fresh =
+            card == cards.end() ? std::nullopt : std::optional<ObjectCard>(card->second);
+        if (item.card == fresh)
+            continue;
+        item.card = std::move(fresh);
+        const QRectF frame = placement_.frames[position->second];
+        viewport()->update(paintedExtent(frame).translated(0, -scrollOffset()).toAlignedRect());
+    }
 }
 
 void AtScaleView::relayout() {
@@ -455,9 +495,7 @@ void AtScaleView::contextMenuEvent(QContextMenuEvent* event) {
     const Item& item = packed_->items[size_t(*position)];
     if (!item.card)
         return;
-    QMenu* menu = CardMenu::build(model_, *item.card, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    CardMenu::popup(model_, *item.card, this, event->globalPos());
 }
 
 void AtScaleView::leaveEvent(QEvent* event) {

@@ -18,6 +18,7 @@ namespace tessarin {
 
 class AppModel;
 class LazyPicture;
+class OncePerTurn;
 class SweepScroller;
 
 // The objects of the Sort grid on a white canvas at one common scale, so that they show their real
@@ -102,6 +103,10 @@ private:
     // Starts a packing for the current key unless the shown one or the one under way matches it.
     void repack();
     void placePacked();
+    // Gives the shown tiles of `ids` their cards as the model holds them now, where they stand, and
+    // draws those tiles again.
+    void takeCards(const std::set<qint64>& ids);
+    void takePatchedCards();
     void relayout();
     std::optional<int> positionAt(QPointF canvasPoint) const;
     // The picture of one item, scaled to `size` points (else fitted into `side`), so that painting
@@ -116,6 +121,12 @@ private:
     std::optional<Packed> packed_;
     Placement placement_;
     std::map<qint64, QRectF> frames_;
+    std::map<qint64, size_t> positions_; // of each shown object in `packed_->items`
+    // The objects whose cards the model patched in place, taken by their tiles in the next turn; and
+    // those patched since the packing under way copied the cards, taken when it comes back.
+    std::set<qint64> patched_;
+    std::set<qint64> patchedSincePacking_;
+    OncePerTurn* patching_;
     std::optional<PackKey> packing_;
     qint64 generation_ = 0;
     BackgroundJob packJob_;

@@ -292,4 +292,10 @@ QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent) {
     return menu;
 }
 
+void popup(AppModel& model, const ObjectCard& card, QWidget* parent, QPoint globalPos) {
+    QMenu* menu = build(model, card, parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
 } // namespace tessarin::CardMenu

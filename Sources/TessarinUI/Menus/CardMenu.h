@@ -1,6 +1,7 @@
 #pragma once
 
 class QMenu;
+class QPoint;
 class QWidget;
 
 namespace tessarin {
@@ -14,6 +15,8 @@ namespace CardMenu {
 // fragments, angles and trash, titled for the selection it acts on. Built from the model and the
 // catalogue as they are now; the caller shows it.
 QMenu* build(AppModel& model, const ObjectCard& card, QWidget* parent);
+// The same menu shown at a point of the screen; it goes once closed.
+void popup(AppModel& model, const ObjectCard& card, QWidget* parent, QPoint globalPos);
 
 } // namespace CardMenu
 } // namespace tessarin

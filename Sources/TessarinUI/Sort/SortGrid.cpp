@@ -5,7 +5,6 @@
 #include "TessarinUI/Kit/TextDrop.h"
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
-#include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Menus/Renaming.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
@@ -19,15 +18,15 @@
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Panels/BadgeSheetView.h"
-#include "TessarinUI/Panels/LabelPicker.h"
 #include "TessarinUI/Shared/GroupTile.h"
 #include "TessarinUI/Shared/LazyPicture.h"
 #include "TessarinUI/Shared/SweepScroller.h"
 #include "TessarinUI/Sort/CardTile.h"
+#include "TessarinUI/Sort/SortFormActions.h"
+#include "TessarinUI/Sort/SortFormRefresh.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,27 +72,14 @@ SortGrid::SortGrid(AppModel& model, const ViewEnv& env, QWidget* parent)
     ahead_->setSingleShot(true);
     ahead_->setInterval(0);
     connect(ahead_, &QTimer::timeout, this, &SortGrid::paintAhead);
-    OncePerTurn* once =
-        refreshOnFields(this,
-                        [this] {
-                            relayout();
-                            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
-                                target && isVisible() && !env_.isSnapshot)
-                                reveal(*target);
-                            viewport()->update();
-                        },
-                        model_.part<SortModel>(),
-                        {SortModel::Field::rows, SortModel::Field::cards, SortModel::Field::selection,
-                         SortModel::Field::tileSize, SortModel::Field::cleanView, SortModel::Field::similar,
-                         SortModel::Field::referenceCardSources});
-    scheduleOnFields(once, model_.part<SortState>(),
-                     {SortState::Field::scrollTarget, SortState::Field::hoveredGroup});
+    OncePerTurn* once = refreshSortForm(
+        *this, model_, env_.isSnapshot, [this] { relayout(); }, [this](qint64 id) { reveal(id); },
+        {SortModel::Field::rows, SortModel::Field::cards, SortModel::Field::selection,
+         SortModel::Field::tileSize, SortModel::Field::cleanView, SortModel::Field::similar,
+         SortModel::Field::referenceCardSources});
+    scheduleOnFields(once, model_.part<SortState>(), {SortState::Field::hoveredGroup});
     scheduleOnFields(once, model_.part<ImportModel>(), {ImportModel::Field::angleProposals});
     scheduleOnFields(once, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveStates});
-    connect(&model_.part<SortState>(), &SortState::changed, this, [this](SortState::Field field) {
-        if (field == SortState::Field::scrollTarget)
-            pendingTarget_ = model_.part<SortState>().scrollTarget();
-    });
     // Once the user scrolls, the grid stays where they take it.
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { returning_.reset(); });
 }
@@ -522,7 +508,8 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         return;
     case CardTile::Part::label:
         if (!twice)
-            pickLabel(card.id, event->globalPosition().toPoint());
+            SortFormActions::pickLabel(model_, this, event->globalPosition().toPoint(), env_.colors(),
+                                       card.id);
         return;
     case CardTile::Part::filename:
         if (twice) {
@@ -568,13 +555,6 @@ void SortGrid::click(QMouseEvent* event, bool twice) {
         selectOnRelease_ = card.id;
     else
         state.select(card.id, extending, range);
-}
-
-void SortGrid::pickLabel(qint64 id, QPoint at) {
-    LabelPicker::open(this, at, env_.colors(), [this, id](std::optional<ColorLabel> label) {
-        model_.part<SortModel>().target(id);
-        model_.part<SortModel>().cull(CullAction::labelAs(label));
-    });
 }
 
 void SortGrid::mousePressEvent(QMouseEvent* event) {
@@ -667,15 +647,8 @@ void SortGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SortGrid::contextMenuEvent(QContextMenuEvent* event) {
-    const auto index = indexAt(event->pos());
-    if (!index || env_.isSnapshot)
-        return;
-    const ObjectCard* card = model_.part<SortModel>().grid().rows[size_t(*index)].card();
-    if (!card)
-        return;
-    QMenu* menu = CardMenu::build(model_, *card, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    if (!env_.isSnapshot)
+        SortFormActions::showMenu(model_, this, indexAt(event->pos()), event->globalPos());
 }
 
 void SortGrid::leaveEvent(QEvent* event) {

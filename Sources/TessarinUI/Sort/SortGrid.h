@@ -96,8 +96,6 @@ private:
     void paintAhead();
     bool isLit(const GridRow& row) const;
     void click(QMouseEvent* event, bool twice);
-    // The colour-label picker of a card: the four colours and "No colour".
-    void pickLabel(qint64 id, QPoint at);
     void rememberScroll();
     void returnToScroll();
     // Scrolls the card coming back to to where it stood, unless the user has scrolled meanwhile.
@@ -105,9 +103,6 @@ private:
 
     AppModel& model_;
     ViewEnv env_;
-    // The row a change of the model's scroll target asked for, revealed in the next refresh while
-    // this form shows; the target itself stays, so that setting the same id again moves nothing.
-    std::optional<qint64> pendingTarget_;
     std::optional<SortState::Return> returning_;
     // Counts the returns, so that the landings of an earlier one do nothing.
     int returnRun_ = 0;

@@ -10,7 +10,6 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Kit/UiLog.h"
-#include "TessarinUI/Menus/CardMenu.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -22,11 +21,11 @@
 #include "TessarinUI/Model/Sort/SortState.h"
 #include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Panels/BadgeSheetView.h"
-#include "TessarinUI/Panels/LabelPicker.h"
 #include "TessarinUI/Shared/LazyPicture.h"
+#include "TessarinUI/Sort/SortFormActions.h"
+#include "TessarinUI/Sort/SortFormRefresh.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -115,24 +114,15 @@ SortList::SortList(AppModel& model, const ViewEnv& env, QWidget* parent)
     setViewportMargins(0, headerHeight, 0, 0);
     header_ = new Header(*this);
     rowReading_ = new OncePerTurn(this, [this] { readWanted(); });
-    OncePerTurn* once =
-        refreshOnFields(this,
-                        [this] {
-                            relayout();
-                            if (const auto target = std::exchange(pendingTarget_, std::nullopt);
-                                target && isVisible() && !env_.isSnapshot)
-                                reveal(*target);
-                            header_->update();
-                            viewport()->update();
-                        },
-                        model_.part<SortModel>(),
-                        {SortModel::Field::rows, SortModel::Field::cards, SortModel::Field::selection});
-    scheduleOnFields(once, model_.part<SortState>(), {SortState::Field::scrollTarget});
+    OncePerTurn* once = refreshSortForm(
+        *this, model_, env_.isSnapshot,
+        [this] {
+            relayout();
+            header_->update();
+        },
+        [this](qint64 id) { reveal(id); },
+        {SortModel::Field::rows, SortModel::Field::cards, SortModel::Field::selection});
     scheduleOnFields(once, model_.part<ArchiveModel>(), {ArchiveModel::Field::archiveStates});
-    connect(&model_.part<SortState>(), &SortState::changed, this, [this](SortState::Field field) {
-        if (field == SortState::Field::scrollTarget)
-            pendingTarget_ = model_.part<SortState>().scrollTarget();
-    });
     relayout();
 }
 
@@ -423,13 +413,6 @@ void SortList::hideEvent(QHideEvent* event) {
     QAbstractScrollArea::hideEvent(event);
 }
 
-void SortList::pickLabel(qint64 id, QPoint at) {
-    LabelPicker::open(this, at, env_.colors(), [this, id](std::optional<ColorLabel> label) {
-        model_.part<SortModel>().target(id);
-        model_.part<SortModel>().cull(CullAction::labelAs(label));
-    });
-}
-
 void SortList::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
@@ -455,7 +438,7 @@ void SortList::mousePressEvent(QMouseEvent* event) {
         model_.part<SortState>().select(id, true, shift);
         return;
     case SortListRow::Part::label:
-        pickLabel(id, event->globalPosition().toPoint());
+        SortFormActions::pickLabel(model_, this, event->globalPosition().toPoint(), env_.colors(), id);
         return;
     case SortListRow::Part::notes:
     case SortListRow::Part::notesMark:
@@ -524,15 +507,8 @@ void SortList::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SortList::contextMenuEvent(QContextMenuEvent* event) {
-    const auto index = indexAt(event->pos());
-    if (!index || env_.isSnapshot)
-        return;
-    const ObjectCard* card = model_.part<SortModel>().grid().rows[size_t(*index)].card();
-    if (!card)
-        return;
-    QMenu* menu = CardMenu::build(model_, *card, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    if (!env_.isSnapshot)
+        SortFormActions::showMenu(model_, this, indexAt(event->pos()), event->globalPos());
 }
 
 void SortList::leaveEvent(QEvent* event) {

@@ -95,13 +95,9 @@ private:
     RowLocal& local(const ObjectCard& card);
     QImage thumbnailFor(qint64 rowId, const std::optional<QString>& stored, bool eager);
     void dropOutside(int first, int last);
-    void pickLabel(qint64 id, QPoint at);
 
     AppModel& model_;
     ViewEnv env_;
-    // The row a change of the model's scroll target asked for, revealed in the next refresh while
-    // this form shows; the target itself stays, so that setting the same id again moves nothing.
-    std::optional<qint64> pendingTarget_;
     Header* header_;
     std::map<qint64, RowLocal> local_;
     // The rows whose notes or size the next read asks for, and those asked for and not yet back.
