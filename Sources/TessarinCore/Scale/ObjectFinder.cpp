@@ -610,6 +610,17 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    // A cluster of the ground's own stones or a streak of its grain may outweigh a small object by
+    // its area, never by how far it stands out: the first piece is the weightiest of those standing
+    // out about as strongly as the strongest.
+    const auto strengthOf = [](const Candidate& c) { return c.score / c.area; };
+    double strongest = 0;
+    for (const Candidate& c : candidates)
+        strongest = std::max(strongest, strengthOf(c));
+    const auto weightiest = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return strengthOf(c) >= 0.6 * strongest;
+    });
+    std::rotate(candidates.begin(), weightiest, weightiest + 1);
     const Candidate& first = candidates.front();
     cv::Mat chosen = first.mask.clone();
     // An object broken by a highlight or a thin part: near pieces of some size belong to it.
@@ -631,16 +642,32 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
     const bool onlyOnBoard = onBoard && first.inInterior;
-    for (size_t k = 1; k < candidates.size(); ++k) {
-        const Candidate& other = candidates[k];
+    const auto another = [&](const Candidate& other) {
         if (onlyOnBoard && !other.inInterior)
-            continue;
-        const double strength = other.score / other.area, firstStrength = first.score / first.area;
+            return false;
         const bool large = other.area >= 0.2 * first.area;
-        const bool asStrong = strength >= 0.6 * firstStrength;
-        if ((large && (asStrong || mostlySmooth(other))) ||
-            (asStrong && extent(other) >= 0.5 * extent(first)))
-            chosen |= other.mask;
+        const bool asStrong = strengthOf(other) >= 0.6 * strengthOf(first);
+        return (large && (asStrong || mostlySmooth(other))) ||
+               (asStrong && extent(other) >= 0.5 * extent(first));
+    };
+    // Finds laid together lie within about an object's length of one another, twice that where one of
+    // them is missed between; what stands out farther off
+    // on an open ground (a streak of its grain, a cluster of its stones) is the ground's own.
+    std::vector<bool> joined(candidates.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        cv::Mat apart;
+        cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
+        for (size_t k = 1; k < candidates.size(); ++k) {
+            if (joined[k] || !another(candidates[k]))
+                continue;
+            double nearest = 0;
+            cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, candidates[k].mask);
+            if (nearest <= 2 * extent(first)) {
+                chosen |= candidates[k].mask;
+                joined[k] = grew = true;
+            }
+        }
     }
     return chosen;
 }
