@@ -421,6 +421,38 @@ cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const 
     return grid;
 }
 
+// The way a grained ground's grain runs, radians, from the steps of its light across it; none where
+// the ground's steps run no way more than another (gravel, cloth, velvet).
+std::optional<double> grainDirection(const cv::Mat& gx, const cv::Mat& gy, const cv::Mat& plain) {
+    const double xx = cv::mean(gx.mul(gx), plain)[0], yy = cv::mean(gy.mul(gy), plain)[0],
+                 xy = cv::mean(gx.mul(gy), plain)[0];
+    if (xx + yy <= 0 || std::hypot(xx - yy, 2 * xy) < 0.5 * (xx + yy))
+        return std::nullopt;
+    // The steps run across the grain.
+    return 0.5 * std::atan2(2 * xy, xx - yy) + CV_PI / 2;
+}
+
+// The regions that run along the grain, three times as long as broad or more (by their moments): a
+// grained ground's own streaks.
+cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(regions, labels, stats, centres, 8);
+    cv::Mat streaks = cv::Mat::zeros(regions.size(), CV_8U);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat region = labels(box) == k;
+        const cv::Moments m = cv::moments(region, true);
+        const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
+        const double along = m.mu20 + m.mu02 + spread, across = m.mu20 + m.mu02 - spread;
+        const double way = 0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02);
+        const double off = std::abs(std::remainder(way - grain, CV_PI));
+        if (along >= 9 * across && off <= 15 * CV_PI / 180)
+            streaks(box).setTo(255, region);
+    }
+    return streaks;
+}
+
 struct Candidate {
     cv::Mat mask;
     double score = 0;
@@ -481,21 +513,24 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             if (const int l = labels.at<int>(y, x); l > 0 && seeded[size_t(l)])
                 found.at<std::uint8_t>(y, x) = 255;
     cv::morphologyEx(found, found, cv::MORPH_OPEN, disc(1));
-    // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
-    // would otherwise bridge to the ground's own unlike stones.
-    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
-    const cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
-                                                         2 * leastArea, strongUnlike, weakUnlike);
-    found |= (smoothness >= weakUnlike) & open;
-    unlike = cv::max(unlike, smoothness);
-
-    // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
-    // regions are cut along sharp steps first, so an object and its own shadow part.
     cv::Mat smooth, gx, gy, gradient;
     cv::GaussianBlur(features.luminance, smooth, {0, 0}, 0.8);
     cv::Sobel(smooth, gx, CV_32F, 1, 0, 3, 1.0 / 8);
     cv::Sobel(smooth, gy, CV_32F, 0, 1, 3, 1.0 / 8);
     cv::magnitude(gx, gy, gradient);
+    // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
+    // would otherwise bridge to the ground's own unlike stones.
+    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
+    cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
+                                                   2 * leastArea, strongUnlike, weakUnlike);
+    // A grained ground's lighter streaks lie smooth between its darker lines: they run along its grain.
+    if (const std::optional<double> grain = grainDirection(gx, gy, ground & ~found))
+        smoothness.setTo(0, streaksAlong((smoothness >= weakUnlike) & open, *grain));
+    found |= (smoothness >= weakUnlike) & open;
+    unlike = cv::max(unlike, smoothness);
+
+    // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
+    // regions are cut along sharp steps first, so an object and its own shadow part.
     // Steep against the steps of its own zone's ground: the board's paper is smooth where the ground
     // round it may be grained.
     cv::Mat steep = cv::Mat::zeros(small.size(), CV_8U);
