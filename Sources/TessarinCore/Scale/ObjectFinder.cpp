@@ -677,29 +677,28 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
     const bool onlyOnBoard = onBoard && first.inInterior;
-    const auto another = [&](const Candidate& other) {
-        if (onlyOnBoard && !other.inInterior)
-            return false;
-        const bool large = other.area >= 0.2 * first.area;
-        const bool asStrong = strengthOf(other) >= 0.6 * strengthOf(first);
-        return (large && (asStrong || mostlySmooth(other))) ||
-               (asStrong && extent(other) >= 0.5 * extent(first));
-    };
-    // Finds laid together lie within about an object's length of one another, twice that where one of
-    // them is missed between; what stands out farther off
-    // on an open ground (a streak of its grain, a cluster of its stones) is the ground's own.
+    // A piece as strong as the first is another find wherever it lies; one that only lies smooth over
+    // the grains lies within twice the first's length of the finds taken (one between them may be
+    // missed): farther off on an open ground it is the ground's own, a cluster of its stones.
     std::vector<bool> joined(candidates.size(), false);
     for (bool grew = true; grew;) {
         grew = false;
         cv::Mat apart;
         cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
         for (size_t k = 1; k < candidates.size(); ++k) {
-            if (joined[k] || !another(candidates[k]))
+            const Candidate& other = candidates[k];
+            if (joined[k] || (onlyOnBoard && !other.inInterior))
                 continue;
-            double nearest = 0;
-            cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, candidates[k].mask);
-            if (nearest <= 2 * extent(first)) {
-                chosen |= candidates[k].mask;
+            const bool large = other.area >= 0.2 * first.area;
+            bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
+                         (large || extent(other) >= 0.5 * extent(first));
+            if (!joins && large && mostlySmooth(other)) {
+                double nearest = 0;
+                cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, other.mask);
+                joins = nearest <= 2 * extent(first);
+            }
+            if (joins) {
+                chosen |= other.mask;
                 joined[k] = grew = true;
             }
         }
