@@ -599,15 +599,25 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     const int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
     const double searched = std::max(1, cv::countNonZero(open));
     const bool onBoard = cv::countNonZero(zones.interior) > 0;
-    std::vector<Candidate> candidates;
+    // Pieces of too small an area that are slender, kept for when nothing larger stands out.
+    std::vector<Candidate> candidates, slenderOnes;
     int rejectedKnown = 0, rejectedFrame = 0;
     for (int k = 1; k < pieces; ++k) {
         throwIfStopped(stopped);
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
-        if (area < leastArea)
-            continue;
         const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
                            stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        // A pin is of an object's size by its length, not its area: alone on the ground, a smaller
+        // piece counts when it is long and stands out strongly.
+        const bool underSized = area < leastArea;
+        if (underSized) {
+            const bool slender =
+                area >= leastArea / 2 && std::max(box.width, box.height) >= 2 * std::sqrt(leastArea);
+            cv::Mat capped;
+            cv::min(unlike(box), 10, capped);
+            if (!slender || cv::mean(capped, labels(box) == k)[0] < strongUnlike)
+                continue;
+        }
         const cv::Mat piece = labels == k;
         if (cv::countNonZero(piece & nearKnown) > area / 2) {
             ++rejectedKnown;
@@ -636,8 +646,10 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
         cv::Mat capped;
         cv::min(unlike, 10, capped);
         const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? 10 : 1);
-        candidates.push_back({piece, score, area, box, inInterior});
+        (underSized ? slenderOnes : candidates).push_back({piece, score, area, box, inInterior});
     }
+    if (candidates.empty())
+        candidates = slenderOnes;
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
