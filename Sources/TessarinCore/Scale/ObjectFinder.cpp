@@ -524,9 +524,14 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
                                                    2 * leastArea, strongUnlike, weakUnlike);
     // A grained ground's lighter streaks lie smooth between its darker lines: they run along its grain.
-    if (const std::optional<double> grain = grainDirection(gx, gy, ground & ~found))
-        smoothness.setTo(0, streaksAlong((smoothness >= weakUnlike) & open, *grain));
-    found |= (smoothness >= weakUnlike) & open;
+    cv::Mat smoothRegions = (smoothness >= weakUnlike) & open;
+    if (cv::countNonZero(smoothRegions) > 0)
+        if (const std::optional<double> grain = grainDirection(gx, gy, ground & ~found)) {
+            const cv::Mat streaks = streaksAlong(smoothRegions, *grain);
+            smoothness.setTo(0, streaks);
+            smoothRegions &= ~streaks;
+        }
+    found |= smoothRegions;
     unlike = cv::max(unlike, smoothness);
 
     // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
@@ -696,7 +701,6 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     for (bool grew = true; grew;) {
         grew = false;
         cv::Mat apart;
-        cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
         for (size_t k = 1; k < candidates.size(); ++k) {
             const Candidate& other = candidates[k];
             if (joined[k] || (onlyOnBoard && !other.inInterior))
@@ -705,6 +709,8 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
                          (large || extent(other) >= 0.5 * extent(first));
             if (!joins && large && mostlySmooth(other)) {
+                if (apart.empty())
+                    cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
                 cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, other.mask);
                 joins = nearest <= 2 * extent(first);
