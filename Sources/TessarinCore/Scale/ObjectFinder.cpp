@@ -421,6 +421,38 @@ cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const 
     return grid;
 }
 
+// The way a grained ground's grain runs, radians, from the steps of its light across it; none where
+// the ground's steps run no way more than another (gravel, cloth, velvet).
+std::optional<double> grainDirection(const cv::Mat& gx, const cv::Mat& gy, const cv::Mat& plain) {
+    const double xx = cv::mean(gx.mul(gx), plain)[0], yy = cv::mean(gy.mul(gy), plain)[0],
+                 xy = cv::mean(gx.mul(gy), plain)[0];
+    if (xx + yy <= 0 || std::hypot(xx - yy, 2 * xy) < 0.5 * (xx + yy))
+        return std::nullopt;
+    // The steps run across the grain.
+    return 0.5 * std::atan2(2 * xy, xx - yy) + CV_PI / 2;
+}
+
+// The regions that run along the grain, three times as long as broad or more (by their moments): a
+// grained ground's own streaks.
+cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(regions, labels, stats, centres, 8);
+    cv::Mat streaks = cv::Mat::zeros(regions.size(), CV_8U);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat region = labels(box) == k;
+        const cv::Moments m = cv::moments(region, true);
+        const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
+        const double along = m.mu20 + m.mu02 + spread, across = m.mu20 + m.mu02 - spread;
+        const double way = 0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02);
+        const double off = std::abs(std::remainder(way - grain, CV_PI));
+        if (along >= 9 * across && off <= 15 * CV_PI / 180)
+            streaks(box).setTo(255, region);
+    }
+    return streaks;
+}
+
 struct Candidate {
     cv::Mat mask;
     double score = 0;
@@ -481,21 +513,29 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             if (const int l = labels.at<int>(y, x); l > 0 && seeded[size_t(l)])
                 found.at<std::uint8_t>(y, x) = 255;
     cv::morphologyEx(found, found, cv::MORPH_OPEN, disc(1));
-    // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
-    // would otherwise bridge to the ground's own unlike stones.
-    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
-    const cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
-                                                         2 * leastArea, strongUnlike, weakUnlike);
-    found |= (smoothness >= weakUnlike) & open;
-    unlike = cv::max(unlike, smoothness);
-
-    // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
-    // regions are cut along sharp steps first, so an object and its own shadow part.
     cv::Mat smooth, gx, gy, gradient;
     cv::GaussianBlur(features.luminance, smooth, {0, 0}, 0.8);
     cv::Sobel(smooth, gx, CV_32F, 1, 0, 3, 1.0 / 8);
     cv::Sobel(smooth, gy, CV_32F, 0, 1, 3, 1.0 / 8);
     cv::magnitude(gx, gy, gradient);
+    // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
+    // would otherwise bridge to the ground's own unlike stones.
+    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
+    cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
+                                                   2 * leastArea, strongUnlike, weakUnlike);
+    // A grained ground's lighter streaks lie smooth between its darker lines: they run along its grain.
+    cv::Mat smoothRegions = (smoothness >= weakUnlike) & open;
+    if (cv::countNonZero(smoothRegions) > 0)
+        if (const std::optional<double> grain = grainDirection(gx, gy, ground & ~found)) {
+            const cv::Mat streaks = streaksAlong(smoothRegions, *grain);
+            smoothness.setTo(0, streaks);
+            smoothRegions &= ~streaks;
+        }
+    found |= smoothRegions;
+    unlike = cv::max(unlike, smoothness);
+
+    // A dark region of the ground's hue is the object's own dark part when its outline is sharp. Dark
+    // regions are cut along sharp steps first, so an object and its own shadow part.
     // Steep against the steps of its own zone's ground: the board's paper is smooth where the ground
     // round it may be grained.
     cv::Mat steep = cv::Mat::zeros(small.size(), CV_8U);
@@ -564,15 +604,25 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     const int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
     const double searched = std::max(1, cv::countNonZero(open));
     const bool onBoard = cv::countNonZero(zones.interior) > 0;
-    std::vector<Candidate> candidates;
+    // Pieces of too small an area that are slender, kept for when nothing larger stands out.
+    std::vector<Candidate> candidates, slenderOnes;
     int rejectedKnown = 0, rejectedFrame = 0;
     for (int k = 1; k < pieces; ++k) {
         throwIfStopped(stopped);
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
-        if (area < leastArea)
-            continue;
         const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
                            stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        // A pin is of an object's size by its length, not its area: alone on the ground, a smaller
+        // piece counts when it is long and stands out strongly.
+        const bool underSized = area < leastArea;
+        if (underSized) {
+            const bool slender =
+                area >= leastArea / 2 && std::max(box.width, box.height) >= 2 * std::sqrt(leastArea);
+            cv::Mat capped;
+            cv::min(unlike(box), 10, capped);
+            if (!slender || cv::mean(capped, labels(box) == k)[0] < strongUnlike)
+                continue;
+        }
         const cv::Mat piece = labels == k;
         if (cv::countNonZero(piece & nearKnown) > area / 2) {
             ++rejectedKnown;
@@ -601,8 +651,10 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
         cv::Mat capped;
         cv::min(unlike, 10, capped);
         const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? 10 : 1);
-        candidates.push_back({piece, score, area, box, inInterior});
+        (underSized ? slenderOnes : candidates).push_back({piece, score, area, box, inInterior});
     }
+    if (candidates.empty())
+        candidates = slenderOnes;
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
@@ -610,6 +662,17 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    // A cluster of the ground's own stones or a streak of its grain may outweigh a small object by
+    // its area, never by how far it stands out: the first piece is the weightiest of those standing
+    // out about as strongly as the strongest.
+    const auto strengthOf = [](const Candidate& c) { return c.score / c.area; };
+    double strongest = 0;
+    for (const Candidate& c : candidates)
+        strongest = std::max(strongest, strengthOf(c));
+    const auto weightiest = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return strengthOf(c) >= 0.6 * strongest;
+    });
+    std::rotate(candidates.begin(), weightiest, weightiest + 1);
     const Candidate& first = candidates.front();
     cv::Mat chosen = first.mask.clone();
     // An object broken by a highlight or a thin part: near pieces of some size belong to it.
@@ -631,16 +694,32 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
     const bool onlyOnBoard = onBoard && first.inInterior;
-    for (size_t k = 1; k < candidates.size(); ++k) {
-        const Candidate& other = candidates[k];
-        if (onlyOnBoard && !other.inInterior)
-            continue;
-        const double strength = other.score / other.area, firstStrength = first.score / first.area;
-        const bool large = other.area >= 0.2 * first.area;
-        const bool asStrong = strength >= 0.6 * firstStrength;
-        if ((large && (asStrong || mostlySmooth(other))) ||
-            (asStrong && extent(other) >= 0.5 * extent(first)))
-            chosen |= other.mask;
+    // A piece as strong as the first is another find wherever it lies; one that only lies smooth over
+    // the grains lies within twice the first's length of the finds taken (one between them may be
+    // missed): farther off on an open ground it is the ground's own, a cluster of its stones.
+    std::vector<bool> joined(candidates.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        cv::Mat apart;
+        for (size_t k = 1; k < candidates.size(); ++k) {
+            const Candidate& other = candidates[k];
+            if (joined[k] || (onlyOnBoard && !other.inInterior))
+                continue;
+            const bool large = other.area >= 0.2 * first.area;
+            bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
+                         (large || extent(other) >= 0.5 * extent(first));
+            if (!joins && large && mostlySmooth(other)) {
+                if (apart.empty())
+                    cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
+                double nearest = 0;
+                cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, other.mask);
+                joins = nearest <= 2 * extent(first);
+            }
+            if (joins) {
+                chosen |= other.mask;
+                joined[k] = grew = true;
+            }
+        }
     }
     return chosen;
 }
