@@ -334,6 +334,14 @@ void PlaceSharingModel::mergePlaceMap(const std::vector<SharedPlace>& map, bool 
     const Catalog& catalog = model_.library().catalog();
     const PlaceMapDifference difference = whatTheMapWouldDo(catalog, map);
     const PlaceImportResult imported = importPlaces(catalog, list);
+    std::set<QString> listed;
+    for (const PlaceImport& place : list)
+        listed.insert(place.uid);
+    std::set<qint64> importedPlaces;
+    for (const Place& place : places(catalog))
+        if (listed.count(place.uid))
+            importedPlaces.insert(place.id);
+    model_.part<PlacesModel>().announceHeldObjects(importedPlaces);
     PlaceMirrorResult mirrored;
     if (mirroring) {
         std::set<QString> keeping;
