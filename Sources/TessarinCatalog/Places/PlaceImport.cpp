@@ -121,6 +121,7 @@ PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceIm
         if (!held.empty())
             throw PlaceImportError::numberInUse({held.begin(), held.end()});
 
+        const std::vector<Place> before = places(db);
         PlaceImportResult result;
         for (const PlaceImport& place : list) {
             const QString name = place.name.trimmed();
@@ -140,13 +141,9 @@ PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceIm
                 QStringLiteral(
                     "UPDATE places SET parent_id = (SELECT id FROM places WHERE uid = ?) WHERE uid = ?"),
                 {SqlValue(place.parentUID), place.uid});
-        // Objects in a renamed or re-parented place carry its new path in their location values.
-        const std::set<QString> listed(uids.begin(), uids.end());
-        std::set<qint64> imported;
-        for (const Place& place : places(db))
-            if (listed.count(place.uid))
-                imported.insert(place.id);
-        relocateHeldObjects(db, levels, imported);
+        // Objects in a place renamed or re-parented, or under one, carry its new path in their
+        // location values.
+        relocateHeldObjects(db, levels, placesWithNewPaths(before, places(db)));
         std::sort(result.added.begin(), result.added.end());
         std::sort(result.updated.begin(), result.updated.end());
         return result;

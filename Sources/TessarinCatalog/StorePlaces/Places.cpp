@@ -97,6 +97,17 @@ std::vector<Place> places(Connection& db) {
     return tree;
 }
 
+std::set<qint64> placesWithNewPaths(const std::vector<Place>& before, const std::vector<Place>& after) {
+    std::map<qint64, std::vector<QString>> pathOf;
+    for (const Place& place : before)
+        pathOf.emplace(place.id, place.path);
+    std::set<qint64> changed;
+    for (const Place& place : after)
+        if (const auto was = pathOf.find(place.id); was == pathOf.end() || was->second != place.path)
+            changed.insert(place.id);
+    return changed;
+}
+
 std::optional<Place> place(const Catalog& catalog, qint64 id) {
     for (Place& each : places(catalog))
         if (each.id == id)

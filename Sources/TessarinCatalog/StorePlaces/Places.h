@@ -44,6 +44,10 @@ std::vector<Place> places(const Catalog& catalog);
 // The same, read on a connection already in a transaction: inside a write it sees the write so far.
 std::vector<Place> places(Connection& db);
 
+// The ids of the places of `after` whose path is not the one they had in `before` (new places too):
+// those renamed or moved, and every place under them.
+std::set<qint64> placesWithNewPaths(const std::vector<Place>& before, const std::vector<Place>& after);
+
 // The place with that row id as places() gives it, or none; a place the tree does not reach (its
 // parent missing, or on a loop of parents) is not found either.
 std::optional<Place> place(const Catalog& catalog, qint64 id);

@@ -333,15 +333,9 @@ void PlaceSharingModel::mergePlaceMap(const std::vector<SharedPlace>& map, bool 
         return;
     const Catalog& catalog = model_.library().catalog();
     const PlaceMapDifference difference = whatTheMapWouldDo(catalog, map);
+    const std::vector<Place> before = places(catalog);
     const PlaceImportResult imported = importPlaces(catalog, list);
-    std::set<QString> listed;
-    for (const PlaceImport& place : list)
-        listed.insert(place.uid);
-    std::set<qint64> importedPlaces;
-    for (const Place& place : places(catalog))
-        if (listed.count(place.uid))
-            importedPlaces.insert(place.id);
-    model_.part<PlacesModel>().announceHeldObjects(importedPlaces);
+    model_.part<PlacesModel>().announceHeldObjects(placesWithNewPaths(before, places(catalog)));
     PlaceMirrorResult mirrored;
     if (mirroring) {
         std::set<QString> keeping;
