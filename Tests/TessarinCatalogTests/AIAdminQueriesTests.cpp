@@ -4,6 +4,7 @@
 #include "TessarinCatalog/AiAdmin/AIAdminTools.h"
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCore/AiAdmin/AIAdminChannel.h"
 #include "TessarinCore/Json/JsonReader.h"
@@ -273,3 +274,20 @@ TEST_F(AIAdminQueriesTest, ProceduresListTheirFieldsForTheAssistant) {
 }
 
 } // namespace
+
+// A colleague's move of a box to another shelf, taken in with the store map, reaches what the
+// assistant reads of the objects in the box.
+TEST_F(AIAdminQueriesTest, AnObjectReadsWhereItsBoxStandsAfterAStoreMapMovedIt) {
+    addObjects(1);
+    sql("INSERT INTO places (id, uid, number, name, parent_id) VALUES (1, 'room', 1, 'Room 1', NULL), "
+        "(2, 'a', 2, 'Shelf A', 1), (3, 'b', 3, 'Shelf B', 1), (4, 'box', 4, 'Box 3', 2)");
+    moveObjects(*catalog, {1}, 4, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    importPlaces(*catalog, {{"box", 4, "Box 3", QString("b")}});
+    const AIAdminChannel::Response response = answer("get_object", {{"id", "1"}});
+    ASSERT_TRUE(response.ok);
+    const AIObjectRecord record =
+        AIObjectRecord::fromJson(Json::Reader(Json::parse(response.result.value_or("").toUtf8())));
+    EXPECT_EQ(record.place, QString::fromUtf8("Room 1 · Shelf B · Box 3"));
+    EXPECT_EQ(record.metadata.at("internal_location"), QString::fromUtf8("Room 1 · Shelf B · Box 3"));
+    EXPECT_EQ(record.metadata.at("internal_shelf"), "B");
+}

@@ -109,20 +109,21 @@ TEST_F(InventoryCSVTest, APlaceListsEverythingBelowItInOrder) {
     const QString text = inventoryCSVInPlace(*catalog, 1);
     const Table table = parseCsv(text);
     ASSERT_EQ(table.size(), 5u);
-    EXPECT_EQ(table[0], (std::vector<QString>{"Room", "Shelf", "Box", "Level 4", "Place no.", "Object",
+    // A place deeper than the storage levels joins its extra names in the last level's cell.
+    EXPECT_EQ(table[0], (std::vector<QString>{"Room", "Shelf", "Box", "Place no.", "Object",
                                               "Inventory number", "Width (mm)", "Height (mm)"}));
     EXPECT_EQ(table[1],
-              (std::vector<QString>{"Room 1", "Shelf A", "", "", "000002", "'=SUM(A1).jpg", "", "", ""}));
+              (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "'=SUM(A1).jpg", "", "", ""}));
     EXPECT_EQ(table[2],
-              (std::vector<QString>{"Room 1", "Shelf A", "", "", "000002", "IMG_2.jpg", "", "12.5", "40"}));
+              (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "IMG_2.jpg", "", "12.5", "40"}));
     EXPECT_EQ(table[3],
-              (std::vector<QString>{"Room 1", "Shelf A", "", "", "000002", "IMG_10,b.jpg", "A 12", "", ""}));
-    EXPECT_EQ(table[4], (std::vector<QString>{"Room 1", "Shelf A", "Box 3", "Bag 7", "000042", "IMG_10.jpg",
-                                              "Inv, 1", "35.25", "80"}));
+              (std::vector<QString>{"Room 1", "Shelf A", "", "000002", "IMG_10,b.jpg", "A 12", "", ""}));
+    EXPECT_EQ(table[4], (std::vector<QString>{"Room 1", "Shelf A", QString::fromUtf8("Box 3 \u203A Bag 7"),
+                                              "000042", "IMG_10.jpg", "Inv, 1", "35.25", "80"}));
     EXPECT_TRUE(text.contains(QStringLiteral("\"IMG_10,b.jpg\"")));
 }
 
-TEST_F(InventoryCSVTest, AFourLevelStoreGivesEachLevelItsOwnColumnUnderItsOwnHeading) {
+TEST_F(InventoryCSVTest, FourStorageLevelsGiveFourPlaceColumnsHeadedByTheirNames) {
     setSettingList(*catalog, "cm.storage_levels", std::vector<QString>{"Building", "Room", "Shelf", "Box"});
     placesOf("(1, 'a', 1, NULL, 'Building A'), (2, 'r', 2, 1, 'Room 2.14'), (3, 's', 3, 2, 'Shelf C4'), "
              "(4, 'b', 117, 3, 'Box 117')");

@@ -1,7 +1,9 @@
 // Lists of places taken into the tree whole, or refused with the catalogue unchanged.
 #include "TessarinCatalog/Catalog.h"
 #include "TessarinCatalog/Database/Database.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceImport.h"
+#include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
 
 #include <QStringList>
@@ -87,4 +89,44 @@ TEST_F(PlaceImportTest, RefusedListsChangeNothing) {
     }
     EXPECT_FALSE(PlaceImportError::cycle("a") == PlaceImportError::cycle("b"));
     EXPECT_FALSE(PlaceImportError::noName("a") == PlaceImportError::cycle("a"));
+}
+
+// A colleague's rename or move of a place reaches the objects it holds: their location values name
+// the place as the imported tree has it, and an import whose values cannot be written is undone.
+TEST_F(PlaceImportTest, ObjectsInAnImportedPlaceTakeItsNewPathIntoTheirLocationValues) {
+    catalog->writer().write([](Connection& db) {
+        db.execute("INSERT INTO places (id, uid, number, name, parent_id) VALUES (4, 'box', 4, 'Box 3', 2)");
+        db.execute("INSERT INTO objects (uid, sha256, original_path, filename) VALUES ('o1', 's', '/x', "
+                   "'a'), ('o2', 's', '/x', 'b'), ('o3', 's', '/x', 'c')");
+    });
+    moveObjects(*catalog, {1}, 4, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    moveObjects(*catalog, {2}, 2, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    moveObjects(*catalog, {3}, 3, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    const auto where = [&](qint64 object) {
+        const auto values = metadataValues(*catalog, object);
+        return QStringList{values.count("internal_location") ? values.at("internal_location") : "-",
+                           values.count("internal_shelf") ? values.at("internal_shelf") : "-"};
+    };
+    ASSERT_EQ(where(1), (QStringList{QString::fromUtf8("Store · Shelf · Box 3"), "-"}));
+
+    const std::vector<PlaceImport> moved = {{"shelf", 2, "Shelf B", QString("annex")},
+                                            {"annex", 6, "Room 1", none}};
+    catalog->writer().write([](Connection& db) {
+        db.execute("CREATE TRIGGER refused BEFORE INSERT ON metadata BEGIN SELECT RAISE(ABORT, 'disk full'); "
+                   "END");
+        db.execute("CREATE TRIGGER refusedToo BEFORE UPDATE ON metadata BEGIN SELECT RAISE(ABORT, 'disk "
+                   "full'); END");
+    });
+    const QStringList before = tree();
+    EXPECT_ANY_THROW(importPlaces(*catalog, moved));
+    EXPECT_EQ(tree(), before) << "the places stay as they were when their objects cannot follow";
+    catalog->writer().write([](Connection& db) {
+        db.execute("DROP TRIGGER refused");
+        db.execute("DROP TRIGGER refusedToo");
+    });
+
+    importPlaces(*catalog, moved);
+    EXPECT_EQ(where(1), (QStringList{QString::fromUtf8("Room 1 · Shelf B · Box 3"), "B"}));
+    EXPECT_EQ(where(2), (QStringList{QString::fromUtf8("Room 1 · Shelf B"), "B"}));
+    EXPECT_EQ(where(3), (QStringList{"Loose", "-"})) << "an object elsewhere keeps its values";
 }

@@ -133,6 +133,19 @@ TEST_F(PlaceMovesTest, WhatAPlaceHoldsMovesAndIsRenamedWithIt) {
         << "an object elsewhere is left alone";
 }
 
+// A rename or move whose objects' location values cannot be written is undone with them: the user
+// is told it failed, and it did.
+TEST_F(PlaceMovesTest, APlaceWhoseObjectsCannotFollowIsNeitherRenamedNorMoved) {
+    moveObjects(*catalog, {1}, 2, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
+    sql("CREATE TRIGGER refused BEFORE UPDATE ON metadata BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    sql("CREATE TRIGGER refusedToo BEFORE INSERT ON metadata BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const std::vector<Place> before = places(*catalog);
+    EXPECT_ANY_THROW(renamePlace(*catalog, 2, "C4"));
+    EXPECT_ANY_THROW(movePlace(*catalog, 2, 3));
+    EXPECT_EQ(places(*catalog), before);
+    EXPECT_EQ(metadataValues(*catalog, 1).at("internal_location"), "Store 1 · Shelf B");
+}
+
 // A name is kept without white space and line breaks at its ends, and a name of nothing else is
 // refused, when a place is made and when it is renamed.
 TEST_F(PlaceMovesTest, NamesAreTrimmedOfWhiteSpaceAndLineBreaks) {

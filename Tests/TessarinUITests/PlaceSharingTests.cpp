@@ -2,6 +2,7 @@
 #include "../TessarinCatalogTests/Archive/ArchiveStub.h"
 #include "ModelFixture.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
+#include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/PlaceSync/StoreMapMirror.h"
 #include "TessarinCatalog/Places/PlaceImport.h"
 #include "TessarinCatalog/Problems.h"
@@ -12,6 +13,7 @@
 #include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/ViewEnv.h"
 #include "TessarinUI/Model/Archive/ArchiveModel.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/Places/PlaceSharingModel.h"
 #include "TessarinUI/Model/Record/RecordThemes.h"
@@ -212,6 +214,30 @@ TEST_F(PlaceSharingTest, PlacesTheMapNoLongerHasAreTakenAwayUnlessTheyHoldObject
     for (const Place& kept : model->part<PlacesModel>().places())
         names.push_back(kept.name);
     EXPECT_EQ(names, (std::vector<QString>{"Room", "Shelf"}));
+}
+
+// A box the organisation's map puts on another shelf carries its object there: the object's
+// location values are written anew and the open views are told.
+TEST_F(PlaceSharingTest, ABoxTheMapMovesTellsTheViewsOfTheObjectsInIt) {
+    addPlaces();
+    sql("INSERT INTO places (id, uid, number, name, parent_id) VALUES (3, 'box', 3, 'Box 7', 2), (4, "
+        "'other', "
+        "4, 'Other', 1)");
+    const qint64 inBox = addObject("a.jpg");
+    const qint64 elsewhere = addObject("b.jpg");
+    model->part<PlacesModel>().reload();
+    model->part<PlacesModel>().moveObjects({inBox}, 3);
+    model->part<PlacesModel>().moveObjects({elsewhere}, 4);
+    std::vector<qint64> told;
+    QObject::connect(&model->part<CatalogChanges>(), &CatalogChanges::written, [&](const ChangeSet& changes) {
+        if (changes.what & Change::record)
+            told.insert(told.end(), changes.ids.begin(), changes.ids.end());
+    });
+    *orgMap = mapAnswer({place("room", "Room", 1), place("shelf", "Shelf 2", 2, "room"),
+                         place("box", "Box 7", 3, "room"), place("other", "Other", 4, "room")});
+    ASSERT_TRUE(signIn());
+    EXPECT_EQ(told, (std::vector<qint64>{inBox}));
+    EXPECT_EQ(metadataValues(catalog(), inBox).at("internal_location"), QString::fromUtf8("Room · Box 7"));
 }
 
 TEST_F(PlaceSharingTest, AMapThisLibraryRefusesChangesNothingAndSaysWhy) {

@@ -8,6 +8,7 @@
 namespace tessarin {
 
 class Catalog;
+class Connection;
 struct Place;
 
 // The place in words under the levels: each name with its level word in front unless it says what it
@@ -21,5 +22,13 @@ std::optional<QString> valueAtLevel(const QString& level, const Place& place,
 // `only`), in one write; returns how many stored location texts differed.
 int refreshLocationMetadata(const Catalog& catalog,
                             const std::optional<std::set<qint64>>& only = std::nullopt);
+// The same inside the caller's write, under the levels given.
+int refreshLocationMetadata(Connection& db, const std::vector<QString>& levels,
+                            const std::optional<std::set<qint64>>& only = std::nullopt);
+// What a renamed or moved place holds is named anew with it: inside the caller's write, writes the
+// location values of every object whose current place is one of the places or lies under one, from
+// the tree as the write has left it; returns their ids, ascending.
+std::vector<qint64> relocateHeldObjects(Connection& db, const std::vector<QString>& levels,
+                                        const std::set<qint64>& inPlaces);
 
 } // namespace tessarin

@@ -1,13 +1,13 @@
 #include "TessarinCatalog/Export/ExportRecordBuilder.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/CurrentLocation.h"
 #include "TessarinCatalog/CollectionManagement/ProcedureEntries.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Objects/ObjectLookups.h"
 #include "TessarinCatalog/Objects/PictureFileProperties.h"
 #include "TessarinCatalog/Scale/Dimensions.h"
 #include "TessarinCatalog/Scale/ObjectFactor.h"
-#include "TessarinCatalog/StorePlaces/Places.h"
 #include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCatalog/Themes/RecordTheme.h"
 #include "TessarinCore/Assessment/RawBitDepth.h"
@@ -138,25 +138,6 @@ void addThemeLabels(ExportRecord& record, const RecordTheme& theme) {
     }
 }
 
-// Where the object stands now: the path its place has in the store today, which follows the place
-// when it is moved or renamed; the path its newest location entry wrote when that place is gone.
-std::optional<std::vector<QString>> currentLocation(const Catalog& catalog,
-                                                    const std::vector<ProcedureEntry>& entries,
-                                                    const CollectionStatus& status) {
-    if (!status.location)
-        return std::nullopt;
-    const ProcedureEntry* newest = nullptr;
-    for (const ProcedureEntry& entry : entries)
-        if (entry.procedure == QLatin1String("location") &&
-            (!newest || std::pair(entry.date, entry.id) >= std::pair(newest->date, newest->id)))
-            newest = &entry;
-    if (newest)
-        if (const auto uid = newest->values.find(QStringLiteral("place")); uid != newest->values.end())
-            if (const std::optional<Place> found = place(catalog, uid->second))
-                return found->path;
-    return status.location;
-}
-
 } // namespace
 
 std::optional<ExportRecord> buildRecord(const Catalog& catalog, qint64 id, bool readOriginal) {
@@ -171,7 +152,7 @@ std::optional<ExportRecord> buildRecord(const Catalog& catalog, qint64 id, bool 
     const std::vector<ProcedureEntry> entries = procedureEntries(catalog, id);
     const CollectionStatus status = CollectionStatus::from(entries);
     const StorageLevels levels = storageLevels(catalog);
-    if (const auto location = currentLocation(catalog, entries, status))
+    if (const auto location = currentLocation(catalog, entries))
         record->collectionStatus["current_location"] = levels.describe(*location);
     if (status.onLoanTo)
         record->collectionStatus["on_loan_to"] =

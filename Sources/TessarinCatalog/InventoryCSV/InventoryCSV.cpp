@@ -161,16 +161,9 @@ QString inventoryCSVInPlace(const Catalog& catalog, qint64 inPlace) {
             continue;
         rows.push_back({place->second.path, PlaceNumber::label(place->second.number), object});
     }
-    // A store deeper than its named levels gives each deeper level a column of its own, so that no
-    // cell holds two levels and no name stands under another level's heading.
-    size_t depth = std::max<size_t>(levels.size(), 1);
-    for (const InventoryRow& row : rows)
-        depth = std::max(depth, row.path.size());
     std::vector<QString> header = levels.empty() ? std::vector<QString>{QStringLiteral("Place")} : levels;
-    while (header.size() < depth)
-        header.push_back(QStringLiteral("Level ") + QString::number(header.size() + 1));
     header.push_back(QStringLiteral("Place no."));
-    return write(std::move(header), std::move(rows), int(depth), catalog);
+    return write(std::move(header), std::move(rows), int(std::max<size_t>(levels.size(), 1)), catalog);
 }
 
 QString inventoryCSVInFolder(const Catalog& catalog, qint64 inFolder) {

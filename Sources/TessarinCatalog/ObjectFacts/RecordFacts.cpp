@@ -1,6 +1,7 @@
 #include "TessarinCatalog/ObjectFacts/RecordFacts.h"
 
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
+#include "TessarinCatalog/CollectionManagement/CurrentLocation.h"
 #include "TessarinCatalog/CustomFields/CustomFields.h"
 #include "TessarinCatalog/ObjectFacts/FactReading.h"
 #include "TessarinCatalog/ObjectFacts/ObjectDetails.h"
@@ -35,6 +36,8 @@ RecordFacts recordFacts(const Catalog& catalog, qint64 of) {
     readFact(facts.findSpot, "Reading the find spot", [&] { return findSpot(catalog, of); });
     readFact(facts.embargo, "Reading the embargo", [&] { return embargo(catalog, of); });
     readFact(facts.entries, "Reading the procedure entries", [&] { return procedureEntries(catalog, of); });
+    readFact(facts.location, "Reading the object's place",
+             [&] { return currentLocation(catalog, facts.entries); });
     readFact(facts.enabledProcedures, "Reading the procedures in use",
              [&] { return enabledProcedures(catalog); });
     readFact(facts.storageLevels, "Reading the storage levels",

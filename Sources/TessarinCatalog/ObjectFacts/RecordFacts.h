@@ -19,8 +19,8 @@ namespace tessarin {
 class Catalog;
 
 // What the catalogue holds of one object's record: its identifier, its values, its find spot and
-// embargo, its procedure entries and the library's procedures and storage levels, its theme and
-// name, the library's templates and custom fields, the values held outside its theme, and the terms
+// embargo, its procedure entries, where it stands now and the library's procedures and storage levels, its
+// theme and name, the library's templates and custom fields, the values held outside its theme, and the terms
 // of every vocabulary its fields draw on.
 struct RecordFacts {
     std::optional<QString> ark;
@@ -28,6 +28,8 @@ struct RecordFacts {
     std::optional<FindSpot::Spot> findSpot;
     std::optional<QString> embargo;
     std::vector<ProcedureEntry> entries;
+    // Where the object stands now, its place's path as the store names it today.
+    std::optional<std::vector<QString>> location;
     std::vector<Procedure> enabledProcedures;
     std::vector<QString> storageLevels = StorageLevels::standard().levels;
     std::optional<QString> ownTheme;

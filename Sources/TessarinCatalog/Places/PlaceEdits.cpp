@@ -5,6 +5,8 @@
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
 
 #include <set>
 
@@ -19,14 +21,6 @@ QString checkedName(const QString& name) {
     if (trimmed.isEmpty())
         throw PlaceError::noName();
     return trimmed;
-}
-
-// What a place holds moves with it and is named anew with it: the location values of every object
-// in it or below it are written from its new path.
-void relocateHeldObjects(const Catalog& catalog, qint64 placeId) {
-    const std::vector<qint64> held = objects(catalog, placeId, true);
-    if (!held.empty())
-        refreshLocationMetadata(catalog, std::set<qint64>(held.begin(), held.end()));
 }
 
 } // namespace
@@ -68,13 +62,15 @@ void adoptLocationPaths(const Catalog& catalog) {
 
 void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name) {
     const QString trimmed = checkedName(name);
+    const std::vector<QString> levels = storageLevels(catalog).levels;
     catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("UPDATE places SET name = ? WHERE id = ?"), {trimmed, placeId});
+        relocateHeldObjects(db, levels, {placeId});
     });
-    relocateHeldObjects(catalog, placeId);
 }
 
 void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> under) {
+    const std::vector<QString> levels = storageLevels(catalog).levels;
     catalog.writer().write([&](Connection& db) {
         // Walk up from the new parent; meeting the moved place means it would hold itself.
         std::optional<qint64> step = under;
@@ -90,8 +86,8 @@ void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> und
         }
         db.execute(QStringLiteral("UPDATE places SET parent_id = ? WHERE id = ?"),
                    {SqlValue(under), placeId});
+        relocateHeldObjects(db, levels, {placeId});
     });
-    relocateHeldObjects(catalog, placeId);
 }
 
 void removePlace(const Catalog& catalog, qint64 placeId) {

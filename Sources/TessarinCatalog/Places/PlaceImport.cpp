@@ -1,8 +1,11 @@
 #include "TessarinCatalog/Places/PlaceImport.h"
 
 #include "TessarinCatalog/Catalog.h"
+#include "TessarinCatalog/CollectionManagement/LocationMetadata.h"
 #include "TessarinCatalog/Database/Database.h"
 #include "TessarinCatalog/StorePlaces/Places.h"
+#include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
+#include "TessarinCore/CollectionManagement/StorageLevels.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -74,6 +77,7 @@ PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceIm
     if (const auto twice = repeated(numbers); !twice.empty())
         throw PlaceImportError::numberInUse(twice);
 
+    const std::vector<QString> levels = storageLevels(catalog).levels;
     return catalog.writer().write([&](Connection& db) {
         // The tree as it will stand: parents of places here, overridden by the list's.
         std::map<QString, std::optional<QString>> parentOf;
@@ -117,6 +121,7 @@ PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceIm
         if (!held.empty())
             throw PlaceImportError::numberInUse({held.begin(), held.end()});
 
+        const std::vector<Place> before = places(db);
         PlaceImportResult result;
         for (const PlaceImport& place : list) {
             const QString name = place.name.trimmed();
@@ -136,6 +141,9 @@ PlaceImportResult importPlaces(const Catalog& catalog, const std::vector<PlaceIm
                 QStringLiteral(
                     "UPDATE places SET parent_id = (SELECT id FROM places WHERE uid = ?) WHERE uid = ?"),
                 {SqlValue(place.parentUID), place.uid});
+        // Objects in a place renamed or re-parented, or under one, carry its new path in their
+        // location values.
+        relocateHeldObjects(db, levels, placesWithNewPaths(before, places(db)));
         std::sort(result.added.begin(), result.added.end());
         std::sort(result.updated.begin(), result.updated.end());
         return result;

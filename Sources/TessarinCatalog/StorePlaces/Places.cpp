@@ -56,9 +56,11 @@ QString Place::pathText() const {
 }
 
 std::vector<Place> places(const Catalog& catalog) {
-    const auto rows = catalog.writer().read([](Connection& db) {
-        return db.fetchAll(QStringLiteral("SELECT id, uid, number, parent_id, name FROM places"));
-    });
+    return catalog.writer().read([](Connection& db) { return places(db); });
+}
+
+std::vector<Place> places(Connection& db) {
+    const auto rows = db.fetchAll(QStringLiteral("SELECT id, uid, number, parent_id, name FROM places"));
     std::map<std::optional<qint64>, std::vector<Place>> children;
     for (const Row& row : rows) {
         Place place;
@@ -93,6 +95,17 @@ std::vector<Place> places(const Catalog& catalog) {
     };
     walk(walk, std::nullopt, 0, {});
     return tree;
+}
+
+std::set<qint64> placesWithNewPaths(const std::vector<Place>& before, const std::vector<Place>& after) {
+    std::map<qint64, std::vector<QString>> pathOf;
+    for (const Place& place : before)
+        pathOf.emplace(place.id, place.path);
+    std::set<qint64> changed;
+    for (const Place& place : after)
+        if (const auto was = pathOf.find(place.id); was == pathOf.end() || was->second != place.path)
+            changed.insert(place.id);
+    return changed;
 }
 
 std::optional<Place> place(const Catalog& catalog, qint64 id) {
@@ -150,13 +163,17 @@ std::vector<Place> places(const Catalog& catalog, const LevelQuery& matching) {
 }
 
 std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog, LocationOrder order) {
+    return catalog.writer().read([&](Connection& db) { return latestLocations(db, order); });
+}
+
+std::map<qint64, RecordedLocation> latestLocations(Connection& db, LocationOrder order) {
     const QString query =
         QStringLiteral("SELECT l.object_id, e.fields_json FROM procedure_entry_objects l "
                        "JOIN procedure_entries e ON e.id = l.entry_id JOIN objects o ON o.id = l.object_id "
                        "WHERE e.procedure = 'location' AND o.deleted_at IS NULL ORDER BY ");
     const QString sorted = query + (order == LocationOrder::byDate ? QStringLiteral("e.happened_on, e.id")
                                                                    : QStringLiteral("e.id"));
-    const auto rows = catalog.writer().read([&](Connection& db) { return db.fetchAll(sorted); });
+    const auto rows = db.fetchAll(sorted);
     std::map<qint64, RecordedLocation> latest;
     for (const Row& row : rows)
         latest[row[0].toInt()] = readLocation(row[1].toText());
@@ -164,7 +181,11 @@ std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog, Locat
 }
 
 std::map<qint64, qint64> currentPlaces(const Catalog& catalog, LocationOrder order) {
-    const std::vector<Place> tree = places(catalog);
+    return catalog.writer().read([&](Connection& db) { return currentPlaces(db, order); });
+}
+
+std::map<qint64, qint64> currentPlaces(Connection& db, LocationOrder order) {
+    const std::vector<Place> tree = places(db);
     std::map<QString, qint64> byUID;
     std::map<std::vector<QString>, qint64> byPath;
     for (const Place& place : tree) {
@@ -172,7 +193,7 @@ std::map<qint64, qint64> currentPlaces(const Catalog& catalog, LocationOrder ord
         byPath.emplace(place.path, place.id);
     }
     std::map<qint64, qint64> current;
-    for (const auto& [objectID, location] : latestLocations(catalog, order)) {
+    for (const auto& [objectID, location] : latestLocations(db, order)) {
         if (location.placeUID) {
             if (auto hit = byUID.find(*location.placeUID); hit != byUID.end()) {
                 current[objectID] = hit->second;
@@ -186,21 +207,28 @@ std::map<qint64, qint64> currentPlaces(const Catalog& catalog, LocationOrder ord
 }
 
 std::vector<qint64> objects(const Catalog& catalog, qint64 inPlace, bool below) {
-    std::set<qint64> wanted{inPlace};
-    if (below) {
-        const std::vector<Place> tree = places(catalog);
-        for (size_t before = 0; before != wanted.size();) {
-            before = wanted.size();
-            for (const Place& place : tree)
-                if (place.parentID && wanted.count(*place.parentID))
-                    wanted.insert(place.id);
-        }
-    }
+    return catalog.writer().read(
+        [&](Connection& db) { return below ? objectsBelow(db, {inPlace}) : objectsIn(db, {inPlace}); });
+}
+
+std::vector<qint64> objectsIn(Connection& db, const std::set<qint64>& inPlaces) {
     std::vector<qint64> ids;
-    for (const auto& [objectID, placeID] : currentPlaces(catalog))
-        if (wanted.count(placeID))
+    for (const auto& [objectID, placeID] : currentPlaces(db))
+        if (inPlaces.count(placeID))
             ids.push_back(objectID);
     return ids;
+}
+
+std::vector<qint64> objectsBelow(Connection& db, const std::set<qint64>& inPlaces) {
+    std::set<qint64> wanted = inPlaces;
+    const std::vector<Place> tree = places(db);
+    for (size_t before = 0; before != wanted.size();) {
+        before = wanted.size();
+        for (const Place& place : tree)
+            if (place.parentID && wanted.count(*place.parentID))
+                wanted.insert(place.id);
+    }
+    return objectsIn(db, wanted);
 }
 
 } // namespace tessarin

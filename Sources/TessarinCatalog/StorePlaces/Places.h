@@ -3,11 +3,13 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tessarin {
 
 class Catalog;
+class Connection;
 
 // One place of the physical store, as the tree is read.
 struct Place {
@@ -39,6 +41,12 @@ struct LevelQuery {
 
 // Every place, depth first: each place right after its parent, siblings in a file browser's order.
 std::vector<Place> places(const Catalog& catalog);
+// The same, read on a connection already in a transaction: inside a write it sees the write so far.
+std::vector<Place> places(Connection& db);
+
+// The ids of the places of `after` whose path is not the one they had in `before` (new places too):
+// those renamed or moved, and every place under them.
+std::set<qint64> placesWithNewPaths(const std::vector<Place>& before, const std::vector<Place>& after);
 
 // The place with that row id as places() gives it, or none; a place the tree does not reach (its
 // parent missing, or on a loop of parents) is not found either.
@@ -66,12 +74,19 @@ enum class LocationOrder { byDate, byRecording };
 // Object id → the newest location entry of every live object that has one.
 std::map<qint64, RecordedLocation> latestLocations(const Catalog& catalog,
                                                    LocationOrder order = LocationOrder::byDate);
+std::map<qint64, RecordedLocation> latestLocations(Connection& db,
+                                                   LocationOrder order = LocationOrder::byDate);
 
 // Object id → place id for every live object whose newest location entry names a known place.
 std::map<qint64, qint64> currentPlaces(const Catalog& catalog, LocationOrder order = LocationOrder::byDate);
+std::map<qint64, qint64> currentPlaces(Connection& db, LocationOrder order = LocationOrder::byDate);
 
 // The ids, ascending, of the live objects whose current place is the place (or, with below, the
 // place or any place under it).
 std::vector<qint64> objects(const Catalog& catalog, qint64 inPlace, bool below);
+// On a connection already in a transaction: the objects whose current place is one of the places,
+// and those whose current place is one of them or lies under one.
+std::vector<qint64> objectsIn(Connection& db, const std::set<qint64>& inPlaces);
+std::vector<qint64> objectsBelow(Connection& db, const std::set<qint64>& inPlaces);
 
 } // namespace tessarin

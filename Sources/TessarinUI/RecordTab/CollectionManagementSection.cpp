@@ -372,7 +372,7 @@ void CollectionManagementSection::refresh() {
 }
 
 void CollectionManagementSection::showFacts(const RecordFacts& facts) {
-    Shown now{facts.entries, facts.enabledProcedures, facts.storageLevels};
+    Shown now{facts.entries, facts.enabledProcedures, facts.storageLevels, facts.location};
     if (shownOnce_ && now == shown_)
         return;
     shownOnce_ = true;
@@ -390,8 +390,10 @@ void CollectionManagementSection::showShown() {
     line(0, status.deaccessioned);
     line(1,
          status.missing ? std::optional<QString>(QStringLiteral("not found where recorded")) : std::nullopt);
-    line(2, status.location ? std::optional<QString>(
-                                  levels.describe(*status.location) +
+    // The place as the store names it now, not the path its entry recorded: a renamed or moved
+    // place carries the object with it.
+    line(2, shown_.location ? std::optional<QString>(
+                                  levels.describe(*shown_.location) +
                                   (status.locationSince ? QStringLiteral(" · since ") + *status.locationSince
                                                         : QString()))
                             : std::nullopt);

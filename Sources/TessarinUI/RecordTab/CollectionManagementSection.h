@@ -44,6 +44,7 @@ private:
         std::vector<ProcedureEntry> entries;
         std::vector<Procedure> enabled;
         std::vector<QString> levels;
+        std::optional<std::vector<QString>> location;
         bool operator==(const Shown&) const = default;
     };
     void showShown();

@@ -333,7 +333,9 @@ void PlaceSharingModel::mergePlaceMap(const std::vector<SharedPlace>& map, bool 
         return;
     const Catalog& catalog = model_.library().catalog();
     const PlaceMapDifference difference = whatTheMapWouldDo(catalog, map);
+    const std::vector<Place> before = places(catalog);
     const PlaceImportResult imported = importPlaces(catalog, list);
+    model_.part<PlacesModel>().announceHeldObjects(placesWithNewPaths(before, places(catalog)));
     PlaceMirrorResult mirrored;
     if (mirroring) {
         std::set<QString> keeping;

@@ -108,12 +108,29 @@ void PlacesModel::addPlace(const QString& named, std::optional<qint64> under) {
 void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
     try {
         tessarin::renamePlace(model_.library().catalog(), placeId, to);
-        model_.part<SortModel>().reload();
-        reload();
-        model_.part<PlaceSharingModel>().schedulePlacePush();
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("Not renamed: " + QString::fromUtf8(error.what()));
+        return;
     }
+    announceHeldObjects({placeId});
+    model_.part<SortModel>().reload();
+    reload();
+    model_.part<PlaceSharingModel>().schedulePlacePush();
+}
+
+void PlacesModel::announceHeldObjects(const std::set<qint64>& placeIds) {
+    std::set<qint64> held;
+    try {
+        for (const qint64 placeId : placeIds)
+            for (const qint64 object : objects(model_.library().catalog(), placeId, true))
+                held.insert(object);
+    } catch (const std::exception& error) {
+        model_.part<NoticeModel>().setFailure("The physical archive could not be read: " +
+                                              QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!held.empty())
+        model_.part<CatalogChanges>().announce({{held.begin(), held.end()}, Change::record});
 }
 
 void PlacesModel::removePlace(qint64 placeId) {
@@ -141,7 +158,7 @@ void PlacesModel::dropOnPlace(const QString& text, std::optional<qint64> place) 
             model_.part<NoticeModel>().setFailure(QString::fromUtf8(error.what()));
             return;
         }
-        // The objects it holds have new location values.
+        announceHeldObjects({dragged});
         model_.part<SortModel>().reload();
         reload();
         model_.part<PlaceSharingModel>().schedulePlacePush();
@@ -163,6 +180,8 @@ void PlacesModel::moveObjects(const std::vector<qint64>& ids, qint64 placeId) {
         model_.part<NoticeModel>().setFailure("Not moved: " + QString::fromUtf8(error.what()));
         return;
     }
+    if (!result.moved.empty())
+        model_.part<CatalogChanges>().announce({result.moved, Change::record});
     model_.part<SortModel>().reload();
     reload();
     if (result.moved.empty())
@@ -201,14 +220,17 @@ QString PlacesModel::placeConflictQuestion() const {
 void PlacesModel::acceptPhoneMove(const PlaceConflict& conflict) {
     setPlaceConflict(std::nullopt);
     const QString day = DayDates::isDay(conflict.date) ? conflict.date : DayDates::today();
+    PlaceMoveResult result;
     try {
-        tessarin::moveObjects(model_.library().catalog(), conflict.objects, conflict.toPlace, conflict.by,
-                              std::nullopt, day, std::nullopt);
+        result = tessarin::moveObjects(model_.library().catalog(), conflict.objects, conflict.toPlace,
+                                       conflict.by, std::nullopt, day, std::nullopt);
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure(QStringLiteral("Not moved: ") +
                                               QString::fromUtf8(error.what()));
         return;
     }
+    if (!result.moved.empty())
+        model_.part<CatalogChanges>().announce({result.moved, Change::record});
     model_.part<SortModel>().reload();
     reload();
 }

@@ -48,6 +48,8 @@ public:
     void dropOnPlace(const QString& text, std::optional<qint64> place);
     // Moves the objects into the place as one location entry by this computer's user, dated today.
     void moveObjects(const std::vector<qint64>& ids, qint64 placeId);
+    // Tells the open views that the objects in the places or under them have new location values.
+    void announceHeldObjects(const std::set<qint64>& placeIds);
 
     // A phone's move that met objects moved here meanwhile, waiting for the user's answer.
     const std::optional<PlaceConflict>& placeConflict() const { return conflict_; }
