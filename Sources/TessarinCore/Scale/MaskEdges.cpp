@@ -252,9 +252,63 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
         }
 }
 
+// How far either side of a settled edge its colours are read again, beyond a lens's blur, and how
+// wide a ring is read there.
+constexpr int besideEdge = 3, besideWidth = 2;
+
+// Settles again the pixels inside `part` of a tile that lie next to the edge the first settling drew
+// (`first`), on the colours of the object and of the ground just either side of that edge: the first
+// settling read them a band off the search's edge, where the object's relief and its cast shadow can
+// have changed them, so that a shadowed ground, darker at the edge than a band away, was nearer a dark
+// object there. `edge`, `thinlySettled` and `first` cover the tile and reach far enough round `part`.
+void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat& edge,
+                     const cv::Mat& thinlySettled, int band, const cv::Rect& part, cv::Mat settled) {
+    cv::Mat outside, inside;
+    cv::distanceTransform(255 - first, outside, cv::DIST_L2, 3);
+    cv::distanceTransform(first, inside, cv::DIST_L2, 3);
+    const auto ring = [](const cv::Mat& distance) {
+        return (distance > besideEdge) & (distance <= besideEdge + besideWidth);
+    };
+    const cv::Mat colours = linearLight(region);
+    cv::Mat objectSum, objectCount, groundSum, groundCount;
+    localSum(colours, ring(inside), 4 * band + 1, objectSum, objectCount);
+    localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount);
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x) {
+            if (!edge.at<std::uint8_t>(y, x) || thinlySettled.at<std::uint8_t>(y, x) ||
+                outside.at<float>(y, x) > besideEdge || inside.at<float>(y, x) > besideEdge)
+                continue;
+            const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            if (n < 1 || m < 1)
+                continue;
+            const auto calm = [&] { return calmAt(colours, y, x); };
+            settled.at<std::uint8_t>(y, x) =
+                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(y, x) / n,
+                         groundSum.at<cv::Vec3f>(y, x) / m)
+                    ? 255
+                    : 0;
+        }
+}
+
 // The side of the square tiles the edge is settled in: the local colours are worked out for one tile
 // at a time, so that a large picture's edge needs no float planes of the whole picture.
 constexpr int tileSide = 128;
+
+// Each tile of the picture that holds some of `edge`, with the part of it the edge covers and the
+// tile grown by `reach` round that part.
+template <typename Settle> void forEachEdgeTile(const cv::Mat& edge, int reach, const Settle& settle) {
+    const cv::Rect whole(0, 0, edge.cols, edge.rows);
+    for (int top = 0; top < edge.rows; top += tileSide)
+        for (int left = 0; left < edge.cols; left += tileSide) {
+            const cv::Rect tile = cv::Rect(left, top, tileSide, tileSide) & whole;
+            cv::Rect part = cv::boundingRect(edge(tile));
+            if (part.empty())
+                continue;
+            part += tile.tl();
+            const cv::Rect around = (part + cv::Size(2 * reach, 2 * reach) - cv::Point(reach, reach)) & whole;
+            settle(around, part - around.tl());
+        }
+}
 
 } // namespace
 
@@ -266,25 +320,26 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
     cv::erode(object, inner, kernel);
     cv::dilate(object, outer, kernel);
     const cv::Mat edge = outer & ~inner;
-    cv::Mat settled = object.clone();
-    if (thinlySettled)
-        *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
+    cv::Mat first = object.clone();
+    cv::Mat thin = cv::Mat::zeros(object.size(), CV_8U);
     // How far round an edge pixel its judgement looks: the local sums' windows, and the thin edges
     // round it whose peaks reach it. The sums are of whole 8-bit levels in linear light, exact in the
     // double precision the box filter adds in, so a tile's sums are those of the whole picture.
-    const int reach = 2 * band + 2 * peakReach(band) + 2;
-    const cv::Rect whole(0, 0, object.cols, object.rows);
-    for (int top = 0; top < object.rows; top += tileSide)
-        for (int left = 0; left < object.cols; left += tileSide) {
-            const cv::Rect tile = cv::Rect(left, top, tileSide, tileSide) & whole;
-            cv::Rect part = cv::boundingRect(edge(tile));
-            if (part.empty())
-                continue;
-            part += tile.tl();
-            const cv::Rect around = (part + cv::Size(2 * reach, 2 * reach) - cv::Point(reach, reach)) & whole;
-            settleTile(region(around), object(around), inner(around), outer(around), band, part - around.tl(),
-                       settled(around), thinlySettled ? (*thinlySettled)(around) : cv::Mat());
-        }
+    forEachEdgeTile(edge, 2 * band + 2 * peakReach(band) + 2,
+                    [&](const cv::Rect& around, const cv::Rect& part) {
+                        settleTile(region(around), object(around), inner(around), outer(around), band, part,
+                                   first(around), thin(around));
+                    });
+    // Settled again next to the edge just drawn, on the colours either side of it: the window's sums,
+    // and the distances to that edge out to the far side of the rings read.
+    cv::Mat settled = first.clone();
+    forEachEdgeTile(edge, 2 * band + besideEdge + besideWidth + 2,
+                    [&](const cv::Rect& around, const cv::Rect& part) {
+                        settleTileAgain(region(around), first(around), edge(around), thin(around), band, part,
+                                        settled(around));
+                    });
+    if (thinlySettled)
+        *thinlySettled = thin;
     return settled;
 }
 
