@@ -92,11 +92,10 @@ namespace {
 // The sum of the colours of the `sure` pixels (8-bit mask) and their count, over a square window
 // round each pixel.
 void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count) {
-    cv::Mat weight;
+    cv::Mat weight, sureColours(colours.size(), colours.type(), cv::Scalar::all(0));
     sure.convertTo(weight, CV_32F, 1 / 255.0);
-    cv::Mat weights;
-    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
-    cv::boxFilter(colours.mul(weights), sum, -1, {window, window}, {-1, -1}, false);
+    colours.copyTo(sureColours, sure);
+    cv::boxFilter(sureColours, sum, -1, {window, window}, {-1, -1}, false);
     cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
 }
 
