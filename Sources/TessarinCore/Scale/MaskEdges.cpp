@@ -89,13 +89,18 @@ cv::Mat linearLight(const cv::Mat& srgb) {
 
 namespace {
 
-// The sum of the colours of the `sure` pixels (8-bit mask) and their count, over a square window
-// round each pixel.
-void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count) {
+// The sum of the colours of the `sure` pixels (8-bit mask) over a square window round each pixel of
+// `wanted` (the whole picture when empty), as a plane of `wanted`'s size, and their count round each
+// pixel of the whole picture. The window reads the pixels round `wanted` as far as the picture holds
+// them, and mirrors it beyond, as it does for the whole picture.
+void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count,
+              cv::Rect wanted = {}) {
+    if (wanted.empty())
+        wanted = cv::Rect(0, 0, colours.cols, colours.rows);
     cv::Mat weight, sureColours(colours.size(), colours.type(), cv::Scalar::all(0));
     sure.convertTo(weight, CV_32F, 1 / 255.0);
     colours.copyTo(sureColours, sure);
-    cv::boxFilter(sureColours, sum, -1, {window, window}, {-1, -1}, false);
+    cv::boxFilter(sureColours(wanted), sum, -1, {window, window}, {-1, -1}, false);
     cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
 }
 
@@ -221,11 +226,15 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
     // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
+    // The colour sums are worked out only where they are read: the object's inside `part`, the
+    // ground's there too unless a thin edge's peak asks for them round it.
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(colours, inner, 4 * band + 1, objectSum, objectCount);
-    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
-    const ThinParts thin =
-        thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
+    localSum(colours, inner, 4 * band + 1, objectSum, objectCount, part);
+    const cv::Mat thinEdge = (objectCount < 1) & outer & ~inner;
+    const cv::Rect groundWanted =
+        cv::countNonZero(thinEdge) ? cv::Rect(0, 0, colours.cols, colours.rows) : part;
+    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount, groundWanted);
+    const ThinParts thin = thinParts(colours, object, thinEdge, groundSum, groundCount, band);
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
@@ -234,7 +243,7 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
             if (m < 1)
                 continue;
             const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
-            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y - groundWanted.y, x - groundWanted.x) / m;
             if (n < 1) {
                 const float peak = thin.peak.empty() ? 0 : thin.peak.at<float>(y, x);
                 if (peak <= 0)
@@ -247,7 +256,7 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
             }
             const auto calm = [&] { return calmAt(colours, y, x); };
             settled.at<std::uint8_t>(y, x) =
-                onObject(c, calm, objectSum.at<cv::Vec3f>(y, x) / n, ground) ? 255 : 0;
+                onObject(c, calm, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground) ? 255 : 0;
         }
 }
 
@@ -269,21 +278,23 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat&
         return (distance > besideEdge) & (distance <= besideEdge + besideWidth);
     };
     const cv::Mat colours = linearLight(region);
+    // The colour sums are read inside `part` only, so they are worked out there only.
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(colours, ring(inside), 4 * band + 1, objectSum, objectCount);
-    localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount);
+    localSum(colours, ring(inside), 4 * band + 1, objectSum, objectCount, part);
+    localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, part);
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (!edge.at<std::uint8_t>(y, x) || thinlySettled.at<std::uint8_t>(y, x) ||
                 outside.at<float>(y, x) > besideEdge || inside.at<float>(y, x) > besideEdge)
                 continue;
+            const cv::Point at(x - part.x, y - part.y);
             const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
             if (n < 1 || m < 1)
                 continue;
             const auto calm = [&] { return calmAt(colours, y, x); };
             settled.at<std::uint8_t>(y, x) =
-                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(y, x) / n,
-                         groundSum.at<cv::Vec3f>(y, x) / m)
+                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(at) / n,
+                         groundSum.at<cv::Vec3f>(at) / m)
                     ? 255
                     : 0;
         }
