@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessarin::MaskEdges {
@@ -269,8 +270,10 @@ constexpr int besideEdge = 3, besideWidth = 2;
 // settling read them a band off the search's edge, where the object's relief and its cast shadow can
 // have changed them, so that a shadowed ground, darker at the edge than a band away, was nearer a dark
 // object there. `edge`, `thinlySettled` and `first` cover the tile and reach far enough round `part`.
+// The pixels it settles otherwise than `first` are added to `changes`, in the tile's coordinates.
+using Changes = std::vector<std::pair<cv::Point, std::uint8_t>>;
 void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat& edge,
-                     const cv::Mat& thinlySettled, int band, const cv::Rect& part, cv::Mat settled) {
+                     const cv::Mat& thinlySettled, int band, const cv::Rect& part, Changes& changes) {
     cv::Mat outside, inside;
     cv::distanceTransform(255 - first, outside, cv::DIST_L2, 3);
     cv::distanceTransform(first, inside, cv::DIST_L2, 3);
@@ -292,11 +295,13 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat&
             if (n < 1 || m < 1)
                 continue;
             const auto calm = [&] { return calmAt(colours, y, x); };
-            settled.at<std::uint8_t>(y, x) =
+            const std::uint8_t verdict =
                 onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(at) / n,
                          groundSum.at<cv::Vec3f>(at) / m)
                     ? 255
                     : 0;
+            if (verdict != first.at<std::uint8_t>(y, x))
+                changes.emplace_back(cv::Point(x, y), verdict);
         }
 }
 
@@ -341,16 +346,21 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
                                    first(around), thin(around));
                     });
     // Settled again next to the edge just drawn, on the colours either side of it: the window's sums,
-    // and the distances to that edge out to the far side of the rings read.
-    cv::Mat settled = first.clone();
-    forEachEdgeTile(edge, 2 * band + besideEdge + besideWidth + 2,
-                    [&](const cv::Rect& around, const cv::Rect& part) {
-                        settleTileAgain(region(around), first(around), edge(around), thin(around), band, part,
-                                        settled(around));
-                    });
+    // and the distances to that edge out to the far side of the rings read. The tiles read the first
+    // settling round their own part, so what they settle otherwise is written once all are done.
+    Changes changes;
+    forEachEdgeTile(
+        edge, 2 * band + besideEdge + besideWidth + 2, [&](const cv::Rect& around, const cv::Rect& part) {
+            const size_t done = changes.size();
+            settleTileAgain(region(around), first(around), edge(around), thin(around), band, part, changes);
+            for (size_t k = done; k < changes.size(); ++k)
+                changes[k].first += around.tl();
+        });
+    for (const auto& [at, verdict] : changes)
+        first.at<std::uint8_t>(at) = verdict;
     if (thinlySettled)
         *thinlySettled = thin;
-    return settled;
+    return first;
 }
 
 namespace {
