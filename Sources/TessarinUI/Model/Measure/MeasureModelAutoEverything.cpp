@@ -12,6 +12,7 @@
 #include "TessarinCatalog/Scale/ObjectFinding.h"
 #include "TessarinCore/Chart/CalibratedDevelop.h"
 #include "TessarinCore/Chart/DevelopCache.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/StopFlag.h"
 #include "TessarinCore/Text/Format.h"
 #include "TessarinUI/Kit/UiLog.h"
@@ -292,8 +293,10 @@ void MeasureModel::autoEverything(qint64 objectId) {
     runInBackground(
         this,
         [=, path = *original, closed = model_.closed()] {
-            return measureEverything(*library, objectId, path, boardSize, shape, fill, size, card, working,
-                                     cache, closed);
+            AutoOutcome outcome = measureEverything(*library, objectId, path, boardSize, shape, fill, size,
+                                                    card, working, cache, closed);
+            releaseFreedMemory();
+            return outcome;
         },
         [this, objectId, snapshot](AutoOutcome outcome) {
             const Catalog& catalog = model_.library().catalog();

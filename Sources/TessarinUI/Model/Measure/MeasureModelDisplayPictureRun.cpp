@@ -2,6 +2,7 @@
 
 #include "TessarinCatalog/Library/TessarinLibrary.h"
 #include "TessarinCatalog/Pictures/DisplayPictures.h"
+#include "TessarinCore/Picture/LargeBuffers.h"
 #include "TessarinCore/Picture/PictureThreads.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
@@ -53,6 +54,9 @@ void MeasureModel::runDisplayPictures() {
             } catch (const std::exception& error) {
                 outcome.error = QString::fromUtf8(error.what());
             }
+            // The developments freed here would otherwise stay in the allocator's arenas, under the
+            // pictures of the next development.
+            releaseFreedMemory();
             return outcome;
         },
         [this, id](RefreshOutcome outcome) {
