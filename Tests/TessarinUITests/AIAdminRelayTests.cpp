@@ -39,6 +39,36 @@ protected:
         }
     }
 
+    // The model listening on the socket and the official client connected to it through the relay.
+    void startClient() {
+        const QString node = QStandardPaths::findExecutable("node");
+        const QString harness = QStringLiteral(TESSARIN_MCP_CLIENT_DIR);
+        ASSERT_FALSE(node.isEmpty()) << "node is missing: run scripts/install-deps.sh";
+        ASSERT_TRUE(QFileInfo::exists(harness + "/node_modules/@modelcontextprotocol/sdk"))
+            << "the MCP client is missing: run scripts/install-deps.sh";
+
+        defaults.setValue("aiAdminEnabled", true);
+        AIAdminModel& admin = makeModel().part<AIAdminModel>();
+        admin.refreshAIAdmin();
+        ASSERT_TRUE(eventually([&] { return admin.listening(); }));
+
+        client.setWorkingDirectory(harness);
+        client.setProcessEnvironment(test::environmentWithStandIns());
+        client.start(node,
+                     {harness + "/tool-calls.mjs", QStringLiteral(TESSARIN_MCP_PROGRAM), "relay-model-test"});
+        ASSERT_TRUE(client.waitForStarted());
+        ASSERT_TRUE(nextLine()["ready"].toBool());
+        EXPECT_TRUE(pumpUntil([&] { return admin.client() == QStringLiteral("relay-model-test"); }));
+    }
+
+    // The answer line of a call, as the client hands it back: a tool result or the relay's own error.
+    QJsonObject answerOf(const QString& name, const QJsonObject& arguments) {
+        client.write(QJsonDocument(QJsonObject{{"name", name}, {"arguments", arguments}})
+                         .toJson(QJsonDocument::Compact) +
+                     "\n");
+        return nextLine();
+    }
+
     // The client's reads happen while the model answers on this thread, so the loop keeps turning.
     bool pumpUntil(const std::function<bool()>& done) {
         QElapsedTimer clock;
@@ -61,10 +91,7 @@ protected:
 
     // The tool's result: its text and whether it is an error.
     std::pair<QString, bool> call(const QString& name, const QJsonObject& arguments = {}) {
-        client.write(QJsonDocument(QJsonObject{{"name", name}, {"arguments", arguments}})
-                         .toJson(QJsonDocument::Compact) +
-                     "\n");
-        const QJsonObject result = nextLine();
+        const QJsonObject result = answerOf(name, arguments);
         EXPECT_FALSE(result.contains("failed")) << result["failed"].toString().toStdString();
         return {result["content"][0]["text"].toString(), result["isError"].toBool()};
     }
@@ -76,24 +103,10 @@ protected:
 };
 
 TEST_F(AIAdminRelayTest, TheAssistantReadsChangesAndTakesBackThroughTheRelay) {
-    const QString node = QStandardPaths::findExecutable("node");
-    const QString harness = QStringLiteral(TESSARIN_MCP_CLIENT_DIR);
-    ASSERT_FALSE(node.isEmpty()) << "node is missing: run scripts/install-deps.sh";
-    ASSERT_TRUE(QFileInfo::exists(harness + "/node_modules/@modelcontextprotocol/sdk"))
-        << "the MCP client is missing: run scripts/install-deps.sh";
-
-    defaults.setValue("aiAdminEnabled", true);
-    AIAdminModel& admin = makeModel().part<AIAdminModel>();
-    admin.refreshAIAdmin();
-    ASSERT_TRUE(eventually([&] { return admin.listening(); }));
-
-    client.setWorkingDirectory(harness);
-    client.setProcessEnvironment(test::environmentWithStandIns());
-    client.start(node,
-                 {harness + "/tool-calls.mjs", QStringLiteral(TESSARIN_MCP_PROGRAM), "relay-model-test"});
-    ASSERT_TRUE(client.waitForStarted());
-    ASSERT_TRUE(nextLine()["ready"].toBool());
-    EXPECT_TRUE(pumpUntil([&] { return admin.client() == QStringLiteral("relay-model-test"); }));
+    startClient();
+    if (HasFatalFailure())
+        return;
+    AIAdminModel& admin = model->part<AIAdminModel>();
 
     // Every read-only tool answers from the library.
     auto [search, searchFailed] = call("search_objects", {{"text", "brooch"}});
@@ -151,6 +164,35 @@ TEST_F(AIAdminRelayTest, TheAssistantReadsChangesAndTakesBackThroughTheRelay) {
     client.closeWriteChannel();
     EXPECT_TRUE(pumpUntil([&] { return client.state() == QProcess::NotRunning; }));
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+}
+
+// What the assistant gets wrong comes back to it as an error it can act on, and changes nothing.
+TEST_F(AIAdminRelayTest, AWrongValueOrArgumentIsAnErrorThroughTheRelayAndChangesNothing) {
+    startClient();
+    if (HasFatalFailure())
+        return;
+    sql("INSERT INTO metadata (object_id, field, value) VALUES (2, 'period_from', '-500')");
+
+    auto [refused, isError] =
+        call("update_metadata", {{"id", 2}, {"fields", QJsonObject{{"period_from", "not a year"}}}});
+    EXPECT_TRUE(isError);
+    EXPECT_EQ(refused, "period_from: Dated from must be a year, e.g. -500 or 1650.");
+    EXPECT_EQ(value("SELECT value FROM metadata WHERE object_id = 2 AND field = 'period_from'").toText(),
+              "-500");
+    EXPECT_EQ(model->part<AIAdminModel>().undoable(), 0);
+
+    // A misnamed argument is not taken for no filter: the call is refused, not answered with every object.
+    const QJsonObject misnamed = answerOf("search_objects", {{"query", "x"}});
+    EXPECT_FALSE(misnamed.contains("content")) << QJsonDocument(misnamed).toJson().toStdString();
+    EXPECT_EQ(misnamed["error"]["code"], -32602);
+    const QString message = misnamed["error"]["message"].toString();
+    EXPECT_TRUE(message.contains("search_objects has no argument query")) << message.toStdString();
+    EXPECT_TRUE(message.contains("text")) << message.toStdString();
+
+    // The client goes on after the refusal.
+    auto [found, searchFailed] = call("search_objects", {{"text", "brooch"}});
+    EXPECT_FALSE(searchFailed) << found.toStdString();
+    EXPECT_EQ(parsed(found)["objects"].toArray().size(), 1);
 }
 
 } // namespace

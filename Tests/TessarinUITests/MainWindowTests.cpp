@@ -10,6 +10,7 @@
 #include "TessarinUI/Kit/Lightbox.h"
 #include "TessarinUI/Kit/MenuText.h"
 #include "TessarinUI/Kit/TextDrop.h"
+#include "TessarinUI/Kit/Theme.h"
 #include "TessarinUI/Kit/Tooltip.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CardMenuActions.h"
@@ -64,6 +65,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QUrl>
 #include <functional>
 
@@ -237,6 +239,35 @@ TEST_F(MainWindowTest, TheOriginalsQuestionComesInAnyStepAndEscapeKeepsTheFiles)
     test::settle();
     EXPECT_EQ(content().trashAsk(), nullptr);
     EXPECT_TRUE(QFile::exists(original));
+}
+
+// Tab walks the question's buttons, and the one with the keys shows the accent ring at its edge.
+TEST_F(MainWindowTest, TabShowsTheKeysOnEachButtonOfTheOriginalsQuestion) {
+    defaults->setValue("theme", "light");
+    open({"a.jpg"});
+    trashTheFirstWithItsOwnOriginal();
+    ASSERT_TRUE(test::waitUntil([&] { return content().trashAsk() != nullptr; }));
+    test::settle();
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }));
+    test::settle();
+    const QColor accent = Theme::light().accent;
+    const auto edgeOf = [](QWidget* button) {
+        const QImage shown = button->grab().toImage();
+        return QColor(shown.pixel(shown.width() / 2, int(shown.devicePixelRatio())));
+    };
+    // The edge of each button the keys reach in a few presses of Tab.
+    std::map<QString, QString> edges;
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Tab);
+        test::settle();
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused && content().trashAsk() && content().trashAsk()->isAncestorOf(focused))
+            edges[focused->text()] = edgeOf(focused).name();
+    }
+    EXPECT_EQ(edges, (std::map<QString, QString>{{"Keep the files", accent.name()},
+                                                 {"Move to Trash", accent.name()}}));
 }
 
 // A double click beside the question: its first click keeps the files and takes the card away, and

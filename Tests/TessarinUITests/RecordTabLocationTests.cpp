@@ -1,11 +1,13 @@
 // The Record tab's location line follows the object's place when the place is moved or renamed.
 #include "WindowTestSupport.h"
 
+#include "TessarinCatalog/Capture/CaptureServerTypes.h"
 #include "TessarinCatalog/CollectionManagement/CollectionSettings.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
 #include "TessarinCatalog/Places/PlaceEdits.h"
 #include "TessarinCatalog/Places/PlaceMoves.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
@@ -104,4 +106,24 @@ TEST_F(RecordTabLocation, TheLineFollowsABoxMovedToAnotherShelfAndAShelfRenamed)
     model().part<SortModel>().setOpenObject(ids[0]);
     EXPECT_TRUE(test::waitUntil(
         [&] { return locationValue() && locationValue()->text().startsWith("Room 1 · Shelf C · Box 3"); }));
+}
+
+// The phone's move reaches the window after the capture service wrote it: the open tab follows it.
+TEST_F(RecordTabLocation, TheLineFollowsAMoveThePhoneMade) {
+    ASSERT_TRUE(test::waitUntil([&] {
+        return locationValue()->text().startsWith("Room 1 · Shelf A · Box 3");
+    })) << locationValue()->text().toStdString();
+    const QPointer<QLabel> value = locationValue();
+
+    PlaceActionMessage move;
+    move.kind = PlaceActionMessage::Kind::move;
+    move.objects = {ids[0], ids[1]};
+    move.toPlace = shelfB;
+    move.by = QStringLiteral("Ada");
+    moveObjects(model().library().catalog(), move.objects, shelfB, move.by, std::nullopt, "2024-06-01",
+                std::nullopt);
+    model().part<CaptureModel>().handleCapture(Capture::Events::PlaceAction{move, {}, "P1"});
+    writeElsewhere("Lamp");
+    EXPECT_TRUE(test::waitUntil([&] { return value && value->text().startsWith("Room 1 · Shelf B"); }))
+        << (value ? value->text().toStdString() : "the line was made anew");
 }

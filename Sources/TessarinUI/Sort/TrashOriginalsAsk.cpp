@@ -1,6 +1,7 @@
 #include "TessarinUI/Sort/TrashOriginalsAsk.h"
 
 #include "TessarinUI/Kit/ColoredLabel.h"
+#include "TessarinUI/Kit/FocusRing.h"
 #include "TessarinUI/Kit/Fonts.h"
 #include "TessarinUI/Kit/SheetButton.h"
 #include "TessarinUI/Kit/ThemeRestyle.h"
@@ -10,10 +11,35 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarin {
+
+namespace {
+
+// The question's red button: its style sheet draws no focus, so the ring of the sheet's other button
+// goes over it when Tab gives it the keys.
+class TrashButton : public QPushButton {
+public:
+    TrashButton(const QString& text, const Theme& theme, QWidget* parent)
+        : QPushButton(text, parent), theme_(theme) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        paintFocusRing(painter, QRectF(rect()), 3, theme_);
+    }
+
+private:
+    const Theme& theme_;
+};
+
+} // namespace
 
 TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int objects, int files, const ViewEnv& env,
                                      QWidget* parent)
@@ -39,7 +65,7 @@ TrashOriginalsAsk::TrashOriginalsAsk(AppModel& model, int objects, int files, co
     auto* keepButton = new SheetButton(QStringLiteral("Keep the files"), false, theme, this);
     keepButton->setObjectName(QStringLiteral("keepFiles"));
     keepButton->setAutoDefault(false);
-    move_ = new QPushButton(QStringLiteral("Move to Trash"), this);
+    move_ = new TrashButton(QStringLiteral("Move to Trash"), theme, this);
     move_->setAutoDefault(false);
     move_->setFixedHeight(28);
     move_->setFont(Fonts::system(12, QFont::DemiBold));

@@ -12,6 +12,7 @@
 #include "TessarinUI/Kit/UiLog.h"
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/Background.h"
+#include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
 #include "TessarinUI/Model/ShowInFiles.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 
 namespace tessarin {
@@ -320,6 +322,15 @@ void CaptureModel::placeAction(const Capture::Events::PlaceAction& action) {
             QStringLiteral("%1 moved %2 %3 to %4.")
                 .arg(message.by.value_or(QStringLiteral("The phone")), QString::number(moved),
                      moved == 1 ? QStringLiteral("object") : QStringLiteral("objects"), place));
+    }
+    // The capture service wrote the moves; open records read their location again.
+    if (message.kind == PlaceActionMessage::Kind::move) {
+        std::vector<qint64> moved;
+        for (const qint64 object : message.objects)
+            if (std::find(action.conflicts.begin(), action.conflicts.end(), object) == action.conflicts.end())
+                moved.push_back(object);
+        if (!moved.empty())
+            model_.part<CatalogChanges>().announce({std::move(moved), Change::record});
     }
     // Objects moved here since the phone looked: the user says which move stands.
     if (!action.conflicts.empty() && message.toPlace) {
