@@ -231,4 +231,8 @@ std::vector<qint64> objectsBelow(Connection& db, const std::set<qint64>& inPlace
     return objectsIn(db, wanted);
 }
 
+std::vector<qint64> objectsBelow(const Catalog& catalog, const std::set<qint64>& inPlaces) {
+    return catalog.writer().read([&](Connection& db) { return objectsBelow(db, inPlaces); });
+}
+
 } // namespace tessarin

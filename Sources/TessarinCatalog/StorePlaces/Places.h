@@ -88,5 +88,7 @@ std::vector<qint64> objects(const Catalog& catalog, qint64 inPlace, bool below);
 // and those whose current place is one of them or lies under one.
 std::vector<qint64> objectsIn(Connection& db, const std::set<qint64>& inPlaces);
 std::vector<qint64> objectsBelow(Connection& db, const std::set<qint64>& inPlaces);
+// The same in one read of its own.
+std::vector<qint64> objectsBelow(const Catalog& catalog, const std::set<qint64>& inPlaces);
 
 } // namespace tessarin

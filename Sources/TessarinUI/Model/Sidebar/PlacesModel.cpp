@@ -119,18 +119,16 @@ void PlacesModel::renamePlace(qint64 placeId, const QString& to) {
 }
 
 void PlacesModel::announceHeldObjects(const std::set<qint64>& placeIds) {
-    std::set<qint64> held;
+    std::vector<qint64> held;
     try {
-        for (const qint64 placeId : placeIds)
-            for (const qint64 object : objects(model_.library().catalog(), placeId, true))
-                held.insert(object);
+        held = objectsBelow(model_.library().catalog(), placeIds);
     } catch (const std::exception& error) {
         model_.part<NoticeModel>().setFailure("The physical archive could not be read: " +
                                               QString::fromUtf8(error.what()));
         return;
     }
     if (!held.empty())
-        model_.part<CatalogChanges>().announce({{held.begin(), held.end()}, Change::record});
+        model_.part<CatalogChanges>().announce({std::move(held), Change::record});
 }
 
 void PlacesModel::removePlace(qint64 placeId) {
