@@ -42,6 +42,14 @@ const Scenes::Wish thinPinOnVelvet{.ground = Ground::blackVelvet,
                                    .chart = false,
                                    .others = 0};
 
+const Scenes::Wish smallChartOnPine{.ground = Ground::paleWood,
+                                    .kind = Kind::sherd,
+                                    .lengthMm = 150,
+                                    .references = References::looseTiles,
+                                    .chart = true,
+                                    .others = 0,
+                                    .frameSpan = 3.6};
+
 // Generated scenes of kinds the finder reads to its aims, from seeds no tuning used.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -240,6 +248,10 @@ const std::vector<Case>& cases() {
           .tiltPct = 2},
          Board::byLayout,
          0.03},
+        // A wide view: the chart lies small in the picture, its cells a few pixels at working size,
+        // apart from the sherd or against it.
+        {"PaintedSherdOnPineWithASmallChartApart", 9306, smallChartOnPine, Board::byTiles, 0.2},
+        {"GlazedSherdOnPineWithASmallChartAgainstIt", 9309, smallChartOnPine, Board::byTiles, 0.2},
     };
     return all;
 }

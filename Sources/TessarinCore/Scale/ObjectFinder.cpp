@@ -351,11 +351,17 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
     return width > 2 * outlineWidth + 1;
 }
 
+struct PatchGrid {
+    // The cells' hull grown by the frame round them; empty when the piece holds no grid.
+    cv::Mat grid;
+    // How many cells the steps part the piece into, squares or not.
+    int cells = 0;
+};
+
 // A colour chart the reading missed: a dozen or more cells of one size and a square's shape, each of
 // one colour and parted from the next by steps of light or hue, never an object however much it
-// differs from the ground. The cells' hull grown by the frame round them; empty when the piece holds
-// no such grid.
-cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const cv::Rect& box) {
+// differs from the ground.
+PatchGrid patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const cv::Rect& box) {
     const cv::Rect around = (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, small.cols, small.rows);
     const cv::Mat inside = labels(around) == piece;
     std::vector<cv::Mat> channels;
@@ -372,6 +378,7 @@ cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const 
     const cv::Mat parting = steps > 10;
     cv::Mat cells, stats, centres;
     const int count = cv::connectedComponentsWithStats(inside & ~parting, cells, stats, centres, 4);
+    PatchGrid found{{}, count - 1};
     // Each square's area and corners.
     std::vector<std::pair<double, std::vector<cv::Point>>> squares;
     for (int k = 1; k < count; ++k) {
@@ -404,7 +411,7 @@ cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const 
             best = last - first + 1, bestFirst = first;
     }
     if (best < 12)
-        return {};
+        return found;
     std::vector<cv::Point> corners;
     for (size_t i = bestFirst; i < bestFirst + best; ++i)
         corners.insert(corners.end(), squares[i].second.begin(), squares[i].second.end());
@@ -418,7 +425,40 @@ cv::Mat patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const 
     // a pitch and a half.
     const double side = std::sqrt(squares[bestFirst + best / 2].first);
     cv::dilate(grid, grid, disc(std::max(3, int(std::lround(1.5 * side)))));
-    return grid;
+    found.grid = grid;
+    return found;
+}
+
+// A chart too small at working size for its cells to come out square, alone or lying against an
+// object: the piece looked at again in the full picture, as finely as a few hundred thousand pixels
+// allow. At working size as the piece's grid would be; empty when it holds none there either.
+cv::Mat finerPatchGrid(const cv::Mat& full, double shrink, const cv::Mat& labels, int piece,
+                       const cv::Rect& box) {
+    const int shorter = std::min(box.width, box.height);
+    // Round the piece by half its short side: out over the frame the grid is grown by.
+    const int margin = std::max(3, shorter / 2);
+    const cv::Rect around = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+                            cv::Rect(0, 0, labels.cols, labels.rows);
+    const double factor = std::min(1 / shrink, std::sqrt(250000.0 / around.area()));
+    if (factor < 1.25)
+        return {};
+    const cv::Rect source =
+        cv::Rect(int(around.x / shrink), int(around.y / shrink), int(std::ceil(around.width / shrink)),
+                 int(std::ceil(around.height / shrink))) &
+        cv::Rect(0, 0, full.cols, full.rows);
+    const cv::Size size(std::max(1, int(std::lround(around.width * factor))),
+                        std::max(1, int(std::lround(around.height * factor))));
+    cv::Mat fine, fineLabels;
+    cv::resize(full(source), fine, size, 0, 0, cv::INTER_AREA);
+    cv::resize(labels(around), fineLabels, size, 0, 0, cv::INTER_NEAREST);
+    const cv::Mat grid = patchGrid(fine, fineLabels, piece, cv::Rect(0, 0, size.width, size.height)).grid;
+    if (grid.empty())
+        return {};
+    cv::Mat back;
+    cv::resize(grid, back, around.size(), 0, 0, cv::INTER_AREA);
+    cv::Mat out = cv::Mat::zeros(labels.size(), CV_8U);
+    out(around).setTo(255, back > 0);
+    return out;
 }
 
 // The way a grained ground's grain runs, radians, from the steps of its light across it; none where
@@ -591,7 +631,11 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             const cv::Rect box(
                 pieceStats.at<int>(k, cv::CC_STAT_LEFT), pieceStats.at<int>(k, cv::CC_STAT_TOP),
                 pieceStats.at<int>(k, cv::CC_STAT_WIDTH), pieceStats.at<int>(k, cv::CC_STAT_HEIGHT));
-            if (const cv::Mat grid = patchGrid(small, pieceLabels, k, box); !grid.empty()) {
+            PatchGrid seen = patchGrid(small, pieceLabels, k, box);
+            // Many cells, too few of them square: a chart too small here for its cells' shapes.
+            if (seen.grid.empty() && seen.cells >= 12)
+                seen.grid = finerPatchGrid(full, shrink, pieceLabels, k, box);
+            if (const cv::Mat& grid = seen.grid; !grid.empty()) {
                 knownOrCharts |= grid;
                 found &= ~grid;
                 ++charts;

@@ -427,7 +427,9 @@ std::optional<Scene> attempt(unsigned seed, const Wish& wish, Draw& draw) {
     shot.rollDeg =
         draw.chance(0.15) ? draw.oneOf<double>({90, 180, -90}) + draw.between(-5, 5) : draw.between(-25, 25);
     // Nothing beside the object: the frame the photographer leaves round it.
-    const double grow = scene.references == References::none ? draw.between(1.3, 3) : draw.between(1.1, 1.35);
+    const double drawn =
+        scene.references == References::none ? draw.between(1.3, 3) : draw.between(1.1, 1.35);
+    const double grow = wish.frameSpan.value_or(drawn);
     const double a = shot.rollDeg * M_PI / 180;
     const double turnedX = std::abs(std::cos(a)) * spanX + std::abs(std::sin(a)) * spanY;
     const double turnedY = std::abs(std::sin(a)) * spanX + std::abs(std::cos(a)) * spanY;

@@ -34,6 +34,9 @@ struct Wish {
     std::optional<double> tiltPct, blurPx, noise;
     // The ground's tone against the object's light: below 1 darker, above 1 lighter (a plain card).
     std::optional<double> groundToObject;
+    // How many times what must be shown the frame spans: larger, the objects and references lie
+    // smaller in a wider view.
+    std::optional<double> frameSpan;
     // Also written as a camera raw file.
     std::optional<bool> raw;
 };
