@@ -202,7 +202,7 @@ TEST_F(ImportWindowTest, FilesDroppedOnTheWindowAreImportedWithTheSheetAndShowIn
 
 TEST_F(ImportWindowTest, TheSortToolbarMenuAndSidebarReachTheImport) {
     open();
-    createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    const qint64 trench = createFolder(model().library().catalog(), "Trench 4", std::nullopt);
     model().part<SortModel>().reload();
     ASSERT_TRUE(model().part<SortModel>().reloaded());
     test::settle();
@@ -289,6 +289,17 @@ TEST_F(ImportWindowTest, TheKeysComeBackToTheirFieldOnceAnImportIsDone) {
     EXPECT_EQ(search->text(), "amphora") << "no key typed after the import is lost";
 }
 
+// Opens the import sheet with the Sort toolbar's import button; the overlay showing it, or none.
+ImportOverlay* openImportSheet(ContentView& content) {
+    auto* sort = dynamic_cast<SortView*>(content.stepView());
+    if (!sort)
+        return nullptr;
+    sort->toolbar()->importToggle()->click();
+    test::settle();
+    ImportOverlay* overlay = content.importOverlay();
+    return overlay && overlay->sheet() ? overlay : nullptr;
+}
+
 // The title of the place of the import sheet that has the keys; empty when the keys are elsewhere.
 QString importSheetKeysOn(ImportOverlay* overlay) {
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
@@ -353,12 +364,8 @@ TEST_F(ImportWindowTest, TheImportSheetIsUsedFromTheKeyboard) {
     QTest::keyClicks(QApplication::focusWidget(), "lamp");
     test::settle();
 
-    auto* sort = dynamic_cast<SortView*>(content().stepView());
-    ASSERT_TRUE(sort);
-    sort->toolbar()->importToggle()->click();
-    test::settle();
-    ImportOverlay* overlay = content().importOverlay();
-    ASSERT_TRUE(overlay && overlay->sheet());
+    ImportOverlay* overlay = openImportSheet(content());
+    ASSERT_TRUE(overlay);
     const QString watch = QString::fromUtf8("Watch a Folder…");
     ASSERT_NO_FATAL_FAILURE(goRoundTheImportSheet(overlay, {"All objects", watch, "Close"}, accent));
 
@@ -407,6 +414,59 @@ TEST_F(ImportWindowTest, TheImportSheetIsUsedFromTheKeyboard) {
     test::settle();
     EXPECT_FALSE(imports().importSheet()) << "Space on Cancel closes the sheet";
     EXPECT_FALSE(imports().isImporting()) << "and imports nothing";
+}
+
+// Return on the import sheet presses Import while files wait, whichever place has the keys, and
+// imports them into the place chosen; with no files waiting it does nothing: the sheet stays open,
+// no file panel opens and the keys stay where they are.
+TEST_F(ImportWindowTest, ReturnOnTheImportSheetImportsOnlyTheFilesWaiting) {
+    open();
+    const qint64 trench = createFolder(model().library().catalog(), "Trench 4", std::nullopt);
+    model().part<SortModel>().reload();
+    ASSERT_TRUE(model().part<SortModel>().reloaded());
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }, 2000));
+    int panels = 0;
+    imports().panels.chooseFiles = [&] {
+        ++panels;
+        return QStringList();
+    };
+    QLineEdit* search = searchField(content());
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    test::settle();
+
+    ImportOverlay* overlay = openImportSheet(content());
+    ASSERT_TRUE(overlay);
+    for (const char* place : {"All objects", "Trench 4", "Close"}) {
+        ASSERT_NO_FATAL_FAILURE(tabToImportSheetPlace(overlay, place));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        test::settle();
+        ASSERT_TRUE(content().importOverlay() && content().importOverlay()->sheet()) << place;
+        EXPECT_FALSE(imports().isImporting()) << place;
+        EXPECT_EQ(panels, 0) << place << ": Return opened the file panel";
+        EXPECT_EQ(importSheetKeysOn(overlay).toStdString(), place);
+    }
+
+    dragFiles(&content(), drawFindPhotographs(folder.filePath("Camera"), 2), true);
+    overlay = content().importOverlay();
+    ASSERT_TRUE(overlay && overlay->sheet());
+    ASSERT_NO_FATAL_FAILURE(tabToImportSheetPlace(overlay, "Trench 4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    test::settle();
+    ASSERT_NO_FATAL_FAILURE(tabToImportSheetPlace(overlay, "Cancel"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    test::settle();
+    EXPECT_FALSE(imports().importSheet()) << "Return presses Import, not the button with the keys";
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !imports().isImporting() && !content().importOverlay(); }, 60000));
+    EXPECT_EQ(panels, 0);
+    int inTrench = -1;
+    for (const FolderSummary& each : folders(model().library().catalog()))
+        if (each.id == trench)
+            inTrench = each.objectCount;
+    EXPECT_EQ(inTrench, 2) << "the files went into the place chosen";
+    EXPECT_EQ(QApplication::focusWidget(), search) << "the keys go back to the field";
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "TessarinCatalog/Objects/AngleGrouping.h"
 #include "TessarinCatalog/Objects/FragmentGroups.h"
 #include "TessarinCatalog/Objects/RecordValues.h"
+#include "TessarinCore/Metadata/Metadata.h"
 #include "TessarinUI/Edit/EditView.h"
+#include "TessarinUI/Import/ImportOverlay.h"
 #include "TessarinUI/Kit/CheckBox.h"
 #include "TessarinUI/Kit/MiddleElidedLabel.h"
 #include "TessarinUI/Kit/SheetButton.h"
@@ -30,6 +32,7 @@
 #include "TessarinUI/Model/Record/RecordActions.h"
 #include "TessarinUI/Model/Sort/SortModel.h"
 #include "TessarinUI/Model/Sort/SortState.h"
+#include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/ObjectTab/AnglesView.h"
 #include "TessarinUI/ObjectTab/ObjectTab.h"
 #include "TessarinUI/RecordTab/CollectionManagementSection.h"
@@ -49,10 +52,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -720,6 +725,57 @@ QString storedValue(const Catalog& catalog, qint64 id, const QString& key) {
 
 } // namespace
 
+// A sheet or card over the window takes the keys from a field with an unsaved edit: the edit is
+// stored while it shows, and once it goes the field has the keys again with its text and cursor.
+TEST_F(KeptWorkObjectRecordTest, AnEditIsStoredWhenASheetOverTheWindowTakesTheKeys) {
+    QPointer<QLineEdit> field = intoTitle();
+    ASSERT_TRUE(field && QApplication::focusWidget() == field.data());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(folder.filePath("find.jpg"))});
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<bool()> shown;
+        std::function<void()> close;
+    } sheets[] = {
+        {"the import sheet, files dragged over the window",
+         [&] {
+             QDragEnterEvent enter(QPoint(600, 400), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&content(), &enter);
+         },
+         [&] { return content().importOverlay() != nullptr; },
+         [&] {
+             QDragLeaveEvent leave;
+             QApplication::sendEvent(&content(), &leave);
+         }},
+        {"the new collection's name, Ctrl+N",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier); },
+         [&] { return model().part<WindowState>().namePrompt().has_value(); },
+         [&] { press(Qt::Key_Escape); }},
+    };
+    QString typed = field->text();
+    for (const auto& each : sheets) {
+        SCOPED_TRACE(each.name);
+        type(QStringLiteral("ab"));
+        typed += QStringLiteral("ab");
+        press(Qt::Key_Left);
+        each.open();
+        ASSERT_TRUE(test::waitUntil(each.shown)) << "the sheet did not open";
+        test::settle(80);
+        ASSERT_NE(QApplication::focusWidget(), field.data()) << "the sheet takes the keys";
+        EXPECT_EQ(storedValue(catalog(), ids[0], "title"), typed)
+            << "the edit is stored while the sheet shows";
+        each.close();
+        ASSERT_TRUE(test::waitUntil([&] { return !each.shown(); })) << "the sheet did not close";
+        test::settle(80);
+        ASSERT_FALSE(field.isNull());
+        EXPECT_EQ(QApplication::focusWidget(), field.data()) << "the field has the keys again";
+        EXPECT_EQ(field->text(), typed);
+        EXPECT_EQ(field->cursorPosition(), typed.size() - 1);
+        press(Qt::Key_End);
+    }
+}
+
 // Typed by hand, a value the field cannot hold stays on screen, is not saved and is marked under the
 // field in the words the assistant's relay uses for it; the mark goes once the value is valid or the
 // field is cleared.
@@ -757,6 +813,103 @@ TEST_F(KeptWorkObjectRecordTest, AValueTheFieldCannotHoldIsMarkedUnderItUntilVal
             EXPECT_FALSE(under.join(' ').contains("must be")) << under.join(" | ").toStdString();
         }
         EXPECT_EQ(storedValue(catalog(), ids[0], "period_from"), QString::fromUtf8(step.stored));
+    }
+}
+
+// A year committed in one end of a dating while the other end holds text that is no year (typed and
+// refused) stores the year and clears the other end; the refused text is marked under its field
+// until then.
+TEST_F(KeptWorkObjectRecordTest, AYearTypedBesideAnEndThatHoldsNoYearIsStoredAndClearsThatEnd) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return spanField(shown, "period_from", "from") != nullptr; }));
+    const struct {
+        const char* letters;
+        const char* year;
+        const char* typedYear;
+        const char* storedFrom;
+        const char* storedTo;
+    } cases[] = {{"to", "from", "300", "300", ""}, {"from", "to", "1200", "", "1200"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letters);
+        const QPointer<CommitField> refused = spanField(shown, "period_from", c.letters);
+        const QPointer<CommitField> year = spanField(shown, "period_from", c.year);
+        ASSERT_TRUE(refused && year);
+        const auto enter = [&](CommitField* field, const QString& text) {
+            test::clickInView(field->editor());
+            ASSERT_EQ(QApplication::focusWidget(), field->editor());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            press(Qt::Key_Backspace);
+            type(text);
+            press(Qt::Key_Return);
+            test::settle(80);
+        };
+        ASSERT_NO_FATAL_FAILURE(enter(refused, QStringLiteral("later")));
+        ASSERT_FALSE(refused.isNull());
+        EXPECT_EQ(refused->editor()->text(), QStringLiteral("later"));
+        EXPECT_TRUE(textsUnder(refused->editor()).join(' ').contains("must be a year"))
+            << textsUnder(refused->editor()).join(" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(enter(year, QString::fromLatin1(c.typedYear)));
+        EXPECT_EQ(storedValue(catalog(), ids[0], "period_from"), QString::fromLatin1(c.storedFrom));
+        EXPECT_EQ(storedValue(catalog(), ids[0], "period_to"), QString::fromLatin1(c.storedTo));
+        ASSERT_FALSE(refused.isNull());
+        EXPECT_EQ(refused->editor()->text(), QString()) << "the end that held no year is cleared";
+        EXPECT_FALSE(textsUnder(refused->editor()).join(' ').contains("must be"))
+            << textsUnder(refused->editor()).join(" | ").toStdString();
+    }
+}
+
+// A drag along the dating's track sets the year under the pointer: its place along the drawn bar,
+// the bar's left end the year 10000 BCE and its right end this year; at both extremes the handles
+// are drawn whole.
+TEST_F(KeptWorkObjectRecordTest, DraggingOnTheDatingsTrackSetsTheYearUnderThePointer) {
+    QWidget& shown = openOn(EditTab::record);
+    ASSERT_TRUE(test::waitUntil([&] { return spanField(shown, "period_from", "from") != nullptr; }));
+    model().part<RecordActions>().setMetadata(
+        ids[0], std::map<QString, QString>{{"period_from", "1000"}, {"period_to", "1000"}});
+    ASSERT_TRUE(test::waitUntil([&] { return spanField(shown, "period_from", "from")->text() == "1000"; }));
+    test::settle(80);
+    QWidget* span = spanField(shown, "period_from", "from");
+    while (span && !dynamic_cast<YearSpanView*>(span))
+        span = span->parentWidget();
+    ASSERT_NE(span, nullptr);
+    QWidget* track = static_cast<YearSpanView*>(span)->track();
+    for (QWidget* up = track->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(track, 0, 40);
+            break;
+        }
+    test::settle();
+
+    // The bar's ends, where its middle row leaves the ground; both handles stand inside, at 1000.
+    const QImage drawn = track->grab().toImage();
+    const int mid = drawn.height() / 2;
+    const int ground = qGray(drawn.pixel(0, 0));
+    const int bar = qGray(drawn.pixel(drawn.width() / 10, mid));
+    const auto onBar = [&](int x) {
+        return std::abs(qGray(drawn.pixel(x, mid)) - ground) * 2 > std::abs(bar - ground);
+    };
+    int left = 0;
+    while (left < drawn.width() && !onBar(left))
+        ++left;
+    int right = drawn.width() - 1;
+    while (right > left && !onBar(right))
+        --right;
+    const double barWidth = right + 1 - left;
+    ASSERT_GT(barWidth, 100);
+
+    const int span0 = Metadata::yearMax() - Metadata::yearMin;
+    const double yearsPerPoint = span0 / barWidth;
+    // Both drags move the low handle, the one nearer the pointer.
+    for (const double fraction : {0.1, 0.3}) {
+        const int x = int(std::lround(left + fraction * barWidth));
+        QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, QPoint(x + 30, mid));
+        QTest::mouseMove(track, QPoint(x + 10, mid));
+        QTest::mouseMove(track, QPoint(x, mid));
+        QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, QPoint(x, mid));
+        test::settle(80);
+        const double expected = (x - left) / barWidth * span0 + Metadata::yearMin;
+        EXPECT_NEAR(storedValue(catalog(), ids[0], "period_from").toDouble(), expected, 1.5 * yearsPerPoint)
+            << "dragged to " << fraction << " of the bar";
     }
 }
 

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -279,16 +280,30 @@ TEST(CommitFieldBehaviour, ItsOwnEditMenuDoesNotCommitTheDraftHalfway) {
     QWidget window;
     auto* field = new CommitField(
         "old", "Title", [&](const QString& text) { commits.push_back(text); }, ViewEnv{}, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     field->editor()->setFocus();
-    field->editor()->setText("half typ");
-    // What the editor receives while its right-click menu is open, and when the user leaves it.
-    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QCoreApplication::sendEvent(field->editor(), &popup);
+    ASSERT_TRUE(field->editor()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "half typ");
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      field->editor()->mapTo(&window, field->editor()->rect().center()));
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_FALSE(menu.isNull()) << "no edit menu opened";
     EXPECT_TRUE(commits.empty()) << "the user is still in the field";
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(field->editor(), &leave);
+    EXPECT_TRUE(field->editing());
+    field->setText("outside");
+    EXPECT_EQ(field->draft(), "half typ")
+        << "a change from outside does not overwrite the draft under the menu";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field->editor()) << "the menu gives the keys back";
+    EXPECT_TRUE(commits.empty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
     EXPECT_EQ(commits, std::vector<QString>{"half typ"});
 }
 

@@ -56,6 +56,14 @@ protected:
 
     void openRecord(int card) { openRecordFromCardMenu(*app, card); }
 
+    // Opens the card's record and types the words over its title, unsaved.
+    void typeOverTheTitle(int card, const QString& words) {
+        ASSERT_NO_FATAL_FAILURE(openRecord(card));
+        ASSERT_NO_FATAL_FAILURE(reach("field:title"));
+        app->key("ctrl+a");
+        app->type(words);
+    }
+
     // Reaches the field (or the button beside it) as a person does who cannot see it: the panel
     // scrolled to its top, a click into the catalogue name and Tab until it is there.
     void reach(const QString& field, const QString& buttonText = {}) {

@@ -105,10 +105,10 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
     }
-    // Drags to `x` points along the strip, as a move of the pointer does.
+    // Drags to `x` points along the widget, as a move of the pointer does.
     void dragTo(double x) {
         const Years current = drag_ ? *drag_ : Years{parse(owner_.from_), parse(owner_.to_)};
-        drag_ = dragged(current, (x - handleRadius) / run(), Metadata::yearMax());
+        drag_ = dragged(current, (x - handleRadius) / stripWidth(), Metadata::yearMax());
         update();
     }
     void release() {
@@ -134,14 +134,17 @@ protected:
         const double high = position(highYear.value_or(current), current);
         p.setPen(Qt::NoPen);
         p.setBrush(theme.line);
-        p.drawRoundedRect(QRectF(0, mid - 2, width(), 4), 2, 2);
+        const double w = stripWidth();
+        p.translate(handleRadius, 0);
+        p.drawRoundedRect(QRectF(0, mid - 2, w, 4), 2, 2);
         QColor range = theme.accent;
         range.setAlphaF(0.6);
         p.setBrush(range);
-        p.drawRoundedRect(QRectF(xOf(low), mid - 2, std::max(0.0, (high - low) * run()), 4), 2, 2);
+        p.drawRoundedRect(QRectF(w * low, mid - 2, std::max(0.0, (high - low) * w), 4), 2, 2);
         p.setBrush(theme.accent);
         for (double at : {low, high})
-            p.drawEllipse(QPointF(xOf(at), mid), handleRadius, handleRadius);
+            p.drawEllipse(
+                QRectF(w * at - handleRadius, mid - handleRadius, 2 * handleRadius, 2 * handleRadius));
     }
     void mousePressEvent(QMouseEvent* event) override { pressedAt_ = event->position(); }
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -152,10 +155,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { release(); }
 
 private:
-    // The handles' centres run a radius in from either end, so a handle at an end is drawn whole.
+    // The strip lies a handle's radius in from either side of the widget, so that a handle centred on
+    // an end of the strip is drawn whole; the pointer's place is taken in the strip's own coordinates.
     static constexpr double handleRadius = 6;
-    double run() const { return std::max(1.0, width() - 2 * handleRadius); }
-    double xOf(double fraction) const { return handleRadius + fraction * run(); }
+    double stripWidth() const { return std::max(1.0, width() - 2 * handleRadius); }
 
     YearSpanView& owner_;
     ViewEnv env_;
@@ -193,17 +196,13 @@ YearSpanView::YearSpanView(const QString& from, const QString& to, const QString
             [this, isFrom](const QString& typed) {
                 if (!onChange_)
                     return;
-                // Text that is no year, typed now or left in the other field, goes to the owner as it
-                // stands: the owner refuses it and says why.
-                const auto report = isFrom ? commitFrom(typed, from_, to_) : commitTo(typed, from_, to_);
-                std::pair<QString, QString> pair = isFrom ? std::pair{typed, to_} : std::pair{from_, typed};
-                if (report) {
-                    const QString& other = isFrom ? to_ : from_;
-                    pair = *report;
-                    if (!isBlank(other) && !parse(other))
-                        (isFrom ? pair.second : pair.first) = other;
-                }
-                onChange_(pair.first, pair.second);
+                // A typed text that is no year goes to the owner as it stands, beside the other end,
+                // so that the owner keeps it in this field and says why it stores nothing. A year
+                // goes with the other end in normal form, which clears an end that holds no year.
+                if (const auto report = isFrom ? commitFrom(typed, from_, to_) : commitTo(typed, from_, to_))
+                    onChange_(report->first, report->second);
+                else
+                    onChange_(isFrom ? typed : from_, isFrom ? to_ : typed);
             },
             env, this);
         box->addWidget(field);

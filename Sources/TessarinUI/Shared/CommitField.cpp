@@ -4,9 +4,13 @@
 #include "TessarinUI/Kit/PanelField.h"
 #include "TessarinUI/Kit/Theme.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 
 namespace tessarin {
 
@@ -32,14 +36,21 @@ protected:
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
         // The editor's own right-click menu takes the focus only for a moment: the user is still in
-        // the field, and a commit now would write under the open menu.
-        owner_.inMenu_ = event->reason() == Qt::PopupFocusReason;
+        // the field, and a commit now would write under the open menu. Any other taker of the keys,
+        // a sheet or a card over the window among them, ends the editing.
+        owner_.inMenu_ = menu_ && QApplication::activePopupWidget() == menu_;
         if (!owner_.inMenu_)
             owner_.commitDraft();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        menu_ = createStandardContextMenu();
+        menu_->setAttribute(Qt::WA_DeleteOnClose);
+        menu_->popup(event->globalPos());
     }
 
 private:
     CommitField& owner_;
+    QPointer<QMenu> menu_;
 };
 
 CommitField::CommitField(const QString& text, const QString& placeholder, Commit commit, const ViewEnv& env,

@@ -218,7 +218,7 @@ void ContentView::refreshTrashAsk() {
     const auto& ask = model_.part<TrashModel>().trash().trashAsk;
     bool hadKeys = false;
     if (trashAsk_ && ask != shownAsk_) {
-        hadKeys = trashAsk_->isAncestorOf(QApplication::focusWidget()) || trashAsk_->hasFocus();
+        hadKeys = trashAsk_->isAncestorOf(keysNow()) || trashAsk_->hasFocus();
         delete trashAsk_;
         trashAsk_ = nullptr;
         shownAsk_.reset();
@@ -230,7 +230,7 @@ void ContentView::refreshTrashAsk() {
     if (!trashAsk_) {
         // Under a sheet the keys the question takes over are those the sheet took.
         if (!hadKeys)
-            focusBeforeTrashAsk_ = lightbox_ ? focusBeforeLightbox_.data() : QApplication::focusWidget();
+            focusBeforeTrashAsk_ = lightbox_ ? focusBeforeLightbox_.data() : keysNow();
         trashAsk_ = new TrashAskOverlay(model_, int(ask->ids.size()), ask->files, env_, this);
         shownAsk_ = ask;
         trashAsk_->show();
@@ -272,8 +272,7 @@ void ContentView::askAboutCanvasDeletion() {
 void ContentView::refreshImportOverlay() {
     if (!ImportOverlay::isWanted(model_)) {
         if (importOverlay_) {
-            const bool hadFocus =
-                importOverlay_->isAncestorOf(QApplication::focusWidget()) || importOverlay_->hasFocus();
+            const bool hadFocus = importOverlay_->isAncestorOf(keysNow()) || importOverlay_->hasFocus();
             delete importOverlay_;
             importOverlay_ = nullptr;
             if (hadFocus && !lightbox_)
@@ -282,7 +281,7 @@ void ContentView::refreshImportOverlay() {
         return;
     }
     if (!importOverlay_) {
-        focusBeforeImport_ = QApplication::focusWidget();
+        focusBeforeImport_ = keysNow();
         importOverlay_ = new ImportOverlay(model_, env_, this);
         importOverlay_->show();
         importOverlay_->takeKeys();
@@ -293,6 +292,14 @@ void ContentView::refreshImportOverlay() {
     importOverlay_->raise();
     if (lightbox_)
         lightbox_->raise();
+}
+
+// The widget with the keys of this window. While another window is active (a file panel that has
+// just closed, before the window manager gives this one the keys again) the application has no focus
+// widget, yet the window keeps the one the keys go back to.
+QWidget* ContentView::keysNow() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window() ? focus : window()->focusWidget();
 }
 
 // The keys go back to where they were before a sheet or the import card opened, with the text and
@@ -318,7 +325,7 @@ void ContentView::refreshLightbox() {
         return;
     }
     if (!lightbox_) {
-        focusBeforeLightbox_ = QApplication::focusWidget();
+        focusBeforeLightbox_ = keysNow();
         lightbox_ = new LightboxLayer(this, env_, [this] { closeLightbox(); });
         lightbox_->show();
         lightbox_->raise();

@@ -75,6 +75,7 @@ private:
     void scheduleRefresh();
     void refreshLightbox();
     void refreshImportOverlay();
+    QWidget* keysNow() const;
     void giveKeysBack(QWidget* before);
 
     AppModel& model_;
