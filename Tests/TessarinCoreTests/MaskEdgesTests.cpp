@@ -148,7 +148,8 @@ cv::Mat besideScene(const BesideCase& c) {
 
 // The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
 // dark ground, or the object's own highlight or dark rim lies inside the band: the first two are nearer
-// the object's colour and the last two the ground's, but each holds the other side's hue.
+// the object's colour and the last two the ground's, but each holds the other side's hue. A shadow of
+// the object's own hue is told by the ground's light just outside the edge, darker than a band away.
 TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
     const BesideCase cases[] = {
         {.name = "a dark object's shadow on paper",
@@ -164,6 +165,11 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
          .ground = {0.85f, 0.83f, 0.80f},
          .object = {0.50f, 0.42f, 0.30f},
          .litRim = 1.6f},
+        {.name = "a grey object's shadow, darkest at its edge, on a grey card",
+         .ground = {0.55f, 0.55f, 0.55f},
+         .object = {0.06f, 0.06f, 0.06f},
+         .shadowShift = {2, 2},
+         .shadowLight = 0.3f},
         {.name = "an ochre object's dark rim on a sand of nearly its hue",
          .ground = {0.30f, 0.25f, 0.18f},
          .object = {0.45f, 0.30f, 0.10f},
