@@ -188,3 +188,65 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
         EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << c.name;
     }
 }
+
+namespace {
+
+// A dark nail lying along x, its point at `pointTip`, in linear light: a shaft ending in a point, its
+// shadow cast down and to the right past the point, blurred by the lens, with a little noise.
+const cv::Point pointTip(236, 80);
+const std::vector<cv::Point> pointedOutline{{40, 65}, {196, 65}, pointTip, {196, 95}, {40, 95}};
+
+cv::Mat pointedScene(cv::Point shadowShift, float shadowLight) {
+    const cv::Size size(300, 160);
+    const cv::Vec3f ground(0.21f, 0.095f, 0.03f), object(0.075f, 0.034f, 0.013f);
+    cv::Mat shade(size, CV_32F, cv::Scalar(0)), body(size, CV_32F, cv::Scalar(0));
+    std::vector<cv::Point> cast;
+    for (const cv::Point& p : pointedOutline)
+        cast.push_back(p + shadowShift);
+    cv::fillPoly(shade, std::vector<std::vector<cv::Point>>{cast}, cv::Scalar(1), cv::LINE_AA);
+    cv::GaussianBlur(shade, shade, {0, 0}, 8);
+    cv::fillPoly(body, std::vector<std::vector<cv::Point>>{pointedOutline}, cv::Scalar(1), cv::LINE_AA);
+    cv::Mat linear(size, CV_32FC3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const float b = body.at<float>(y, x);
+            linear.at<cv::Vec3f>(y, x) =
+                object * b + ground * (1 - (1 - shadowLight) * shade.at<float>(y, x)) * (1 - b);
+        }
+    cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
+    cv::Mat picture = srgbOf(linear);
+    cv::Mat grain(size, CV_16SC3);
+    cv::RNG(9).fill(grain, cv::RNG::NORMAL, 0, 1.5);
+    cv::Mat wide;
+    picture.convertTo(wide, CV_16SC3);
+    wide += grain;
+    wide.convertTo(picture, CV_8UC3);
+    return picture;
+}
+
+} // namespace
+
+// A search loses a thin point: its mask stops short of it. The settling takes the point back to its
+// true end, and no farther, though the nail's shadow beyond the point is nearer the nail's colour than
+// the lit ground is.
+TEST(MaskEdges, settlesAThinPointToItsEndDespiteTheShadowBeyondIt) {
+    const struct {
+        const char* name;
+        cv::Point shadowShift;
+        float shadowLight;
+    } cases[] = {{"no shadow", {0, 0}, 1},
+                 {"a shadow cast down-right", {20, 15}, 0.55f},
+                 {"a deep shadow cast right", {16, 2}, 0.3f},
+                 {"a shadow cast right", {20, 6}, 0.5f}};
+    for (const auto& c : cases) {
+        const cv::Mat picture = pointedScene(c.shadowShift, c.shadowLight);
+        std::vector<cv::Point> searched = pointedOutline;
+        searched[2] = pointTip - cv::Point(8, 0);
+        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+        cv::fillPoly(drawn, std::vector<std::vector<cv::Point>>{searched}, cv::Scalar(255));
+        cv::dilate(drawn, drawn, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+        const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
+        EXPECT_LE(std::abs(settled.x - pointedOutline[0].x), 1) << c.name;
+        EXPECT_LE(std::abs(settled.br().x - pointTip.x), 1) << c.name;
+    }
+}

@@ -269,11 +269,16 @@ constexpr int besideEdge = 3, besideWidth = 2;
 // (`first`), on the colours of the object and of the ground just either side of that edge: the first
 // settling read them a band off the search's edge, where the object's relief and its cast shadow can
 // have changed them, so that a shadowed ground, darker at the edge than a band away, was nearer a dark
-// object there. `edge`, `thinlySettled` and `first` cover the tile and reach far enough round `part`.
-// The pixels it settles otherwise than `first` are added to `changes`, in the tile's coordinates.
+// object there. Beyond the search's outline (`searched`) a pixel is taken into the object only where
+// the object holds its ring as close to it as a straight edge would: past a point or a thin spur the
+// object's colour comes from farther back, where it is whole, and a cast shadow or a dark grain just
+// beyond would lengthen the object. `searched`, `edge`, `thinlySettled` and `first` cover the tile and
+// reach far enough round `part`. The pixels it settles otherwise than `first` are added to `changes`,
+// in the tile's coordinates.
 using Changes = std::vector<std::pair<cv::Point, std::uint8_t>>;
-void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat& edge,
-                     const cv::Mat& thinlySettled, int band, const cv::Rect& part, Changes& changes) {
+void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::Mat& first,
+                     const cv::Mat& edge, const cv::Mat& thinlySettled, int band, const cv::Rect& part,
+                     Changes& changes) {
     cv::Mat outside, inside;
     cv::distanceTransform(255 - first, outside, cv::DIST_L2, 3);
     cv::distanceTransform(first, inside, cv::DIST_L2, 3);
@@ -282,9 +287,19 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat&
     };
     const cv::Mat colours = linearLight(region);
     // The colour sums are read inside `part` only, so they are worked out there only.
+    const cv::Mat objectRing = ring(inside);
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(colours, ring(inside), 4 * band + 1, objectSum, objectCount, part);
+    localSum(colours, objectRing, 4 * band + 1, objectSum, objectCount, part);
     localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, part);
+    // Worked out once a pixel beyond the search's outline is found nearer the object.
+    cv::Mat fromObjectRing;
+    const auto heldByTheRing = [&](int y, int x) {
+        if (fromObjectRing.empty())
+            cv::distanceTransform(~objectRing, fromObjectRing, cv::DIST_L2, 3);
+        // Next to a straight edge the ring lies `besideEdge` beyond the pixel's own distance from the
+        // object; the slack passes a square corner and the distances' steps.
+        return fromObjectRing.at<float>(y, x) <= outside.at<float>(y, x) + besideEdge + 1.5f;
+    };
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (!edge.at<std::uint8_t>(y, x) || thinlySettled.at<std::uint8_t>(y, x) ||
@@ -300,6 +315,9 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& first, const cv::Mat&
                          groundSum.at<cv::Vec3f>(at) / m)
                     ? 255
                     : 0;
+            if (verdict && !first.at<std::uint8_t>(y, x) && !searched.at<std::uint8_t>(y, x) &&
+                !heldByTheRing(y, x))
+                continue;
             if (verdict != first.at<std::uint8_t>(y, x))
                 changes.emplace_back(cv::Point(x, y), verdict);
         }
@@ -349,13 +367,14 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
     // and the distances to that edge out to the far side of the rings read. The tiles read the first
     // settling round their own part, so what they settle otherwise is written once all are done.
     Changes changes;
-    forEachEdgeTile(
-        edge, 2 * band + besideEdge + besideWidth + 2, [&](const cv::Rect& around, const cv::Rect& part) {
-            const size_t done = changes.size();
-            settleTileAgain(region(around), first(around), edge(around), thin(around), band, part, changes);
-            for (size_t k = done; k < changes.size(); ++k)
-                changes[k].first += around.tl();
-        });
+    forEachEdgeTile(edge, 2 * band + besideEdge + besideWidth + 2,
+                    [&](const cv::Rect& around, const cv::Rect& part) {
+                        const size_t done = changes.size();
+                        settleTileAgain(region(around), object(around), first(around), edge(around),
+                                        thin(around), band, part, changes);
+                        for (size_t k = done; k < changes.size(); ++k)
+                            changes[k].first += around.tl();
+                    });
     for (const auto& [at, verdict] : changes)
         first.at<std::uint8_t>(at) = verdict;
     if (thinlySettled)
