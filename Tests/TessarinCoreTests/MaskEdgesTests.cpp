@@ -191,27 +191,30 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
 
 namespace {
 
-// A dark nail lying along x, its point at `pointTip`, in linear light: a shaft ending in a point, its
-// shadow cast down and to the right past the point, blurred by the lens, with a little noise.
+// A dark nail lying along x, its point at `pointTip`, in linear light: a shaft ending in a point, lit
+// `rimLight` times lighter within 6 pixels of its outline, its shadow cast `shadowShift` away and dimmed
+// to `shadowLight`, blurred by the lens, with a little noise.
 const cv::Point pointTip(236, 80);
 const std::vector<cv::Point> pointedOutline{{40, 65}, {196, 65}, pointTip, {196, 95}, {40, 95}};
 
-cv::Mat pointedScene(cv::Point shadowShift, float shadowLight) {
+cv::Mat pointedScene(cv::Point shadowShift, float shadowLight, float rimLight) {
     const cv::Size size(300, 160);
-    const cv::Vec3f ground(0.21f, 0.095f, 0.03f), object(0.075f, 0.034f, 0.013f);
-    cv::Mat shade(size, CV_32F, cv::Scalar(0)), body(size, CV_32F, cv::Scalar(0));
+    const cv::Vec3f ground(0.21f, 0.095f, 0.03f), object(0.035f, 0.016f, 0.006f);
+    cv::Mat shade(size, CV_32F, cv::Scalar(0)), body(size, CV_8U, cv::Scalar(0)), depth;
     std::vector<cv::Point> cast;
     for (const cv::Point& p : pointedOutline)
         cast.push_back(p + shadowShift);
-    cv::fillPoly(shade, std::vector<std::vector<cv::Point>>{cast}, cv::Scalar(1), cv::LINE_AA);
-    cv::GaussianBlur(shade, shade, {0, 0}, 8);
-    cv::fillPoly(body, std::vector<std::vector<cv::Point>>{pointedOutline}, cv::Scalar(1), cv::LINE_AA);
+    cv::fillPoly(shade, std::vector<std::vector<cv::Point>>{cast}, cv::Scalar(1));
+    cv::GaussianBlur(shade, shade, {0, 0}, 5);
+    cv::fillPoly(body, std::vector<std::vector<cv::Point>>{pointedOutline}, cv::Scalar(255));
+    cv::distanceTransform(body, depth, cv::DIST_L2, 3);
     cv::Mat linear(size, CV_32FC3);
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
-            const float b = body.at<float>(y, x);
-            linear.at<cv::Vec3f>(y, x) =
-                object * b + ground * (1 - (1 - shadowLight) * shade.at<float>(y, x)) * (1 - b);
+            const float d = depth.at<float>(y, x);
+            linear.at<cv::Vec3f>(y, x) = d <= 0   ? ground * (1 - (1 - shadowLight) * shade.at<float>(y, x))
+                                         : d <= 6 ? object * rimLight
+                                                  : object;
         }
     cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
     cv::Mat picture = srgbOf(linear);
@@ -233,13 +236,14 @@ TEST(MaskEdges, settlesAThinPointToItsEndDespiteTheShadowBeyondIt) {
     const struct {
         const char* name;
         cv::Point shadowShift;
-        float shadowLight;
-    } cases[] = {{"no shadow", {0, 0}, 1},
-                 {"a shadow cast down-right", {20, 15}, 0.55f},
-                 {"a deep shadow cast right", {16, 2}, 0.3f},
-                 {"a shadow cast right", {20, 6}, 0.5f}};
+        float shadowLight, rimLight;
+    } cases[] = {{"no shadow", {0, 0}, 1, 1},
+                 {"a shadow cast past the point", {14, 0}, 0.5f, 1},
+                 {"a shadow cast past the point of a nail lighter at its rim", {14, 0}, 0.5f, 2.2f},
+                 {"a deep shadow cast past the point of a nail lighter at its rim", {14, 3}, 0.4f, 2.2f},
+                 {"a shadow cast down-right", {12, 8}, 0.5f, 2.2f}};
     for (const auto& c : cases) {
-        const cv::Mat picture = pointedScene(c.shadowShift, c.shadowLight);
+        const cv::Mat picture = pointedScene(c.shadowShift, c.shadowLight, c.rimLight);
         std::vector<cv::Point> searched = pointedOutline;
         searched[2] = pointTip - cv::Point(8, 0);
         cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
