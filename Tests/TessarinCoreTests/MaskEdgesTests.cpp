@@ -99,6 +99,21 @@ cv::Mat srgbOf(const cv::Mat& linear) {
     return out;
 }
 
+// A linear-light scene as a camera writes it: blurred by its lens, in 8-bit sRGB, with a sensor's noise
+// of `noise` levels drawn from `seed`.
+cv::Mat photographed(const cv::Mat& linear, int seed, double noise) {
+    cv::Mat blurred;
+    cv::GaussianBlur(linear, blurred, {0, 0}, 1.2);
+    cv::Mat picture = srgbOf(blurred);
+    cv::Mat grain(linear.size(), CV_16SC3);
+    cv::RNG(seed).fill(grain, cv::RNG::NORMAL, 0, noise);
+    cv::Mat wide;
+    picture.convertTo(wide, CV_16SC3);
+    wide += grain;
+    wide.convertTo(picture, CV_8UC3);
+    return picture;
+}
+
 // What lies beside an upright object on its ground, in linear light.
 struct BesideCase {
     const char* name;
@@ -133,15 +148,7 @@ cv::Mat besideScene(const BesideCase& c) {
         .setTo(cv::Scalar(c.object * c.litRim));
     linear(cv::Rect(besideObject.br().x - 6, besideObject.y, 6, besideObject.height))
         .setTo(cv::Scalar(c.object * c.darkRim));
-    cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
-    cv::Mat picture = srgbOf(linear);
-    cv::Mat grain(size, CV_16SC3);
-    cv::RNG(5).fill(grain, cv::RNG::NORMAL, 0, 2);
-    cv::Mat wide;
-    picture.convertTo(wide, CV_16SC3);
-    wide += grain;
-    wide.convertTo(picture, CV_8UC3);
-    return picture;
+    return photographed(linear, 5, 2);
 }
 
 } // namespace
@@ -216,15 +223,7 @@ cv::Mat pointedScene(cv::Point shadowShift, float shadowLight, float rimLight) {
                                          : d <= 6 ? object * rimLight
                                                   : object;
         }
-    cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
-    cv::Mat picture = srgbOf(linear);
-    cv::Mat grain(size, CV_16SC3);
-    cv::RNG(9).fill(grain, cv::RNG::NORMAL, 0, 1.5);
-    cv::Mat wide;
-    picture.convertTo(wide, CV_16SC3);
-    wide += grain;
-    wide.convertTo(picture, CV_8UC3);
-    return picture;
+    return photographed(linear, 9, 1.5);
 }
 
 } // namespace
