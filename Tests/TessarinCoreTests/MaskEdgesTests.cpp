@@ -253,3 +253,30 @@ TEST(MaskEdges, settlesAThinPointToItsEndDespiteTheShadowBeyondIt) {
         EXPECT_LE(std::abs(settled.br().x - pointTip.x), 1) << c.name;
     }
 }
+
+// A dark grain of the ground runs from the end of a dark object lighter at its rim, fading away from
+// it. The settled edge may take the grain where it is darker than halfway from the object's own
+// colour to the ground's, but no farther: along the grain the object's rim lies far back, and the
+// grain is not judged by it. The object's other sides settle on its outline, its rim included.
+TEST(MaskEdges, aFadingGrainAtAnObjectsEndDoesNotLengthenIt) {
+    const cv::Size size(260, 160);
+    const cv::Vec3f ground(0.22f, 0.10f, 0.032f), object(0.05f, 0.023f, 0.008f);
+    const cv::Rect body(80, 40, 120, 80);
+    cv::Mat linear(size, CV_32FC3, cv::Scalar(ground));
+    // The grain at `k` pixels from the object holds 0.45 + 0.04 k of the ground's light: past
+    // halfway to the ground from 4 pixels out.
+    for (int k = 0; k < body.x; ++k)
+        linear(cv::Rect(body.x - 1 - k, 70, 1, 4))
+            .setTo(cv::Scalar(ground * std::min(1.f, 0.45f + 0.04f * float(k))));
+    linear(body).setTo(cv::Scalar(object * 2.7f));
+    linear(cv::Rect(body.x + 6, body.y + 6, body.width - 12, body.height - 12)).setTo(cv::Scalar(object));
+    const cv::Mat picture = photographed(linear, 7, 0);
+    cv::Mat drawn = cv::Mat::zeros(size, CV_8U);
+    cv::rectangle(drawn, cv::Rect(body.tl() - cv::Point(2, 2), body.size() + cv::Size(4, 4)), cv::Scalar(255),
+                  cv::FILLED);
+    const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
+    EXPECT_GE(settled.x, body.x - 5);
+    EXPECT_LE(std::abs(settled.y - body.y), 1);
+    EXPECT_LE(std::abs(settled.br().x - body.br().x), 1);
+    EXPECT_LE(std::abs(settled.br().y - body.br().y), 1);
+}
