@@ -99,6 +99,21 @@ cv::Mat srgbOf(const cv::Mat& linear) {
     return out;
 }
 
+// A linear-light scene as a camera writes it: blurred by its lens, in 8-bit sRGB, with a sensor's noise
+// of `noise` levels drawn from `seed`.
+cv::Mat photographed(const cv::Mat& linear, int seed, double noise) {
+    cv::Mat blurred;
+    cv::GaussianBlur(linear, blurred, {0, 0}, 1.2);
+    cv::Mat picture = srgbOf(blurred);
+    cv::Mat grain(linear.size(), CV_16SC3);
+    cv::RNG(seed).fill(grain, cv::RNG::NORMAL, 0, noise);
+    cv::Mat wide;
+    picture.convertTo(wide, CV_16SC3);
+    wide += grain;
+    wide.convertTo(picture, CV_8UC3);
+    return picture;
+}
+
 // What lies beside an upright object on its ground, in linear light.
 struct BesideCase {
     const char* name;
@@ -133,22 +148,15 @@ cv::Mat besideScene(const BesideCase& c) {
         .setTo(cv::Scalar(c.object * c.litRim));
     linear(cv::Rect(besideObject.br().x - 6, besideObject.y, 6, besideObject.height))
         .setTo(cv::Scalar(c.object * c.darkRim));
-    cv::GaussianBlur(linear, linear, {0, 0}, 1.2);
-    cv::Mat picture = srgbOf(linear);
-    cv::Mat grain(size, CV_16SC3);
-    cv::RNG(5).fill(grain, cv::RNG::NORMAL, 0, 2);
-    cv::Mat wide;
-    picture.convertTo(wide, CV_16SC3);
-    wide += grain;
-    wide.convertTo(picture, CV_8UC3);
-    return picture;
+    return photographed(linear, 5, 2);
 }
 
 } // namespace
 
 // The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
 // dark ground, or the object's own highlight or dark rim lies inside the band: the first two are nearer
-// the object's colour and the last two the ground's, but each holds the other side's hue.
+// the object's colour and the last two the ground's, but each holds the other side's hue. A shadow of
+// the object's own hue is told by the ground's light just outside the edge, darker than a band away.
 TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
     const BesideCase cases[] = {
         {.name = "a dark object's shadow on paper",
@@ -164,6 +172,11 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
          .ground = {0.85f, 0.83f, 0.80f},
          .object = {0.50f, 0.42f, 0.30f},
          .litRim = 1.6f},
+        {.name = "a grey object's shadow, darkest at its edge, on a grey card",
+         .ground = {0.55f, 0.55f, 0.55f},
+         .object = {0.06f, 0.06f, 0.06f},
+         .shadowShift = {2, 2},
+         .shadowLight = 0.3f},
         {.name = "an ochre object's dark rim on a sand of nearly its hue",
          .ground = {0.30f, 0.25f, 0.18f},
          .object = {0.45f, 0.30f, 0.10f},
@@ -181,4 +194,89 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
         EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << c.name;
         EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << c.name;
     }
+}
+
+namespace {
+
+// A dark nail lying along x, its point at `pointTip`, in linear light: a shaft ending in a point, lit
+// `rimLight` times lighter within 6 pixels of its outline, its shadow cast `shadowShift` away and dimmed
+// to `shadowLight`, blurred by the lens, with a little noise.
+const cv::Point pointTip(236, 80);
+const std::vector<cv::Point> pointedOutline{{40, 65}, {196, 65}, pointTip, {196, 95}, {40, 95}};
+
+cv::Mat pointedScene(cv::Point shadowShift, float shadowLight, float rimLight) {
+    const cv::Size size(300, 160);
+    const cv::Vec3f ground(0.21f, 0.095f, 0.03f), object(0.035f, 0.016f, 0.006f);
+    cv::Mat shade(size, CV_32F, cv::Scalar(0)), body(size, CV_8U, cv::Scalar(0)), depth;
+    std::vector<cv::Point> cast;
+    for (const cv::Point& p : pointedOutline)
+        cast.push_back(p + shadowShift);
+    cv::fillPoly(shade, std::vector<std::vector<cv::Point>>{cast}, cv::Scalar(1));
+    cv::GaussianBlur(shade, shade, {0, 0}, 5);
+    cv::fillPoly(body, std::vector<std::vector<cv::Point>>{pointedOutline}, cv::Scalar(255));
+    cv::distanceTransform(body, depth, cv::DIST_L2, 3);
+    cv::Mat linear(size, CV_32FC3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const float d = depth.at<float>(y, x);
+            linear.at<cv::Vec3f>(y, x) = d <= 0   ? ground * (1 - (1 - shadowLight) * shade.at<float>(y, x))
+                                         : d <= 6 ? object * rimLight
+                                                  : object;
+        }
+    return photographed(linear, 9, 1.5);
+}
+
+} // namespace
+
+// A search loses a thin point: its mask stops short of it. The settling takes the point back to its
+// true end, and no farther, though the nail's shadow beyond the point is nearer the nail's colour than
+// the lit ground is.
+TEST(MaskEdges, settlesAThinPointToItsEndDespiteTheShadowBeyondIt) {
+    const struct {
+        const char* name;
+        cv::Point shadowShift;
+        float shadowLight, rimLight;
+    } cases[] = {{"no shadow", {0, 0}, 1, 1},
+                 {"a shadow cast past the point", {14, 0}, 0.5f, 1},
+                 {"a shadow cast past the point of a nail lighter at its rim", {14, 0}, 0.5f, 2.2f},
+                 {"a deep shadow cast past the point of a nail lighter at its rim", {14, 3}, 0.4f, 2.2f},
+                 {"a shadow cast down-right", {12, 8}, 0.5f, 2.2f}};
+    for (const auto& c : cases) {
+        const cv::Mat picture = pointedScene(c.shadowShift, c.shadowLight, c.rimLight);
+        std::vector<cv::Point> searched = pointedOutline;
+        searched[2] = pointTip - cv::Point(8, 0);
+        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+        cv::fillPoly(drawn, std::vector<std::vector<cv::Point>>{searched}, cv::Scalar(255));
+        cv::dilate(drawn, drawn, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+        const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
+        EXPECT_LE(std::abs(settled.x - pointedOutline[0].x), 1) << c.name;
+        EXPECT_LE(std::abs(settled.br().x - pointTip.x), 1) << c.name;
+    }
+}
+
+// A dark grain of the ground runs from the end of a dark object lighter at its rim, fading away from
+// it. The settled edge may take the grain where it is darker than halfway from the object's own
+// colour to the ground's, but no farther: along the grain the object's rim lies far back, and the
+// grain is not judged by it. The object's other sides settle on its outline, its rim included.
+TEST(MaskEdges, aFadingGrainAtAnObjectsEndDoesNotLengthenIt) {
+    const cv::Size size(260, 160);
+    const cv::Vec3f ground(0.22f, 0.10f, 0.032f), object(0.05f, 0.023f, 0.008f);
+    const cv::Rect body(80, 40, 120, 80);
+    cv::Mat linear(size, CV_32FC3, cv::Scalar(ground));
+    // The grain at `k` pixels from the object holds 0.45 + 0.04 k of the ground's light: past
+    // halfway to the ground from 4 pixels out.
+    for (int k = 0; k < body.x; ++k)
+        linear(cv::Rect(body.x - 1 - k, 70, 1, 4))
+            .setTo(cv::Scalar(ground * std::min(1.f, 0.45f + 0.04f * float(k))));
+    linear(body).setTo(cv::Scalar(object * 2.7f));
+    linear(cv::Rect(body.x + 6, body.y + 6, body.width - 12, body.height - 12)).setTo(cv::Scalar(object));
+    const cv::Mat picture = photographed(linear, 7, 0);
+    cv::Mat drawn = cv::Mat::zeros(size, CV_8U);
+    cv::rectangle(drawn, cv::Rect(body.tl() - cv::Point(2, 2), body.size() + cv::Size(4, 4)), cv::Scalar(255),
+                  cv::FILLED);
+    const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
+    EXPECT_GE(settled.x, body.x - 5);
+    EXPECT_LE(std::abs(settled.y - body.y), 1);
+    EXPECT_LE(std::abs(settled.br().x - body.br().x), 1);
+    EXPECT_LE(std::abs(settled.br().y - body.br().y), 1);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessarin::MaskEdges {
@@ -89,14 +90,18 @@ cv::Mat linearLight(const cv::Mat& srgb) {
 
 namespace {
 
-// The sum of the colours of the `sure` pixels (8-bit mask) and their count, over a square window
-// round each pixel.
-void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count) {
-    cv::Mat weight;
+// The sum of the colours of the `sure` pixels (8-bit mask) over a square window round each pixel of
+// `wanted` (the whole picture when empty), as a plane of `wanted`'s size, and their count round each
+// pixel of the whole picture. The window reads the pixels round `wanted` as far as the picture holds
+// them, and mirrors it beyond, as it does for the whole picture.
+void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count,
+              cv::Rect wanted = {}) {
+    if (wanted.empty())
+        wanted = cv::Rect(0, 0, colours.cols, colours.rows);
+    cv::Mat weight, sureColours(colours.size(), colours.type(), cv::Scalar::all(0));
     sure.convertTo(weight, CV_32F, 1 / 255.0);
-    cv::Mat weights;
-    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weights);
-    cv::boxFilter(colours.mul(weights), sum, -1, {window, window}, {-1, -1}, false);
+    colours.copyTo(sureColours, sure);
+    cv::boxFilter(sureColours(wanted), sum, -1, {window, window}, {-1, -1}, false);
     cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
 }
 
@@ -222,11 +227,15 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
     // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
+    // The colour sums are worked out only where they are read: the object's inside `part`, the
+    // ground's there too unless a thin edge's peak asks for them round it.
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(colours, inner, 4 * band + 1, objectSum, objectCount);
-    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount);
-    const ThinParts thin =
-        thinParts(colours, object, (objectCount < 1) & outer & ~inner, groundSum, groundCount, band);
+    localSum(colours, inner, 4 * band + 1, objectSum, objectCount, part);
+    const cv::Mat thinEdge = (objectCount < 1) & outer & ~inner;
+    const cv::Rect groundWanted =
+        cv::countNonZero(thinEdge) ? cv::Rect(0, 0, colours.cols, colours.rows) : part;
+    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount, groundWanted);
+    const ThinParts thin = thinParts(colours, object, thinEdge, groundSum, groundCount, band);
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
@@ -235,7 +244,7 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
             if (m < 1)
                 continue;
             const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
-            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y - groundWanted.y, x - groundWanted.x) / m;
             if (n < 1) {
                 const float peak = thin.peak.empty() ? 0 : thin.peak.at<float>(y, x);
                 if (peak <= 0)
@@ -248,13 +257,91 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
             }
             const auto calm = [&] { return calmAt(colours, y, x); };
             settled.at<std::uint8_t>(y, x) =
-                onObject(c, calm, objectSum.at<cv::Vec3f>(y, x) / n, ground) ? 255 : 0;
+                onObject(c, calm, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground) ? 255 : 0;
+        }
+}
+
+// How far either side of a settled edge its colours are read again, beyond a lens's blur, and how
+// wide a ring is read there.
+constexpr int besideEdge = 3, besideWidth = 2;
+
+// Settles again the pixels inside `part` of a tile that lie next to the edge the first settling drew
+// (`first`), on the colours of the object and of the ground just either side of that edge: the first
+// settling read them a band off the search's edge, where the object's relief and its cast shadow can
+// have changed them, so that a shadowed ground, darker at the edge than a band away, was nearer a dark
+// object there. Beyond the search's outline (`searched`) a pixel is taken into the object only where
+// the object holds its ring as close to it as a straight edge would: past a point or a thin spur the
+// object's colour comes from farther back, where it is whole, and a cast shadow or a dark grain just
+// beyond would lengthen the object. `searched`, `edge`, `thinlySettled` and `first` cover the tile and
+// reach far enough round `part`. The pixels it settles otherwise than `first` are added to `changes`,
+// in the tile's coordinates.
+using Changes = std::vector<std::pair<cv::Point, std::uint8_t>>;
+void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::Mat& first,
+                     const cv::Mat& edge, const cv::Mat& thinlySettled, int band, const cv::Rect& part,
+                     Changes& changes) {
+    cv::Mat outside, inside;
+    cv::distanceTransform(255 - first, outside, cv::DIST_L2, 3);
+    cv::distanceTransform(first, inside, cv::DIST_L2, 3);
+    const auto ring = [](const cv::Mat& distance) {
+        return (distance > besideEdge) & (distance <= besideEdge + besideWidth);
+    };
+    const cv::Mat colours = linearLight(region);
+    // The colour sums are read inside `part` only, so they are worked out there only.
+    const cv::Mat objectRing = ring(inside);
+    cv::Mat objectSum, objectCount, groundSum, groundCount;
+    localSum(colours, objectRing, 4 * band + 1, objectSum, objectCount, part);
+    localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, part);
+    // Worked out once a pixel beyond the search's outline is found nearer the object.
+    cv::Mat fromObjectRing;
+    const auto heldByTheRing = [&](int y, int x) {
+        if (fromObjectRing.empty())
+            cv::distanceTransform(~objectRing, fromObjectRing, cv::DIST_L2, 3);
+        // Next to a straight edge the ring lies `besideEdge` beyond the pixel's own distance from the
+        // object; the slack passes a square corner and the distances' steps.
+        return fromObjectRing.at<float>(y, x) <= outside.at<float>(y, x) + besideEdge + 1.5f;
+    };
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x) {
+            if (!edge.at<std::uint8_t>(y, x) || thinlySettled.at<std::uint8_t>(y, x) ||
+                outside.at<float>(y, x) > besideEdge || inside.at<float>(y, x) > besideEdge)
+                continue;
+            const cv::Point at(x - part.x, y - part.y);
+            const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            if (n < 1 || m < 1)
+                continue;
+            const auto calm = [&] { return calmAt(colours, y, x); };
+            const std::uint8_t verdict =
+                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(at) / n,
+                         groundSum.at<cv::Vec3f>(at) / m)
+                    ? 255
+                    : 0;
+            if (verdict && !first.at<std::uint8_t>(y, x) && !searched.at<std::uint8_t>(y, x) &&
+                !heldByTheRing(y, x))
+                continue;
+            if (verdict != first.at<std::uint8_t>(y, x))
+                changes.emplace_back(cv::Point(x, y), verdict);
         }
 }
 
 // The side of the square tiles the edge is settled in: the local colours are worked out for one tile
 // at a time, so that a large picture's edge needs no float planes of the whole picture.
 constexpr int tileSide = 128;
+
+// Each tile of the picture that holds some of `edge`, with the part of it the edge covers and the
+// tile grown by `reach` round that part.
+template <typename Settle> void forEachEdgeTile(const cv::Mat& edge, int reach, const Settle& settle) {
+    const cv::Rect whole(0, 0, edge.cols, edge.rows);
+    for (int top = 0; top < edge.rows; top += tileSide)
+        for (int left = 0; left < edge.cols; left += tileSide) {
+            const cv::Rect tile = cv::Rect(left, top, tileSide, tileSide) & whole;
+            cv::Rect part = cv::boundingRect(edge(tile));
+            if (part.empty())
+                continue;
+            part += tile.tl();
+            const cv::Rect around = (part + cv::Size(2 * reach, 2 * reach) - cv::Point(reach, reach)) & whole;
+            settle(around, part - around.tl());
+        }
+}
 
 } // namespace
 
@@ -266,26 +353,33 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
     cv::erode(object, inner, kernel);
     cv::dilate(object, outer, kernel);
     const cv::Mat edge = outer & ~inner;
-    cv::Mat settled = object.clone();
-    if (thinlySettled)
-        *thinlySettled = cv::Mat::zeros(object.size(), CV_8U);
+    cv::Mat first = object.clone();
+    cv::Mat thin = cv::Mat::zeros(object.size(), CV_8U);
     // How far round an edge pixel its judgement looks: the local sums' windows, and the thin edges
     // round it whose peaks reach it. The sums are of whole 8-bit levels in linear light, exact in the
     // double precision the box filter adds in, so a tile's sums are those of the whole picture.
-    const int reach = 2 * band + 2 * peakReach(band) + 2;
-    const cv::Rect whole(0, 0, object.cols, object.rows);
-    for (int top = 0; top < object.rows; top += tileSide)
-        for (int left = 0; left < object.cols; left += tileSide) {
-            const cv::Rect tile = cv::Rect(left, top, tileSide, tileSide) & whole;
-            cv::Rect part = cv::boundingRect(edge(tile));
-            if (part.empty())
-                continue;
-            part += tile.tl();
-            const cv::Rect around = (part + cv::Size(2 * reach, 2 * reach) - cv::Point(reach, reach)) & whole;
-            settleTile(region(around), object(around), inner(around), outer(around), band, part - around.tl(),
-                       settled(around), thinlySettled ? (*thinlySettled)(around) : cv::Mat());
-        }
-    return settled;
+    forEachEdgeTile(edge, 2 * band + 2 * peakReach(band) + 2,
+                    [&](const cv::Rect& around, const cv::Rect& part) {
+                        settleTile(region(around), object(around), inner(around), outer(around), band, part,
+                                   first(around), thin(around));
+                    });
+    // Settled again next to the edge just drawn, on the colours either side of it: the window's sums,
+    // and the distances to that edge out to the far side of the rings read. The tiles read the first
+    // settling round their own part, so what they settle otherwise is written once all are done.
+    Changes changes;
+    forEachEdgeTile(edge, 2 * band + besideEdge + besideWidth + 2,
+                    [&](const cv::Rect& around, const cv::Rect& part) {
+                        const size_t done = changes.size();
+                        settleTileAgain(region(around), object(around), first(around), edge(around),
+                                        thin(around), band, part, changes);
+                        for (size_t k = done; k < changes.size(); ++k)
+                            changes[k].first += around.tl();
+                    });
+    for (const auto& [at, verdict] : changes)
+        first.at<std::uint8_t>(at) = verdict;
+    if (thinlySettled)
+        *thinlySettled = thin;
+    return first;
 }
 
 namespace {

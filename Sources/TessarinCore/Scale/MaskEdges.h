@@ -15,11 +15,14 @@ cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);
 cv::Mat linearLight(const cv::Mat& srgb);
 // Near the edge of `object` (within `band` pixels) each pixel of `picture` (8-bit RGB) goes to the
 // side whose local colour, in linear light, it is nearer: the edge lies where a pixel is half object,
-// half ground. Where the object's hue differs from the ground's, a pixel holding mostly the ground's
-// hue, dimmed by a shadow or lit, is ground, and one holding the object's hue brightened is object.
-// Where the object is too thin to hold a pixel a band inside its edge, the object's colour is its most
-// unlike pixel close by, so that a tapering point is judged by its own light; `thinlySettled`, when
-// given, marks the pixels settled so.
+// half ground; the pixels next to the edge so drawn are then judged again on the colours just either
+// side of it, so that a shadow or a rim darkest at the edge does not move it, and past the search's edge only
+// where the object is broad enough to hold that colour beside the pixel, so that a shadow or a grain beyond
+// a point does not lengthen it. Where the object's hue differs
+// from the ground's, a pixel holding mostly the ground's hue, dimmed by a shadow or lit, is ground, and one
+// holding the object's hue brightened is object. Where the object is too thin to hold a pixel a band inside
+// its edge, the object's colour is its most unlike pixel close by, so that a tapering point is judged by its
+// own light; `thinlySettled`, when given, marks the pixels settled so.
 cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
