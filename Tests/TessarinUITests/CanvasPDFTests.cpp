@@ -112,7 +112,8 @@ TEST_F(CanvasPDFTest, APiecePrintsAtTrueSizeOnAPageSizedByTheCanvas) {
     EXPECT_TRUE(words.contains("True scale when printed at 100 %"));
 }
 
-TEST_F(CanvasPDFTest, ThePageFitsTheObjectsNotTheirPhotographs) {
+// The page holds the whole photograph a piece is drawn from, not only the object measured on it.
+TEST_F(CanvasPDFTest, ThePageHoldsThePiecesFrames) {
     // A 300 × 200 mm photograph whose object, measured, is 150 × 100 mm in its middle.
     const qint64 board = darkObject("board", 300, 200);
     sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
@@ -124,9 +125,81 @@ TEST_F(CanvasPDFTest, ThePageFitsTheObjectsNotTheirPhotographs) {
     const QImage page = render(pdf);
     ASSERT_FALSE(page.isNull());
     const double pxPerMm = kCanvasDpi / 25.4;
-    // 10 mm beside the object on either side; 10 above, 10 and the scale bar's 14 below.
-    EXPECT_NEAR(page.width() / pxPerMm, 170, 0.5);
-    EXPECT_NEAR(page.height() / pxPerMm, 134, 0.5);
+    // 10 mm beside the photograph on either side; 10 above, 10 and the scale bar's 14 below.
+    EXPECT_NEAR(page.width() / pxPerMm, 320, 0.5);
+    EXPECT_NEAR(page.height() / pxPerMm, 234, 0.5);
+}
+
+// A wide canvas widens the page and lengthens the scale bar; a narrow one keeps the least page.
+TEST_F(CanvasPDFTest, TheScaleBarAndThePageFollowTheCanvasWidth) {
+    struct Case {
+        const char* name;
+        double widthMm;
+        double pageWidthMm;
+        double barMm;
+        const char* caption;
+    };
+    const Case cases[] = {{"wide", 400, 420, 100, "10 cm"}, {"narrow", 10, 120, 5, "5 mm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CanvasPiece> one = pieces({darkObject(c.name, c.widthMm, 10, 4)});
+        ASSERT_EQ(one.size(), 1u);
+        const QString pdf = dir.filePath(QString("%1.pdf").arg(c.name));
+        exportCanvasPDF(*library, one, CanvasPDFOptions{}, pdf);
+        const QImage page = render(pdf);
+        const double pxPerMm = kCanvasDpi / 25.4;
+        EXPECT_NEAR(page.width() / pxPerMm, c.pageWidthMm, 0.5);
+        // The bar runs from 10 mm, 3 mm below the canvas band (10 above the piece, 10 below it).
+        EXPECT_NEAR(darkRun(page, true, int((10 + 10 + 10 + 3.6) * pxPerMm)) / pxPerMm, c.barMm, 0.5);
+        EXPECT_TRUE(text(pdf).contains(c.caption)) << text(pdf).toStdString();
+    }
+}
+
+// Cut-outs come on with a ground other than plain white: a grey level, the grid or a background
+// that was drawn; a background whose file is missing leaves them off.
+TEST_F(CanvasPDFTest, ObjectsAreCutOutOnlyOnAGroundOtherThanWhite) {
+    const qint64 tile = darkObject("tile", 80, 60);
+    const std::vector<CanvasPiece> one = pieces({tile});
+    ASSERT_EQ(one.size(), 1u);
+    // A silhouette of the left half of the photograph only.
+    QImage left(800, 600, QImage::Format_ARGB32);
+    left.fill(Qt::transparent);
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < 400; ++x)
+            left.setPixelColor(x, y, Qt::white);
+    ASSERT_TRUE(left.save(library->root() + "/derivatives/left-half.png"));
+    const PieceSilhouettes silhouettes{{tile, QStringLiteral("derivatives/left-half.png")}};
+    struct Case {
+        const char* name;
+        std::optional<double> greyLevel;
+        bool grid;
+        std::optional<QString> background;
+        bool cutOut;
+    };
+    const Case cases[] = {
+        {"white", std::nullopt, false, std::nullopt, false},
+        {"grey", 0.6, false, std::nullopt, true},
+        {"grid", std::nullopt, true, std::nullopt, true},
+        {"missing background", std::nullopt, false, QString("canvas-backgrounds/gone.jpg"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasPDFOptions options;
+        options.greyLevel = c.greyLevel;
+        options.grid = c.grid;
+        if (c.background)
+            options.background = CanvasBackground{*c.background, 0, 0, 80, 60};
+        const QString pdf = dir.filePath(QString("%1.pdf").arg(c.name));
+        exportCanvasPDF(*library, one, options, pdf, silhouettes);
+        const QImage page = render(pdf);
+        const double pxPerMm = kCanvasDpi / 25.4;
+        // The right half of the photograph, 20 mm from the page's left edge and 10 from its top.
+        const int rightHalf = qGray(page.pixel(int((20 + 60) * pxPerMm), int((10 + 30) * pxPerMm)));
+        if (c.cutOut)
+            EXPECT_GT(rightHalf, 120) << "the ground shows where the silhouette is not";
+        else
+            EXPECT_LT(rightHalf, 60) << "the whole photograph is drawn";
+        EXPECT_LT(qGray(page.pixel(int((20 + 20) * pxPerMm), int((10 + 30) * pxPerMm))), 60);
+    }
 }
 
 TEST_F(CanvasPDFTest, TitleNamesNumbersIndexAndGreyGroundAreOnThePage) {

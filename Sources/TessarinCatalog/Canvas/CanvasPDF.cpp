@@ -173,8 +173,7 @@ double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
                      const CanvasPDFOptions& options, const QString& path,
                      const std::optional<PieceSilhouettes>& silhouettes) {
-    // The page fits the objects drawn, not the photographs they were cut from.
-    const std::optional<QRectF> piecesExtent = bodyExtent(pieces);
+    const std::optional<QRectF> piecesExtent = extent(pieces);
     if (!piecesExtent)
         throw CanvasFileError::cannotWrite();
     QRectF content = *piecesExtent;
@@ -245,8 +244,12 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         // light surroundings: the band they lie in is composed as a picture of its own first, with
         // the ground, grid and background beneath them, and that picture goes on the page.
         const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
-        // Found once: the band and every piece's own tile below are composed with them.
-        const PieceSilhouettes cutouts = silhouettes ? *silhouettes : boardSilhouettes(library, pieces);
+        // On white the multiply blend alone lets the ground show around the objects; on anything
+        // else each object is cut out, by silhouettes found once for the band and every tile below.
+        const bool cutOut = options.greyLevel || options.grid || !background.isNull();
+        const PieceSilhouettes cutouts = !cutOut       ? PieceSilhouettes()
+                                         : silhouettes ? *silhouettes
+                                                       : boardSilhouettes(library, pieces);
         const auto composed = [&](const QRectF& area, double perMm) {
             QImage picture(std::max(1, int(std::ceil(area.width() * perMm))),
                            std::max(1, int(std::ceil(area.height() * perMm))), QImage::Format_RGB32);
@@ -268,7 +271,6 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 under.drawImage(options.background->rect().translated(-offset), background);
                 under.restore();
             }
-            // Cut out as on the stage, whatever the ground.
             drawPieces(library, pieces, under, 1, offset, cutouts);
             return picture;
         };
