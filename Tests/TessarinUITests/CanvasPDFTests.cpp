@@ -155,53 +155,6 @@ TEST_F(CanvasPDFTest, TheScaleBarAndThePageFollowTheCanvasWidth) {
     }
 }
 
-// Cut-outs come on with a ground other than plain white: a grey level, the grid or a background
-// that was drawn; a background whose file is missing leaves them off.
-TEST_F(CanvasPDFTest, ObjectsAreCutOutOnlyOnAGroundOtherThanWhite) {
-    const qint64 tile = darkObject("tile", 80, 60);
-    const std::vector<CanvasPiece> one = pieces({tile});
-    ASSERT_EQ(one.size(), 1u);
-    // A silhouette of the left half of the photograph only.
-    QImage left(800, 600, QImage::Format_ARGB32);
-    left.fill(Qt::transparent);
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < 400; ++x)
-            left.setPixelColor(x, y, Qt::white);
-    ASSERT_TRUE(left.save(library->root() + "/derivatives/left-half.png"));
-    const PieceSilhouettes silhouettes{{tile, QStringLiteral("derivatives/left-half.png")}};
-    struct Case {
-        const char* name;
-        std::optional<double> greyLevel;
-        bool grid;
-        std::optional<QString> background;
-        bool cutOut;
-    };
-    const Case cases[] = {
-        {"white", std::nullopt, false, std::nullopt, false},
-        {"grey", 0.6, false, std::nullopt, true},
-        {"grid", std::nullopt, true, std::nullopt, true},
-        {"missing background", std::nullopt, false, QString("canvas-backgrounds/gone.jpg"), false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CanvasPDFOptions options;
-        options.greyLevel = c.greyLevel;
-        options.grid = c.grid;
-        if (c.background)
-            options.background = CanvasBackground{*c.background, 0, 0, 80, 60};
-        const QString pdf = dir.filePath(QString("%1.pdf").arg(c.name));
-        exportCanvasPDF(*library, one, options, pdf, silhouettes);
-        const QImage page = render(pdf);
-        const double pxPerMm = kCanvasDpi / 25.4;
-        // The right half of the photograph, 20 mm from the page's left edge and 10 from its top.
-        const int rightHalf = qGray(page.pixel(int((20 + 60) * pxPerMm), int((10 + 30) * pxPerMm)));
-        if (c.cutOut)
-            EXPECT_GT(rightHalf, 120) << "the ground shows where the silhouette is not";
-        else
-            EXPECT_LT(rightHalf, 60) << "the whole photograph is drawn";
-        EXPECT_LT(qGray(page.pixel(int((20 + 20) * pxPerMm), int((10 + 30) * pxPerMm))), 60);
-    }
-}
-
 TEST_F(CanvasPDFTest, TitleNamesNumbersIndexAndGreyGroundAreOnThePage) {
     const qint64 a = darkObject("alpha", 30, 20), b = darkObject("beta", 30, 20);
     std::vector<CanvasPiece> two = pieces({a, b});

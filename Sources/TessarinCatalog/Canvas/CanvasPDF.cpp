@@ -244,12 +244,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
         // light surroundings: the band they lie in is composed as a picture of its own first, with
         // the ground, grid and background beneath them, and that picture goes on the page.
         const QRectF band(0, titleBand, pageWidth, content.height() + 20 + namesBand);
-        // On white the multiply blend alone lets the ground show around the objects; on anything
-        // else each object is cut out, by silhouettes found once for the band and every tile below.
-        const bool cutOut = options.greyLevel || options.grid || !background.isNull();
-        const PieceSilhouettes cutouts = !cutOut       ? PieceSilhouettes()
-                                         : silhouettes ? *silhouettes
-                                                       : boardSilhouettes(library, pieces);
+        // Found once: the band and every piece's own tile below are composed with them.
+        const PieceSilhouettes cutouts = silhouettes ? *silhouettes : boardSilhouettes(library, pieces);
         const auto composed = [&](const QRectF& area, double perMm) {
             QImage picture(std::max(1, int(std::ceil(area.width() * perMm))),
                            std::max(1, int(std::ceil(area.height() * perMm))), QImage::Format_RGB32);
@@ -271,6 +267,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 under.drawImage(options.background->rect().translated(-offset), background);
                 under.restore();
             }
+            // Cut out whatever the ground: a photograph's own ground is seldom white, and on a
+            // white page it would come along round the object and lengthen it.
             drawPieces(library, pieces, under, 1, offset, cutouts);
             return picture;
         };
