@@ -56,6 +56,15 @@ protected:
                     "2026-01-02", std::nullopt);
         makeModel();
     }
+
+    // The tree of the twelve objects under the heading "Finds 2024", written to `name` in the folder.
+    QString exportedTree(const QString& name) {
+        PlaceTreeOptions options;
+        options.heading = QStringLiteral("Finds 2024");
+        const QString path = folder.path() + "/" + name;
+        PlaceTree::exportPDF(*library, ids, options, path);
+        return path;
+    }
 };
 
 TEST_F(CorrelationTree, TheChoicesStartFromTheirDefaultsAndAreStoredAtOnce) {
@@ -172,10 +181,7 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
 TEST_F(CorrelationTree, ThePdfReadsBackItsHeadingPlacesAndCaptions) {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
-    PlaceTreeOptions options;
-    options.heading = QStringLiteral("Finds 2024");
-    const QString path = folder.path() + "/tree.pdf";
-    PlaceTree::exportPDF(*library, ids, options, path);
+    const QString path = exportedTree("tree.pdf");
     QFile::copy(path, test::outputDir("sheets") + "/correlation-tree.pdf");
     QProcess reading;
     reading.start(pdftotext, {"-raw", path, "-"});
@@ -199,10 +205,7 @@ TEST_F(CorrelationTree, ThePdfReadsBackItsHeadingPlacesAndCaptions) {
 TEST_F(CorrelationTree, TheHeadingsPillsAndFooterAreLetterSpaced) {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
-    PlaceTreeOptions options;
-    options.heading = QStringLiteral("Finds 2024");
-    const QString path = folder.path() + "/spaced.pdf";
-    PlaceTree::exportPDF(*library, ids, options, path);
+    const QString path = exportedTree("spaced.pdf");
     const test::ProgramRun read = test::runProgram(pdftotext, {"-bbox", path, "-"});
     ASSERT_EQ(read.exitCode, 0) << read.errors.toStdString();
     // poppler reads spaced capitals letter by letter: letters of one size on one baseline, closer
