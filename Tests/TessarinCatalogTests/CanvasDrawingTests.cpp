@@ -277,17 +277,16 @@ TEST_F(CanvasDrawingTest, EveryObjectShowsInThePDFThoughTheirPhotographsOverlap)
     ASSERT_TRUE(render.waitForFinished(60000));
     const QImage page(dir.filePath("plate.png"));
     ASSERT_FALSE(page.isNull());
-    // The page centres the 26 mm of objects, from (45, 20), across its 120 mm, 10 mm below its top.
+    // The page holds the photographs, 116 mm from (0, 0), 10 mm from its left and top edges.
     const auto grey = [&](double xMm, double yMm) {
-        return qGray(page.pixel(int((xMm - 45 + 47) * 100 / 25.4), int((yMm - 20 + 10) * 100 / 25.4)));
+        return qGray(page.pixel(int((xMm + 10) * 100 / 25.4), int((yMm + 10) * 100 / 25.4)));
     };
     EXPECT_LT(grey(50, 25), 80) << "the left object is hidden";
     EXPECT_LT(grey(66, 25), 80) << "the right object is hidden";
     // Each object is drawn with 2 mm of its own ground; beyond that, and between them, the page.
     for (const double x : {40.0, 58.0, 78.0})
         EXPECT_GT(grey(x, 25), 245) << "a photograph's ground lies beside the objects at " << x;
-    // The 26 mm of objects take the narrowest page; their photographs would take 136 mm.
-    EXPECT_NEAR(page.width() * 25.4 / 100, 120, 0.5) << "the page fits the objects, not the photographs";
+    EXPECT_NEAR(page.width() * 25.4 / 100, 136, 0.5) << "the page holds the photographs";
 }
 
 // What of a piece's photograph is drawn, on the stage and on paper alike: the measured object with

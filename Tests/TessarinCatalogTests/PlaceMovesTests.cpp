@@ -107,6 +107,20 @@ TEST_F(PlaceMovesTest, APlaceMovesAnywhereButUnderItself) {
     EXPECT_EQ(places(*catalog)[0].pathText(), "Room 2");
 }
 
+// Rows on a loop of parents are not in the tree; one of them may still be given as a new parent (the
+// moved place then leaves the tree with it), while a loop through the listed tree is refused.
+TEST_F(PlaceMovesTest, AWalkUpThroughUnlistedRowsStopsWhereTheTreeEnds) {
+    sql("INSERT INTO places (id, uid, number, name) VALUES (20, 'x', 20, 'Lost'), (21, 'y', 21, 'Found')");
+    sql("UPDATE places SET parent_id = 21 WHERE id = 20");
+    sql("UPDATE places SET parent_id = 20 WHERE id = 21");
+    ASSERT_EQ(places(*catalog).size(), 3u);
+
+    EXPECT_NO_THROW(movePlace(*catalog, 3, 20));
+    EXPECT_EQ(count("SELECT parent_id FROM places WHERE id = 3"), 20);
+    EXPECT_EQ(places(*catalog).size(), 2u) << "the moved place went out of the tree with the loop";
+    EXPECT_THROW(movePlace(*catalog, 1, 2), PlaceError) << "Store 1 holds B";
+}
+
 // Moving a shelf, or the box under it, or renaming it, carries its objects along: their location
 // values and the location every export gives follow the place.
 TEST_F(PlaceMovesTest, WhatAPlaceHoldsMovesAndIsRenamedWithIt) {

@@ -112,7 +112,8 @@ TEST_F(CanvasPDFTest, APiecePrintsAtTrueSizeOnAPageSizedByTheCanvas) {
     EXPECT_TRUE(words.contains("True scale when printed at 100 %"));
 }
 
-TEST_F(CanvasPDFTest, ThePageFitsTheObjectsNotTheirPhotographs) {
+// The page holds the whole photograph a piece is drawn from, not only the object measured on it.
+TEST_F(CanvasPDFTest, ThePageHoldsThePiecesFrames) {
     // A 300 × 200 mm photograph whose object, measured, is 150 × 100 mm in its middle.
     const qint64 board = darkObject("board", 300, 200);
     sql("UPDATE objects SET auto_dims_json = ? WHERE id = ?",
@@ -124,9 +125,34 @@ TEST_F(CanvasPDFTest, ThePageFitsTheObjectsNotTheirPhotographs) {
     const QImage page = render(pdf);
     ASSERT_FALSE(page.isNull());
     const double pxPerMm = kCanvasDpi / 25.4;
-    // 10 mm beside the object on either side; 10 above, 10 and the scale bar's 14 below.
-    EXPECT_NEAR(page.width() / pxPerMm, 170, 0.5);
-    EXPECT_NEAR(page.height() / pxPerMm, 134, 0.5);
+    // 10 mm beside the photograph on either side; 10 above, 10 and the scale bar's 14 below.
+    EXPECT_NEAR(page.width() / pxPerMm, 320, 0.5);
+    EXPECT_NEAR(page.height() / pxPerMm, 234, 0.5);
+}
+
+// A wide canvas widens the page and lengthens the scale bar; a narrow one keeps the least page.
+TEST_F(CanvasPDFTest, TheScaleBarAndThePageFollowTheCanvasWidth) {
+    struct Case {
+        const char* name;
+        double widthMm;
+        double pageWidthMm;
+        double barMm;
+        const char* caption;
+    };
+    const Case cases[] = {{"wide", 400, 420, 100, "10 cm"}, {"narrow", 10, 120, 5, "5 mm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CanvasPiece> one = pieces({darkObject(c.name, c.widthMm, 10, 4)});
+        ASSERT_EQ(one.size(), 1u);
+        const QString pdf = dir.filePath(QString("%1.pdf").arg(c.name));
+        exportCanvasPDF(*library, one, CanvasPDFOptions{}, pdf);
+        const QImage page = render(pdf);
+        const double pxPerMm = kCanvasDpi / 25.4;
+        EXPECT_NEAR(page.width() / pxPerMm, c.pageWidthMm, 0.5);
+        // The bar runs from 10 mm, 3 mm below the canvas band (10 above the piece, 10 below it).
+        EXPECT_NEAR(darkRun(page, true, int((10 + 10 + 10 + 3.6) * pxPerMm)) / pxPerMm, c.barMm, 0.5);
+        EXPECT_TRUE(text(pdf).contains(c.caption)) << text(pdf).toStdString();
+    }
 }
 
 TEST_F(CanvasPDFTest, TitleNamesNumbersIndexAndGreyGroundAreOnThePage) {

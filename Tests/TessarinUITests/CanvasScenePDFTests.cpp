@@ -165,7 +165,7 @@ QImage plate(const TessarinLibrary& library, const std::vector<CanvasPiece>& pie
     return page;
 }
 
-// Where a canvas point lands on the PDF's page, in millimetres, for pieces whose bodies span
+// Where a canvas point lands on the PDF's page, in millimetres, for pieces whose frames span
 // `content` and a page without a title.
 QPointF onPage(QPointF canvasMm, const QRectF& content) {
     const double width = std::max(content.width() + 20, 120.0);
@@ -197,7 +197,7 @@ TEST_F(CanvasScenePDF, EachNumberTakesTheFirstCornerFreeOfNamesAndNumbersWhateve
     const QPointF corner = pinBody.center() + QPointF(2.83, 2.83);
     coinPiece.x += corner.x() - coinBody.left();
     coinPiece.y += corner.y() - coinBody.top();
-    const QRectF content = *bodyExtent(pieces);
+    const QRectF content = *extent(pieces);
     const QRectF coinOnPage(onPage(bodyExtent({coinPiece})->topLeft(), content), coinBody.size());
 
     CanvasPDFOptions options;
@@ -352,7 +352,7 @@ TEST_F(CanvasScenePDF, BothHalvesOfASherdMeasuredInOneBoxArePrinted) {
     ASSERT_FALSE(page.isNull());
     // Each half's middle, from the plane through the photograph to the piece's frame and the page.
     const CanvasPiece& piece = pieces.front();
-    const QRectF content = *bodyExtent(pieces);
+    const QRectF content = *extent(pieces);
     for (const std::vector<Point>* half : {&look.outlineMm, &look.othersMm.front()}) {
         Point middle{0, 0};
         for (const Point& mm : *half)

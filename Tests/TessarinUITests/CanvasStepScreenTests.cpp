@@ -1035,9 +1035,14 @@ TEST_F(CanvasStepScreen, TheBackgroundAndTheCutOutsShowOnceMadeNotInTheFrameThat
                std::abs(c.blue() - 0x4A) < 30;
     };
     ASSERT_TRUE(sherdShows()) << "the whole photograph shows before it is cut out";
+    // On grey the whole photograph darkens the object where its cut-out would not.
+    canvases().setGrey(true);
     canvases().prepareSilhouettes(true);
     ASSERT_EQ(canvases().state().silhouettes.size(), 1u);
+    const QColor whole = stage->grab().toImage().pixelColor(onStage(inside));
     EXPECT_FALSE(sherdShows()) << "the first frame with the silhouette cut the photograph itself";
+    EXPECT_GT(whole.red() - whole.blue(), 20)
+        << "the piece is drawn whole while it is cut: " << whole.name().toStdString();
     model().part<CatalogChanges>().announce({{ids[3]}, Change::rating});
     EXPECT_TRUE(test::waitUntil(sherdShows)) << "the cut-out shows once made";
     EXPECT_TRUE(test::waitUntil([&] { return !stage->isPreparingPictures(); }));

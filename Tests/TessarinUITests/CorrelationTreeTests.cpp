@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -54,6 +55,15 @@ protected:
         moveObjects(catalog(), {ids[4], ids[5], ids[6], ids[7]}, 4, QStringLiteral("Ann"), std::nullopt,
                     "2026-01-02", std::nullopt);
         makeModel();
+    }
+
+    // The tree of the twelve objects under the heading "Finds 2024", written to `name` in the folder.
+    QString exportedTree(const QString& name) {
+        PlaceTreeOptions options;
+        options.heading = QStringLiteral("Finds 2024");
+        const QString path = folder.path() + "/" + name;
+        PlaceTree::exportPDF(*library, ids, options, path);
+        return path;
     }
 };
 
@@ -171,28 +181,87 @@ TEST_F(CorrelationTree, ThePageIsDrawnFromTheTrunkUp) {
 TEST_F(CorrelationTree, ThePdfReadsBackItsHeadingPlacesAndCaptions) {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
-    PlaceTreeOptions options;
-    options.heading = QStringLiteral("Finds 2024");
-    const QString path = folder.path() + "/tree.pdf";
-    PlaceTree::exportPDF(*library, ids, options, path);
+    const QString path = exportedTree("tree.pdf");
     QFile::copy(path, test::outputDir("sheets") + "/correlation-tree.pdf");
     QProcess reading;
     reading.start(pdftotext, {"-raw", path, "-"});
     ASSERT_TRUE(reading.waitForFinished(60000));
-    // Headings and place names are found as the words they are; the upward captions are compared
-    // without the line breaks poppler puts into them.
+    // Spaced capitals are read letter by letter and the upward captions with line breaks in them:
+    // all are compared without white space.
     const QString text = QString::fromUtf8(reading.readAllStandardOutput());
-    for (const char* words : {"FINDS 2024", "A CORRELATION TREE OF WHERE THE OBJECTS ARE KEPT", "STORE",
-                              "SHELF 4", "BOX 17", "FINDS TABLE", "NOT PLACED", "TESSARIN"})
-        EXPECT_TRUE(
-            text.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(words) + "(\\s|$)")))
-            << words << "\n"
-            << text.toStdString();
     QString joined = text;
     joined.remove(QRegularExpression("\\s"));
+    for (const char* words : {"FINDS 2024", "A CORRELATION TREE OF WHERE THE OBJECTS ARE KEPT", "STORE",
+                              "SHELF 4", "BOX 17", "FINDS TABLE", "NOT PLACED", "TESSARIN"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(words).remove(u' '))) << words << "\n"
+                                                                            << text.toStdString();
     for (const char* expected : {"Thischartshowswhere12objectsarekeptinthephysicalarchive:4places",
                                  "Amphorarim·GT2024:1", "Ring·GT2024:12"})
         EXPECT_TRUE(joined.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// Spaced capitals: each line read back is as much wider than its letters set close as its letter
+// spacing adds between them.
+TEST_F(CorrelationTree, TheHeadingsPillsAndFooterAreLetterSpaced) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    const QString path = exportedTree("spaced.pdf");
+    const test::ProgramRun read = test::runProgram(pdftotext, {"-bbox", path, "-"});
+    ASSERT_EQ(read.exitCode, 0) << read.errors.toStdString();
+    // poppler reads spaced capitals letter by letter: letters of one size on one baseline, closer
+    // than their size, make one run, known by its letters without spaces, and its width in mm.
+    struct Letter {
+        double left, right;
+        QString text;
+    };
+    std::map<std::pair<QString, QString>, std::vector<Letter>> byLine;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto words = word.globalMatch(read.output); words.hasNext();) {
+        const QRegularExpressionMatch found = words.next();
+        byLine[{found.captured(2), found.captured(4)}].push_back({found.captured(1).toDouble() * 25.4 / 72,
+                                                                  found.captured(3).toDouble() * 25.4 / 72,
+                                                                  found.captured(5)});
+    }
+    std::map<QString, double> widths;
+    for (auto& [line, letters] : byLine) {
+        std::sort(letters.begin(), letters.end(),
+                  [](const Letter& a, const Letter& b) { return a.left < b.left; });
+        const double size = (line.second.toDouble() - line.first.toDouble()) * 25.4 / 72;
+        size_t first = 0;
+        for (size_t i = 1; i <= letters.size(); ++i)
+            if (i == letters.size() || letters[i].left - letters[i - 1].right > size) {
+                QString text;
+                for (size_t k = first; k < i; ++k)
+                    text += letters[k].text;
+                widths[text] = letters[i - 1].right - letters[first].left;
+                first = i;
+            }
+    }
+    struct Case {
+        QString text;
+        double sizeMm, spacingMm;
+    };
+    const Case cases[] = {{"FINDS 2024", 8, 0.9},
+                          {"A CORRELATION TREE OF WHERE THE OBJECTS ARE KEPT", 2.6, 0.35},
+                          {"PHYSICAL ARCHIVE", 3, 0.14 * 3},
+                          {"STORE", 2.5, 0.14 * 2.5},
+                          {"TESSARIN", 2.2, 0.6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString joined = c.text;
+        joined.remove(u' ');
+        ASSERT_TRUE(widths.count(joined)) << read.output.toStdString();
+        QFont close = PlaceTree::font(PlaceTree::Weight::demiBold);
+        close.setPixelSize(100);
+        const double closeWidth = QFontMetricsF(close).horizontalAdvance(c.text) * c.sizeMm / 100;
+        const double added = widths[joined] - closeWidth;
+        const auto gaps = double(c.text.size() - 1);
+        // Within a tenth: the PDF's glyph advances are not hinted as the screen's are.
+        EXPECT_GT(added, 0.9 * gaps * c.spacingMm - 0.2) << widths[joined] << " mm against " << closeWidth;
+        EXPECT_LT(added, 1.1 * (gaps + 1) * c.spacingMm + 0.2)
+            << widths[joined] << " mm against " << closeWidth;
+    }
 }
 
 // The correlation tree's page as the PDF tools read it: sound, fonts embedded, the laid-out size.

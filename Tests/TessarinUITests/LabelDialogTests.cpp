@@ -89,9 +89,11 @@ TEST_F(LabelDialog, OpenersTitleTheDialogOrDoNothing) {
         EXPECT_EQ(view->findChild<QLabel*>()->text(), QString::fromUtf8(c.title));
     }
     model->part<WindowState>().setLightbox(std::nullopt);
+    // No labels: no dialog and no word of it.
     LabelPrinting::printLabels(*model, 99, false);
     LabelPrinting::printObjectLabelsInPlace(*model, 4);
     EXPECT_FALSE(lightbox());
+    EXPECT_FALSE(model->part<NoticeModel>().failure());
     moveObjects(catalog(), {bead}, 3, std::nullopt, std::nullopt, "2024-05-01", std::nullopt);
     LabelPrinting::printObjectLabelsInPlace(*model, 1);
     ASSERT_TRUE(lightbox());

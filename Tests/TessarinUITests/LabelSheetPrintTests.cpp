@@ -137,8 +137,19 @@ double textColumnWidth(PlaceLabels::Size size) {
 
 } // namespace
 
-TEST(PlaceLabelSheets, AnEmptyListGivesNoBlankSheet) {
-    EXPECT_TRUE(PlaceLabels::pdf({}, {}, {}).isEmpty());
+// No blank sheet either: a document whose page tree is empty.
+TEST(PlaceLabelSheets, AnEmptyListGivesASoundPdfWithNoPages) {
+    const QByteArray pdf = PlaceLabels::pdf({}, {}, {});
+    ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.toStdString();
+    TESSARIN_SKIP_UNLESS_READY(test::missingTool("qpdf"));
+    const QString file = test::outputDir("pdf") + QStringLiteral("/labels of nothing.pdf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    const test::ProgramRun check = test::runProgram("qpdf", {"--check", file});
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString() << check.errors.toStdString();
+    EXPECT_EQ(test::runProgram("qpdf", {"--show-npages", file}).output.trimmed(), "0");
 }
 
 TEST(PlaceLabelSheets, CoordinatesArePrintedWholeOnOneLine) {

@@ -10,6 +10,7 @@
 #include "TessarinUI/Model/Capture/CaptureModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/Edit/EditModel.h"
+#include "TessarinUI/Model/Record/PanelReadingLane.h"
 #include "TessarinUI/Model/Sidebar/PlacesModel.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/RecordTab/RecordTab.h"
@@ -19,6 +20,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
 
 using namespace tessarin;
 
@@ -125,5 +128,30 @@ TEST_F(RecordTabLocation, TheLineFollowsAMoveThePhoneMade) {
     model().part<CaptureModel>().handleCapture(Capture::Events::PlaceAction{move, {}, "P1"});
     writeElsewhere("Lamp");
     EXPECT_TRUE(test::waitUntil([&] { return value && value->text().startsWith("Room 1 · Shelf B"); }))
+        << (value ? value->text().toStdString() : "the line was made anew");
+}
+
+// The section reads what it shows on the window's thread as soon as the record changed: it does not
+// wait for the lane that reads the rest of the tab.
+TEST_F(RecordTabLocation, TheSectionReadsAtOnceWhileTheReadingLaneIsBusy) {
+    ASSERT_TRUE(test::waitUntil([&] {
+        return locationValue()->text().startsWith("Room 1 · Shelf A · Box 3");
+    })) << locationValue()->text().toStdString();
+    const QPointer<QLabel> value = locationValue();
+    QSemaphore busy, letGo;
+    panelReadingLane().start([&] {
+        busy.release();
+        letGo.tryAcquire(1, 30000);
+    });
+    const auto free = qScopeGuard([&] {
+        letGo.release();
+        panelReadingLane().waitForDone();
+    });
+    ASSERT_TRUE(busy.tryAcquire(1, 30000));
+
+    moveObjects(model().library().catalog(), {ids[0]}, shelfB, std::nullopt, std::nullopt, "2024-06-01",
+                std::nullopt);
+    model().part<CatalogChanges>().announce({{ids[0]}, Change::record});
+    EXPECT_TRUE(test::waitUntil([&] { return value && value->text().startsWith("Room 1 · Shelf B"); }, 2000))
         << (value ? value->text().toStdString() : "the line was made anew");
 }

@@ -326,8 +326,8 @@ TEST_F(JourneyCanvas, ACanvasOfTheSelectionPrintsAtTrueScaleAndEveryLabelReadsBa
     ASSERT_NO_FATAL_FAILURE(saveAs(canvasPdf, "canvas-05-save-panel", alone));
     app->saveScreen("canvas-06-pdf-saved");
 
-    // The page as the PDF lays it out: the objects centred across, 10 mm below the title band.
-    const QRectF content = *bodyExtent(pieces);
+    // The page as the PDF lays it out: the pieces' frames centred across, 10 mm below the title band.
+    const QRectF content = *extent(pieces);
     const double pageWidth = std::max(content.width() + 20, 120.0);
     const QPointF origin(content.left() - (pageWidth - content.width()) / 2, content.top() - (12 + 10));
     // Each object, rendered at a known resolution, measured against its true size.

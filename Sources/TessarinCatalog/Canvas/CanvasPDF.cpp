@@ -173,8 +173,7 @@ double layerScale(const TessarinLibrary& library, const std::vector<CanvasPiece>
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
                      const CanvasPDFOptions& options, const QString& path,
                      const std::optional<PieceSilhouettes>& silhouettes) {
-    // The page fits the objects drawn, not the photographs they were cut from.
-    const std::optional<QRectF> piecesExtent = bodyExtent(pieces);
+    const std::optional<QRectF> piecesExtent = extent(pieces);
     if (!piecesExtent)
         throw CanvasFileError::cannotWrite();
     QRectF content = *piecesExtent;
@@ -268,7 +267,8 @@ void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPie
                 under.drawImage(options.background->rect().translated(-offset), background);
                 under.restore();
             }
-            // Cut out as on the stage, whatever the ground.
+            // Cut out whatever the ground: a photograph's own ground is seldom white, and on a
+            // white page it would come along round the object and lengthen it.
             drawPieces(library, pieces, under, 1, offset, cutouts);
             return picture;
         };

@@ -50,9 +50,10 @@ std::vector<QPointF> placeNumbers(const std::vector<QRectF>& boxes, std::vector<
 
 // Writes a one-page PDF at true scale (1 mm on the canvas is 1 mm on paper), replacing any file at
 // `path`. `pieces` are in drawing order, each object once. Throws CanvasFileError::cannotWrite when
-// there is no piece or no PDF can be made there; pictures that cannot be read are left out. Each
-// object is cut out by its silhouette: by the one among `silhouettes` when they are given (a piece
-// without one is drawn whole), else by one made here on the caller's thread.
+// there is no piece or no PDF can be made there; pictures that cannot be read are left out. The page
+// holds the pieces' frames. Each object is cut out by its silhouette: by the one among `silhouettes`
+// when they are given (a piece without one is drawn whole), else by one made here on the caller's
+// thread.
 void exportCanvasPDF(const TessarinLibrary& library, const std::vector<CanvasPiece>& pieces,
                      const CanvasPDFOptions& options, const QString& path,
                      const std::optional<PieceSilhouettes>& silhouettes = std::nullopt);

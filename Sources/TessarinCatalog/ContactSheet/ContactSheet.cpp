@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace tessarin {
@@ -203,60 +204,72 @@ QString fitted(const QString& text, double widthMm, double sizeMm, bool bold) {
     return {};
 }
 
-std::vector<QImage> pagePictures(const TessarinLibrary& library, int page,
-                                 const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
-                                 int maxPixels) {
-    std::vector<QImage> pictures;
-    const size_t first = size_t(page) * size_t(layout.perPage);
-    for (size_t index = first; index < std::min(entries.size(), first + size_t(layout.perPage)); ++index)
-        pictures.push_back(sheetPicture(library, entries[index].id, maxPixels));
-    return pictures;
-}
+namespace {
 
-int drawContactSheetPage(QPainter& painter, int page, const std::vector<SheetEntry>& entries,
-                         const std::vector<QImage>& pictures, const ContactSheetLayout& layout,
-                         const ContactSheetOptions& options) {
-    painter.save();
+void drawPageFurniture(QPainter& painter, int page, const ContactSheetLayout& layout,
+                       const ContactSheetOptions& options) {
     if (options.heading) {
         PlaceLabels::drawTextLine(painter, *options.heading, true, 5, 0, QPointF(14, 15));
         PlaceLabels::drawTextLine(painter, QStringLiteral("Contact sheet · not to scale"), false, 2.6, 0,
                                   QPointF(14, 20));
         painter.fillRect(QRectF(14, 23, layout.paperW - 28, 0.2), QColor(0, 0, 0, 64));
     }
+    if (options.pageNumbers)
+        drawCentred(painter, QStringLiteral("%1 / %2").arg(page + 1).arg(layout.pages), false, 2.6,
+                    layout.paperW / 2, layout.paperH - 7);
+}
+
+// One object's cell; answers whether its picture was drawn.
+bool drawCell(QPainter& painter, int slot, const SheetEntry& entry, const QImage& picture,
+              const ContactSheetLayout& layout, const ContactSheetOptions& options) {
+    const double x = 14 + layout.cellWidth * (slot % layout.columns);
+    const double y = layout.contentTop + layout.cellHeight * (slot / layout.columns);
+    const bool drawn = !picture.isNull() && picture.width() >= 1 && picture.height() >= 1;
+    if (drawn) {
+        const QRectF box(x + 2, y, layout.frame, layout.frame);
+        QSizeF fit(box.width(), box.width() * picture.height() / picture.width());
+        if (fit.height() > box.height())
+            fit = QSizeF(box.height() * picture.width() / picture.height(), box.height());
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(box.center() - QPointF(fit.width() / 2, fit.height() / 2), fit), picture);
+        painter.restore();
+    }
+    double baseline = y + layout.frame + 3;
+    for (size_t line = 0; line < entry.lines.size(); ++line) {
+        if (entry.lines[line].isEmpty())
+            continue;
+        const bool bold = line == 0 && options.filename;
+        const double size = bold ? 2.5 : 2.3;
+        drawCentred(painter, fitted(entry.lines[line], layout.cellWidth - 4, size, bold), bold, size,
+                    x + layout.cellWidth / 2, baseline);
+        baseline += ContactSheetLayout::lineHeight;
+    }
+    return drawn;
+}
+
+} // namespace
+
+int drawContactSheetPage(QPainter& painter, const TessarinLibrary& library, int page,
+                         const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
+                         const ContactSheetOptions& options, int maxPixels,
+                         const std::function<void()>& startPage) {
+    {
+        const std::lock_guard drawing(PlaceLabels::drawingLock());
+        if (startPage)
+            startPage();
+        drawPageFurniture(painter, page, layout, options);
+    }
     int drawn = 0;
     for (int slot = 0; slot < layout.perPage; ++slot) {
         const size_t index = size_t(page) * size_t(layout.perPage) + size_t(slot);
         if (index >= entries.size())
             break;
-        const SheetEntry& entry = entries[index];
-        const double x = 14 + layout.cellWidth * (slot % layout.columns);
-        const double y = layout.contentTop + layout.cellHeight * (slot / layout.columns);
-        const QImage picture = size_t(slot) < pictures.size() ? pictures[size_t(slot)] : QImage();
-        if (!picture.isNull() && picture.width() >= 1 && picture.height() >= 1) {
-            const QRectF box(x + 2, y, layout.frame, layout.frame);
-            QSizeF fit(box.width(), box.width() * picture.height() / picture.width());
-            if (fit.height() > box.height())
-                fit = QSizeF(box.height() * picture.width() / picture.height(), box.height());
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(box.center() - QPointF(fit.width() / 2, fit.height() / 2), fit),
-                              picture);
-            ++drawn;
-        }
-        double baseline = y + layout.frame + 3;
-        for (size_t line = 0; line < entry.lines.size(); ++line) {
-            if (entry.lines[line].isEmpty())
-                continue;
-            const bool bold = line == 0 && options.filename;
-            const double size = bold ? 2.5 : 2.3;
-            drawCentred(painter, fitted(entry.lines[line], layout.cellWidth - 4, size, bold), bold, size,
-                        x + layout.cellWidth / 2, baseline);
-            baseline += ContactSheetLayout::lineHeight;
-        }
+        // Read between turns at the lock: reading waits on the catalogue and on the picture file.
+        const QImage picture = sheetPicture(library, entries[index].id, maxPixels);
+        const std::lock_guard drawing(PlaceLabels::drawingLock());
+        drawn += drawCell(painter, slot, entries[index], picture, layout, options) ? 1 : 0;
     }
-    if (options.pageNumbers)
-        drawCentred(painter, QStringLiteral("%1 / %2").arg(page + 1).arg(layout.pages), false, 2.6,
-                    layout.paperW / 2, layout.paperH - 7);
-    painter.restore();
     return drawn;
 }
 
@@ -277,13 +290,12 @@ QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qin
         return {};
     image.fill(Qt::white);
     const int shown = std::clamp(page, 0, layout.pages - 1);
-    const std::vector<QImage> pictures = pagePictures(
-        library, shown, entries, layout, std::max(24, int(layout.frame / layout.paperW * width)));
-    const std::lock_guard drawing(PlaceLabels::drawingLock());
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.scale(width / layout.paperW, height / layout.paperH);
-    drawContactSheetPage(painter, shown, entries, pictures, layout, options);
+    drawContactSheetPage(painter, library, shown, entries, layout, options,
+                         std::max(24, int(layout.frame / layout.paperW * width)));
+    const std::lock_guard drawing(PlaceLabels::drawingLock());
     painter.end();
     return image;
 }
@@ -320,15 +332,13 @@ int exportContactSheet(const TessarinLibrary& library, const std::vector<qint64>
                 throw FileError(QStringLiteral("The file could not be written."), path);
             painter.setRenderHint(QPainter::Antialiasing);
         }
-        // Each page's pictures are read, and its progress told, between turns at the lock.
+        // Each page's progress is told between turns at the lock.
         for (int page = 0; page < layout.pages; ++page) {
-            const std::vector<QImage> pictures = pagePictures(library, page, entries, layout, maxPixels);
-            {
-                const std::lock_guard drawing(PlaceLabels::drawingLock());
-                if (page > 0)
-                    writer.newPage();
-                drawn += drawContactSheetPage(painter, page, entries, pictures, layout, options);
-            }
+            drawn += drawContactSheetPage(painter, library, page, entries, layout, options, maxPixels,
+                                          [&writer, page] {
+                                              if (page > 0)
+                                                  writer.newPage();
+                                          });
             if (progress && !progress(page + 1, layout.pages)) {
                 stopped = true;
                 break;

@@ -38,16 +38,14 @@ QImage sheetPicture(const TessarinLibrary& library, qint64 id, int maxPixels);
 // The text shortened with "…" until its line in Helvetica fits the width; empty when nothing fits.
 QString fitted(const QString& text, double widthMm, double sizeMm, bool bold);
 
-// The pictures of one page's objects in their order (null where an object has none), read before
-// the page is drawn: reading them waits on the catalogue and on the picture files.
-std::vector<QImage> pagePictures(const TessarinLibrary& library, int page,
-                                 const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
-                                 int maxPixels);
-// Draws one page with its pictures on a painter set to millimetres from the paper's top left;
-// answers the number of pictures drawn.
-int drawContactSheetPage(QPainter& painter, int page, const std::vector<SheetEntry>& entries,
-                         const std::vector<QImage>& pictures, const ContactSheetLayout& layout,
-                         const ContactSheetOptions& options);
+// Draws one page on a painter set to millimetres from the paper's top left, under the drawing lock
+// (PlaceLabels::drawingLock) turn by turn: `startPage` and the page's heading and number first, then
+// each object's cell. Each picture is decoded outside the lock just before its cell is drawn and let
+// go once drawn, so a page holds one decoded picture at a time. Answers the number of pictures drawn.
+int drawContactSheetPage(QPainter& painter, const TessarinLibrary& library, int page,
+                         const std::vector<SheetEntry>& entries, const ContactSheetLayout& layout,
+                         const ContactSheetOptions& options, int maxPixels,
+                         const std::function<void()>& startPage = {});
 // One page as a picture `width` pixels wide; the page index is kept within the sheet. Null when
 // there are no ids or the catalogue cannot be read.
 QImage contactSheetPreview(const TessarinLibrary& library, const std::vector<qint64>& ids,

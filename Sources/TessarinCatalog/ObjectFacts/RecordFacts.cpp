@@ -29,12 +29,7 @@ void readVocabularies(const Catalog& catalog, const std::vector<MetadataField>& 
 
 } // namespace
 
-RecordFacts recordFacts(const Catalog& catalog, qint64 of) {
-    RecordFacts facts;
-    readFact(facts.ark, "Reading the persistent identifier", [&] { return ark(catalog, of); });
-    readFact(facts.values, "Reading the record", [&] { return metadataValues(catalog, of); });
-    readFact(facts.findSpot, "Reading the find spot", [&] { return findSpot(catalog, of); });
-    readFact(facts.embargo, "Reading the embargo", [&] { return embargo(catalog, of); });
+void readCollectionManagementFacts(const Catalog& catalog, qint64 of, RecordFacts& facts) {
     readFact(facts.entries, "Reading the procedure entries", [&] { return procedureEntries(catalog, of); });
     readFact(facts.location, "Reading the object's place",
              [&] { return currentLocation(catalog, facts.entries); });
@@ -42,6 +37,15 @@ RecordFacts recordFacts(const Catalog& catalog, qint64 of) {
              [&] { return enabledProcedures(catalog); });
     readFact(facts.storageLevels, "Reading the storage levels",
              [&] { return storageLevels(catalog).levels; });
+}
+
+RecordFacts recordFacts(const Catalog& catalog, qint64 of) {
+    RecordFacts facts;
+    readFact(facts.ark, "Reading the persistent identifier", [&] { return ark(catalog, of); });
+    readFact(facts.values, "Reading the record", [&] { return metadataValues(catalog, of); });
+    readFact(facts.findSpot, "Reading the find spot", [&] { return findSpot(catalog, of); });
+    readFact(facts.embargo, "Reading the embargo", [&] { return embargo(catalog, of); });
+    readCollectionManagementFacts(catalog, of, facts);
     readFact(facts.ownTheme, "Reading the object's theme", [&] { return ownThemeID(catalog, of); });
     readFact(facts.theme, "Reading the theme of an object",
              [&] { return std::optional<RecordTheme>(theme(catalog, of)); });

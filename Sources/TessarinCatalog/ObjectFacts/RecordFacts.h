@@ -48,4 +48,8 @@ struct RecordFacts {
 // Read in one call; each part that cannot be read is logged and left empty, the others stand.
 RecordFacts recordFacts(const Catalog& catalog, qint64 of);
 
+// Only what the collection-management section shows: the entries, where the object stands, the
+// procedures and the storage levels in use; the rest is left as it was.
+void readCollectionManagementFacts(const Catalog& catalog, qint64 of, RecordFacts& facts);
+
 } // namespace tessarin

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSizeF>
 
 namespace tessarin {
 
@@ -45,6 +46,22 @@ bool clearDocumentInfo(QByteArray& pdf) {
         if (pdf[i] != '\n')
             pdf[i] = ' ';
     return true;
+}
+
+QByteArray pagelessPdf(const QSizeF& pageMm) {
+    const QByteArray width = QByteArray::number(pageMm.width() * 72 / 25.4, 'g', 17);
+    const QByteArray height = QByteArray::number(pageMm.height() * 72 / 25.4, 'g', 17);
+    const QByteArray objects[] = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                  "<< /Type /Pages /Kids [] /Count 0 /MediaBox [0 0 " + width + ' ' + height +
+                                      "] >>"};
+    QByteArray pdf("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    QByteArray table = "xref\n0 3\n0000000000 65535 f \n";
+    for (int i = 0; i < 2; ++i) {
+        table += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const QByteArray startXref = QByteArray::number(pdf.size());
+    return pdf + table + "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + startXref + "\n%%EOF\n";
 }
 
 } // namespace tessarin

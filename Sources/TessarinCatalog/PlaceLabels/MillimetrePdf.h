@@ -4,6 +4,7 @@ class QByteArray;
 class QPageSize;
 class QPainter;
 class QPdfWriter;
+class QSizeF;
 
 namespace tessarin {
 
@@ -16,5 +17,9 @@ bool beginMillimetrePdf(QPdfWriter& writer, QPainter& painter, const QPageSize& 
 // time of writing there), in as many bytes so that the cross-reference offsets hold. False when the
 // PDF holds no such dictionary Qt's way.
 bool clearDocumentInfo(QByteArray& pdf);
+
+// A complete PDF without pages (QPdfWriter always ends on a page): a catalogue, an empty page tree
+// that gives its pages the size in millimetres, the cross-reference table and the trailer.
+QByteArray pagelessPdf(const QSizeF& pageMm);
 
 } // namespace tessarin

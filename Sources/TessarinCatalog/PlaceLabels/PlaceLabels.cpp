@@ -372,10 +372,9 @@ DrawingLock& drawingLock() {
 }
 
 QByteArray pdf(const std::vector<Label>& labels, const Options& options, const StopQuestion& stop) {
-    // No labels, no sheets: QPdfWriter would end on a blank page, and a document without pages is
-    // refused by PDF readers, so nothing is made.
+    // No labels, no sheets: QPdfWriter would end on a blank page.
     if (labels.empty())
-        return {};
+        return pagelessPdf(QPageSize(QPageSize::A4).size(QPageSize::Millimeter));
     const std::lock_guard drawing(drawingLock());
     QByteArray bytes;
     {

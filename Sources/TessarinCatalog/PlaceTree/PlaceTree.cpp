@@ -48,27 +48,40 @@ int heightOf(const std::vector<PlaceTreeNode>& nodes) {
     return 1 + tallest;
 }
 
-// Set without letter spacing: spaced capitals are written to a PDF letter by letter, so that a
-// reader finds single letters instead of the names, and they measured wider than they were drawn.
-QFont sizedTreeFont(PlaceTree::Weight weight) {
-    QFont font = PlaceTree::font(weight);
+// A line of the tree's type: its face, its size and the room added after each letter, in millimetres.
+struct TreeType {
+    PlaceTree::Weight weight;
+    double sizeMm;
+    double spacingMm = 0;
+};
+
+// Set at treeFontPixels, so the spacing is given in the font's pixels. Qt widens an absolute letter
+// spacing by the resolution of the device drawn on over the screen's 96 dots per inch: a device of
+// another resolution gets it narrowed as much again.
+QFont sizedTreeFont(const TreeType& type, const QPaintDevice* device = nullptr) {
+    QFont font = PlaceTree::font(type.weight);
     font.setPixelSize(int(treeFontPixels));
+    if (type.spacingMm != 0) {
+        const double widened = device ? device->logicalDpiX() / 96.0 : 1.0;
+        font.setLetterSpacing(QFont::AbsoluteSpacing,
+                              type.spacingMm * treeFontPixels / type.sizeMm / widened);
+    }
     return font;
 }
 
-double treeTextWidth(const QString& text, PlaceTree::Weight weight, double sizeMm) {
-    return QFontMetricsF(sizedTreeFont(weight)).horizontalAdvance(text) * sizeMm / treeFontPixels;
+double treeTextWidth(const QString& text, const TreeType& type) {
+    return QFontMetricsF(sizedTreeFont(type)).horizontalAdvance(text) * type.sizeMm / treeFontPixels;
 }
 
-// One line whose baseline starts at the painter's origin after `place` moved it there.
-void drawTreeText(QPainter& painter, const QString& text, PlaceTree::Weight weight, double sizeMm,
-                  const QColor& color, QPointF baseline, double turnDegrees = 0) {
+// One line whose baseline starts at `baseline`, turned about it by `turnDegrees`.
+void drawTreeText(QPainter& painter, const QString& text, const TreeType& type, const QColor& color,
+                  QPointF baseline, double turnDegrees = 0) {
     painter.save();
     painter.translate(baseline);
     if (turnDegrees != 0)
         painter.rotate(turnDegrees);
-    painter.scale(sizeMm / treeFontPixels, sizeMm / treeFontPixels);
-    painter.setFont(sizedTreeFont(weight));
+    painter.scale(type.sizeMm / treeFontPixels, type.sizeMm / treeFontPixels);
+    painter.setFont(sizedTreeFont(type, painter.device()));
     painter.setPen(color);
     painter.drawText(QPointF(0, 0), text);
     painter.restore();
@@ -77,7 +90,7 @@ void drawTreeText(QPainter& painter, const QString& text, PlaceTree::Weight weig
 // A wrapping paragraph from the top of the box; lines that do not fit the box are left out.
 void drawParagraph(QPainter& painter, const QString& text, double sizeMm, const QRectF& box) {
     const double scale = sizeMm / treeFontPixels;
-    QTextLayout layout(text, sizedTreeFont(PlaceTree::Weight::regular));
+    QTextLayout layout(text, sizedTreeFont({PlaceTree::Weight::regular, sizeMm}));
     layout.beginLayout();
     double y = 0;
     int fitting = 0;
@@ -242,7 +255,7 @@ void drawObject(QPainter& painter, const PlaceTreeLayout& layout, const PlaceTre
     if (point.node.detail && !point.node.detail->isEmpty())
         caption += QStringLiteral("  ·  ") + *point.node.detail;
     caption = fitted(caption, layout.captionLength - 2, s, false);
-    drawTreeText(painter, caption, PlaceTree::Weight::regular, s, treeInk,
+    drawTreeText(painter, caption, {PlaceTree::Weight::regular, s, 0.05}, treeInk,
                  QPointF(point.x + 0.35 * s, point.y - r - 1.5), -90);
 }
 
@@ -250,7 +263,8 @@ void drawPill(QPainter& painter, const PlaceTreeLayout::Point& point) {
     const bool root = point.node.kind.type == PlaceTreeNode::Kind::Type::root;
     const double s = root ? 3 : point.depth == 1 ? 2.5 : 2.1;
     const QString text = point.node.label.toUpper();
-    const double w = treeTextWidth(text, PlaceTree::Weight::demiBold, s);
+    const TreeType type{PlaceTree::Weight::demiBold, s, 0.14 * s};
+    const double w = treeTextWidth(text, type);
     const QColor color = root ? treeInk : PlaceTree::color(point.branch);
     const double width = w + 2.2 * s;
     const double height = 2.1 * s;
@@ -259,7 +273,7 @@ void drawPill(QPainter& painter, const PlaceTreeLayout::Point& point) {
     painter.setBrush(filled ? color : QColor(Qt::white));
     painter.setPen(filled ? QPen(Qt::NoPen) : QPen(color, 0.25));
     painter.drawRoundedRect(pill, height / 2, height / 2);
-    drawTreeText(painter, text, PlaceTree::Weight::demiBold, s, filled ? QColor(Qt::white) : treeInk,
+    drawTreeText(painter, text, type, filled ? QColor(Qt::white) : treeInk,
                  QPointF(point.x - w / 2, point.y + 0.36 * s));
 }
 
@@ -373,9 +387,9 @@ void draw(QPainter& painter, const PlaceTreeLayout& layout, const PlaceTreeOptio
     const double W = layout.paperW;
     const double H = layout.paperH;
     drawTreeText(painter, options.heading.value_or(QStringLiteral("Physical archive")).toUpper(),
-                 Weight::demiBold, 8, treeInk, QPointF(16, 23));
+                 {Weight::demiBold, 8, 0.9}, treeInk, QPointF(16, 23));
     drawTreeText(painter, QStringLiteral("A CORRELATION TREE OF WHERE THE OBJECTS ARE KEPT"),
-                 Weight::demiBold, 2.6, color(3), QPointF(16, 28.5));
+                 {Weight::demiBold, 2.6, 0.35}, color(3), QPointF(16, 28.5));
     int places = 0;
     for (const PlaceTreeLayout::Point& point : layout.points)
         places += point.node.kind.type == PlaceTreeNode::Kind::Type::place ? 1 : 0;
@@ -411,8 +425,9 @@ void draw(QPainter& painter, const PlaceTreeLayout& layout, const PlaceTreeOptio
         if (point.node.kind.type != PlaceTreeNode::Kind::Type::object)
             drawPill(painter, point);
     const QString footer = QStringLiteral("TESSARIN");
-    const double footerWidth = treeTextWidth(footer, Weight::demiBold, 2.2);
-    drawTreeText(painter, footer, Weight::demiBold, 2.2, QColor::fromRgbF(0.45f, 0.45f, 0.45f),
+    const TreeType footerType{Weight::demiBold, 2.2, 0.6};
+    const double footerWidth = treeTextWidth(footer, footerType);
+    drawTreeText(painter, footer, footerType, QColor::fromRgbF(0.45f, 0.45f, 0.45f),
                  QPointF((W - footerWidth) / 2, H - 7));
     painter.restore();
 }

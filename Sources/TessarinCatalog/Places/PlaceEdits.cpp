@@ -8,6 +8,7 @@
 #include "TessarinCatalog/StorePlaces/StorageLevelsInUse.h"
 #include "TessarinCore/CollectionManagement/StorageLevels.h"
 
+#include <map>
 #include <set>
 
 namespace tessarin {
@@ -70,20 +71,22 @@ void renamePlace(const Catalog& catalog, qint64 placeId, const QString& name) {
 }
 
 void movePlace(const Catalog& catalog, qint64 placeId, std::optional<qint64> under) {
-    const std::vector<QString> levels = storageLevels(catalog).levels;
-    catalog.writer().write([&](Connection& db) {
-        // Walk up from the new parent; meeting the moved place means it would hold itself.
-        std::optional<qint64> step = under;
-        int guard = 0;
-        while (step) {
-            if (*step == placeId)
-                throw PlaceError::intoItself();
-            const SqlValue parent =
-                db.fetchValue(QStringLiteral("SELECT parent_id FROM places WHERE id = ?"), {*step});
-            step = parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toInt());
-            if (++guard > 100000)
+    if (under) {
+        if (*under == placeId)
+            throw PlaceError::intoItself();
+        // Only the listed tree is walked: a row on a loop of parents is never reached from the top,
+        // so it holds nothing listed and the walk stops there.
+        std::map<qint64, std::optional<qint64>> parentOf;
+        for (const Place& listed : places(catalog))
+            parentOf.emplace(listed.id, listed.parentID);
+        for (auto step = parentOf.find(*under); step != parentOf.end() && step->second;
+             step = parentOf.find(*step->second)) {
+            if (*step->second == placeId)
                 throw PlaceError::intoItself();
         }
+    }
+    const std::vector<QString> levels = storageLevels(catalog).levels;
+    catalog.writer().write([&](Connection& db) {
         db.execute(QStringLiteral("UPDATE places SET parent_id = ? WHERE id = ?"),
                    {SqlValue(under), placeId});
         relocateHeldObjects(db, levels, {placeId});

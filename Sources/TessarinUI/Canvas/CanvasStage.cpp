@@ -478,8 +478,8 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
     };
     // A cut-out is its photograph within the object's silhouette only: nothing of the ground it was
     // shot on (its shadow, the board's dark edges) reaches the canvas. A silhouette that misses the
-    // object gives none (a null picture), and the piece is drawn whole; a piece still being cut
-    // waits, unless it was cut before.
+    // object gives none (a null picture), and the piece is drawn whole, as is a piece still being
+    // cut for the first time.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     std::vector<const CanvasPiece*> whole;
@@ -501,9 +501,7 @@ void CanvasStage::paintPieces(QPainter& painter, const CanvasViewport& view) {
         }
         const QString silhouetteFile = resolveStoredPath(model_.library().root(), silhouette->second);
         const std::optional<QImage> cut = pictures_->cutOut(piece, photograph, outline, silhouetteFile);
-        if (!cut)
-            continue;
-        if (!cut->isNull())
+        if (cut && !cut->isNull())
             draw(piece, *cut);
         else
             whole.push_back(&piece);

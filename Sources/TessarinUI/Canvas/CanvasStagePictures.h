@@ -33,7 +33,7 @@ public:
 
     // The piece's photograph within its silhouette: a null image when the silhouette misses the
     // object, so the piece is drawn whole. While it is being cut, the piece's last cut-out stands in;
-    // none when it had none yet.
+    // none when it had none yet, and the piece is drawn whole meanwhile.
     std::optional<QImage> cutOut(const CanvasPiece& piece, const QImage& photograph, const QImage& silhouette,
                                  const QString& silhouetteFile);
     // After a frame: the cut-outs that frame did not ask for are let go.

@@ -15,6 +15,7 @@
 #include "TessarinUI/Model/AppModel.h"
 #include "TessarinUI/Model/CatalogChanges.h"
 #include "TessarinUI/Model/NoticeModel.h"
+#include "TessarinUI/Model/Subscription.h"
 #include "TessarinUI/Model/Window/WindowState.h"
 #include "TessarinUI/Shared/KeyedRows.h"
 #include "TessarinUI/Shared/RecordPanel.h"
@@ -329,10 +330,6 @@ std::vector<Procedure> CollectionManagementSection::shown(const std::vector<Proc
 
 CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env,
                                                          QWidget* parent)
-    : CollectionManagementSection(model, id, recordFacts(model.library().catalog(), id), env, parent) {}
-
-CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64 id, const RecordFacts& facts,
-                                                         const ViewEnv& env, QWidget* parent)
     : QWidget(parent), model_(model), id_(id), env_(env), blocksBox_(column(8, this)),
       blocks_(static_cast<QVBoxLayout*>(blocksBox_->layout())) {
     const Theme& theme = env_.colors();
@@ -356,7 +353,11 @@ CollectionManagementSection::CollectionManagementSection(AppModel& model, qint64
                  env_, std::nullopt, this);
     stack->addWidget(noProcedures_);
     stack->addWidget(blocksBox_);
-    showFacts(facts);
+    auto* again = new OncePerTurn(this, [this] { refresh(); });
+    scheduleOnObject(
+        again, model_.part<CatalogChanges>(), [this] { return std::optional<qint64>(id_); },
+        Change::record | Change::name);
+    refresh();
 }
 
 void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
@@ -368,10 +369,8 @@ void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
 }
 
 void CollectionManagementSection::refresh() {
-    showFacts(recordFacts(model_.library().catalog(), id_));
-}
-
-void CollectionManagementSection::showFacts(const RecordFacts& facts) {
+    RecordFacts facts;
+    readCollectionManagementFacts(model_.library().catalog(), id_, facts);
     Shown now{facts.entries, facts.enabledProcedures, facts.storageLevels, facts.location};
     if (shownOnce_ && now == shown_)
         return;

@@ -14,7 +14,6 @@ namespace tessarin {
 
 class AppModel;
 struct StorageLevels;
-struct RecordFacts;
 
 // Takes the object out of the entry (the entry goes when it covers nothing any more); a failure is
 // said in the window's notice bar, a success makes the record views read again.
@@ -25,13 +24,11 @@ void removeProcedureEntry(AppModel& model, qint64 entry, qint64 object);
 // procedure-entry sheet and removed from here.
 class CollectionManagementSection : public QWidget {
 public:
+    // Reads what it shows at once, and again, on the window's thread, after each change to the
+    // object's record.
     CollectionManagementSection(AppModel& model, qint64 id, const ViewEnv& env, QWidget* parent = nullptr);
-    CollectionManagementSection(AppModel& model, qint64 id, const RecordFacts& facts, const ViewEnv& env,
-                                QWidget* parent = nullptr);
-    // Reads the entries again, now.
+    // Reads the entries again, now, and sets the present state and each procedure's block in place.
     void refresh();
-    // Sets the present state and each procedure's block in place.
-    void showFacts(const RecordFacts& facts);
 
     // The procedures in use, then any other one the object has entries of, in the standard order.
     static std::vector<Procedure> shown(const std::vector<Procedure>& enabled,

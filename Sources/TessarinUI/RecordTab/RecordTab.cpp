@@ -105,7 +105,7 @@ void RecordTab::setCollectionManagementOpen(bool open) {
 }
 
 void RecordTab::showCollectionManagement() {
-    collectionManagement_ = new CollectionManagementSection(model_, id_, facts_, env_, this);
+    collectionManagement_ = new CollectionManagementSection(model_, id_, env_, this);
     column_->insertWidget(column_->indexOf(folding_) + 1, collectionManagement_);
 }
 
@@ -117,7 +117,6 @@ void RecordTab::refresh() {
 // The sections are made from the first read, each under its heading; after that each changes only
 // what changed in it.
 void RecordTab::showFacts(const RecordFacts& facts) {
-    facts_ = facts;
     ark_->setText(facts.ark.value_or(QString()));
     arkBlock_->setVisible(facts.ark.has_value());
     if (!form_) {
@@ -136,8 +135,6 @@ void RecordTab::showFacts(const RecordFacts& facts) {
     license_->showFacts(facts);
     findSpot_->showFacts(facts);
     embargo_->showFacts(facts);
-    if (collectionManagement_)
-        collectionManagement_->showFacts(facts);
     form_->showFacts(facts);
 }
 

@@ -75,7 +75,6 @@ private:
     MetadataForm* form_ = nullptr;
     BackgroundJob reading_;
     // What the sections show now; the collection management unfolded later starts from it.
-    RecordFacts facts_;
 };
 
 } // namespace tessarin
