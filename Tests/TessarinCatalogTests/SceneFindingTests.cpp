@@ -237,6 +237,16 @@ const std::vector<Case>& cases() {
         // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
         {"PinOnBlackVelvetAmongItsNoise", 9106, thinPinOnVelvet, Board::none},
         {"PinOnBlackVelvetTiltedAmongItsNoise", 9108, thinPinOnVelvet, Board::none},
+        // The JPEG leaves the velvet's hue flat over most of its blocks and blotched over the rest:
+        // the blotches beside the pin are velvet still.
+        {"PinBetweenTilesOnBlackVelvetAmongItsHueBlotches",
+         9611,
+         {.ground = Ground::blackVelvet,
+          .kind = Kind::nail,
+          .references = References::looseTiles,
+          .others = 0},
+         Board::byTiles,
+         0.2},
         {"SherdOnPanel40OverPineWithChart",
          9022,
          {.ground = Ground::paleWood,

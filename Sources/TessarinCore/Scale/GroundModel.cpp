@@ -16,6 +16,8 @@ constexpr double epsilon = 0.004, lightOffset = 0.002;
 constexpr double tailShare = 0.99, tailSpreads = 3;
 // However grained, a ground's spread is not widened past this many times its usual one.
 constexpr double mostWidened = 6;
+// However even, a ground's light and hue are taken to vary by this much.
+constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -222,10 +224,12 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
         return std::nullopt;
     model.texture = median(groundTexture);
     model.textureSpread = std::max(spread(groundTexture), 0.1 * model.texture + 0.002);
-    const double usualLight = spread(lres), usualHue = spread(cres);
-    model.luminanceSpread =
-        std::max({usualLight, std::min(tailSpread(lInland), mostWidened * usualLight), 0.03});
-    model.chromaSpread = std::max({usualHue, std::min(tailSpread(cInland), mostWidened * usualHue), 0.02});
+    // The cap is taken from no less than the least spread: a JPEG's chroma, flat over most of its
+    // blocks, leaves a usual spread of almost nothing however blotched the ground is.
+    const double usualLight = std::max(spread(lres), leastLightSpread),
+                 usualHue = std::max(spread(cres), leastHueSpread);
+    model.luminanceSpread = std::max(usualLight, std::min(tailSpread(lInland), mostWidened * usualLight));
+    model.chromaSpread = std::max(usualHue, std::min(tailSpread(cInland), mostWidened * usualHue));
     return model;
 }
 
