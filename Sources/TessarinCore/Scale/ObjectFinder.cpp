@@ -695,6 +695,15 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
     };
     const auto extent = [](const Candidate& c) { return std::max(c.box.width, c.box.height); };
+    // A pale object on a pale ground stands out at its rim only, its body filled in as a hole, far less
+    // strongly than a dark one beside it: as large as the first or larger and as solid as an object,
+    // it is another find when it lies as near as one lying smooth over the grains.
+    const auto solid = [](const Candidate& c) {
+        std::vector<cv::Point> points, hull;
+        cv::findNonZero(c.mask(c.box), points);
+        cv::convexHull(points, hull);
+        return c.area >= 0.85 * cv::contourArea(hull);
+    };
     // Finds laid on a board lie on it together: once the first lies on its interior, what stands out
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
@@ -713,7 +722,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             const bool large = other.area >= 0.2 * first.area;
             bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
                          (large || extent(other) >= 0.5 * extent(first));
-            if (!joins && large && mostlySmooth(other)) {
+            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)))) {
                 if (apart.empty())
                     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
