@@ -803,11 +803,9 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
 // The working mask at full size with its edge settled on the photograph's own pixels, near the
 // object only.
 std::optional<cv::Mat> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
-    cv::Mat up, standsOut;
+    cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
     up = up >= 128;
-    cv::resize(searched.standsOut, standsOut, picture.size(), 0, 0, cv::INTER_LINEAR);
-    standsOut = standsOut >= 128;
     const cv::Rect box = cv::boundingRect(up);
     if (box.empty())
         return std::nullopt;
@@ -818,10 +816,17 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const Searched& searched
     // The edge band is settled pixel by pixel, and a grained ground's darker or lighter grains beside
     // the object match it: what the settling adds thinner than a few pixels (a grain, a speck) is
     // ground. The search's own core stays whole, and so does an object itself thinner than that.
+    // Where the search found the object standing out strongly, read near the edge only.
+    cv::Mat standsOut(around.size(), CV_8U);
+    for (int y = 0; y < around.height; ++y)
+        for (int x = 0; x < around.width; ++x)
+            standsOut.at<std::uint8_t>(y, x) = searched.standsOut.at<std::uint8_t>(
+                std::min(searched.standsOut.rows - 1, int((y + around.y + 0.5) * shrink)),
+                std::min(searched.standsOut.cols - 1, int((x + around.x + 0.5) * shrink)));
     cv::Mat thin, core, opened;
-    cv::Mat edge = highlightsKept(picture(around), up(around),
-                                  MaskEdges::settleEdge(picture(around), up(around), band, &thin),
-                                  standsOut(around), band);
+    cv::Mat edge =
+        highlightsKept(picture(around), up(around),
+                       MaskEdges::settleEdge(picture(around), up(around), band, &thin), standsOut, band);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
     // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
