@@ -32,7 +32,7 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-constexpr Synthetic::Colour bronze{0.42, 0.26, 0.11}, boneWhite{0.62, 0.55, 0.42};
+constexpr Synthetic::Colour bronze{0.42, 0.26, 0.11}, boneWhite{0.62, 0.55, 0.42}, paleGlaze{0.66, 0.66, 0.6};
 
 const Scenes::Wish thinPinOnVelvet{.ground = Ground::blackVelvet,
                                    .kind = Kind::nail,
@@ -195,6 +195,16 @@ const std::vector<Case>& cases() {
           .board = SheetModel::PMINI,
           .others = 0,
           .tiltPct = 1},
+         Board::byLayout,
+         0.03},
+        // The pale sherd stands out from the paper at its rim only, far less than the piece beside it.
+        {"PaleGlazedSherdAndAnotherOnWhitePaper",
+         9604,
+         {.ground = Ground::whitePaper,
+          .kind = Kind::sherd,
+          .finish = Finish::glazed,
+          .colour = paleGlaze,
+          .others = 1},
          Board::byLayout,
          0.03},
         {"GlazedSherdOnClothWithChart",

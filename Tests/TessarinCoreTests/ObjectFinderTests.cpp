@@ -322,6 +322,31 @@ TEST(ObjectFinder, AShadowOnAGroundTheSensorClipsIsNotTheObject) {
     expectTheObjectsOwnBox(photo);
 }
 
+// A dark glazed sherd on a card three times as light, small in the frame: where its relief faces the
+// light, its glaze gives back a band of near-white light along the rim, nearer the card's colour than
+// its own body's. The band is the sherd's, and the box reaches over it on every side it faces.
+TEST(ObjectFinder, AGlazesHighlightOnTheRimStaysWithTheObject) {
+    for (const double angle : {-55.0, 10.0, 40.0, 80.0}) {
+        Shot shot{.name = QStringLiteral("glazed sherd on a light card"),
+                  .ground = Ground::plainCard,
+                  .kind = Kind::sherd,
+                  .lengthMm = 52,
+                  .breadthMm = 39,
+                  .angleDeg = angle,
+                  .colour = Colour{0.12, 0.25, 0.1},
+                  .finish = Finish::glazed,
+                  .groundColour = {0.6, 0.6, 0.6},
+                  .pxPerMm = 2.2,
+                  .width = 2400,
+                  .height = 1600};
+        shot.lightGains = {1, 0.92, 1.1};
+        shot.blurPx = 1.6, shot.noise = 5, shot.seed = 43;
+        const Photograph photo = take(shot);
+        SCOPED_TRACE(angle);
+        expectTheObjectsOwnBox(photo);
+    }
+}
+
 // A thin pin beside a broad coin on a grained ground: the pin has a small share of the coin's area
 // but as much of its length, and both lie in the box.
 TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {

@@ -493,6 +493,11 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
     return streaks;
 }
 
+// What the search took at working size, and where it stands out strongly from the ground's model.
+struct Searched {
+    cv::Mat mask, standsOut;
+};
+
 struct Candidate {
     cv::Mat mask;
     double score = 0;
@@ -503,8 +508,8 @@ struct Candidate {
 };
 
 // What the search found at working size, or why nothing.
-std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
-                                       const KnownThings& handedIn, const std::function<bool()>& stopped) {
+std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
+                                        const KnownThings& handedIn, const std::function<bool()>& stopped) {
     KnownThings known = handedIn;
     const std::vector<DetectedMarker> markers = allMarkers(small, known);
     std::vector<std::array<Point, 4>> printing;
@@ -734,6 +739,15 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
         return cv::countNonZero(c.mask(c.box) & smoothCore(c.box)) > c.area / 2;
     };
     const auto extent = [](const Candidate& c) { return std::max(c.box.width, c.box.height); };
+    // A pale object on a pale ground stands out at its rim only, its body filled in as a hole, far less
+    // strongly than a dark one beside it: as large as the first or larger and as solid as an object,
+    // it is another find when it lies as near as one lying smooth over the grains.
+    const auto solid = [](const Candidate& c) {
+        std::vector<cv::Point> points, hull;
+        cv::findNonZero(c.mask(c.box), points);
+        cv::convexHull(points, hull);
+        return c.area >= 0.85 * cv::contourArea(hull);
+    };
     // Finds laid on a board lie on it together: once the first lies on its interior, what stands out
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
@@ -752,7 +766,7 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             const bool large = other.area >= 0.2 * first.area;
             bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
                          (large || extent(other) >= 0.5 * extent(first));
-            if (!joins && large && mostlySmooth(other)) {
+            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)))) {
                 if (apart.empty())
                     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
@@ -765,14 +779,76 @@ std::variant<cv::Mat, NoObject> search(const cv::Mat& full, const cv::Mat& small
             }
         }
     }
-    return chosen;
+    return Searched{chosen, (unlike >= strongUnlike) & chosen};
+}
+
+// A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
+// colour, so the settling gives it to the ground, and the settled edge lies far deeper inside the
+// search's edge there than the blur takes it elsewhere. What the settling took off (`searched` but not
+// `settled`) deeper than its usual retreat, in pieces of some size, lighter than the body round it and
+// standing out strongly from the ground, goes back to the object.
+cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
+                       const cv::Mat& standsOut, int band) {
+    const cv::Mat lost = searched & ~settled & standsOut;
+    if (cv::countNonZero(lost) == 0)
+        return settled;
+    cv::Mat depth;
+    cv::distanceTransform(searched, depth, cv::DIST_L2, cv::DIST_MASK_3);
+    cv::Mat eroded;
+    cv::erode(settled, eroded, disc(1));
+    const cv::Mat rim = settled & ~eroded & searched;
+    std::vector<float> retreats;
+    for (int y = 0; y < rim.rows; ++y)
+        for (int x = 0; x < rim.cols; ++x)
+            if (rim.at<std::uint8_t>(y, x))
+                retreats.push_back(depth.at<float>(y, x));
+    if (retreats.empty())
+        return settled;
+    std::nth_element(retreats.begin(), retreats.begin() + std::ptrdiff_t(retreats.size() / 2),
+                     retreats.end());
+    const float usual = retreats[retreats.size() / 2];
+    // Pieces of some size only: the settled edge's own steps leave crumbs deeper than its median.
+    const auto sizeable = [&](const cv::Mat& pixels) {
+        cv::Mat labels, stats, centres;
+        const int count = cv::connectedComponentsWithStats(pixels, labels, stats, centres, 8);
+        std::vector<std::uint8_t> kept(size_t(count), 0);
+        for (int k = 1; k < count; ++k)
+            kept[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) >= band * band ? 255 : 0;
+        cv::Mat out(pixels.size(), CV_8U);
+        for (int y = 0; y < out.rows; ++y)
+            for (int x = 0; x < out.cols; ++x)
+                out.at<std::uint8_t>(y, x) = kept[size_t(labels.at<int>(y, x))];
+        return out;
+    };
+    const cv::Mat deep = sizeable(lost & (depth > usual + 1));
+    const cv::Rect reach = cv::boundingRect(deep);
+    if (reach.empty())
+        return settled;
+    // The body's light round each pixel, from the settled object a band inside its edge, worked out
+    // round those pieces only.
+    const int window = 4 * band + 1;
+    const cv::Rect around = (reach + cv::Size(2 * window, 2 * window) - cv::Point(window, window)) &
+                            cv::Rect(0, 0, settled.cols, settled.rows);
+    cv::Mat light;
+    cv::cvtColor(MaskEdges::linearLight(picture(around)), light, cv::COLOR_RGB2GRAY);
+    cv::Mat body, bodyWeight, bodySum, bodyCount, calm;
+    cv::erode(settled(around), body, disc(band));
+    body.convertTo(bodyWeight, CV_32F, 1 / 255.0);
+    cv::boxFilter(light.mul(bodyWeight), bodySum, -1, {window, window}, {-1, -1}, false);
+    cv::boxFilter(bodyWeight, bodyCount, -1, {window, window}, {-1, -1}, false);
+    cv::blur(light, calm, {3, 3});
+    cv::Mat kept = cv::Mat::zeros(settled.size(), CV_8U);
+    sizeable(deep(around) & (bodyCount >= 1) & (calm > 1.3f * bodySum / cv::max(bodyCount, 1.f)))
+        .copyTo(kept(around));
+    cv::dilate(kept, kept, disc(2));
+    return settled | (kept & searched & ~settled & (depth > usual));
 }
 
 // The working mask at full size with its edge settled on the photograph's own pixels, near the
 // object only.
-std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, double shrink) {
+std::optional<cv::Mat> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
-    cv::resize(small, up, picture.size(), 0, 0, cv::INTER_LINEAR);
+    cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
     up = up >= 128;
     const cv::Rect box = cv::boundingRect(up);
     if (box.empty())
@@ -784,8 +860,17 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const cv::Mat& small, do
     // The edge band is settled pixel by pixel, and a grained ground's darker or lighter grains beside
     // the object match it: what the settling adds thinner than a few pixels (a grain, a speck) is
     // ground. The search's own core stays whole, and so does an object itself thinner than that.
+    // Where the search found the object standing out strongly, read near the edge only.
+    cv::Mat standsOut(around.size(), CV_8U);
+    for (int y = 0; y < around.height; ++y)
+        for (int x = 0; x < around.width; ++x)
+            standsOut.at<std::uint8_t>(y, x) = searched.standsOut.at<std::uint8_t>(
+                std::min(searched.standsOut.rows - 1, int((y + around.y + 0.5) * shrink)),
+                std::min(searched.standsOut.cols - 1, int((x + around.x + 0.5) * shrink)));
     cv::Mat thin, core, opened;
-    cv::Mat edge = MaskEdges::settleEdge(picture(around), up(around), band, &thin);
+    cv::Mat edge =
+        highlightsKept(picture(around), up(around),
+                       MaskEdges::settleEdge(picture(around), up(around), band, &thin), standsOut, band);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
     // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
@@ -830,12 +915,12 @@ Finding find(const Picture& picture, const KnownThings& known, const std::functi
     else
         small = full.clone();
     try {
-        std::variant<cv::Mat, NoObject> found =
+        std::variant<Searched, NoObject> found =
             search(full, small, shrink, known.scaled(double(small.cols) / width), stopped);
         if (const NoObject* none = std::get_if<NoObject>(&found))
             return *none;
         throwIfStopped(stopped);
-        const std::optional<cv::Mat> settled = fullSize(full, std::get<cv::Mat>(found), shrink);
+        const std::optional<cv::Mat> settled = fullSize(full, std::get<Searched>(found), shrink);
         if (!settled)
             return NoObject::nothingStandsOut;
         SubjectMask mask{std::vector<std::uint8_t>(size_t(width) * size_t(height)), width, height};
