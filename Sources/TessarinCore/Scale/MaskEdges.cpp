@@ -92,17 +92,21 @@ namespace {
 
 // The sum of the colours of the `sure` pixels (8-bit mask) over a square window round each pixel of
 // `wanted` (the whole picture when empty), as a plane of `wanted`'s size, and their count round each
-// pixel of the whole picture. The window reads the pixels round `wanted` as far as the picture holds
-// them, and mirrors it beyond, as it does for the whole picture.
+// pixel of `counted` (the whole picture when empty), as a plane of its size. The window reads the
+// pixels round either as far as the picture holds them, and mirrors it beyond, as it does for the
+// whole picture.
 void localSum(const cv::Mat& colours, const cv::Mat& sure, int window, cv::Mat& sum, cv::Mat& count,
-              cv::Rect wanted = {}) {
+              cv::Rect wanted = {}, cv::Rect counted = {}) {
+    const cv::Rect whole(0, 0, colours.cols, colours.rows);
     if (wanted.empty())
-        wanted = cv::Rect(0, 0, colours.cols, colours.rows);
+        wanted = whole;
+    if (counted.empty())
+        counted = whole;
     cv::Mat weight, sureColours(colours.size(), colours.type(), cv::Scalar::all(0));
     sure.convertTo(weight, CV_32F, 1 / 255.0);
     colours.copyTo(sureColours, sure);
     cv::boxFilter(sureColours(wanted), sum, -1, {window, window}, {-1, -1}, false);
-    cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
+    cv::boxFilter(weight(counted), count, -1, {window, window}, {-1, -1}, false);
 }
 
 // Where an object is too thin to hold a pixel a whole band inside its edge, the unit colour step from
@@ -285,12 +289,18 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
     const auto ring = [](const cv::Mat& distance) {
         return (distance > besideEdge) & (distance <= besideEdge + besideWidth);
     };
+    // Judged again: the edge's pixels inside `part` next to the edge drawn, but for those settled as thin.
+    const cv::Mat judged =
+        edge(part) & ~thinlySettled(part) & (outside(part) <= besideEdge) & (inside(part) <= besideEdge);
+    const cv::Rect read = cv::boundingRect(judged) + part.tl();
+    if (read.empty())
+        return;
     const cv::Mat colours = linearLight(region);
-    // The colour sums are read inside `part` only, so they are worked out there only.
+    // The colour sums are read round the pixels judged only, so they are worked out there only.
     const cv::Mat objectRing = ring(inside);
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(colours, objectRing, 4 * band + 1, objectSum, objectCount, part);
-    localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, part);
+    localSum(colours, objectRing, 4 * band + 1, objectSum, objectCount, read, read);
+    localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, read, read);
     // Worked out once a pixel beyond the search's outline is found nearer the object.
     cv::Mat fromObjectRing;
     const auto heldByTheRing = [&](int y, int x) {
@@ -300,13 +310,12 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
         // object; the slack passes a square corner and the distances' steps.
         return fromObjectRing.at<float>(y, x) <= outside.at<float>(y, x) + besideEdge + 1.5f;
     };
-    for (int y = part.y; y < part.y + part.height; ++y)
-        for (int x = part.x; x < part.x + part.width; ++x) {
-            if (!edge.at<std::uint8_t>(y, x) || thinlySettled.at<std::uint8_t>(y, x) ||
-                outside.at<float>(y, x) > besideEdge || inside.at<float>(y, x) > besideEdge)
+    for (int y = read.y; y < read.y + read.height; ++y)
+        for (int x = read.x; x < read.x + read.width; ++x) {
+            if (!judged.at<std::uint8_t>(y - part.y, x - part.x))
                 continue;
-            const cv::Point at(x - part.x, y - part.y);
-            const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            const cv::Point at(x - read.x, y - read.y);
+            const float n = objectCount.at<float>(at), m = groundCount.at<float>(at);
             if (n < 1 || m < 1)
                 continue;
             const auto calm = [&] { return calmAt(colours, y, x); };
