@@ -29,7 +29,8 @@ void readVocabularies(const Catalog& catalog, const std::vector<MetadataField>& 
 
 } // namespace
 
-void readCollectionManagementFacts(const Catalog& catalog, qint64 of, RecordFacts& facts) {
+CollectionManagementFacts collectionManagementFacts(const Catalog& catalog, qint64 of) {
+    CollectionManagementFacts facts;
     readFact(facts.entries, "Reading the procedure entries", [&] { return procedureEntries(catalog, of); });
     readFact(facts.location, "Reading the object's place",
              [&] { return currentLocation(catalog, facts.entries); });
@@ -37,6 +38,7 @@ void readCollectionManagementFacts(const Catalog& catalog, qint64 of, RecordFact
              [&] { return enabledProcedures(catalog); });
     readFact(facts.storageLevels, "Reading the storage levels",
              [&] { return storageLevels(catalog).levels; });
+    return facts;
 }
 
 RecordFacts recordFacts(const Catalog& catalog, qint64 of) {
@@ -45,7 +47,6 @@ RecordFacts recordFacts(const Catalog& catalog, qint64 of) {
     readFact(facts.values, "Reading the record", [&] { return metadataValues(catalog, of); });
     readFact(facts.findSpot, "Reading the find spot", [&] { return findSpot(catalog, of); });
     readFact(facts.embargo, "Reading the embargo", [&] { return embargo(catalog, of); });
-    readCollectionManagementFacts(catalog, of, facts);
     readFact(facts.ownTheme, "Reading the object's theme", [&] { return ownThemeID(catalog, of); });
     readFact(facts.theme, "Reading the theme of an object",
              [&] { return std::optional<RecordTheme>(theme(catalog, of)); });

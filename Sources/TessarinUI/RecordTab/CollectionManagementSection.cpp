@@ -369,8 +369,7 @@ void CollectionManagementSection::setOpen(const QString& procedure, bool open) {
 }
 
 void CollectionManagementSection::refresh() {
-    RecordFacts facts;
-    readCollectionManagementFacts(model_.library().catalog(), id_, facts);
+    const CollectionManagementFacts facts = collectionManagementFacts(model_.library().catalog(), id_);
     Shown now{facts.entries, facts.enabledProcedures, facts.storageLevels, facts.location};
     if (shownOnce_ && now == shown_)
         return;
