@@ -91,38 +91,12 @@ std::optional<Reading> nominalReading(const std::vector<DetectedMarker>& markers
     }
 }
 
-// The board's markers of `markers`, but `leftOut`, laid where the board prints them, fitted when that
-// layout fits their corners within 2 px RMS.
-std::optional<MarkerPlane::Solution> printedLayoutFit(const std::vector<DetectedMarker>& markers,
-                                                      const SheetGeometry& board, int leftOut) {
-    MarkerPlane::Solution solution;
-    for (const DetectedMarker& marker : markers) {
-        if (!holds(board.idRange, marker.id) || marker.id == leftOut)
-            continue;
-        const std::vector<Point> printed = *board.markerCornersMm(marker.id);
-        for (size_t k = 0; k < 4; ++k)
-            solution.correspondences.push_back({marker.corners[k], printed[k]});
-        const Point centre = board.markerCentresMm.at(marker.id);
-        solution.placed.push_back({marker.id, board.markerSizeMm, centre.x, centre.y, 0});
-    }
-    try {
-        solution.homography = findHomography(solution.correspondences, 3);
-        if (!(Geometry::reprojectionRmsPx(solution.homography, solution.correspondences) <= 2))
-            return std::nullopt;
-    } catch (const Error& error) {
-        qCDebug(logGeometry).noquote() << "The board's layout does not fit its markers:" << error.message();
-        return std::nullopt;
-    }
-    return solution;
-}
-
 // A board's markers laid where the board prints them, when its layout fits their corners: they are
 // not loose, and their places are known better than their own sides tell them (blur and noise bias a
 // marker's corners, and so its side, far more than the distances between markers). A marker hidden
 // under the object leaves the others on the board: three still fit the layout with corners to spare,
-// so a misread id shows in the residual. A whole board that does not fit because one marker's corners
-// stray (an object touching it pulls its outline) is read from the three that fit, that one left out.
-// Tiles or another board's markers beside it are placed on the plane the board holds.
+// so a misread id shows in the residual. Tiles or another board's markers beside it are placed on the
+// plane the board holds.
 std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMarker>& markers,
                                                     std::optional<SheetModel> model) {
     std::vector<int> ids;
@@ -139,40 +113,31 @@ std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMa
     std::sort(onBoard.begin(), onBoard.end());
     if (onBoard.size() < 3 || std::adjacent_find(onBoard.begin(), onBoard.end()) != onBoard.end())
         return std::nullopt;
-    constexpr int noneLeftOut = -1;
-    int leftOut = noneLeftOut;
-    std::optional<MarkerPlane::Solution> solution = printedLayoutFit(markers, board, noneLeftOut);
-    if (!solution && onBoard.size() > 3) {
-        double smallest = INFINITY;
-        for (int id : onBoard) {
-            std::optional<MarkerPlane::Solution> fit = printedLayoutFit(markers, board, id);
-            const double error =
-                fit ? Geometry::reprojectionRmsPx(fit->homography, fit->correspondences) : INFINITY;
-            if (error < smallest) {
-                smallest = error;
-                solution = std::move(fit);
-                leftOut = id;
-            }
-        }
-    }
-    if (!solution)
-        return std::nullopt;
-    std::vector<DetectedMarker> kept;
+    MarkerPlane::Solution solution;
     std::vector<std::optional<MarkerPlane::RigidPose>> known;
     for (const DetectedMarker& marker : markers) {
-        if (marker.id == leftOut)
-            continue;
-        kept.push_back(marker);
-        if (holds(board.idRange, marker.id)) {
-            const Point centre = board.markerCentresMm.at(marker.id);
-            known.push_back(MarkerPlane::RigidPose{centre.x, centre.y, 0});
-        } else {
+        if (!holds(board.idRange, marker.id)) {
             known.emplace_back();
+            continue;
         }
+        const std::vector<Point> printed = *board.markerCornersMm(marker.id);
+        for (size_t k = 0; k < 4; ++k)
+            solution.correspondences.push_back({marker.corners[k], printed[k]});
+        const Point centre = board.markerCentresMm.at(marker.id);
+        solution.placed.push_back({marker.id, board.markerSizeMm, centre.x, centre.y, 0});
+        known.push_back(MarkerPlane::RigidPose{centre.x, centre.y, 0});
     }
-    if (solution->placed.size() == kept.size())
+    try {
+        solution.homography = findHomography(solution.correspondences, 3);
+        if (!(Geometry::reprojectionRmsPx(solution.homography, solution.correspondences) <= 2))
+            return std::nullopt;
+    } catch (const Error& error) {
+        qCDebug(logGeometry).noquote() << "The board's layout does not fit its markers:" << error.message();
+        return std::nullopt;
+    }
+    if (onBoard.size() == markers.size())
         return solution;
-    return MarkerPlane::placeAround(kept, known, solution->homography);
+    return MarkerPlane::placeAround(markers, known, solution.homography);
 }
 
 std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
