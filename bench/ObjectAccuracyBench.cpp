@@ -6,11 +6,16 @@
 // The finder and the placed-marker scale were tuned on the scenes of seeds 1000 to 1239 ("tuning");
 // the figures that count are those of seeds 7000 to 7239 ("heldOut"), which no tuning and no test
 // used. The core and catalogue tests use seeds from 9000 on.
+//
+// While mending one kind of scene, TESSARIN_ACCURACY_SEEDS="1026,1030-1040" reads only those seeds of
+// each range, and TESSARIN_ACCURACY_WORKERS sets how many scenes are read at once (3 unless set).
 #include "../Tests/Support/Pictures/SceneVerdict.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +29,32 @@ using namespace tessarin::test;
 namespace {
 
 constexpr unsigned tuningSeeds = 1000, heldOutSeeds = 7000, sceneCount = 240;
-constexpr int workers = 3;
+
+int workers() {
+    const int asked = qEnvironmentVariableIntValue("TESSARIN_ACCURACY_WORKERS");
+    return asked > 0 ? asked : 3;
+}
+
+// The seeds of [first, first + sceneCount) to read: all of them unless TESSARIN_ACCURACY_SEEDS names some.
+std::vector<unsigned> seedsFrom(unsigned first) {
+    std::vector<unsigned> seeds;
+    const QString asked = qEnvironmentVariable("TESSARIN_ACCURACY_SEEDS");
+    const auto wanted = [&](unsigned seed) {
+        if (asked.isEmpty())
+            return true;
+        for (const QString& item : asked.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList ends = item.trimmed().split(QLatin1Char('-'));
+            const unsigned low = ends.first().toUInt(), high = ends.last().toUInt();
+            if (seed >= low && seed <= high)
+                return true;
+        }
+        return false;
+    };
+    for (unsigned seed = first; seed < first + sceneCount; ++seed)
+        if (wanted(seed))
+            seeds.push_back(seed);
+    return seeds;
+}
 
 struct Result {
     Scenes::Scene scene;
@@ -36,12 +66,13 @@ std::vector<Result> readAll(unsigned first) {
     QTemporaryDir folder;
     std::vector<Result> results;
     std::mutex guard;
-    std::atomic<unsigned> next{0};
+    const std::vector<unsigned> seeds = seedsFrom(first);
+    std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
+    for (int w = 0; w < workers(); ++w)
         threads.emplace_back([&] {
-            for (unsigned k = next++; k < sceneCount; k = next++) {
-                const Scenes::Scene scene = Scenes::generate(first + k);
+            for (size_t k = next++; k < seeds.size(); k = next++) {
+                const Scenes::Scene scene = Scenes::generate(seeds[k]);
                 const Scenes::Written written = Scenes::write(scene, folder.path());
                 std::vector<Result> here{{scene, Scenes::judge(scene, written), false}};
                 if (scene.raw)
