@@ -52,11 +52,11 @@ std::vector<std::uint8_t> Picture::srgb8Pixels() const {
         return {};
     try {
         const vips::VImage rgb = detail::toSrgb8(d_->image, true);
-        size_t size = 0;
-        void* memory = rgb.write_to_memory(&size);
-        std::vector<std::uint8_t> pixels(static_cast<std::uint8_t*>(memory),
-                                         static_cast<std::uint8_t*>(memory) + size);
-        g_free(memory);
+        // Written straight into the vector: a large picture's pixels are not held twice.
+        std::vector<std::uint8_t> pixels(VIPS_IMAGE_SIZEOF_IMAGE(rgb.get_image()));
+        vips::VImage target = vips::VImage::new_from_memory(pixels.data(), pixels.size(), rgb.width(),
+                                                            rgb.height(), rgb.bands(), rgb.format());
+        rgb.write(target);
         return pixels;
     } catch (const vips::VError&) {
         detail::logVipsError("Reading a picture's sRGB pixels");

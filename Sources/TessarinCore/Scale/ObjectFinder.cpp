@@ -845,11 +845,16 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
 }
 
 // The working mask at full size with its edge settled on the photograph's own pixels, near the
-// object only.
-std::optional<cv::Mat> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
+// object only: the part round the object (`around`, in the picture) that holds all of it.
+struct Settled {
+    cv::Mat mask;
+    cv::Rect around;
+};
+
+std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
-    up = up >= 128;
+    cv::compare(up, 128, up, cv::CMP_GE);
     const cv::Rect box = cv::boundingRect(up);
     if (box.empty())
         return std::nullopt;
@@ -878,9 +883,7 @@ std::optional<cv::Mat> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
-    cv::Mat out = cv::Mat::zeros(picture.size(), CV_8U);
-    settled.copyTo(out(around));
-    return out;
+    return Settled{settled, around};
 }
 
 } // namespace
@@ -920,12 +923,11 @@ Finding find(const Picture& picture, const KnownThings& known, const std::functi
         if (const NoObject* none = std::get_if<NoObject>(&found))
             return *none;
         throwIfStopped(stopped);
-        const std::optional<cv::Mat> settled = fullSize(full, std::get<Searched>(found), shrink);
+        const std::optional<Settled> settled = fullSize(full, std::get<Searched>(found), shrink);
         if (!settled)
             return NoObject::nothingStandsOut;
         SubjectMask mask{std::vector<std::uint8_t>(size_t(width) * size_t(height)), width, height};
-        for (int y = 0; y < height; ++y)
-            std::copy_n(settled->ptr<std::uint8_t>(y), width, mask.alpha.data() + size_t(y) * size_t(width));
+        settled->mask.copyTo(cv::Mat(height, width, CV_8U, mask.alpha.data())(settled->around));
         return mask;
     } catch (const cv::Exception& error) {
         throw SearchError(QString::fromStdString(error.msg));
