@@ -122,41 +122,76 @@ int peakReach(int band) {
     return std::max(2, band / 2);
 }
 
-ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& thinEdge,
-                    const cv::Mat& groundSum, const cv::Mat& groundCount, int band) {
-    ThinParts thin;
+// The 3×3 average of `colours` round one pixel, mirrored at the picture's border as cv::blur mirrors:
+// the sums of whole 8-bit levels in linear light are exact in double precision, so it is the value
+// cv::blur gives there, worked out only where it is read.
+cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
+    const auto mirrored = [](int i, int size) {
+        return size == 1 ? 0 : i < 0 ? -i : i >= size ? 2 * size - 2 - i : i;
+    };
+    cv::Vec3d sum(0, 0, 0);
+    for (int dy = -1; dy <= 1; ++dy) {
+        const cv::Vec3f* row = colours.ptr<cv::Vec3f>(mirrored(y + dy, colours.rows));
+        for (int dx = -1; dx <= 1; ++dx) {
+            const cv::Vec3f& c = row[mirrored(x + dx, colours.cols)];
+            sum += cv::Vec3d(c[0], c[1], c[2]);
+        }
+    }
+    return cv::Vec3f(float(sum[0] * (1. / 9)), float(sum[1] * (1. / 9)), float(sum[2] * (1. / 9)));
+}
+
+// The thin edge's pixels and the object's pixels near them, where a thin edge's parts are worked
+// out, and the rectangle that holds them all.
+struct ThinReach {
+    cv::Mat near;
+    cv::Rect read;
+};
+
+ThinReach thinReach(const cv::Mat& object, const cv::Mat& thinEdge, int band) {
+    ThinReach reach;
     if (cv::countNonZero(thinEdge) == 0)
-        return thin;
+        return reach;
     // The peak is taken near the pixel only, so that a tapering point is judged against its own
     // thinness, not against the thick part it narrows from.
-    const cv::Mat window =
-        cv::getStructuringElement(cv::MORPH_RECT, {2 * peakReach(band) + 1, 2 * peakReach(band) + 1});
-    cv::Mat near;
-    cv::dilate(thinEdge, near, window);
-    near &= object;
+    cv::dilate(thinEdge, reach.near,
+               cv::getStructuringElement(cv::MORPH_RECT, {2 * peakReach(band) + 1, 2 * peakReach(band) + 1}));
+    reach.near &= object;
+    reach.read = cv::boundingRect(thinEdge | reach.near);
+    return reach;
+}
+
+// `groundSum` and `groundCount` cover `groundWanted`, which holds `reach.read`.
+ThinParts thinParts(const cv::Mat& colours, const cv::Mat& object, const cv::Mat& thinEdge,
+                    const ThinReach& reach, const cv::Mat& groundSum, const cv::Mat& groundCount,
+                    const cv::Rect& groundWanted, int band) {
+    ThinParts thin;
+    if (reach.read.empty())
+        return thin;
+    const cv::Rect& read = reach.read;
     cv::Mat searchSum, searchCount;
-    localSum(colours, object, 4 * band + 1, searchSum, searchCount);
-    // Grain and noise lifted a little by a small average, so that the peak is not one noisy pixel's.
-    cv::Mat calm;
-    cv::blur(colours, calm, {3, 3});
+    localSum(colours, object, 4 * band + 1, searchSum, searchCount, read, read);
     thin.towards = cv::Mat(object.size(), CV_32FC3, cv::Scalar::all(0));
     cv::Mat along(object.size(), CV_32F, cv::Scalar(0));
-    for (int y = 0; y < object.rows; ++y)
-        for (int x = 0; x < object.cols; ++x) {
-            const bool edge = thinEdge.at<std::uint8_t>(y, x), inNear = near.at<std::uint8_t>(y, x);
-            const float n = searchCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+    for (int y = read.y; y < read.y + read.height; ++y)
+        for (int x = read.x; x < read.x + read.width; ++x) {
+            const bool edge = thinEdge.at<std::uint8_t>(y, x), inNear = reach.near.at<std::uint8_t>(y, x);
+            const cv::Point at(x - read.x, y - read.y), onGround(x - groundWanted.x, y - groundWanted.y);
+            const float n = searchCount.at<float>(at), m = groundCount.at<float>(onGround);
             if ((!edge && !inNear) || n < 1 || m < 1)
                 continue;
-            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y, x) / m;
-            const cv::Vec3f step = searchSum.at<cv::Vec3f>(y, x) / n - ground;
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(onGround) / m;
+            const cv::Vec3f step = searchSum.at<cv::Vec3f>(at) / n - ground;
             const float size = float(cv::norm(step));
             if (size < 1e-6f)
                 continue;
             thin.towards.at<cv::Vec3f>(y, x) = step / size;
+            // Grain and noise lifted a little by a small average, so that the peak is not one noisy
+            // pixel's.
             if (inNear)
-                along.at<float>(y, x) = std::max(0.f, (calm.at<cv::Vec3f>(y, x) - ground).dot(step / size));
+                along.at<float>(y, x) = std::max(0.f, (calmAt(colours, y, x) - ground).dot(step / size));
         }
-    cv::dilate(along, thin.peak, window);
+    cv::dilate(along, thin.peak,
+               cv::getStructuringElement(cv::MORPH_RECT, {2 * peakReach(band) + 1, 2 * peakReach(band) + 1}));
     return thin;
 }
 
@@ -182,24 +217,6 @@ std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, cons
     const cv::Vec3f colour = colourOf();
     const double oc = object.dot(colour), gc = ground.dot(colour);
     return Split{(gg * oc - og * gc) / det, (oo * gc - og * oc) / det};
-}
-
-// The 3×3 average of `colours` round one pixel, mirrored at the picture's border as cv::blur mirrors:
-// the sums of whole 8-bit levels in linear light are exact in double precision, so it is the value
-// cv::blur gives there, worked out only where it is read.
-cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
-    const auto mirrored = [](int i, int size) {
-        return size == 1 ? 0 : i < 0 ? -i : i >= size ? 2 * size - 2 - i : i;
-    };
-    cv::Vec3d sum(0, 0, 0);
-    for (int dy = -1; dy <= 1; ++dy) {
-        const cv::Vec3f* row = colours.ptr<cv::Vec3f>(mirrored(y + dy, colours.rows));
-        for (int dx = -1; dx <= 1; ++dx) {
-            const cv::Vec3f& c = row[mirrored(x + dx, colours.cols)];
-            sum += cv::Vec3d(c[0], c[1], c[2]);
-        }
-    }
-    return cv::Vec3f(float(sum[0] * (1. / 9)), float(sum[1] * (1. / 9)), float(sum[2] * (1. / 9)));
 }
 
 // The nearer of the two local colours takes a pixel to its side; the hue corrects it both ways. The
@@ -232,23 +249,32 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
     // The colour sums are worked out only where they are read: the object's inside `part`, the
-    // ground's there too unless a thin edge's peak asks for them round it.
+    // ground's there too and round the thin edges whose peaks reach it, and the object's count as far
+    // round `part` as a thin edge's peak reaches it from.
+    const int thinReachOut = 2 * peakReach(band);
+    const cv::Rect counted =
+        (part + cv::Size(2 * thinReachOut, 2 * thinReachOut) - cv::Point(thinReachOut, thinReachOut)) &
+        cv::Rect(0, 0, colours.cols, colours.rows);
     cv::Mat objectSum, objectCount, groundSum, groundCount;
-    localSum(colours, inner, 4 * band + 1, objectSum, objectCount, part);
-    const cv::Mat thinEdge = (objectCount < 1) & outer & ~inner;
-    const cv::Rect groundWanted =
-        cv::countNonZero(thinEdge) ? cv::Rect(0, 0, colours.cols, colours.rows) : part;
-    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount, groundWanted);
-    const ThinParts thin = thinParts(colours, object, thinEdge, groundSum, groundCount, band);
+    localSum(colours, inner, 4 * band + 1, objectSum, objectCount, part, counted);
+    cv::Mat thinEdge = cv::Mat::zeros(colours.size(), CV_8U);
+    thinEdge(counted) = (objectCount < 1) & outer(counted) & ~inner(counted);
+    const ThinReach reach = thinReach(object, thinEdge, band);
+    const cv::Rect groundWanted = part | reach.read;
+    localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount, groundWanted, groundWanted);
+    const ThinParts thin =
+        thinParts(colours, object, thinEdge, reach, groundSum, groundCount, groundWanted, band);
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
                 continue;
-            const float n = objectCount.at<float>(y, x), m = groundCount.at<float>(y, x);
+            const cv::Point onGround(x - groundWanted.x, y - groundWanted.y);
+            const float n = objectCount.at<float>(y - counted.y, x - counted.x),
+                        m = groundCount.at<float>(onGround);
             if (m < 1)
                 continue;
             const cv::Vec3f c = colours.at<cv::Vec3f>(y, x);
-            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(y - groundWanted.y, x - groundWanted.x) / m;
+            const cv::Vec3f ground = groundSum.at<cv::Vec3f>(onGround) / m;
             if (n < 1) {
                 const float peak = thin.peak.empty() ? 0 : thin.peak.at<float>(y, x);
                 if (peak <= 0)
