@@ -19,12 +19,17 @@ constexpr double mostWidened = 6;
 // However even, a ground's light and hue are taken to vary by this much.
 constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02;
 
-double median(std::vector<double> values) {
+// The median of `values`, which it reorders.
+template <typename T> double medianInPlace(std::vector<T>& values) {
     if (values.empty())
         return 0;
     const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+double median(std::vector<double> values) {
+    return medianInPlace(values);
 }
 
 double spread(const std::vector<double>& values) {
@@ -33,7 +38,7 @@ double spread(const std::vector<double>& values) {
     deviations.reserve(values.size());
     for (double v : values)
         deviations.push_back(std::abs(v - centre));
-    return 1.4826 * median(deviations);
+    return 1.4826 * medianInPlace(deviations);
 }
 
 // A ground's own streaks, grains and noise blotches are rarer than its usual pixels but no less its
@@ -159,7 +164,8 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
     std::vector<std::array<double, 2>> at;
     std::vector<double> lum, red, blue, tex;
     std::vector<std::array<int, 2>> blocks;
-    std::vector<double> l, r, b, t;
+    // The features' own precision: their medians are the same, found faster.
+    std::vector<float> l, r, b, t;
     for (int by = 0; by + blockSide <= zone.rows; by += blockSide)
         for (int bx = 0; bx + blockSide <= zone.cols; bx += blockSide) {
             l.clear(), r.clear(), b.clear(), t.clear();
@@ -175,10 +181,10 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
                 continue;
             at.push_back(
                 {2.0 * (bx + blockSide / 2.0) / zone.cols - 1, 2.0 * (by + blockSide / 2.0) / zone.rows - 1});
-            lum.push_back(median(l));
-            red.push_back(median(r));
-            blue.push_back(median(b));
-            tex.push_back(median(t));
+            lum.push_back(medianInPlace(l));
+            red.push_back(medianInPlace(r));
+            blue.push_back(medianInPlace(b));
+            tex.push_back(medianInPlace(t));
             blocks.push_back({bx, by});
         }
     if (at.size() < 12)
