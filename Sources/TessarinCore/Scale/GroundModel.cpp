@@ -19,13 +19,47 @@ constexpr double mostWidened = 6;
 // However even, a ground's light and hue are taken to vary by this much.
 constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02;
 
+// The `k`th smallest of `values`, which it reorders. A selection whose partitions move the values
+// without branching on them: the values come in no order, so a branch on each would be mispredicted
+// half the time, and the blocks' medians are most of a ground model's fitting.
+template <typename T> T kthSmallest(std::vector<T>& values, size_t k) {
+    size_t low = 0, high = values.size();
+    while (high - low > 16) {
+        const T a = values[low], b = values[low + (high - low) / 2], c = values[high - 1];
+        const T pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        // Below the pivot first, then equal to it: a level repeated all over a flat block still
+        // narrows the range.
+        size_t below = low;
+        for (size_t i = low; i < high; ++i) {
+            const T v = values[i];
+            values[i] = values[below];
+            values[below] = v;
+            below += v < pivot;
+        }
+        if (k < below) {
+            high = below;
+            continue;
+        }
+        size_t equal = below;
+        for (size_t i = below; i < high; ++i) {
+            const T v = values[i];
+            values[i] = values[equal];
+            values[equal] = v;
+            equal += !(pivot < v);
+        }
+        if (k < equal)
+            return pivot;
+        low = equal;
+    }
+    std::sort(values.begin() + std::ptrdiff_t(low), values.begin() + std::ptrdiff_t(high));
+    return values[k];
+}
+
 // The median of `values`, which it reorders.
 template <typename T> double medianInPlace(std::vector<T>& values) {
     if (values.empty())
         return 0;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return kthSmallest(values, values.size() / 2);
 }
 
 double median(std::vector<double> values) {
@@ -51,9 +85,7 @@ double tailSpread(const std::vector<double>& values) {
     deviations.reserve(values.size());
     for (double v : values)
         deviations.push_back(std::abs(v - centre));
-    const auto at = deviations.begin() + std::ptrdiff_t(double(deviations.size() - 1) * tailShare);
-    std::nth_element(deviations.begin(), at, deviations.end());
-    return *at / tailSpreads;
+    return kthSmallest(deviations, size_t(double(deviations.size() - 1) * tailShare)) / tailSpreads;
 }
 
 template <size_t N> std::array<double, N> basis(double x, double y) {

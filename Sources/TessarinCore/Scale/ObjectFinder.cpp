@@ -286,8 +286,9 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
             if (!zone.at<std::uint8_t>(y, x))
                 continue;
             const double l = f.luminance.at<float>(y, x) - g.luminanceAt(x, y);
-            // Noise in log light grows as the light falls.
-            const double dim = std::sqrt(std::max(1.0, std::exp(-l)));
+            // Noise in log light grows as the light falls (and no lighter than the ground's, where
+            // the root is of 1).
+            const double dim = l >= 0 ? 1.0 : std::sqrt(std::max(1.0, std::exp(-l)));
             double dr = f.red.at<float>(y, x) - g.redAt(x, y), db = f.blue.at<float>(y, x) - g.blueAt(x, y);
             if (l < 0 && mayClip)
                 forgiveClipping(g.colourAt(x, y), dr, db);
@@ -867,11 +868,16 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     // ground. The search's own core stays whole, and so does an object itself thinner than that.
     // Where the search found the object standing out strongly, read near the edge only.
     cv::Mat standsOut(around.size(), CV_8U);
-    for (int y = 0; y < around.height; ++y)
+    std::vector<int> columns(size_t(around.width));
+    for (int x = 0; x < around.width; ++x)
+        columns[size_t(x)] = std::min(searched.standsOut.cols - 1, int((x + around.x + 0.5) * shrink));
+    for (int y = 0; y < around.height; ++y) {
+        const std::uint8_t* from = searched.standsOut.ptr<std::uint8_t>(
+            std::min(searched.standsOut.rows - 1, int((y + around.y + 0.5) * shrink)));
+        std::uint8_t* to = standsOut.ptr<std::uint8_t>(y);
         for (int x = 0; x < around.width; ++x)
-            standsOut.at<std::uint8_t>(y, x) = searched.standsOut.at<std::uint8_t>(
-                std::min(searched.standsOut.rows - 1, int((y + around.y + 0.5) * shrink)),
-                std::min(searched.standsOut.cols - 1, int((x + around.x + 0.5) * shrink)));
+            to[x] = from[columns[size_t(x)]];
+    }
     cv::Mat thin, core, opened;
     cv::Mat edge =
         highlightsKept(picture(around), up(around),
