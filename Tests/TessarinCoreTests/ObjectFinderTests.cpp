@@ -235,6 +235,17 @@ void drawChart(QImage& image, QPointF centre, double patch) {
         }
 }
 
+// The box found is the drawn rectangle's, within the pixels its edges blur over.
+void expectTheRectangle(const SubjectBox::Finding& found, const QRect& object) {
+    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+    const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->x, object.x(), 2);
+    EXPECT_NEAR(box->y, object.y(), 2);
+    EXPECT_NEAR(box->w, object.width(), 3);
+    EXPECT_NEAR(box->h, object.height(), 3);
+}
+
 // A chart beside the object that no reading found (none is handed in) is a grid of equal squares,
 // never an object: the box is the object's alone, and with the chart alone there is no object.
 TEST(ObjectFinder, AChartNotReadIsNeverTheObject) {
@@ -252,13 +263,26 @@ TEST(ObjectFinder, AChartNotReadIsNeverTheObject) {
             EXPECT_EQ(std::get<SubjectBox::NoObject>(found), SubjectBox::NoObject::onlyKnownThings);
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
-        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
-        ASSERT_TRUE(box);
-        EXPECT_NEAR(box->x, object.x(), 2);
-        EXPECT_NEAR(box->y, object.y(), 2);
-        EXPECT_NEAR(box->w, object.width(), 3);
-        EXPECT_NEAR(box->h, object.height(), 3);
+        expectTheRectangle(found, object);
+    }
+}
+
+// An object lying close beside a chart that was read, within the margin kept round the chart's
+// outline but off its frame, is whole in the box, whichever side of the chart it lies on; the chart
+// stays out of it.
+TEST(ObjectFinder, AnObjectCloseBesideAChartIsWhole) {
+    constexpr int width = 2400, height = 1600;
+    const QRect left(880, 650, 400, 300), right(2110, 650, 260, 300);
+    for (const QRect& object : {left, right}) {
+        SCOPED_TRACE(object.x());
+        QImage image = noisyGround(width, height, 170, 7);
+        QPainter(&image).fillRect(object, QColor(120, 82, 52));
+        drawChart(image, {1700, 800}, 90);
+        const Picture picture = pictureOf(image);
+        const KnownThings known = chartRead(picture);
+        ASSERT_TRUE(known.chart);
+        const SubjectBox::Finding found = SubjectBox::find(picture, known);
+        expectTheRectangle(found, object);
     }
 }
 

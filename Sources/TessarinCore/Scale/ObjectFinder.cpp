@@ -37,6 +37,9 @@ constexpr double quietZone = 0.15, paperMarginMm = 3;
 constexpr double tileMarginMm = 6;
 // Linear light at which a ground's channel is taken as clipped by the sensor (sRGB level 243).
 constexpr double clippedLight = 0.9;
+// A chart's outline is the hull of its squares' centres grown about its middle to take in the frame
+// (by 1.6 for four rows of six); drawn in by this share, it lies on the squares.
+constexpr double squaresShare = 0.6;
 // How far the texture measure reaches round a pixel, working pixels.
 constexpr int textureReach = 3;
 
@@ -47,14 +50,19 @@ std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     return out;
 }
 
-std::vector<Point> grown(const std::array<Point, 4>& quad, double factor) {
+// The polygon grown about the mean of its corners by a factor; below 1, drawn in towards it.
+std::vector<Point> grown(const std::vector<Point>& polygon, double factor) {
     Point centre{0, 0};
-    for (const Point& p : quad)
-        centre = {centre.x + p.x / 4, centre.y + p.y / 4};
+    for (const Point& p : polygon)
+        centre = {centre.x + p.x / double(polygon.size()), centre.y + p.y / double(polygon.size())};
     std::vector<Point> out;
-    for (const Point& p : quad)
+    for (const Point& p : polygon)
         out.push_back({centre.x + (p.x - centre.x) * factor, centre.y + (p.y - centre.y) * factor});
     return out;
+}
+
+std::vector<Point> grown(const std::array<Point, 4>& quad, double factor) {
+    return grown(std::vector<Point>(quad.begin(), quad.end()), factor);
 }
 
 void fill(cv::Mat& mask, const std::vector<Point>& polygon) {
@@ -206,6 +214,9 @@ bool holdsMarkers(const std::vector<Point>& hull, const std::vector<DetectedMark
 // Where the known things lie, and the board's paper and interior, at working size.
 struct Zones {
     cv::Mat known, board, interior;
+    // A chart's outline and the margin kept round it, short of its squares, with no other known thing
+    // on it.
+    cv::Mat chartMargin;
 };
 
 Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, const KnownThings& known,
@@ -240,7 +251,10 @@ Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, c
             for (const Point& b : hull)
                 diagonal = std::max(diagonal, Geometry::pixelDistance(a, b));
         const int r = std::max(2, int(std::lround(0.04 * diagonal)));
+        cv::Mat squares = cv::Mat::zeros(size, CV_8U);
+        fill(squares, grown(hull, squaresShare));
         cv::dilate(chart, chart, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
+        z.chartMargin = chart & ~squares & ~z.known;
         z.known |= chart;
     }
     z.board &= ~z.known;
@@ -350,6 +364,42 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
     cv::dilate(fences(around) & ~region(around), nearFences(around), disc(3));
     const double width = MaskEdges::edgeWidth(full, region, nearFences, shrink);
     return width > 2 * outlineWidth + 1;
+}
+
+// A chart's outline is drawn a square's pitch round its squares and kept with a margin beyond, so an
+// object lying close to the chart is cut there. What of that band is unlike the ground and continues
+// a piece found beside it, short of the squares, is that piece's; the chart's own frame reaches them.
+cv::Mat reachedIntoMargin(const GroundFeatures& features, const cv::Mat& ground, const cv::Mat& margin,
+                          const cv::Mat& found) {
+    cv::Mat reached = cv::Mat::zeros(found.size(), CV_8U);
+    if (margin.empty() || cv::countNonZero(margin) == 0 || cv::countNonZero(found) == 0)
+        return reached;
+    const std::optional<GroundModel> model = GroundModel::fit(features, ground);
+    if (!model)
+        return reached;
+    cv::Mat unlike(found.size(), CV_32F, cv::Scalar(0)), textured = unlike.clone(), darker = unlike.clone(),
+                                                         dimmed = unlike.clone(),
+                                                         shadow = cv::Mat::zeros(found.size(), CV_8U);
+    judge(features, *model, margin, unlike, textured, shadow, darker, dimmed);
+    const cv::Mat weak = (unlike >= weakUnlike) & margin;
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(weak, labels, stats, centres, 8);
+    cv::Mat besideFound, besideOutline, outline = ~margin & ~ground;
+    cv::dilate(found, besideFound, disc(1));
+    cv::dilate(outline & ~found, besideOutline, disc(1));
+    std::vector<std::uint8_t> touchesFound(size_t(count), 0), touchesOutline(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (const int l = labels.at<int>(y, x); l > 0) {
+                touchesFound[size_t(l)] |= besideFound.at<std::uint8_t>(y, x);
+                touchesOutline[size_t(l)] |= besideOutline.at<std::uint8_t>(y, x);
+            }
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (const int l = labels.at<int>(y, x);
+                l > 0 && touchesFound[size_t(l)] && !touchesOutline[size_t(l)])
+                reached.at<std::uint8_t>(y, x) = 255;
+    return reached;
 }
 
 struct PatchGrid {
@@ -624,7 +674,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
 
-    cv::Mat knownOrCharts = zones.known.clone();
+    const cv::Mat reached = reachedIntoMargin(features, ground, zones.chartMargin, found);
+    found |= reached;
+
+    cv::Mat knownOrCharts = zones.known & ~reached;
     int charts = 0;
     {
         cv::Mat pieceLabels, pieceStats, pieceCentres;
