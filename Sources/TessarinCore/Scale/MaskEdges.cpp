@@ -184,22 +184,28 @@ std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, cons
     return Split{(gg * oc - og * gc) / det, (oo * gc - og * oc) / det};
 }
 
-// The 3×3 average of `colours` round one pixel, mirrored at the picture's border as cv::blur mirrors:
-// the sums of whole 8-bit levels in linear light are exact in double precision, so it is the value
-// cv::blur gives there, worked out only where it is read.
-cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
+// The average of `colours` over the square of half side `reach` round one pixel, mirrored at the
+// picture's border as cv::blur mirrors: the sums of whole 8-bit levels in linear light are exact in
+// double precision, so it is the value cv::blur gives there, worked out only where it is read.
+cv::Vec3f averageAt(const cv::Mat& colours, int y, int x, int reach) {
     const auto mirrored = [](int i, int size) {
         return size == 1 ? 0 : i < 0 ? -i : i >= size ? 2 * size - 2 - i : i;
     };
     cv::Vec3d sum(0, 0, 0);
-    for (int dy = -1; dy <= 1; ++dy) {
+    for (int dy = -reach; dy <= reach; ++dy) {
         const cv::Vec3f* row = colours.ptr<cv::Vec3f>(mirrored(y + dy, colours.rows));
-        for (int dx = -1; dx <= 1; ++dx) {
+        for (int dx = -reach; dx <= reach; ++dx) {
             const cv::Vec3f& c = row[mirrored(x + dx, colours.cols)];
             sum += cv::Vec3d(c[0], c[1], c[2]);
         }
     }
-    return cv::Vec3f(float(sum[0] * (1. / 9)), float(sum[1] * (1. / 9)), float(sum[2] * (1. / 9)));
+    const double share = 1. / ((2 * reach + 1) * (2 * reach + 1));
+    return cv::Vec3f(float(sum[0] * share), float(sum[1] * share), float(sum[2] * share));
+}
+
+// The 3×3 average round one pixel: its noise lifted a little.
+cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
+    return averageAt(colours, y, x, 1);
 }
 
 // The nearer of the two local colours takes a pixel to its side; the hue corrects it both ways. The
@@ -224,6 +230,51 @@ bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object
     return (o >= 1 && g < 0.5) || (o >= 0.5 && g < deepestShadow * o);
 }
 
+// How far round a pixel its neighbourhood is averaged when its own colour may fall to either side.
+constexpr int neighbourhoodReach = 2;
+
+// Below this many times the ground's noise, the step from the ground's colour to the object's leaves
+// the object's dim parts (a side turned from the light, lit a small share of that step) within a
+// pixel's noise of the ground.
+constexpr float noisyStep = 20;
+
+// The ground's noise in one channel, from the steps between neighbouring pixels of `ground` (an 8-bit
+// mask), every other row read: half their variance is a pixel's own. Zero where no two neighbours are
+// ground.
+float groundNoise(const cv::Mat& colours, const cv::Mat& ground) {
+    double sum = 0;
+    long pairs = 0;
+    for (int y = 0; y < colours.rows; y += 2) {
+        const cv::Vec3f* row = colours.ptr<cv::Vec3f>(y);
+        const std::uint8_t* on = ground.ptr<std::uint8_t>(y);
+        for (int x = 0; x + 1 < colours.cols; ++x)
+            if (on[x] && on[x + 1]) {
+                const cv::Vec3f step = row[x + 1] - row[x];
+                sum += step.dot(step);
+                ++pairs;
+            }
+    }
+    return pairs ? float(std::sqrt(sum / (2 * 3 * double(pairs)))) : 0.f;
+}
+
+// `onObject` for the pixel at (y, x) of `colours`, or, where the object's colour lies within a few
+// dozen times the ground's `noise` of the ground's (a dark object on black velvet), for the average of
+// its neighbourhood: there a dim part's pixels alone fall to either side by chance, and their
+// neighbourhood, whose noise is a fifth of theirs, tells. The average straddles a straight edge evenly,
+// so it keeps the edge where it lies.
+bool onObjectHere(const cv::Mat& colours, int y, int x, const cv::Vec3f& object, const cv::Vec3f& ground,
+                  float noise) {
+    const auto calm = [&] { return calmAt(colours, y, x); };
+    if (onObject(colours.at<cv::Vec3f>(y, x), calm, object, ground))
+        return true;
+    const cv::Vec3f step = object - ground;
+    if (step.dot(step) >= noisyStep * noisyStep * noise * noise)
+        return false;
+    const cv::Vec3f around = averageAt(colours, y, x, neighbourhoodReach);
+    return onObject(
+        around, [&] { return around; }, object, ground);
+}
+
 // Settles the edge pixels inside `part` of a tile: `region`, `object`, `inner` and `outer` cover the
 // tile and reach far enough round `part` for every local colour its pixels are judged by.
 void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inner, const cv::Mat& outer,
@@ -240,6 +291,7 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
         cv::countNonZero(thinEdge) ? cv::Rect(0, 0, colours.cols, colours.rows) : part;
     localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount, groundWanted);
     const ThinParts thin = thinParts(colours, object, thinEdge, groundSum, groundCount, band);
+    const float noise = groundNoise(colours, 255 - outer);
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
@@ -259,9 +311,11 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
                     thinlySettled.at<std::uint8_t>(y, x) = 255;
                 continue;
             }
-            const auto calm = [&] { return calmAt(colours, y, x); };
             settled.at<std::uint8_t>(y, x) =
-                onObject(c, calm, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground) ? 255 : 0;
+                onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground,
+                             noise)
+                    ? 255
+                    : 0;
         }
 }
 
@@ -301,6 +355,7 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
     cv::Mat objectSum, objectCount, groundSum, groundCount;
     localSum(colours, objectRing, 4 * band + 1, objectSum, objectCount, read, read);
     localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, read, read);
+    const float noise = groundNoise(colours, outside > besideEdge);
     // Worked out once a pixel beyond the search's outline is found nearer the object.
     cv::Mat fromObjectRing;
     const auto heldByTheRing = [&](int y, int x) {
@@ -318,12 +373,10 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
             const float n = objectCount.at<float>(at), m = groundCount.at<float>(at);
             if (n < 1 || m < 1)
                 continue;
-            const auto calm = [&] { return calmAt(colours, y, x); };
-            const std::uint8_t verdict =
-                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(at) / n,
-                         groundSum.at<cv::Vec3f>(at) / m)
-                    ? 255
-                    : 0;
+            const std::uint8_t verdict = onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(at) / n,
+                                                      groundSum.at<cv::Vec3f>(at) / m, noise)
+                                             ? 255
+                                             : 0;
             if (verdict && !first.at<std::uint8_t>(y, x) && !searched.at<std::uint8_t>(y, x) &&
                 !heldByTheRing(y, x))
                 continue;
