@@ -230,45 +230,24 @@ bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object
     return (o >= 1 && g < 0.5) || (o >= 0.5 && g < deepestShadow * o);
 }
 
-// How far round a pixel its neighbourhood is averaged when its own colour may fall to either side.
+// How far round a pixel its neighbourhood is averaged where its own colour may fall to either side.
 constexpr int neighbourhoodReach = 2;
 
-// Below this many times the ground's noise, the step from the ground's colour to the object's leaves
-// the object's dim parts (a side turned from the light, lit a small share of that step) within a
-// pixel's noise of the ground.
-constexpr float noisyStep = 20;
-
-// The ground's noise in one channel, from the steps between neighbouring pixels of `ground` (an 8-bit
-// mask), every other row read: half their variance is a pixel's own. Zero where no two neighbours are
-// ground.
-float groundNoise(const cv::Mat& colours, const cv::Mat& ground) {
-    double sum = 0;
-    long pairs = 0;
-    for (int y = 0; y < colours.rows; y += 2) {
-        const cv::Vec3f* row = colours.ptr<cv::Vec3f>(y);
-        const std::uint8_t* on = ground.ptr<std::uint8_t>(y);
-        for (int x = 0; x + 1 < colours.cols; ++x)
-            if (on[x] && on[x + 1]) {
-                const cv::Vec3f step = row[x + 1] - row[x];
-                sum += step.dot(step);
-                ++pairs;
-            }
-    }
-    return pairs ? float(std::sqrt(sum / (2 * 3 * double(pairs)))) : 0.f;
-}
-
-// `onObject` for the pixel at (y, x) of `colours`, or, where the object's colour lies within a few
-// dozen times the ground's `noise` of the ground's (a dark object on black velvet), for the average of
-// its neighbourhood: there a dim part's pixels alone fall to either side by chance, and their
-// neighbourhood, whose noise is a fifth of theirs, tells. The average straddles a straight edge evenly,
-// so it keeps the edge where it lies.
+// `onObject` for the pixel at (y, x) of `colours`, or, for a pixel the search took (`searched`) beside
+// an object lighter than its ground, for the average of its neighbourhood: a dim part of the object (a
+// dark blade's side turned from the light, on black velvet) lies within a pixel's noise of the ground,
+// so that its pixels alone fall to either side by chance, and their neighbourhood, whose noise is a
+// fifth of theirs, tells. The average straddles a straight edge evenly, so it keeps the edge where it
+// lies. Beside a darker object the object's own cast shadow brings the ground just outside its edge
+// nearer its colour, and an average reaching over the edge would take the shadow: there the pixel
+// alone decides.
 bool onObjectHere(const cv::Mat& colours, int y, int x, const cv::Vec3f& object, const cv::Vec3f& ground,
-                  float noise) {
+                  bool searched) {
     const auto calm = [&] { return calmAt(colours, y, x); };
     if (onObject(colours.at<cv::Vec3f>(y, x), calm, object, ground))
         return true;
     const cv::Vec3f step = object - ground;
-    if (step.dot(step) >= noisyStep * noisyStep * noise * noise)
+    if (!searched || step[0] + step[1] + step[2] <= 0)
         return false;
     const cv::Vec3f around = averageAt(colours, y, x, neighbourhoodReach);
     return onObject(
@@ -291,7 +270,6 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
         cv::countNonZero(thinEdge) ? cv::Rect(0, 0, colours.cols, colours.rows) : part;
     localSum(colours, 255 - outer, 4 * band + 1, groundSum, groundCount, groundWanted);
     const ThinParts thin = thinParts(colours, object, thinEdge, groundSum, groundCount, band);
-    const float noise = groundNoise(colours, 255 - outer);
     for (int y = part.y; y < part.y + part.height; ++y)
         for (int x = part.x; x < part.x + part.width; ++x) {
             if (inner.at<std::uint8_t>(y, x) || !outer.at<std::uint8_t>(y, x))
@@ -313,7 +291,7 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
             }
             settled.at<std::uint8_t>(y, x) =
                 onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground,
-                             noise)
+                             object.at<std::uint8_t>(y, x))
                     ? 255
                     : 0;
         }
@@ -355,7 +333,6 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
     cv::Mat objectSum, objectCount, groundSum, groundCount;
     localSum(colours, objectRing, 4 * band + 1, objectSum, objectCount, read, read);
     localSum(colours, ring(outside), 4 * band + 1, groundSum, groundCount, read, read);
-    const float noise = groundNoise(colours, outside > besideEdge);
     // Worked out once a pixel beyond the search's outline is found nearer the object.
     cv::Mat fromObjectRing;
     const auto heldByTheRing = [&](int y, int x) {
@@ -373,10 +350,11 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
             const float n = objectCount.at<float>(at), m = groundCount.at<float>(at);
             if (n < 1 || m < 1)
                 continue;
-            const std::uint8_t verdict = onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(at) / n,
-                                                      groundSum.at<cv::Vec3f>(at) / m, noise)
-                                             ? 255
-                                             : 0;
+            const std::uint8_t verdict =
+                onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(at) / n, groundSum.at<cv::Vec3f>(at) / m,
+                             searched.at<std::uint8_t>(y, x))
+                    ? 255
+                    : 0;
             if (verdict && !first.at<std::uint8_t>(y, x) && !searched.at<std::uint8_t>(y, x) &&
                 !heldByTheRing(y, x))
                 continue;
