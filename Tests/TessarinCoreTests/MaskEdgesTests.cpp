@@ -280,32 +280,3 @@ TEST(MaskEdges, aFadingGrainAtAnObjectsEndDoesNotLengthenIt) {
     EXPECT_LE(std::abs(settled.br().x - body.br().x), 1);
     EXPECT_LE(std::abs(settled.br().y - body.br().y), 1);
 }
-
-// A dark blade on black velvet, its far side turned from the light: there its light lies above the
-// velvet's by little more than the sensor's noise, so that pixel by pixel some of it falls on either
-// side. The search's mask holds it, a little beyond its outline, as a colour model's cut does; the
-// settling keeps that side whole to the blade's outline, and the velvet past its outline stays velvet.
-TEST(MaskEdges, keepsAShadedSideWhoseLightLiesWithinTheGroundsNoise) {
-    const cv::Size size(240, 170);
-    const cv::Vec3f velvet(0.014f, 0.014f, 0.015f), blade(0.030f, 0.029f, 0.027f);
-    const cv::Rect body(50, 40, 140, 90);
-    cv::Mat linear(size, CV_32FC3, cv::Scalar(velvet));
-    linear(body).setTo(cv::Scalar(blade));
-    const cv::Rect shaded(body.x, body.y + body.height / 2, body.width, body.height - body.height / 2);
-    linear(shaded).setTo(cv::Scalar(velvet * 1.55f));
-    for (const int seed : {21, 22, 23}) {
-        const cv::Mat picture = photographed(linear, seed, 6.5);
-        cv::Mat drawn = cv::Mat::zeros(size, CV_8U);
-        cv::rectangle(drawn, cv::Rect(body.tl() - cv::Point(3, 3), body.size() + cv::Size(6, 6)),
-                      cv::Scalar(255), cv::FILLED);
-        const cv::Mat settled = MaskEdges::settleEdge(picture, drawn, 7);
-        // The shaded side's last rows, along its outline.
-        const cv::Rect rim(shaded.x + 8, body.br().y - 6, shaded.width - 16, 6);
-        EXPECT_GE(cv::countNonZero(settled(rim)), 0.9 * rim.area()) << "seed " << seed;
-        // Past the outline, the settled edge: each row of the velvet holds less of the settled mask than
-        // of the velvet.
-        for (int y = body.br().y + 1; y < body.br().y + 8; ++y)
-            EXPECT_LT(cv::countNonZero(settled(cv::Rect(body.x, y, body.width, 1))), body.width / 2)
-                << "seed " << seed << ", row " << y;
-    }
-}

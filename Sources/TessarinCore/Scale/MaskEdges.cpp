@@ -184,28 +184,22 @@ std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, cons
     return Split{(gg * oc - og * gc) / det, (oo * gc - og * oc) / det};
 }
 
-// The average of `colours` over the square of half side `reach` round one pixel, mirrored at the
-// picture's border as cv::blur mirrors: the sums of whole 8-bit levels in linear light are exact in
-// double precision, so it is the value cv::blur gives there, worked out only where it is read.
-cv::Vec3f averageAt(const cv::Mat& colours, int y, int x, int reach) {
+// The 3×3 average of `colours` round one pixel, mirrored at the picture's border as cv::blur mirrors:
+// the sums of whole 8-bit levels in linear light are exact in double precision, so it is the value
+// cv::blur gives there, worked out only where it is read.
+cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
     const auto mirrored = [](int i, int size) {
         return size == 1 ? 0 : i < 0 ? -i : i >= size ? 2 * size - 2 - i : i;
     };
     cv::Vec3d sum(0, 0, 0);
-    for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dy = -1; dy <= 1; ++dy) {
         const cv::Vec3f* row = colours.ptr<cv::Vec3f>(mirrored(y + dy, colours.rows));
-        for (int dx = -reach; dx <= reach; ++dx) {
+        for (int dx = -1; dx <= 1; ++dx) {
             const cv::Vec3f& c = row[mirrored(x + dx, colours.cols)];
             sum += cv::Vec3d(c[0], c[1], c[2]);
         }
     }
-    const double share = 1. / ((2 * reach + 1) * (2 * reach + 1));
-    return cv::Vec3f(float(sum[0] * share), float(sum[1] * share), float(sum[2] * share));
-}
-
-// The 3×3 average round one pixel: its noise lifted a little.
-cv::Vec3f calmAt(const cv::Mat& colours, int y, int x) {
-    return averageAt(colours, y, x, 1);
+    return cv::Vec3f(float(sum[0] * (1. / 9)), float(sum[1] * (1. / 9)), float(sum[2] * (1. / 9)));
 }
 
 // The nearer of the two local colours takes a pixel to its side; the hue corrects it both ways. The
@@ -228,30 +222,6 @@ bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object
     if (nearer)
         return !(o < 0.5 && g > o && g >= deepestShadow * (1 - o));
     return (o >= 1 && g < 0.5) || (o >= 0.5 && g < deepestShadow * o);
-}
-
-// How far round a pixel its neighbourhood is averaged where its own colour may fall to either side.
-constexpr int neighbourhoodReach = 2;
-
-// `onObject` for the pixel at (y, x) of `colours`, or, for a pixel the search took (`searched`) beside
-// an object lighter than its ground, for the average of its neighbourhood: a dim part of the object (a
-// dark blade's side turned from the light, on black velvet) lies within a pixel's noise of the ground,
-// so that its pixels alone fall to either side by chance, and their neighbourhood, whose noise is a
-// fifth of theirs, tells. The average straddles a straight edge evenly, so it keeps the edge where it
-// lies. Beside a darker object the object's own cast shadow brings the ground just outside its edge
-// nearer its colour, and an average reaching over the edge would take the shadow: there the pixel
-// alone decides.
-bool onObjectHere(const cv::Mat& colours, int y, int x, const cv::Vec3f& object, const cv::Vec3f& ground,
-                  bool searched) {
-    const auto calm = [&] { return calmAt(colours, y, x); };
-    if (onObject(colours.at<cv::Vec3f>(y, x), calm, object, ground))
-        return true;
-    const cv::Vec3f step = object - ground;
-    if (!searched || step[0] + step[1] + step[2] <= 0)
-        return false;
-    const cv::Vec3f around = averageAt(colours, y, x, neighbourhoodReach);
-    return onObject(
-        around, [&] { return around; }, object, ground);
 }
 
 // Settles the edge pixels inside `part` of a tile: `region`, `object`, `inner` and `outer` cover the
@@ -289,11 +259,9 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
                     thinlySettled.at<std::uint8_t>(y, x) = 255;
                 continue;
             }
+            const auto calm = [&] { return calmAt(colours, y, x); };
             settled.at<std::uint8_t>(y, x) =
-                onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground,
-                             object.at<std::uint8_t>(y, x))
-                    ? 255
-                    : 0;
+                onObject(c, calm, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground) ? 255 : 0;
         }
 }
 
@@ -350,9 +318,10 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
             const float n = objectCount.at<float>(at), m = groundCount.at<float>(at);
             if (n < 1 || m < 1)
                 continue;
+            const auto calm = [&] { return calmAt(colours, y, x); };
             const std::uint8_t verdict =
-                onObjectHere(colours, y, x, objectSum.at<cv::Vec3f>(at) / n, groundSum.at<cv::Vec3f>(at) / m,
-                             searched.at<std::uint8_t>(y, x))
+                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(at) / n,
+                         groundSum.at<cv::Vec3f>(at) / m)
                     ? 255
                     : 0;
             if (verdict && !first.at<std::uint8_t>(y, x) && !searched.at<std::uint8_t>(y, x) &&
