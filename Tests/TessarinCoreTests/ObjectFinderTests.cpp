@@ -187,6 +187,31 @@ TEST(ObjectFinder, AThinObjectBesideALargeOneStaysInTheBox) {
     }
 }
 
+// Three small finds in a row, each too small to count alone beside the ground's specks, together of
+// an object's size: they are the subject, one box round all three, not a ground where nothing stands
+// out.
+TEST(ObjectFinder, SmallFindsLyingTogetherAreTheSubject) {
+    constexpr double blur = 1.5;
+    constexpr int top = 760, side = 40, gap = 48, first = 1000;
+    const QImage image = blurredShapes(2400, 1600, 3, [&](double x, double y) {
+        double share = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int left = first + k * (side + gap);
+            share += covered(top, top + side, y, blur) * covered(left, left + side, x, blur);
+        }
+        return share;
+    });
+    const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+    ASSERT_TRUE(std::holds_alternative<SubjectMask>(found))
+        << SubjectBox::toString(std::get<SubjectBox::NoObject>(found)).toStdString();
+    const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->x, first, 1);
+    EXPECT_NEAR(box->x + box->w, first + 3 * side + 2 * gap, 1);
+    EXPECT_NEAR(box->y, top, 1);
+    EXPECT_NEAR(box->h, side, 2);
+}
+
 // A search that fails inside OpenCV (here a board read far beyond the picture, whose frame is too
 // wide to draw) is an error, never a verdict that nothing stands out; the mask is then none.
 TEST(ObjectFinder, AFailedSearchIsAnErrorNotAnEmptyGround) {

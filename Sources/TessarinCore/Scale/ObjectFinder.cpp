@@ -558,6 +558,37 @@ struct Candidate {
     bool inInterior = false;
 };
 
+// When no piece is of an object's size, small pieces lying close together (blades in a row, each
+// only partly found on a dark ground) are one candidate where together they are of an object's size
+// and stand out strongly. `small` holds the pieces of `labels` to weigh; crumbs of a few pixels are
+// left out, and so are pieces lying mostly on `known` things (references, the board's printing).
+std::optional<Candidate> gatheredPieces(const cv::Mat& labels, const cv::Mat& stats,
+                                        const std::vector<int>& small, const cv::Mat& unlike,
+                                        const cv::Mat& known, int leastArea, int reach) {
+    cv::Mat pieces = cv::Mat::zeros(labels.size(), CV_8U);
+    for (const int k : small) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat piece = labels(box) == k;
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area >= leastArea / 8 && cv::countNonZero(piece & known(box)) <= area / 2)
+            pieces(box).setTo(255, piece);
+    }
+    cv::Mat near, groups, capped;
+    cv::dilate(pieces, near, disc(reach));
+    const int count = cv::connectedComponents(near, groups, 8);
+    cv::min(unlike, 10, capped);
+    std::optional<Candidate> best;
+    for (int g = 1; g < count; ++g) {
+        const cv::Mat group = (groups == g) & pieces;
+        const int area = cv::countNonZero(group);
+        const double strength = cv::mean(capped, group)[0];
+        if (area >= leastArea && strength >= strongUnlike && (!best || area * strength > best->score))
+            best = Candidate{group, area * strength, area, cv::boundingRect(group)};
+    }
+    return best;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -709,6 +740,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     const bool onBoard = cv::countNonZero(zones.interior) > 0;
     // Pieces of too small an area that are slender, kept for when nothing larger stands out.
     std::vector<Candidate> candidates, slenderOnes;
+    // Pieces too small to be candidates alone.
+    std::vector<int> smallOnes;
     int rejectedKnown = 0, rejectedFrame = 0;
     for (int k = 1; k < pieces; ++k) {
         throwIfStopped(stopped);
@@ -723,8 +756,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                 area >= leastArea / 2 && std::max(box.width, box.height) >= 2 * std::sqrt(leastArea);
             cv::Mat capped;
             cv::min(unlike(box), 10, capped);
-            if (!slender || cv::mean(capped, labels(box) == k)[0] < strongUnlike)
+            if (!slender || cv::mean(capped, labels(box) == k)[0] < strongUnlike) {
+                smallOnes.push_back(k);
                 continue;
+            }
         }
         const cv::Mat piece = labels == k;
         if (cv::countNonZero(piece & nearKnown) > area / 2) {
@@ -758,6 +793,13 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     }
     if (candidates.empty())
         candidates = slenderOnes;
+    if (candidates.empty() && rejectedFrame == 0)
+        if (std::optional<Candidate> gathered =
+                gatheredPieces(labels, stats, smallOnes, unlike, nearKnown | (zones.board & ~zones.interior),
+                               leastArea, std::max(2, int(std::lround(0.03 * longSide))))) {
+            gathered->inInterior = cv::countNonZero(gathered->mask & zones.interior) > 0;
+            candidates.push_back(*gathered);
+        }
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
