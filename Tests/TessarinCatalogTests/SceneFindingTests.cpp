@@ -272,6 +272,15 @@ const std::vector<Case>& cases() {
         // apart from the sherd or against it.
         {"PaintedSherdOnPineWithASmallChartApart", 9306, smallChartOnPine, Board::byTiles, 0.2},
         {"GlazedSherdOnPineWithASmallChartAgainstIt", 9309, smallChartOnPine, Board::byTiles, 0.2},
+        // The bead's shadow darkens the grain's lines and streaks it touches: the box stays on the bead.
+        {"BeadOnOakWithNothingBeside",
+         9404,
+         {.ground = Ground::wood, .kind = Kind::bead, .references = References::none, .others = 0},
+         Board::none},
+        {"BeadOnWalnutWithNothingBeside",
+         9419,
+         {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},
+         Board::none},
     };
     return all;
 }

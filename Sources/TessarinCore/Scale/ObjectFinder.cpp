@@ -589,6 +589,93 @@ std::optional<Candidate> gatheredPieces(const cv::Mat& labels, const cv::Mat& st
     return best;
 }
 
+// Pieces of a grain's streak beside an object, too short to run along the grain by their own shape.
+// Their pattern of light carries on along the grain past their ends, over the open ground, where an
+// object's stops at its outline: moved by its length along the grain, a piece's light steps by about
+// the same from pixel to pixel (a shadow over it dims it evenly); moved across by its breadth, unevenly.
+// `light(p)` is the log light at a pixel.
+template <typename Light>
+cv::Mat streakPieces(const cv::Mat& regions, const Light& light, const cv::Mat& open, double grain) {
+    const cv::Point2d along(std::cos(grain), std::sin(grain)), across(-along.y, along.x);
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(regions, labels, stats, centres, 8);
+    cv::Mat pieces = cv::Mat::zeros(regions.size(), CV_8U);
+    std::vector<cv::Point> points;
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat region = labels(box) == k;
+        cv::findNonZero(region, points);
+        double lowAlong = INFINITY, highAlong = -INFINITY, lowAcross = INFINITY, highAcross = -INFINITY;
+        for (cv::Point& p : points) {
+            p += box.tl();
+            lowAlong = std::min(lowAlong, cv::Point2d(p).dot(along));
+            highAlong = std::max(highAlong, cv::Point2d(p).dot(along));
+            lowAcross = std::min(lowAcross, cv::Point2d(p).dot(across));
+            highAcross = std::max(highAcross, cv::Point2d(p).dot(across));
+        }
+        // How unevenly the light steps from the piece to the open ground it covers when moved by
+        // `shift`, and how much of it lands there.
+        const auto unevenness = [&](const cv::Point2d& shift) -> std::pair<double, double> {
+            double sum = 0, squares = 0;
+            int n = 0;
+            for (const cv::Point& p : points) {
+                const cv::Point t(int(std::lround(p.x + shift.x)), int(std::lround(p.y + shift.y)));
+                if (t.x < 0 || t.y < 0 || t.x >= open.cols || t.y >= open.rows || !open.at<std::uint8_t>(t))
+                    continue;
+                const double step = light(t) - light(p);
+                sum += step;
+                squares += step * step;
+                ++n;
+            }
+            const double mean = n ? sum / n : 0;
+            return {n ? std::sqrt(std::max(0.0, squares / n - mean * mean)) : 0.0, double(n) / points.size()};
+        };
+        const double length = std::max(4.0, highAlong - lowAlong + 1);
+        const double breadth = std::max(2.0, highAcross - lowAcross + 1);
+        double beside = 0;
+        int sides = 0;
+        for (const double way : {-1.0, 1.0})
+            if (const auto [uneven, share] = unevenness(way * breadth * across); share >= 0.5) {
+                beside += uneven;
+                ++sides;
+            }
+        if (sides == 0)
+            continue;
+        beside /= sides;
+        for (const double way : {-1.0, 1.0})
+            if (const auto [uneven, share] = unevenness(way * length * along);
+                share >= 0.5 && uneven < 0.5 * beside) {
+                pieces(box).setTo(255, region);
+                break;
+            }
+    }
+    return pieces;
+}
+
+// Where the search's weak level runs out of an object along one of a grained ground's darker lines
+// (the object's shadow darkens it): thin spurs, standing out weakly, that carry on along the grain
+// past their ends. Cut at the object's outline.
+cv::Mat grainSpurs(const cv::Mat& found, const cv::Mat& unlike, const cv::Mat& luminance,
+                   const cv::Mat& plain, double grain, int reach) {
+    cv::Mat body;
+    cv::morphologyEx(found, body, cv::MORPH_OPEN, disc(reach));
+    cv::Mat spurs = found & ~body;
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(spurs, labels, stats, centres, 8);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat spur = labels(box) == k;
+        cv::Mat capped;
+        cv::min(unlike(box), 10, capped);
+        if (cv::mean(capped, spur)[0] >= strongUnlike)
+            spurs(box).setTo(0, spur);
+    }
+    return streakPieces(
+        spurs, [&](cv::Point p) { return luminance.at<float>(p); }, plain, grain);
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -652,9 +739,17 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                                                    2 * leastArea, strongUnlike, weakUnlike);
     // A grained ground's lighter streaks lie smooth between its darker lines: they run along its grain.
     cv::Mat smoothRegions = (smoothness >= weakUnlike) & open;
+    const std::optional<double> grain = grainDirection(gx, gy, ground & ~found);
+    if (grain)
+        found &= ~grainSpurs(found, unlike, features.luminance, ground & ~found, *grain,
+                             std::max(2, int(std::lround(0.003 * longSide))));
     if (cv::countNonZero(smoothRegions) > 0)
-        if (const std::optional<double> grain = grainDirection(gx, gy, ground & ~found)) {
-            const cv::Mat streaks = streaksAlong(smoothRegions, *grain);
+        if (grain) {
+            const cv::Mat streaks =
+                streaksAlong(smoothRegions, *grain) |
+                streakPieces(
+                    smoothRegions, [&](cv::Point p) { return features.luminance.at<float>(p); },
+                    ground & ~found, *grain);
             smoothness.setTo(0, streaks);
             smoothRegions &= ~streaks;
         }
