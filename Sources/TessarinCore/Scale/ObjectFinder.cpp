@@ -366,6 +366,21 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
     return width > 2 * outlineWidth + 1;
 }
 
+// A cast shadow's steps cut it into pieces, and a piece cut off its soft penumbra may show only
+// sharp edges: a dark piece that carries on a region already judged a soft shadow is of that shadow.
+cv::Mat apartFromSoftShadows(const cv::Mat& labels, const std::vector<int>& pieces,
+                             const cv::Mat& softShadows) {
+    cv::Mat nearShadows;
+    cv::dilate(softShadows, nearShadows, disc(3));
+    cv::Mat kept = cv::Mat::zeros(labels.size(), CV_8U);
+    for (const int k : pieces) {
+        const cv::Mat region = labels == k;
+        if (cv::countNonZero(region & nearShadows) == 0)
+            kept |= region;
+    }
+    return kept;
+}
+
 // A chart's outline is drawn a square's pitch round its squares and kept with a margin beyond, so an
 // object lying close to the chart is cut there. What of that band is unlike the ground and continues
 // a piece found beside it, short of the squares, is that piece's; the chart's own frame reaches them.
@@ -777,10 +792,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::Mat nearFound;
     cv::dilate(found, nearFound, disc(3));
     const cv::Mat fences = found | zones.known | dark;
-    cv::Mat darkParts = cv::Mat::zeros(small.size(), CV_8U);
     cv::Mat nearOthers;
     cv::dilate(zones.known | dark | shadow, nearOthers, disc(3));
     const double outlineWidth = MaskEdges::edgeWidth(full, found, nearOthers, shrink);
+    // Regions whose edge is a penumbra: pieces of the object's cast shadow.
+    cv::Mat softPieces = cv::Mat::zeros(small.size(), CV_8U);
+    std::vector<int> taken;
     for (int k = 1; k < darkCount; ++k) {
         throwIfStopped(stopped);
         const int area = darkStats.at<int>(k, cv::CC_STAT_AREA);
@@ -788,10 +805,14 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             continue;
         const cv::Mat region = darkLabels == k;
         const bool touches = cv::countNonZero(region & nearFound) > 0;
-        if (sharpShare(region, fences, sharp) >= 0.6 && (touches || area >= leastArea) &&
-            !softerThan(outlineWidth, full, region, fences, shrink))
-            darkParts |= region;
+        if (sharpShare(region, fences, sharp) < 0.6 || !(touches || area >= leastArea))
+            continue;
+        if (softerThan(outlineWidth, full, region, fences, shrink))
+            softPieces |= region;
+        else
+            taken.push_back(k);
     }
+    cv::Mat darkParts = apartFromSoftShadows(darkLabels, taken, softPieces);
     // Back over the sharp steps that cut them.
     cv::dilate(darkParts, darkParts, disc(2));
     found |= darkParts & (shadow | steep) & ~zones.known;
