@@ -349,6 +349,34 @@ TEST(ObjectFinder, ASoftShadowOnAGrainedGroundIsNotTheObject) {
     }
 }
 
+// A painted sherd on sand casts a broad soft shadow that the grains cut into pieces; a piece cut off
+// the penumbra shows only steep edges, yet it carries on a region judged soft: it is shadow too, and
+// the box is the sherd's own.
+TEST(ObjectFinder, APieceCutOffASoftShadowIsNotTheObject) {
+    Shot shot{.name = QStringLiteral("painted sherd on sand"),
+              .ground = Ground::sand,
+              .kind = Kind::sherd,
+              .lengthMm = 159.6,
+              .breadthMm = 142.9,
+              .angleDeg = 64.8,
+              .colour = Colour{0.471, 0.224, 0.093},
+              .finish = Finish::painted,
+              .viewCentreMm = {1.5, 17.7},
+              .pxPerMm = 3.42,
+              .rollDeg = 5.3,
+              .tiltPct = 1.9,
+              .width = 2048,
+              .height = 1536};
+    shot.lightGains = {1, 0.87, 1.25};
+    shot.shadowMm = {-0.75, 7.4}, shot.shadowBlurMm = 3.8, shot.shadowDepth = 0.42;
+    shot.blurPx = 1.1, shot.noise = 2.1, shot.falloff = 0.88, shot.detail = 0.8;
+    for (const unsigned seed : {9105u, 9108u, 9109u}) {
+        shot.seed = seed;
+        SCOPED_TRACE(seed);
+        expectTheObjectsOwnBox(take(shot));
+    }
+}
+
 // A shadow darkens its ground by one factor in red, green and blue. On a paper whose blue passes the
 // sensor's top, the shadow brings out blue the paper hides and seems bluer than the paper: it is still
 // ground, and the box is the pin's own.
