@@ -378,6 +378,31 @@ template <typename Settle> void forEachEdgeTile(const cv::Mat& edge, int reach, 
         }
 }
 
+// Beyond the search's outline the settling keeps a pixel only where the mask it settled is broad
+// round it: where a disc fits inside that mask and holds the pixel. A dark grain line or the dark
+// earth between stones that the object touches matches its colour pixel by pixel, but runs out from
+// it thinner than the object; the rim the search fell short of lies along the object's broad body.
+// The disc is half a band wide, and narrower on an object thin itself, so that a pin's point stays.
+void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
+    const cv::Mat beyond = settled & ~searched;
+    const cv::Rect added = cv::boundingRect(beyond);
+    if (added.empty())
+        return;
+    cv::Mat searchedInside;
+    cv::distanceTransform(searched, searchedInside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    double widest = 0;
+    cv::minMaxLoc(searchedInside, nullptr, &widest);
+    const int reach = std::max(1, std::min((band + 1) / 2, int(std::lround(widest / 10))));
+    // The discs' centres that hold an added pixel lie within `reach` of it.
+    const int margin = 2 * reach + 2;
+    const cv::Rect read = (added + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+                          cv::Rect(0, 0, settled.cols, settled.rows);
+    cv::Mat inside, fromCentres;
+    cv::distanceTransform(settled(read), inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    cv::distanceTransform(inside < float(reach), fromCentres, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    settled(read).setTo(0, beyond(read) & (fromCentres > float(reach)));
+}
+
 } // namespace
 
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
@@ -412,6 +437,7 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
                     });
     for (const auto& [at, verdict] : changes)
         first.at<std::uint8_t>(at) = verdict;
+    keptBeyondWhereBroad(first, object, band);
     if (thinlySettled)
         *thinlySettled = thin;
     return first;
