@@ -382,25 +382,39 @@ template <typename Settle> void forEachEdgeTile(const cv::Mat& edge, int reach, 
 // round it: where a disc fits inside that mask and holds the pixel. A dark grain line or the dark
 // earth between stones that the object touches matches its colour pixel by pixel, but runs out from
 // it thinner than the object; the rim the search fell short of lies along the object's broad body.
-// The disc is half a band wide, and narrower on an object thin itself, so that a pin's point stays.
+// The disc is half a band wide, and narrower round a piece of the search thin itself, so that a pin
+// or its point keeps its rim.
 void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
     const cv::Mat beyond = settled & ~searched;
-    const cv::Rect added = cv::boundingRect(beyond);
-    if (added.empty())
+    if (cv::countNonZero(beyond) == 0)
         return;
-    cv::Mat searchedInside;
-    cv::distanceTransform(searched, searchedInside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    double widest = 0;
-    cv::minMaxLoc(searchedInside, nullptr, &widest);
-    const int reach = std::max(1, std::min((band + 1) / 2, int(std::lround(widest / 10))));
-    // The discs' centres that hold an added pixel lie within `reach` of it.
-    const int margin = 2 * reach + 2;
-    const cv::Rect read = (added + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-                          cv::Rect(0, 0, settled.cols, settled.rows);
-    cv::Mat inside, fromCentres;
-    cv::distanceTransform(settled(read), inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    cv::distanceTransform(inside < float(reach), fromCentres, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    settled(read).setTo(0, beyond(read) & (fromCentres > float(reach)));
+    cv::Mat pieces, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(searched, pieces, stats, centroids, 8);
+    const cv::Rect whole(0, 0, settled.cols, settled.rows);
+    cv::Mat dropped = beyond.clone();
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat piece = pieces(box) == k;
+        // Bordered by the ground, so that the piece's depth is measured from its own outline.
+        cv::Mat bordered, pieceInside;
+        cv::copyMakeBorder(piece, bordered, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+        cv::distanceTransform(bordered, pieceInside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        double widest = 0;
+        cv::minMaxLoc(pieceInside, nullptr, &widest);
+        const int reach = std::max(1, std::min((band + 1) / 2, int(std::lround(widest / 10))));
+        // The piece's band, and the discs' centres that hold a pixel in it within `reach` of it.
+        const int margin = band + 2 * reach + 2;
+        const cv::Rect read = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) & whole;
+        cv::Mat near = cv::Mat::zeros(read.size(), CV_8U);
+        piece.copyTo(near(box - read.tl()));
+        cv::dilate(near, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+        cv::Mat inside, fromCentres;
+        cv::distanceTransform(settled(read), inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::distanceTransform(inside < float(reach), fromCentres, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        dropped(read).setTo(0, near & (fromCentres <= float(reach)));
+    }
+    settled.setTo(0, dropped);
 }
 
 } // namespace
