@@ -386,7 +386,8 @@ template <typename Settle> void forEachEdgeTile(const cv::Mat& edge, int reach, 
 // or its point keeps its rim.
 void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
     const cv::Mat beyond = settled & ~searched;
-    if (cv::countNonZero(beyond) == 0)
+    const cv::Rect added = cv::boundingRect(beyond);
+    if (added.empty())
         return;
     cv::Mat pieces, stats, centroids;
     const int count = cv::connectedComponentsWithStats(searched, pieces, stats, centroids, 8);
@@ -404,10 +405,14 @@ void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
         cv::minMaxLoc(pieceInside, nullptr, &widest);
         const int reach = std::max(1, std::min((band + 1) / 2, int(std::lround(widest / 10))));
         // The piece's band, and the discs' centres that hold a pixel in it within `reach` of it.
-        const int margin = band + 2 * reach + 2;
-        const cv::Rect read = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) & whole;
+        const int margin = band + 2 * reach + 2, held = 2 * reach + 2;
+        const cv::Rect read = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+                              (added + cv::Size(2 * held, 2 * held) - cv::Point(held, held)) & whole;
+        if (read.empty())
+            continue;
         cv::Mat near = cv::Mat::zeros(read.size(), CV_8U);
-        piece.copyTo(near(box - read.tl()));
+        const cv::Rect shared = box & read;
+        piece(shared - box.tl()).copyTo(near(shared - read.tl()));
         cv::dilate(near, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
         cv::Mat inside, fromCentres;
         cv::distanceTransform(settled(read), inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
