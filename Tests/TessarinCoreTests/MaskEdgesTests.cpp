@@ -151,6 +151,15 @@ cv::Mat besideScene(const BesideCase& c) {
     return photographed(linear, 5, 2);
 }
 
+// The settled mask's box lies on the object's true one, within a pixel on every side.
+void expectSettledOnTheBesideObject(const cv::Mat& settledMask, const char* name) {
+    const cv::Rect settled = cv::boundingRect(settledMask);
+    EXPECT_LE(std::abs(settled.x - besideObject.x), 1) << name;
+    EXPECT_LE(std::abs(settled.y - besideObject.y), 1) << name;
+    EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << name;
+    EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << name;
+}
+
 } // namespace
 
 // The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
@@ -188,11 +197,7 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
         cv::rectangle(drawn,
                       cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
                       cv::Scalar(255), cv::FILLED);
-        const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
-        EXPECT_LE(std::abs(settled.x - besideObject.x), 1) << c.name;
-        EXPECT_LE(std::abs(settled.y - besideObject.y), 1) << c.name;
-        EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << c.name;
-        EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << c.name;
+        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7), c.name);
     }
 }
 
@@ -302,10 +307,6 @@ TEST(MaskEdges, darkLinesRunningOutFromAnObjectsSideStayGround) {
         cv::rectangle(drawn,
                       cv::Rect(besideObject.tl() + cv::Point(2, 2), besideObject.size() - cv::Size(4, 4)),
                       cv::Scalar(255), cv::FILLED);
-        const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
-        EXPECT_LE(std::abs(settled.x - besideObject.x), 1) << c.name;
-        EXPECT_LE(std::abs(settled.y - besideObject.y), 1) << c.name;
-        EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << c.name;
-        EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << c.name;
+        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7), c.name);
     }
 }
