@@ -151,6 +151,15 @@ cv::Mat besideScene(const BesideCase& c) {
     return photographed(linear, 5, 2);
 }
 
+// The settled mask's box lies on the object's true one, within a pixel on every side.
+void expectSettledOnTheBesideObject(const cv::Mat& settledMask, const char* name) {
+    const cv::Rect settled = cv::boundingRect(settledMask);
+    EXPECT_LE(std::abs(settled.x - besideObject.x), 1) << name;
+    EXPECT_LE(std::abs(settled.y - besideObject.y), 1) << name;
+    EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << name;
+    EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << name;
+}
+
 } // namespace
 
 // The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
@@ -188,11 +197,7 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
         cv::rectangle(drawn,
                       cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
                       cv::Scalar(255), cv::FILLED);
-        const cv::Rect settled = cv::boundingRect(MaskEdges::settleEdge(picture, drawn, 7));
-        EXPECT_LE(std::abs(settled.x - besideObject.x), 1) << c.name;
-        EXPECT_LE(std::abs(settled.y - besideObject.y), 1) << c.name;
-        EXPECT_LE(std::abs(settled.br().x - besideObject.br().x), 1) << c.name;
-        EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << c.name;
+        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7), c.name);
     }
 }
 
@@ -279,4 +284,29 @@ TEST(MaskEdges, aFadingGrainAtAnObjectsEndDoesNotLengthenIt) {
     EXPECT_LE(std::abs(settled.y - body.y), 1);
     EXPECT_LE(std::abs(settled.br().x - body.br().x), 1);
     EXPECT_LE(std::abs(settled.br().y - body.br().y), 1);
+}
+
+// Dark lines of the ground, of the object's own colour, run out from the side of a dark object whose
+// edge the search fell a little short of: grain lines on a wood, the earth between stones. The settled
+// edge takes the object's rim back to its outline along its broad body but leaves the lines, however
+// near the object's colour they come, to the ground.
+TEST(MaskEdges, darkLinesRunningOutFromAnObjectsSideStayGround) {
+    const struct {
+        const char* name;
+        cv::Point from, to;
+        int width;
+    } cases[] = {{"a grain line straight out from the top", {100, 48}, {100, 20}, 2},
+                 {"a wider line straight out from the right", {142, 80}, {190, 80}, 4}};
+    const cv::Vec3f ground(0.30f, 0.26f, 0.20f), object(0.04f, 0.035f, 0.03f);
+    for (const auto& c : cases) {
+        cv::Mat linear(160, 200, CV_32FC3, cv::Scalar(ground));
+        cv::line(linear, c.from, c.to, cv::Scalar(object), c.width);
+        linear(besideObject).setTo(cv::Scalar(object));
+        const cv::Mat picture = photographed(linear, 13, 1.5);
+        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+        cv::rectangle(drawn,
+                      cv::Rect(besideObject.tl() + cv::Point(2, 2), besideObject.size() - cv::Size(4, 4)),
+                      cv::Scalar(255), cv::FILLED);
+        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7), c.name);
+    }
 }

@@ -378,6 +378,50 @@ template <typename Settle> void forEachEdgeTile(const cv::Mat& edge, int reach, 
         }
 }
 
+// Beyond the search's outline the settling keeps a pixel only where the mask it settled is broad
+// round it: where a disc fits inside that mask and holds the pixel. A dark grain line or the dark
+// earth between stones that the object touches matches its colour pixel by pixel, but runs out from
+// it thinner than the object; the rim the search fell short of lies along the object's broad body.
+// The disc is half a band wide, and narrower round a piece of the search thin itself, so that a pin
+// or its point keeps its rim.
+void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
+    const cv::Mat beyond = settled & ~searched;
+    const cv::Rect added = cv::boundingRect(beyond);
+    if (added.empty())
+        return;
+    cv::Mat pieces, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(searched, pieces, stats, centroids, 8);
+    const cv::Rect whole(0, 0, settled.cols, settled.rows);
+    cv::Mat dropped = beyond.clone();
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Mat piece = pieces(box) == k;
+        // Bordered by the ground, so that the piece's depth is measured from its own outline.
+        cv::Mat bordered, pieceInside;
+        cv::copyMakeBorder(piece, bordered, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+        cv::distanceTransform(bordered, pieceInside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        double widest = 0;
+        cv::minMaxLoc(pieceInside, nullptr, &widest);
+        const int reach = std::max(1, std::min((band + 1) / 2, int(std::lround(widest / 10))));
+        // The piece's band, and the discs' centres that hold a pixel in it within `reach` of it.
+        const int margin = band + 2 * reach + 2, held = 2 * reach + 2;
+        const cv::Rect read = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+                              (added + cv::Size(2 * held, 2 * held) - cv::Point(held, held)) & whole;
+        if (read.empty())
+            continue;
+        cv::Mat near = cv::Mat::zeros(read.size(), CV_8U);
+        const cv::Rect shared = box & read;
+        piece(shared - box.tl()).copyTo(near(shared - read.tl()));
+        cv::dilate(near, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+        cv::Mat inside, fromCentres;
+        cv::distanceTransform(settled(read), inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::distanceTransform(inside < float(reach), fromCentres, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        dropped(read).setTo(0, near & (fromCentres <= float(reach)));
+    }
+    settled.setTo(0, dropped);
+}
+
 } // namespace
 
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
@@ -412,6 +456,7 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
                     });
     for (const auto& [at, verdict] : changes)
         first.at<std::uint8_t>(at) = verdict;
+    keptBeyondWhereBroad(first, object, band);
     if (thinlySettled)
         *thinlySettled = thin;
     return first;
