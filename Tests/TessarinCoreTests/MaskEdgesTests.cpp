@@ -310,3 +310,24 @@ TEST(MaskEdges, darkLinesRunningOutFromAnObjectsSideStayGround) {
         expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7), c.name);
     }
 }
+
+// A small find lying a little apart from where the settling adds to another (a bead beside a blade
+// whose search fell short of its edge) is settled with the rest, not taken for an error.
+TEST(MaskEdges, aFindApartFromWhatTheSettlingAddsElsewhereIsSettledToo) {
+    const cv::Vec3f ground(0.30f, 0.26f, 0.20f), object(0.04f, 0.035f, 0.03f);
+    const cv::Rect bead(112, 24, 10, 10);
+    cv::Mat linear(160, 200, CV_32FC3, cv::Scalar(ground));
+    linear(besideObject).setTo(cv::Scalar(object));
+    linear(bead).setTo(cv::Scalar(object));
+    const cv::Mat picture = photographed(linear, 13, 1.5);
+    cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+    cv::rectangle(drawn, cv::Rect(besideObject.tl() + cv::Point(2, 2), besideObject.size() - cv::Size(4, 4)),
+                  cv::Scalar(255), cv::FILLED);
+    cv::rectangle(drawn, cv::Rect(bead.tl() - cv::Point(5, 5), bead.size() + cv::Size(10, 10)),
+                  cv::Scalar(255), cv::FILLED);
+    cv::Mat settled;
+    ASSERT_NO_THROW(settled = MaskEdges::settleEdge(picture, drawn, 7));
+    const cv::Rect beadSettled = cv::boundingRect(settled(cv::Rect(100, 12, 34, 28)));
+    EXPECT_LE(std::abs(beadSettled.width - bead.width), 2);
+    EXPECT_LE(std::abs(beadSettled.height - bead.height), 2);
+}

@@ -408,10 +408,11 @@ void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
         const int margin = band + 2 * reach + 2, held = 2 * reach + 2;
         const cv::Rect read = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
                               (added + cv::Size(2 * held, 2 * held) - cv::Point(held, held)) & whole;
-        if (read.empty())
+        // A piece lying apart from every added pixel has none of them in its band.
+        const cv::Rect shared = box & read;
+        if (shared.empty())
             continue;
         cv::Mat near = cv::Mat::zeros(read.size(), CV_8U);
-        const cv::Rect shared = box & read;
         piece(shared - box.tl()).copyTo(near(shared - read.tl()));
         cv::dilate(near, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
         cv::Mat inside, fromCentres;
