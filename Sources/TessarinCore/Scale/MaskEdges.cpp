@@ -27,6 +27,11 @@ cv::Mat largestPiece(const cv::Mat& binary) {
     return components == largest;
 }
 
+cv::Rect pieceBox(const cv::Mat& stats, int k) {
+    return {stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
+            stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT)};
+}
+
 cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share) {
     cv::Mat components, stats, centroids;
     const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
@@ -394,8 +399,7 @@ void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
     const cv::Rect whole(0, 0, settled.cols, settled.rows);
     cv::Mat dropped = beyond.clone();
     for (int k = 1; k < count; ++k) {
-        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = pieceBox(stats, k);
         const cv::Mat piece = pieces(box) == k;
         // Bordered by the ground, so that the piece's depth is measured from its own outline.
         cv::Mat bordered, pieceInside;

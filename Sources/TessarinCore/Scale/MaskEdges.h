@@ -8,6 +8,8 @@ namespace tessarin::MaskEdges {
 
 // The largest 8-connected piece of a binary mask; empty when there is none.
 cv::Mat largestPiece(const cv::Mat& binary);
+// The bounding box of piece `k` in the statistics cv::connectedComponentsWithStats gives.
+cv::Rect pieceBox(const cv::Mat& stats, int k);
 // The pieces of `binary` of at least `share` of the largest one's area, and for each piece of `objects`
 // the piece that holds most of it however small; empty when there is none.
 cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);

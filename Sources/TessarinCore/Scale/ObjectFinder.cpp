@@ -384,13 +384,10 @@ cv::Mat apartFromSoftShadows(const cv::Mat& labels, const std::vector<int>& piec
 // A chart's outline is drawn a square's pitch round its squares and kept with a margin beyond, so an
 // object lying close to the chart is cut there. What of that band is unlike the ground and continues
 // a piece found beside it, short of the squares, is that piece's; the chart's own frame reaches them.
-cv::Mat reachedIntoMargin(const GroundFeatures& features, const cv::Mat& ground, const cv::Mat& margin,
-                          const cv::Mat& found) {
+cv::Mat reachedIntoMargin(const GroundFeatures& features, const std::optional<GroundModel>& model,
+                          const cv::Mat& ground, const cv::Mat& margin, const cv::Mat& found) {
     cv::Mat reached = cv::Mat::zeros(found.size(), CV_8U);
-    if (margin.empty() || cv::countNonZero(margin) == 0 || cv::countNonZero(found) == 0)
-        return reached;
-    const std::optional<GroundModel> model = GroundModel::fit(features, ground);
-    if (!model)
+    if (!model || margin.empty() || cv::countNonZero(margin) == 0 || cv::countNonZero(found) == 0)
         return reached;
     cv::Mat unlike(found.size(), CV_32F, cv::Scalar(0)), textured = unlike.clone(), darker = unlike.clone(),
                                                          dimmed = unlike.clone(),
@@ -451,8 +448,7 @@ PatchGrid patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, cons
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (area < 6)
             continue;
-        const cv::Rect cell(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                            stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect cell = MaskEdges::pieceBox(stats, k);
         std::vector<cv::Point> points;
         cv::findNonZero(cells(cell) == k, points);
         const cv::RotatedRect r = cv::minAreaRect(points);
@@ -545,8 +541,7 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
     const int count = cv::connectedComponentsWithStats(regions, labels, stats, centres, 8);
     cv::Mat streaks = cv::Mat::zeros(regions.size(), CV_8U);
     for (int k = 1; k < count; ++k) {
-        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat region = labels(box) == k;
         const cv::Moments m = cv::moments(region, true);
         const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
@@ -582,8 +577,7 @@ std::optional<Candidate> gatheredPieces(const cv::Mat& labels, const cv::Mat& st
                                         const cv::Mat& known, int leastArea, int reach) {
     cv::Mat pieces = cv::Mat::zeros(labels.size(), CV_8U);
     for (const int k : small) {
-        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat piece = labels(box) == k;
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (area >= leastArea / 8 && cv::countNonZero(piece & known(box)) <= area / 2)
@@ -617,8 +611,7 @@ cv::Mat streakPieces(const cv::Mat& regions, const Light& light, const cv::Mat& 
     cv::Mat pieces = cv::Mat::zeros(regions.size(), CV_8U);
     std::vector<cv::Point> points;
     for (int k = 1; k < count; ++k) {
-        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat region = labels(box) == k;
         cv::findNonZero(region, points);
         double lowAlong = INFINITY, highAlong = -INFINITY, lowAcross = INFINITY, highAcross = -INFINITY;
@@ -679,8 +672,7 @@ cv::Mat grainSpurs(const cv::Mat& found, const cv::Mat& unlike, const cv::Mat& l
     cv::Mat labels, stats, centres;
     const int count = cv::connectedComponentsWithStats(spurs, labels, stats, centres, 8);
     for (int k = 1; k < count; ++k) {
-        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat spur = labels(box) == k;
         cv::Mat capped;
         cv::min(unlike(box), 10, capped);
@@ -710,12 +702,17 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::Mat dimmed(small.size(), CV_32F, cv::Scalar(0));
     const cv::Mat open = ~zones.known;
     const cv::Mat ground = open & ~zones.board;
-    for (const cv::Mat& zone : {ground, zones.board})
-        if (cv::countNonZero(zone) > 0) {
-            const std::optional<GroundModel> model = GroundModel::fit(features, zone);
-            if (model)
-                judge(features, *model, zone, unlike, textured, shadow, darker, dimmed);
-        }
+    const auto judgedOn = [&](const cv::Mat& zone) {
+        std::optional<GroundModel> model;
+        if (cv::countNonZero(zone) > 0)
+            model = GroundModel::fit(features, zone);
+        if (model)
+            judge(features, *model, zone, unlike, textured, shadow, darker, dimmed);
+        return model;
+    };
+    // The ground's own model is kept: the chart's margin is judged on it too.
+    const std::optional<GroundModel> groundModel = judgedOn(ground);
+    judgedOn(zones.board);
 
     // Texture is measured over a few pixels, so it reaches past an edge: pulled back by as much.
     cv::erode(textured, textured, disc(textureReach));
@@ -821,7 +818,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
 
-    const cv::Mat reached = reachedIntoMargin(features, ground, zones.chartMargin, found);
+    const cv::Mat reached = reachedIntoMargin(features, groundModel, ground, zones.chartMargin, found);
     found |= reached;
 
     cv::Mat knownOrCharts = zones.known & ~reached;
@@ -834,9 +831,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             // Too small to hold a dozen cells.
             if (pieceStats.at<int>(k, cv::CC_STAT_AREA) < 12 * 6)
                 continue;
-            const cv::Rect box(
-                pieceStats.at<int>(k, cv::CC_STAT_LEFT), pieceStats.at<int>(k, cv::CC_STAT_TOP),
-                pieceStats.at<int>(k, cv::CC_STAT_WIDTH), pieceStats.at<int>(k, cv::CC_STAT_HEIGHT));
+            const cv::Rect box = MaskEdges::pieceBox(pieceStats, k);
             PatchGrid seen = patchGrid(small, pieceLabels, k, box);
             // Many cells, too few of them square: a chart too small here for its cells' shapes.
             if (seen.grid.empty() && seen.cells >= 12)
@@ -862,8 +857,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     for (int k = 1; k < pieces; ++k) {
         throwIfStopped(stopped);
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
-        const cv::Rect box(stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
-                           stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
         // A pin is of an object's size by its length, not its area: alone on the ground, a smaller
         // piece counts when it is long and stands out strongly.
         const bool underSized = area < leastArea;
