@@ -160,6 +160,17 @@ const std::vector<Case>& cases() {
           .others = 1},
          Board::byTiles,
          0.2},
+        // The pale bone beside the others is as light and grey as the stones, and narrower than the
+        // window over which a find lies smooth: only its inside, quiet all over, tells it.
+        {"PaleBoneAndTwoMoreOnGravelWithTiles",
+         9706,
+         {.ground = Ground::gravel,
+          .kind = Kind::bone,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 2},
+         Board::byTiles,
+         0.2},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

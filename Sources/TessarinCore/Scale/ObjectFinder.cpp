@@ -42,6 +42,9 @@ constexpr double clippedLight = 0.9;
 constexpr double squaresShare = 0.6;
 // How far the texture measure reaches round a pixel, working pixels.
 constexpr int textureReach = 3;
+// Quiet, a pixel's texture is below this share of the ground's; a quiet piece is an object's when
+// this many times the ground's own largest quiet patches.
+constexpr double quietShare = 0.5, quietPatches = 4;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -683,6 +686,58 @@ cv::Mat grainSpurs(const cv::Mat& found, const cv::Mat& unlike, const cv::Mat& l
         spurs, [&](cv::Point p) { return luminance.at<float>(p); }, plain, grain);
 }
 
+// On a ground textured at the scale of a few pixels (gravel), a pale object beside the finds, or one as
+// grey as the stones, stands out neither by its light nor by its hue, and one thinner than the
+// smoothness measure's window does not stand out by that either. Its inside is still quiet at the
+// texture's own fine scale all over, where the ground is quiet only over single stones' faces: quiet
+// pieces many times the ground's own largest quiet patches, whole (a chain of stones' faces rings the
+// gaps between them), lying as near the finds as a find lying smooth over the grains, are objects too,
+// grown back to their edge by the texture's reach.
+cv::Mat quietPiecesBeside(const GroundFeatures& features, const GroundModel& model, const cv::Mat& ground,
+                          const cv::Mat& found, const cv::Mat& chosen, int reach) {
+    cv::Mat kept = cv::Mat::zeros(chosen.size(), CV_8U);
+    // Opened, so that a stone's face touching a piece does not hang on it.
+    cv::Mat quiet;
+    cv::morphologyEx((features.texture < quietShare * model.texture) & ground, quiet, cv::MORPH_OPEN,
+                     disc(1));
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(quiet, labels, stats, centres, 8);
+    std::vector<int> onFinds(size_t(count), 0), onChosen(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (const int l = labels.at<int>(y, x); l > 0) {
+                onFinds[size_t(l)] += found.at<std::uint8_t>(y, x) != 0;
+                onChosen[size_t(l)] += chosen.at<std::uint8_t>(y, x) != 0;
+            }
+    // The ground's own quiet patches: those apart from every find, crumbs of a few pixels left out.
+    std::vector<int> patches;
+    for (int k = 1; k < count; ++k)
+        if (onFinds[size_t(k)] == 0 && stats.at<int>(k, cv::CC_STAT_AREA) >= 4)
+            patches.push_back(stats.at<int>(k, cv::CC_STAT_AREA));
+    if (patches.size() < 100)
+        return kept;
+    const auto largest = patches.begin() + std::ptrdiff_t(0.99 * double(patches.size()));
+    std::nth_element(patches.begin(), largest, patches.end());
+    const double groundPatch = *largest;
+    cv::Mat apart;
+    cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (onChosen[size_t(k)] > 0 || area < quietPatches * groundPatch)
+            continue;
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Mat piece = labels(box) == k;
+        double nearest = 0;
+        cv::minMaxLoc(apart(box), &nearest, nullptr, nullptr, nullptr, piece);
+        const int holes = cv::countNonZero(filled(piece)) - area;
+        if (holes > 0.1 * area || nearest > reach)
+            continue;
+        kept(box).setTo(255, piece);
+    }
+    cv::dilate(kept, kept, disc(textureReach));
+    return kept & ground;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -985,6 +1040,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
+    if (groundModel && !onlyOnBoard)
+        chosen |=
+            quietPiecesBeside(features, *groundModel, ground & ~nearKnown, found, chosen, 2 * extent(first));
     return Searched{chosen, (unlike >= strongUnlike) & chosen};
 }
 
