@@ -683,6 +683,33 @@ cv::Mat grainSpurs(const cv::Mat& found, const cv::Mat& unlike, const cv::Mat& l
         spurs, [&](cv::Point p) { return luminance.at<float>(p); }, plain, grain);
 }
 
+// A noisy or napped ground stands out weakly here and there in specks of its own; one touching an
+// object joins it through the weak level and bulges its outline. What the weak level adds beyond the
+// strong core, in pieces no larger than nearly all of the ground's own free specks, is ground. A ground
+// with too few specks to tell their size is left as found.
+cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv::Mat& freeSpecks) {
+    cv::Mat labels, stats, centres;
+    const int freeCount = cv::connectedComponentsWithStats(freeSpecks, labels, stats, centres, 8);
+    std::vector<int> areas;
+    for (int k = 1; k < freeCount; ++k)
+        areas.push_back(stats.at<int>(k, cv::CC_STAT_AREA));
+    cv::Mat specks = cv::Mat::zeros(found.size(), CV_8U);
+    if (areas.size() < 50)
+        return specks;
+    const auto usual = areas.begin() + std::ptrdiff_t(areas.size() * 99 / 100);
+    std::nth_element(areas.begin(), usual, areas.end());
+    cv::Mat core;
+    cv::dilate(found & strong, core, disc(1));
+    const cv::Mat beyond = found & ~core;
+    const int count = cv::connectedComponentsWithStats(beyond, labels, stats, centres, 8);
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) <= *usual) {
+            const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            specks(box).setTo(255, labels(box) == k);
+        }
+    return specks;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -739,6 +766,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             if (const int l = labels.at<int>(y, x); l > 0 && seeded[size_t(l)])
                 found.at<std::uint8_t>(y, x) = 255;
     cv::morphologyEx(found, found, cv::MORPH_OPEN, disc(1));
+    found &= ~groundSpecksOnRim(found, strong, weak & ~found);
     cv::Mat smooth, gx, gy, gradient;
     cv::GaussianBlur(features.luminance, smooth, {0, 0}, 0.8);
     cv::Sobel(smooth, gx, CV_32F, 1, 0, 3, 1.0 / 8);
