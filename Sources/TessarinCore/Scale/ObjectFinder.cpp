@@ -688,24 +688,29 @@ cv::Mat grainSpurs(const cv::Mat& found, const cv::Mat& unlike, const cv::Mat& l
 // strong core, in pieces no larger than nearly all of the ground's own free specks, is ground. A ground
 // with too few specks to tell their size is left as found.
 cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv::Mat& freeSpecks) {
-    cv::Mat labels, stats, centres;
-    const int freeCount = cv::connectedComponentsWithStats(freeSpecks, labels, stats, centres, 8);
+    cv::Mat specks = cv::Mat::zeros(found.size(), CV_8U);
+    const cv::Rect reach =
+        (cv::boundingRect(found) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, found.cols, found.rows);
+    if (reach.empty())
+        return specks;
+    cv::Mat core, labels, stats, centres;
+    cv::dilate(found(reach) & strong(reach), core, disc(1));
+    const int count = cv::connectedComponentsWithStats(found(reach) & ~core, labels, stats, centres, 8);
+    if (count <= 1)
+        return specks;
+    cv::Mat freeLabels, freeStats;
+    const int freeCount = cv::connectedComponentsWithStats(freeSpecks, freeLabels, freeStats, centres, 8);
     std::vector<int> areas;
     for (int k = 1; k < freeCount; ++k)
-        areas.push_back(stats.at<int>(k, cv::CC_STAT_AREA));
-    cv::Mat specks = cv::Mat::zeros(found.size(), CV_8U);
+        areas.push_back(freeStats.at<int>(k, cv::CC_STAT_AREA));
     if (areas.size() < 50)
         return specks;
     const auto usual = areas.begin() + std::ptrdiff_t(areas.size() * 99 / 100);
     std::nth_element(areas.begin(), usual, areas.end());
-    cv::Mat core;
-    cv::dilate(found & strong, core, disc(1));
-    const cv::Mat beyond = found & ~core;
-    const int count = cv::connectedComponentsWithStats(beyond, labels, stats, centres, 8);
     for (int k = 1; k < count; ++k)
         if (stats.at<int>(k, cv::CC_STAT_AREA) <= *usual) {
             const cv::Rect box = MaskEdges::pieceBox(stats, k);
-            specks(box).setTo(255, labels(box) == k);
+            specks(reach)(box).setTo(255, labels(box) == k);
         }
     return specks;
 }
