@@ -292,6 +292,12 @@ const std::vector<Case>& cases() {
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},
          Board::none},
+        // The velvet's nap stands out weakly in specks, some against the bead's rim: the box stays on
+        // the bead.
+        {"BeadOnBlueVelvetAmongItsSpecks",
+         9705,
+         {.ground = Ground::blueVelvet, .kind = Kind::bead, .references = References::none, .others = 0},
+         Board::none},
     };
     return all;
 }

@@ -738,6 +738,38 @@ cv::Mat quietPiecesBeside(const GroundFeatures& features, const GroundModel& mod
     return kept & ground;
 }
 
+// A noisy or napped ground stands out weakly here and there in specks of its own; one touching an
+// object joins it through the weak level and bulges its outline. What the weak level adds beyond the
+// strong core, in pieces no larger than nearly all of the ground's own free specks, is ground. A ground
+// with too few specks to tell their size is left as found.
+cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv::Mat& freeSpecks) {
+    cv::Mat specks = cv::Mat::zeros(found.size(), CV_8U);
+    const cv::Rect reach =
+        (cv::boundingRect(found) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, found.cols, found.rows);
+    if (reach.empty())
+        return specks;
+    cv::Mat core, labels, stats, centres;
+    cv::dilate(found(reach) & strong(reach), core, disc(1));
+    const int count = cv::connectedComponentsWithStats(found(reach) & ~core, labels, stats, centres, 8);
+    if (count <= 1)
+        return specks;
+    cv::Mat freeLabels, freeStats;
+    const int freeCount = cv::connectedComponentsWithStats(freeSpecks, freeLabels, freeStats, centres, 8);
+    std::vector<int> areas;
+    for (int k = 1; k < freeCount; ++k)
+        areas.push_back(freeStats.at<int>(k, cv::CC_STAT_AREA));
+    if (areas.size() < 50)
+        return specks;
+    const auto usual = areas.begin() + std::ptrdiff_t(areas.size() * 99 / 100);
+    std::nth_element(areas.begin(), usual, areas.end());
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) <= *usual) {
+            const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            specks(reach)(box).setTo(255, labels(box) == k);
+        }
+    return specks;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -794,6 +826,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             if (const int l = labels.at<int>(y, x); l > 0 && seeded[size_t(l)])
                 found.at<std::uint8_t>(y, x) = 255;
     cv::morphologyEx(found, found, cv::MORPH_OPEN, disc(1));
+    found &= ~groundSpecksOnRim(found, strong, weak & ~found);
     cv::Mat smooth, gx, gy, gradient;
     cv::GaussianBlur(features.luminance, smooth, {0, 0}, 0.8);
     cv::Sobel(smooth, gx, CV_32F, 1, 0, 3, 1.0 / 8);
