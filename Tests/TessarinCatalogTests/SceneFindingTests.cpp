@@ -288,6 +288,12 @@ const std::vector<Case>& cases() {
          9404,
          {.ground = Ground::wood, .kind = Kind::bead, .references = References::none, .others = 0},
          Board::none},
+        // The blade's sides turned from the light dim to about the velvet's own light, within its noise:
+        // the box still reaches their outline.
+        {"BladeOnBlackVelvetWithItsSidesDimmed",
+         9719,
+         {.ground = Ground::blackVelvet, .kind = Kind::blade, .references = References::none, .others = 0},
+         Board::none},
         {"BeadOnWalnutWithNothingBeside",
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},

@@ -331,3 +331,69 @@ TEST(MaskEdges, aFindApartFromWhatTheSettlingAddsElsewhereIsSettledToo) {
     EXPECT_LE(std::abs(beadSettled.width - bead.width), 2);
     EXPECT_LE(std::abs(beadSettled.height - bead.height), 2);
 }
+
+namespace {
+
+// A pale lens-shaped find on a dark ground, lit from above: its lower side turned from the light dims
+// towards its outline to a little above the ground's light, within the ground's noise pixel by pixel.
+// `settled` stops short of that side's outline by up to `lostPx`, as the search's cut there does.
+struct DimmedSideScene {
+    cv::Mat picture, truth, settled;
+};
+
+DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimLevel, int lostPx) {
+    constexpr int width = 360, height = 280, dimmedPx = 18;
+    const cv::Point centre(180, 140);
+    DimmedSideScene s{{}, cv::Mat::zeros(height, width, CV_8U), {}};
+    cv::ellipse(s.truth, centre, {110, 60}, 0, 0, 360, 255, -1);
+    cv::Mat inside;
+    cv::distanceTransform(s.truth, inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    cv::Mat levels(height, width, CV_32F, cv::Scalar(groundLevel));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (s.truth.at<std::uint8_t>(y, x)) {
+                const double d = inside.at<float>(y, x);
+                levels.at<float>(y, x) =
+                    float(y <= centre.y ? litLevel
+                                        : dimLevel + (litLevel - dimLevel) * std::min(1.0, d / dimmedPx));
+            }
+    cv::GaussianBlur(levels, levels, {0, 0}, 1.0);
+    cv::Mat noise(levels.size(), CV_32F);
+    cv::RNG(29).fill(noise, cv::RNG::NORMAL, 0, 6);
+    cv::Mat grey;
+    cv::Mat(levels + noise).convertTo(grey, CV_8U);
+    cv::cvtColor(grey, s.picture, cv::COLOR_GRAY2RGB);
+    // The search falls short the more, the farther the side turns from the light.
+    s.settled = s.truth.clone();
+    for (int y = centre.y; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inside.at<float>(y, x) < float(lostPx) * float(y - centre.y) / 60)
+                s.settled.at<std::uint8_t>(y, x) = 0;
+    return s;
+}
+
+} // namespace
+
+// On a dark ground the side turned from the light, lost in the ground's noise, is reached to its
+// outline; the lit side stays where it was settled, and so does every side on a light ground, where
+// the search sees a dimmed side itself.
+TEST(MaskEdges, reachesASideDimmedIntoADarkGroundsNoise) {
+    constexpr int band = 9;
+    const DimmedSideScene dark = dimmedSideScene(34, 72, 44, 14);
+    const cv::Rect truth = cv::boundingRect(dark.truth);
+    ASSERT_LT(cv::boundingRect(dark.settled).br().y, truth.br().y - 10);
+    const cv::Rect reached = cv::boundingRect(MaskEdges::reachedFaintSides(dark.picture, dark.settled, band));
+    EXPECT_NEAR(reached.br().y, truth.br().y, 2);
+    EXPECT_NEAR(reached.y, truth.y, 1);
+    EXPECT_NEAR(reached.x, truth.x, 2);
+    EXPECT_NEAR(reached.br().x, truth.br().x, 2);
+
+    const cv::Rect whole = cv::boundingRect(MaskEdges::reachedFaintSides(dark.picture, dark.truth, band));
+    EXPECT_NEAR(whole.y, truth.y, 1);
+    EXPECT_NEAR(whole.br().y, truth.br().y, 2);
+
+    const DimmedSideScene light = dimmedSideScene(150, 220, 170, 14);
+    EXPECT_EQ(
+        cv::countNonZero(MaskEdges::reachedFaintSides(light.picture, light.settled, band) != light.settled),
+        0);
+}

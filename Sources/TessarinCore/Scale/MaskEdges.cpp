@@ -486,6 +486,199 @@ double luminanceAt(const cv::Mat& picture, double x, double y) {
 
 } // namespace
 
+namespace {
+
+// The light along one edge pixel's outward normal, from `first` to `first + length - 1` pixels out;
+// false where the picture does not hold it all.
+bool normalProfile(const cv::Mat& picture, cv::Point2d at, cv::Point2d normal, int first, int length,
+                   double* profile) {
+    for (int k = 0; k < length; ++k) {
+        const double t = first + k;
+        profile[k] = luminanceAt(picture, at.x + t * normal.x, at.y + t * normal.y);
+        if (std::isnan(profile[k]))
+            return false;
+    }
+    return true;
+}
+
+// The median of the values, which it reorders.
+double medianOf(std::vector<double>& values) {
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The linear light below which a ground is dark (sRGB level 48).
+constexpr double darkGround = 0.03;
+
+// One outline's pixels carried out to its dimmed sides' outline, as a polygon; empty when nothing moves.
+std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settled,
+                                    const std::vector<cv::Point>& outline, int band) {
+    const int n = int(outline.size());
+    const int reach = 4 * band, half = std::max(2, band / 4), along = 3 * band, turn = band;
+    if (n < 4 * along)
+        return {};
+    // Sampled from inside the settled edge out past the reach.
+    const int first = -(half + 2), length = reach + half + 1 - first;
+    // The outline smoothed, so that neighbours along it read the light at the same offsets from a
+    // straight or gently curved outline beyond, however raggedly the settling drew it.
+    std::vector<cv::Point2d> smooth(static_cast<size_t>(n)), normals(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        cv::Point2d sum(0, 0);
+        for (int j = i - band; j <= i + band; ++j)
+            sum += cv::Point2d(outline[size_t((j % n + n) % n)]);
+        smooth[size_t(i)] = sum / double(2 * band + 1);
+    }
+    int inward = 0;
+    for (int i = 0; i < n; ++i) {
+        const cv::Point2d d = smooth[size_t((i + turn) % n)] - smooth[size_t((i - turn + n) % n)];
+        const double size = std::hypot(d.x, d.y);
+        normals[size_t(i)] = size > 0 ? cv::Point2d(d.y / size, -d.x / size) : cv::Point2d(0, 0);
+        const cv::Point out(int(std::lround(smooth[size_t(i)].x + 3 * band * normals[size_t(i)].x)),
+                            int(std::lround(smooth[size_t(i)].y + 3 * band * normals[size_t(i)].y)));
+        inward += out.x >= 0 && out.y >= 0 && out.x < settled.cols && out.y < settled.rows &&
+                  settled.at<std::uint8_t>(out) != 0;
+    }
+    if (2 * inward > n)
+        for (cv::Point2d& normal : normals)
+            normal = -normal;
+    std::vector<double> profiles(size_t(n) * size_t(length), 0);
+    std::vector<std::uint8_t> held(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        held[size_t(i)] = normalProfile(picture, smooth[size_t(i)], normals[size_t(i)], first, length,
+                                        &profiles[size_t(i) * size_t(length)]);
+    const int groundFrom = 3 * reach / 4;
+    // Only a dark ground hides a dimmed side in its noise; a lighter one shows it to the search.
+    std::vector<double> lights;
+    for (int i = 0; i < n; ++i)
+        if (held[size_t(i)]) {
+            double light = 0;
+            for (int t = groundFrom; t <= reach; ++t)
+                light += profiles[size_t(i) * size_t(length) + size_t(t - first)];
+            lights.push_back(light / (reach - groundFrom + 1));
+        }
+    if (lights.empty() || medianOf(lights) > darkGround)
+        return {};
+    // Averaged along the outline, so that the ground's noise and grain cancel where the step does not:
+    // a running sum round the closed outline.
+    std::vector<double> averaged(profiles.size(), 0), running(size_t(length), 0);
+    std::vector<int> counts(size_t(n), 0);
+    int count = 0;
+    const auto add = [&](int j, double sign) {
+        const int k = (j % n + n) % n;
+        if (!held[size_t(k)])
+            return;
+        count += int(sign);
+        for (int t = 0; t < length; ++t)
+            running[size_t(t)] += sign * profiles[size_t(k) * size_t(length) + size_t(t)];
+    };
+    for (int j = -along; j <= along; ++j)
+        add(j, 1);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            add(i - along - 1, -1);
+            add(i + along, 1);
+        }
+        counts[size_t(i)] = count;
+        std::copy(running.begin(), running.end(), averaged.begin() + std::ptrdiff_t(i) * length);
+    }
+    // How much the light falls across `t` pixels out: the mean of `half` pixels inside it less that of
+    // as many outside.
+    const auto step = [&](int i, int t) {
+        const double* p = &averaged[size_t(i) * size_t(length)];
+        double inside = 0, outside = 0;
+        for (int k = 1; k <= half; ++k)
+            inside += p[t - k - first], outside += p[t + k - first];
+        return (inside - outside) / (half * std::max(1, counts[size_t(i)]));
+    };
+    const auto lightAt = [&](int i, int t) {
+        return averaged[size_t(i) * size_t(length) + size_t(t - first)] / std::max(1, counts[size_t(i)]);
+    };
+    std::vector<double> atEdge, beyond;
+    for (int i = 0; i < n; ++i) {
+        if (counts[size_t(i)] < along)
+            continue;
+        atEdge.push_back(step(i, 0));
+        for (int t = groundFrom; t + 2 * half + 1 <= reach; ++t)
+            beyond.push_back(lightAt(i, t) - lightAt(i, t + 2 * half + 1));
+    }
+    if (atEdge.empty() || beyond.size() < 16)
+        return {};
+    // Only an object lighter than the ground: no shadow lightens the ground beyond it, while a darker
+    // object's shadow would pass for its dimmed side.
+    if (medianOf(atEdge) <= 0)
+        return {};
+    for (double& b : beyond)
+        b = std::abs(b);
+    const double spread = 1.4826 * medianOf(beyond) / std::sqrt(2.0);
+    if (spread <= 0)
+        return {};
+    std::vector<double> moved(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        if (counts[size_t(i)] < along)
+            continue;
+        double ground = 0;
+        for (int t = groundFrom; t <= reach; ++t)
+            ground += lightAt(i, t);
+        ground /= reach - groundFrom + 1;
+        // The light round `t`, over a few pixels along the normal.
+        const auto near = [&](int t) {
+            double mean = 0;
+            for (int k = -half / 2; k <= half - half / 2; ++k)
+                mean += lightAt(i, t + k);
+            return mean / (half + 1);
+        };
+        // The fringe lighter than the ground, out from the settled edge.
+        int last = 0;
+        for (int t = 1; t < groundFrom - half; ++t) {
+            if (near(t) - ground < 3 * spread)
+                break;
+            last = t;
+        }
+        if (last < std::max(half + 2, band / 2))
+            continue;
+        // A lit edge steps steeply at the settled edge, and its blur lightens the ground beside it;
+        // a dimmed side's light falls gently there.
+        if (step(i, 0) >= 0.5 * (near(0) - ground))
+            continue;
+        // Its outline lies half way from its light just inside to the ground's.
+        const double inside = near(std::max(0, last - 2 * half - 1));
+        int edge = last;
+        while (edge > 0 && near(edge) < (inside + ground) / 2)
+            --edge;
+        if (edge >= std::max(half + 2, band / 2))
+            moved[size_t(i)] = edge + 0.5;
+    }
+    // Carried out only where its neighbours along the outline agree.
+    std::vector<cv::Point> carried(static_cast<size_t>(n));
+    bool any = false;
+    std::vector<double> window;
+    for (int i = 0; i < n; ++i) {
+        window.clear();
+        for (int j = i - along; j <= i + along; ++j)
+            window.push_back(moved[size_t((j % n + n) % n)]);
+        const double t = medianOf(window);
+        any |= t > 0;
+        const double out = t > 0 ? t - 0.5 : 0;
+        carried[size_t(i)] = cv::Point(int(std::lround(smooth[size_t(i)].x + out * normals[size_t(i)].x)),
+                                       int(std::lround(smooth[size_t(i)].y + out * normals[size_t(i)].y)));
+    }
+    return any ? carried : std::vector<cv::Point>{};
+}
+
+} // namespace
+
+cv::Mat reachedFaintSides(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    std::vector<std::vector<cv::Point>> outlines;
+    cv::findContours(settled.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    cv::Mat reached = settled.clone();
+    for (const std::vector<cv::Point>& outline : outlines)
+        if (const std::vector<cv::Point> carried = faintOutline(picture, settled, outline, band);
+            !carried.empty())
+            cv::fillPoly(reached, std::vector<std::vector<cv::Point>>{carried}, cv::Scalar(255));
+    return reached;
+}
+
 double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {
     const cv::Rect bounds = cv::boundingRect(whole);
     if (bounds.empty())

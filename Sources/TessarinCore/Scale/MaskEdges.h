@@ -26,6 +26,16 @@ cv::Mat linearLight(const cv::Mat& srgb);
 // its edge, the object's colour is its most unlike pixel close by, so that a tapering point is judged by its
 // own light; `thinlySettled`, when given, marks the pixels settled so.
 cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr);
+// On a dark ground a side of a lighter object turned from the light dims to a little above the
+// ground's light, within the ground's noise pixel by pixel, and the settled mask (`settled`, over
+// `picture`, 8-bit RGB) stops short of its outline. Averaged along the smoothed outline, the light
+// along each edge pixel's outward normal shows that side as a fringe lighter than the ground beyond by
+// more than the ground's own spread measured alike; where the settled edge does not step steeply (a
+// lit edge, whose blur lightens the ground beside it), the mask is carried out, to `4 * band` pixels,
+// to where the fringe's light comes half way down to the ground's, where its neighbours along the
+// outline agree. Nothing moves on a lighter ground or round a darker object: no shadow lightens the
+// ground.
+cv::Mat reachedFaintSides(const cv::Mat& picture, const cv::Mat& settled, int band);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to
