@@ -369,6 +369,78 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
     return width > 2 * outlineWidth + 1;
 }
 
+// A dark object of the ground's hue meets its cast shadow in one dark region. The object's outline,
+// drawn by the sharp steps and what was found, parts them: a region that lies both well within an
+// outline of an object's size and outside it is parted there when the part outside is a penumbra
+// (wider than the object's own edge or, where that cannot be measured, mostly soft) and the part
+// within dims the ground three times as deep as it: the object's, and its shadow.
+struct PartedShadow {
+    cv::Mat object, shadow;
+};
+
+PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv::Mat& found,
+                             const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known,
+                             const cv::Mat& dimmed, int leastArea, int closeRadius, double shrink) {
+    PartedShadow parted{cv::Mat::zeros(dark.size(), CV_8U), cv::Mat::zeros(dark.size(), CV_8U)};
+    cv::Mat outline;
+    cv::morphologyEx(found | steep, outline, cv::MORPH_CLOSE, disc(closeRadius));
+    // The outlines of an object's size that hold some of what was found, their bays closed: on the
+    // shadow's side the step from object to shadow is lower, and the outline breaks there.
+    cv::Mat outlineLabels, outlineStats, outlineCentres;
+    const int outlines =
+        cv::connectedComponentsWithStats(filled(outline), outlineLabels, outlineStats, outlineCentres, 8);
+    std::vector<std::uint8_t> holdsFound(size_t(outlines), 0);
+    for (int y = 0; y < found.rows; ++y)
+        for (int x = 0; x < found.cols; ++x)
+            if (found.at<std::uint8_t>(y, x))
+                holdsFound[size_t(outlineLabels.at<int>(y, x))] = 255;
+    holdsFound[0] = 0;
+    for (int k = 1; k < outlines; ++k)
+        if (outlineStats.at<int>(k, cv::CC_STAT_AREA) < leastArea / 4)
+            holdsFound[size_t(k)] = 0;
+    cv::Mat inside(dark.size(), CV_8U);
+    for (int y = 0; y < inside.rows; ++y)
+        for (int x = 0; x < inside.cols; ++x)
+            inside.at<std::uint8_t>(y, x) = holdsFound[size_t(outlineLabels.at<int>(y, x))];
+    cv::morphologyEx(inside, inside, cv::MORPH_CLOSE, disc(2 * closeRadius));
+    // Well within the outline: a shadow's band along the object's edge reaches no deeper than the
+    // outline's closing.
+    cv::Mat deep;
+    cv::erode(inside, deep, disc(closeRadius));
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8);
+    std::vector<int> within(size_t(count), 0), deepWithin(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (inside.at<std::uint8_t>(y, x)) {
+                const size_t l = size_t(labels.at<int>(y, x));
+                ++within[l];
+                deepWithin[l] += deep.at<std::uint8_t>(y, x) ? 1 : 0;
+            }
+    for (int k = 1; k < count; ++k) {
+        const int outerArea = stats.at<int>(k, cv::CC_STAT_AREA) - within[size_t(k)];
+        if (within[size_t(k)] < leastArea / 8 || outerArea < leastArea / 8 ||
+            deepWithin[size_t(k)] < leastArea / 8)
+            continue;
+        const cv::Mat region = labels == k;
+        const cv::Mat inner = region & inside, outer = region & ~inside, object = inside & ~outer;
+        if (cv::mean(dimmed, inner)[0] < 3 * cv::mean(dimmed, outer)[0])
+            continue;
+        cv::Mat nearOuter, nearObject;
+        cv::dilate(outer | known, nearOuter, disc(3));
+        cv::dilate(object | known, nearObject, disc(3));
+        const double own = MaskEdges::edgeWidth(full, object, nearOuter, shrink);
+        const bool penumbra = std::isnan(own)
+                                  ? sharpShare(outer, object | known, sharp) < 0.6
+                                  : MaskEdges::edgeWidth(full, outer, nearObject, shrink) > 2 * own + 1;
+        if (penumbra) {
+            parted.object |= inner;
+            parted.shadow |= outer;
+        }
+    }
+    return parted;
+}
+
 // A cast shadow's steps cut it into pieces, and a piece cut off its soft penumbra may show only
 // sharp edges: a dark piece that carries on a region already judged a soft shadow is of that shadow.
 cv::Mat apartFromSoftShadows(const cv::Mat& labels, const std::vector<int>& pieces,
@@ -872,6 +944,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::dilate(steep, sharp, disc(2));
     cv::Mat dark = shadow & ~found & ~steep;
     cv::morphologyEx(dark, dark, cv::MORPH_OPEN, disc(1));
+    const PartedShadow parted =
+        partedAtOutline(full, dark, found, steep, sharp, zones.known, dimmed, leastArea,
+                        std::max(2, int(std::lround(0.006 * longSide))), shrink);
+    dark &= ~(parted.object | parted.shadow);
     cv::Mat darkLabels, darkStats, darkCentres;
     const int darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
     cv::Mat nearFound;
@@ -897,7 +973,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         else
             taken.push_back(k);
     }
-    cv::Mat darkParts = apartFromSoftShadows(darkLabels, taken, softPieces);
+    cv::Mat darkParts = apartFromSoftShadows(darkLabels, taken, softPieces | parted.shadow) | parted.object;
     // Back over the sharp steps that cut them.
     cv::dilate(darkParts, darkParts, disc(2));
     found |= darkParts & (shadow | steep) & ~zones.known;
