@@ -294,7 +294,8 @@ const std::vector<Case>& cases() {
          9719,
          {.ground = Ground::blackVelvet, .kind = Kind::blade, .references = References::none, .others = 0},
          Board::none},
-
+        // A coin of the card's colour at three tenths of its light runs into its own soft shadow: the
+        // box stays on the coin.
         {"SilverCoinOnADarkerCardBesideItsShadow",
          9042,
          {.ground = Ground::plainCard,
