@@ -1085,15 +1085,20 @@ constexpr double distinctHue = 0.06;
 // of it too thin to hold the disc (a point, a lug) or such a stone. Where the object's hue differs
 // from its ground's, a stone holds the ground's hue: its pixels clear of its blurred rim lie within
 // the spread of the ground's hues round it and step from the object's own beside it at least half
-// way to the ground's. Small beside the object, it goes.
-cv::Mat stonesCutOff(const cv::Mat& settled, const cv::Mat& picture) {
+// way to the ground's. Small beside the object, it goes. Worked out within the mask's own bounds, and
+// a pixel's round them: no distance reaches past the ground's edge round the mask.
+void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
+    const cv::Rect bounds =
+        (cv::boundingRect(mask) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, mask.cols, mask.rows);
+    cv::Mat kept = mask(bounds);
+    const cv::Mat settled = kept.clone(), picture = wholePicture(bounds);
     cv::Mat depth;
     cv::distanceTransform(settled, depth, cv::DIST_L2, cv::DIST_MASK_3);
     double deepest = 0;
     cv::minMaxLoc(depth, nullptr, &deepest);
     const double reach = 0.3 * deepest;
     if (reach < 3)
-        return settled;
+        return;
     cv::Mat fromDeep;
     cv::distanceTransform(depth < reach, fromDeep, cv::DIST_L2, cv::DIST_MASK_3);
     const cv::Mat body = (fromDeep <= reach) & settled;
@@ -1103,7 +1108,6 @@ cv::Mat stonesCutOff(const cv::Mat& settled, const cv::Mat& picture) {
     const int margin = int(std::ceil(reach));
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3}),
                   rim = cv::getStructuringElement(cv::MORPH_RECT, {7, 7});
-    cv::Mat kept = settled.clone();
     for (int k = 1; k < count; ++k) {
         // Crumbs of the settled edge's own steps hold no pixel clear of the rim.
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
@@ -1133,7 +1137,6 @@ cv::Mat stonesCutOff(const cv::Mat& settled, const cv::Mat& picture) {
             cv::norm(stone - ground) <= 1.5 * groundSpread)
             kept(around).setTo(0, piece);
     }
-    return kept;
 }
 
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
@@ -1173,7 +1176,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
-    settled = stonesCutOff(settled, picture(around));
+    cutStonesOff(settled, picture(around));
     return Settled{settled, around};
 }
 
