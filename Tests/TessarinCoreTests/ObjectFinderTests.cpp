@@ -454,6 +454,33 @@ TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
     }
 }
 
+// A warm grey blade on gravel, whose grey stones are near its light: the stones touching its outline
+// hold the gravel's hue, not the blade's, and the box is no broader than the blade.
+TEST(ObjectFinder, StonesTouchingTheObjectOnGravelAreNotTheObject) {
+    Shot shot{.name = QStringLiteral("blade on gravel"),
+              .ground = Ground::gravel,
+              .kind = Kind::blade,
+              .lengthMm = 135,
+              .breadthMm = 58,
+              .angleDeg = 25,
+              .colour = Colour{0.39, 0.31, 0.31},
+              .pxPerMm = 7,
+              .width = 2400,
+              .height = 1600};
+    shot.blurPx = 1.6, shot.noise = 5.5;
+    for (const unsigned seed : {9200u, 9205u, 9210u}) {
+        shot.seed = seed;
+        SCOPED_TRACE(seed);
+        const Photograph photo = take(shot);
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
+        ASSERT_TRUE(size);
+        EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
+    }
+}
+
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box
 // ever on a marker, a tile, the chart or the board, and no box where there is no object.
 TEST(ObjectFinder, FindsTheObjectNotTheReferences) {

@@ -1224,6 +1224,88 @@ struct Settled {
     cv::Rect around;
 };
 
+// The hue of an 8-bit sRGB picture's pixels: the logs of red and of blue against green, in linear light.
+std::array<cv::Mat, 2> huesOf(const cv::Mat& picture) {
+    std::vector<cv::Mat> channels;
+    cv::split(MaskEdges::linearLight(picture) + cv::Scalar::all(1.0 / 512), channels);
+    for (cv::Mat& channel : channels)
+        cv::log(channel, channel);
+    return {channels[0] - channels[1], channels[2] - channels[1]};
+}
+
+// The mean hue over some pixels, and how far the pixels' hues spread round it.
+cv::Point2d meanHue(const std::array<cv::Mat, 2>& hues, const cv::Mat& where, double* spread = nullptr) {
+    cv::Scalar mr, sr, mb, sb;
+    cv::meanStdDev(hues[0], mr, sr, where);
+    cv::meanStdDev(hues[1], mb, sb, where);
+    if (spread)
+        *spread = std::hypot(sr[0], sb[0]);
+    return {mr[0], mb[0]};
+}
+
+// The hue step between the object and its ground that tells them apart beyond the sensor's noise,
+// averaged over a stone's pixels: six per cent in the ratio of two channels.
+constexpr double distinctHue = 0.06;
+
+// A gravel ground's stones are near the object's light, so the settling takes a stone touching the
+// object with it. What lies beyond the object opened by a disc of a share of its own depth is a part
+// of it too thin to hold the disc (a point, a lug) or such a stone. Where the object's hue differs
+// from its ground's, a stone holds the ground's hue: its pixels clear of its blurred rim lie within
+// the spread of the ground's hues round it and step from the object's own beside it at least half
+// way to the ground's. Small beside the object, it goes. Worked out within the mask's own bounds, and
+// a pixel's round them: no distance reaches past the ground's edge round the mask.
+void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
+    const cv::Rect bounds =
+        (cv::boundingRect(mask) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, mask.cols, mask.rows);
+    cv::Mat kept = mask(bounds);
+    const cv::Mat settled = kept.clone(), picture = wholePicture(bounds);
+    cv::Mat depth;
+    cv::distanceTransform(settled, depth, cv::DIST_L2, cv::DIST_MASK_3);
+    double deepest = 0;
+    cv::minMaxLoc(depth, nullptr, &deepest);
+    const double reach = 0.3 * deepest;
+    if (reach < 3)
+        return;
+    cv::Mat fromDeep;
+    cv::distanceTransform(depth < reach, fromDeep, cv::DIST_L2, cv::DIST_MASK_3);
+    const cv::Mat body = (fromDeep <= reach) & settled;
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(settled & ~body, labels, stats, centres, 8);
+    const int bodyArea = cv::countNonZero(body);
+    const int margin = int(std::ceil(reach));
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3}),
+                  rim = cv::getStructuringElement(cv::MORPH_RECT, {7, 7});
+    for (int k = 1; k < count; ++k) {
+        // Crumbs of the settled edge's own steps hold no pixel clear of the rim.
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < 36 || area >= 0.1 * bodyArea)
+            continue;
+        const cv::Rect around =
+            (MaskEdges::pieceBox(stats, k) + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+            cv::Rect(0, 0, settled.cols, settled.rows);
+        const cv::Mat piece = labels(around) == k;
+        cv::Mat near, pastBody;
+        cv::dilate(piece, near, cv::getStructuringElement(cv::MORPH_RECT, {margin + 1, margin + 1}));
+        cv::dilate(body(around), pastBody, square);
+        // Clear of the blur's rim, whose pixels mix the two hues.
+        cv::Mat clear;
+        cv::erode(settled(around), clear, rim);
+        const cv::Mat own = piece & clear & ~pastBody, objectBeside = near & body(around) & clear,
+                      groundBeside = near & ~settled(around);
+        if (cv::countNonZero(own) < 6 || cv::countNonZero(objectBeside) < 6 ||
+            cv::countNonZero(groundBeside) < 6)
+            continue;
+        const std::array<cv::Mat, 2> hues = huesOf(picture(around));
+        double groundSpread = 0;
+        const cv::Point2d object = meanHue(hues, objectBeside),
+                          ground = meanHue(hues, groundBeside, &groundSpread), stone = meanHue(hues, own);
+        const double apart = cv::norm(ground - object), away = cv::norm(stone - object);
+        if (apart >= distinctHue && away >= distinctHue && away >= 0.5 * apart &&
+            cv::norm(stone - ground) <= 1.5 * groundSpread)
+            kept(around).setTo(0, piece);
+    }
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -1262,6 +1344,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (settled.empty())
         return std::nullopt;
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
+    cutStonesOff(settled, picture(around));
     return Settled{settled, around};
 }
 
