@@ -1343,8 +1343,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
-    settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     cutStonesOff(settled, picture(around));
+    settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     return Settled{settled, around};
 }
 
