@@ -508,9 +508,6 @@ double medianOf(std::vector<double>& values) {
     return *middle;
 }
 
-// The linear light below which a ground is dark (sRGB level 48).
-constexpr double darkGround = 0.03;
-
 // One outline's pixels carried out to its dimmed sides' outline, as a polygon; empty when nothing moves.
 std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settled,
                                     const std::vector<cv::Point>& outline, int band) {

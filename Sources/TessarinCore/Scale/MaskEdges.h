@@ -15,6 +15,8 @@ cv::Rect pieceBox(const cv::Mat& stats, int k);
 cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);
 // An 8-bit sRGB picture (CV_8UC3) in linear light (CV_32FC3).
 cv::Mat linearLight(const cv::Mat& srgb);
+// The linear light below which a ground is dark (sRGB level 48): its pixels' hue is mostly noise.
+inline constexpr double darkGround = 0.03;
 // Near the edge of `object` (within `band` pixels) each pixel of `picture` (8-bit RGB) goes to the
 // side whose local colour, in linear light, it is nearer: the edge lies where a pixel is half object,
 // half ground; the pixels next to the edge so drawn are then judged again on the colours just either

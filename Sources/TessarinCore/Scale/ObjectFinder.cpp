@@ -1250,10 +1250,10 @@ constexpr double distinctHue = 0.06;
 // A gravel ground's stones are near the object's light, so the settling takes a stone touching the
 // object with it. What lies beyond the object opened by a disc of a share of its own depth is a part
 // of it too thin to hold the disc (a point, a lug) or such a stone. Where the object's hue differs
-// from its ground's, a stone holds the ground's hue: its pixels clear of its blurred rim lie within
-// the spread of the ground's hues round it and step from the object's own beside it at least half
-// way to the ground's. Small beside the object, it goes. Worked out within the mask's own bounds, and
-// a pixel's round them: no distance reaches past the ground's edge round the mask.
+// from its ground's, on a ground light enough to show hue, a stone holds the ground's hue: its pixels clear
+// of its blurred rim lie within the spread of the ground's hues round it and step from the object's own
+// beside it at least half way to the ground's. Small beside the object, it goes. Worked out within the mask's
+// own bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
 void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     const cv::Rect bounds =
         (cv::boundingRect(mask) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, mask.cols, mask.rows);
@@ -1294,6 +1294,9 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
                       groundBeside = near & ~settled(around);
         if (cv::countNonZero(own) < 6 || cv::countNonZero(objectBeside) < 6 ||
             cv::countNonZero(groundBeside) < 6)
+            continue;
+        // A dark ground's hue is its noise: nothing is told by it there.
+        if (cv::mean(MaskEdges::linearLight(picture(around)), groundBeside)[1] < MaskEdges::darkGround)
             continue;
         const std::array<cv::Mat, 2> hues = huesOf(picture(around));
         double groundSpread = 0;
