@@ -944,9 +944,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::dilate(steep, sharp, disc(2));
     cv::Mat dark = shadow & ~found & ~steep;
     cv::morphologyEx(dark, dark, cv::MORPH_OPEN, disc(1));
+    const int closeRadius = std::max(2, int(std::lround(0.006 * longSide)));
     const PartedShadow parted =
-        partedAtOutline(full, dark, found, steep, sharp, zones.known, dimmed, leastArea,
-                        std::max(2, int(std::lround(0.006 * longSide))), shrink);
+        partedAtOutline(full, dark, found, steep, sharp, zones.known, dimmed, leastArea, closeRadius, shrink);
     dark &= ~(parted.object | parted.shadow);
     cv::Mat darkLabels, darkStats, darkCentres;
     const int darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
@@ -978,7 +978,6 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::dilate(darkParts, darkParts, disc(2));
     found |= darkParts & (shadow | steep) & ~zones.known;
 
-    const int closeRadius = std::max(2, int(std::lround(0.006 * longSide)));
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
 
