@@ -311,18 +311,24 @@ TEST(ObjectFinder, AnObjectCloseBesideAChartIsWhole) {
     }
 }
 
-// The object found on the photograph with nothing known beside it, its box within 2 % of its own.
-// The box found on the photograph against the smallest rectangle round what it must hold, mm.
-void expectTheBox(const Photograph& photo, double lengthMm, double breadthMm) {
+// The box found on the photograph with nothing known beside it, on the plane in mm.
+void measureTheBox(const Photograph& photo, std::optional<Outline::Size>& size) {
     const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
     ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
-    const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
+    size = Outline::size(Geometry::applyHomographyAll(
         photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
     ASSERT_TRUE(size);
+}
+
+// The box found on the photograph against the smallest rectangle round what it must hold, mm.
+void expectTheBox(const Photograph& photo, double lengthMm, double breadthMm) {
+    std::optional<Outline::Size> size;
+    ASSERT_NO_FATAL_FAILURE(measureTheBox(photo, size));
     EXPECT_NEAR(size->length, lengthMm, 0.02 * lengthMm);
     EXPECT_NEAR(size->width, breadthMm, 0.02 * breadthMm);
 }
 
+// The object found on the photograph with nothing known beside it, its box within 2 % of its own.
 void expectTheObjectsOwnBox(const Photograph& photo) {
     expectTheBox(photo, photo.lengthMm, photo.breadthMm);
 }
@@ -472,11 +478,8 @@ TEST(ObjectFinder, StonesTouchingTheObjectOnGravelAreNotTheObject) {
         shot.seed = seed;
         SCOPED_TRACE(seed);
         const Photograph photo = take(shot);
-        const SubjectBox::Finding found = SubjectBox::find(pictureOf(photo.image), {});
-        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
-        const std::optional<Outline::Size> size = Outline::size(Geometry::applyHomographyAll(
-            photo.toPlane, Outline::hull(SubjectBox::edgePoints(std::get<SubjectMask>(found)))));
-        ASSERT_TRUE(size);
+        std::optional<Outline::Size> size;
+        ASSERT_NO_FATAL_FAILURE(measureTheBox(photo, size));
         EXPECT_NEAR(size->width, photo.breadthMm, 0.02 * photo.breadthMm);
     }
 }

@@ -32,6 +32,10 @@ cv::Rect pieceBox(const cv::Mat& stats, int k) {
             stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT)};
 }
 
+cv::Rect grownWithin(const cv::Rect& box, int by, cv::Size size) {
+    return (box + cv::Size(2 * by, 2 * by) - cv::Point(by, by)) & cv::Rect({0, 0}, size);
+}
+
 cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share) {
     cv::Mat components, stats, centroids;
     const int count = cv::connectedComponentsWithStats(binary, components, stats, centroids, 8);
@@ -257,9 +261,7 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
     // ground's there too and round the thin edges whose peaks reach it, and the object's count as far
     // round `part` as a thin edge's peak reaches it from.
     const int thinReachOut = 2 * peakReach(band);
-    const cv::Rect counted =
-        (part + cv::Size(2 * thinReachOut, 2 * thinReachOut) - cv::Point(thinReachOut, thinReachOut)) &
-        cv::Rect(0, 0, colours.cols, colours.rows);
+    const cv::Rect counted = grownWithin(part, thinReachOut, colours.size());
     cv::Mat objectSum, objectCount, groundSum, groundCount;
     localSum(colours, inner, 4 * band + 1, objectSum, objectCount, part, counted);
     cv::Mat thinEdge = cv::Mat::zeros(colours.size(), CV_8U);
@@ -681,8 +683,7 @@ double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& le
     if (bounds.empty())
         return NAN;
     // Only round the region: what its blur below reaches.
-    const cv::Rect around =
-        (bounds + cv::Size(12, 12) - cv::Point(6, 6)) & cv::Rect(0, 0, whole.cols, whole.rows);
+    const cv::Rect around = grownWithin(bounds, 6, whole.size());
     const cv::Mat region = whole(around);
     cv::Mat eroded;
     cv::erode(region, eroded, cv::getStructuringElement(cv::MORPH_ELLIPSE, {3, 3}));

@@ -10,6 +10,8 @@ namespace tessarin::MaskEdges {
 cv::Mat largestPiece(const cv::Mat& binary);
 // The bounding box of piece `k` in the statistics cv::connectedComponentsWithStats gives.
 cv::Rect pieceBox(const cv::Mat& stats, int k);
+// `box` grown by `by` pixels on every side, within a picture of `size`.
+cv::Rect grownWithin(const cv::Rect& box, int by, cv::Size size);
 // The pieces of `binary` of at least `share` of the largest one's area, and for each piece of `objects`
 // the piece that holds most of it however small; empty when there is none.
 cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);

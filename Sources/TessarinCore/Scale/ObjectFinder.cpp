@@ -361,8 +361,7 @@ bool softerThan(double outlineWidth, const cv::Mat& full, const cv::Mat& region,
     if (std::isnan(outlineWidth))
         return false;
     const cv::Rect bounds = cv::boundingRect(region);
-    const cv::Rect around =
-        (bounds + cv::Size(16, 16) - cv::Point(8, 8)) & cv::Rect(0, 0, region.cols, region.rows);
+    const cv::Rect around = MaskEdges::grownWithin(bounds, 8, region.size());
     cv::Mat nearFences = cv::Mat::zeros(region.size(), CV_8U);
     cv::dilate(fences(around) & ~region(around), nearFences(around), disc(3));
     const double width = MaskEdges::edgeWidth(full, region, nearFences, shrink);
@@ -500,7 +499,7 @@ struct PatchGrid {
 // one colour and parted from the next by steps of light or hue, never an object however much it
 // differs from the ground.
 PatchGrid patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, const cv::Rect& box) {
-    const cv::Rect around = (box + cv::Size(6, 6) - cv::Point(3, 3)) & cv::Rect(0, 0, small.cols, small.rows);
+    const cv::Rect around = MaskEdges::grownWithin(box, 3, small.size());
     const cv::Mat inside = labels(around) == piece;
     std::vector<cv::Mat> channels;
     cv::split(small(around), channels);
@@ -574,8 +573,7 @@ cv::Mat finerPatchGrid(const cv::Mat& full, double shrink, const cv::Mat& labels
     const int shorter = std::min(box.width, box.height);
     // Round the piece by half its short side: out over the frame the grid is grown by.
     const int margin = std::max(3, shorter / 2);
-    const cv::Rect around = (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-                            cv::Rect(0, 0, labels.cols, labels.rows);
+    const cv::Rect around = MaskEdges::grownWithin(box, margin, labels.size());
     const double factor = std::min(1 / shrink, std::sqrt(250000.0 / around.area()));
     if (factor < 1.25)
         return {};
@@ -816,8 +814,7 @@ cv::Mat quietPiecesBeside(const GroundFeatures& features, const GroundModel& mod
 // with too few specks to tell their size is left as found.
 cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv::Mat& freeSpecks) {
     cv::Mat specks = cv::Mat::zeros(found.size(), CV_8U);
-    const cv::Rect reach =
-        (cv::boundingRect(found) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, found.cols, found.rows);
+    const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(found), 1, found.size());
     if (reach.empty())
         return specks;
     cv::Mat core, labels, stats, centres;
@@ -1199,8 +1196,7 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
     // The body's light round each pixel, from the settled object a band inside its edge, worked out
     // round those pieces only.
     const int window = 4 * band + 1;
-    const cv::Rect around = (reach + cv::Size(2 * window, 2 * window) - cv::Point(window, window)) &
-                            cv::Rect(0, 0, settled.cols, settled.rows);
+    const cv::Rect around = MaskEdges::grownWithin(reach, window, settled.size());
     cv::Mat light;
     cv::cvtColor(MaskEdges::linearLight(picture(around)), light, cv::COLOR_RGB2GRAY);
     cv::Mat body, bodyWeight, bodySum, bodyCount, calm;
@@ -1254,8 +1250,7 @@ constexpr double distinctHue = 0.06;
 // beside it at least half way to the ground's. Small beside the object, it goes. Worked out within the mask's
 // own bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
 void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
-    const cv::Rect bounds =
-        (cv::boundingRect(mask) + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, mask.cols, mask.rows);
+    const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), 1, mask.size());
     cv::Mat kept = mask(bounds);
     const cv::Mat settled = kept.clone(), picture = wholePicture(bounds);
     cv::Mat depth;
@@ -1279,9 +1274,7 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (area < 36 || area >= 0.1 * bodyArea)
             continue;
-        const cv::Rect around =
-            (MaskEdges::pieceBox(stats, k) + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-            cv::Rect(0, 0, settled.cols, settled.rows);
+        const cv::Rect around = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), margin, settled.size());
         const cv::Mat piece = labels(around) == k;
         cv::Mat near, pastBody;
         cv::dilate(piece, near, cv::getStructuringElement(cv::MORPH_RECT, {margin + 1, margin + 1}));
