@@ -377,10 +377,42 @@ struct PartedShadow {
     cv::Mat object, shadow;
 };
 
+// The outlines that hold what was found, their bays closed, and what lies well within them, over `area`
+// of the picture: the closing reaches twice its radius and the depth once more, so they are worked out
+// over the area grown by that much, as over the whole picture.
+struct OutlineInside {
+    cv::Mat inside, deep;
+};
+
+OutlineInside outlineInside(const cv::Mat& outlineLabels, const std::vector<std::uint8_t>& holdsFound,
+                            const cv::Rect& area, int closeRadius) {
+    const cv::Rect wide = MaskEdges::grownWithin(area, 5 * closeRadius + 1, outlineLabels.size());
+    cv::Mat inside(wide.size(), CV_8U);
+    for (int y = 0; y < wide.height; ++y)
+        for (int x = 0; x < wide.width; ++x)
+            inside.at<std::uint8_t>(y, x) = holdsFound[size_t(outlineLabels.at<int>(wide.y + y, wide.x + x))];
+    cv::morphologyEx(inside, inside, cv::MORPH_CLOSE, disc(2 * closeRadius));
+    // Well within the outline: a shadow's band along the object's edge reaches no deeper than the
+    // outline's closing.
+    cv::Mat deep;
+    cv::erode(inside, deep, disc(closeRadius));
+    const cv::Rect back = area - wide.tl();
+    return {inside(back).clone(), deep(back).clone()};
+}
+
 PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv::Mat& found,
                              const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known,
                              const cv::Mat& dimmed, int leastArea, int closeRadius, double shrink) {
     PartedShadow parted{cv::Mat::zeros(dark.size(), CV_8U), cv::Mat::zeros(dark.size(), CV_8U)};
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8);
+    const int leastPart = leastArea / 8;
+    std::vector<int> large;
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= 2 * leastPart)
+            large.push_back(k);
+    if (large.empty())
+        return parted;
     cv::Mat outline;
     cv::morphologyEx(found | steep, outline, cv::MORPH_CLOSE, disc(closeRadius));
     // The outlines of an object's size that hold some of what was found, their bays closed: on the
@@ -389,38 +421,41 @@ PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv:
     const int outlines =
         cv::connectedComponentsWithStats(filled(outline), outlineLabels, outlineStats, outlineCentres, 8);
     std::vector<std::uint8_t> holdsFound(size_t(outlines), 0);
-    for (int y = 0; y < found.rows; ++y)
-        for (int x = 0; x < found.cols; ++x)
+    const cv::Rect foundBox = cv::boundingRect(found);
+    for (int y = foundBox.y; y < foundBox.br().y; ++y)
+        for (int x = foundBox.x; x < foundBox.br().x; ++x)
             if (found.at<std::uint8_t>(y, x))
                 holdsFound[size_t(outlineLabels.at<int>(y, x))] = 255;
     holdsFound[0] = 0;
-    for (int k = 1; k < outlines; ++k)
+    cv::Rect held;
+    for (int k = 1; k < outlines; ++k) {
         if (outlineStats.at<int>(k, cv::CC_STAT_AREA) < leastArea / 4)
             holdsFound[size_t(k)] = 0;
-    cv::Mat inside(dark.size(), CV_8U);
-    for (int y = 0; y < inside.rows; ++y)
-        for (int x = 0; x < inside.cols; ++x)
-            inside.at<std::uint8_t>(y, x) = holdsFound[size_t(outlineLabels.at<int>(y, x))];
-    cv::morphologyEx(inside, inside, cv::MORPH_CLOSE, disc(2 * closeRadius));
-    // Well within the outline: a shadow's band along the object's edge reaches no deeper than the
-    // outline's closing.
-    cv::Mat deep;
-    cv::erode(inside, deep, disc(closeRadius));
-    cv::Mat labels, stats, centres;
-    const int count = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8);
-    std::vector<int> within(size_t(count), 0), deepWithin(size_t(count), 0);
-    for (int y = 0; y < labels.rows; ++y)
-        for (int x = 0; x < labels.cols; ++x)
-            if (inside.at<std::uint8_t>(y, x)) {
-                const size_t l = size_t(labels.at<int>(y, x));
-                ++within[l];
-                deepWithin[l] += deep.at<std::uint8_t>(y, x) ? 1 : 0;
-            }
-    for (int k = 1; k < count; ++k) {
-        const int outerArea = stats.at<int>(k, cv::CC_STAT_AREA) - within[size_t(k)];
-        if (within[size_t(k)] < leastArea / 8 || outerArea < leastArea / 8 ||
-            deepWithin[size_t(k)] < leastArea / 8)
+        if (holdsFound[size_t(k)])
+            held |= MaskEdges::pieceBox(outlineStats, k);
+    }
+    if (held.empty())
+        return parted;
+    std::vector<int> partable;
+    for (const int k : large) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        // Closed, the outlines reach no further than twice the closing's radius.
+        if ((MaskEdges::grownWithin(box, 2 * closeRadius, dark.size()) & held).empty())
             continue;
+        const OutlineInside near = outlineInside(outlineLabels, holdsFound, box, closeRadius);
+        const cv::Mat region = labels(box) == k;
+        const int within = cv::countNonZero(region & near.inside);
+        const int outerArea = stats.at<int>(k, cv::CC_STAT_AREA) - within;
+        if (within >= leastPart && outerArea >= leastPart &&
+            cv::countNonZero(region & near.deep) >= leastPart)
+            partable.push_back(k);
+    }
+    if (partable.empty())
+        return parted;
+    const cv::Rect reach = MaskEdges::grownWithin(held, 2 * closeRadius, dark.size());
+    cv::Mat inside = cv::Mat::zeros(dark.size(), CV_8U);
+    outlineInside(outlineLabels, holdsFound, reach, closeRadius).inside.copyTo(inside(reach));
+    for (const int k : partable) {
         const cv::Mat region = labels == k;
         const cv::Mat inner = region & inside, outer = region & ~inside, object = inside & ~outer;
         if (cv::mean(dimmed, inner)[0] < 3 * cv::mean(dimmed, outer)[0])
