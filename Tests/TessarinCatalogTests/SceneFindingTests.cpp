@@ -171,6 +171,9 @@ const std::vector<Case>& cases() {
           .others = 2},
          Board::byTiles,
          0.2},
+        // The coin's side turned from the light dims to the stones' grey: only its quiet band along the
+        // outline tells it from the gravel.
+        {"CoinWithItsShadedSideOnGravel", 20028, {.ground = Ground::gravel}, Board::byTiles, 0.2},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

@@ -843,6 +843,53 @@ cv::Mat quietPiecesBeside(const GroundFeatures& features, const GroundModel& mod
     return kept & ground;
 }
 
+// On a ground textured at the scale of a few pixels (gravel), an object's side turned from the light
+// dims to the stones' grey and stands out neither by its light nor by its hue: the search stops at the
+// body's edge and leaves that side out. It is still quiet at the texture's fine scale, in one band
+// hugging the outline for a long way, where the ground's quiet patches beside the object (single stones'
+// faces, the gaps between them) are cut short at every stone's rim. Quiet pieces within `band` pixels
+// of the finds that run along their outline (touching it over a ring as wide as the texture's reach)
+// twice as far as the ground's usual quiet patch spans are the objects' own, grown back to their edge
+// by the texture's reach and no farther than the band. Worked out round the finds only, against the
+// ground's quiet patches seen there.
+cv::Mat shadedSidesBeside(const cv::Mat& texture, double groundTexture, const cv::Mat& ground,
+                          const cv::Mat& chosen, int band) {
+    cv::Mat kept = cv::Mat::zeros(chosen.size(), CV_8U);
+    const cv::Rect around = MaskEdges::grownWithin(cv::boundingRect(chosen), 6 * band, chosen.size());
+    if (around.empty())
+        return kept;
+    const cv::Mat finds = chosen(around);
+    cv::Mat quiet;
+    cv::morphologyEx((texture(around) < quietShare * groundTexture) & ground(around) & ~finds, quiet,
+                     cv::MORPH_OPEN, disc(1));
+    cv::Mat near, touching;
+    cv::dilate(finds, near, disc(band));
+    cv::dilate(finds, touching, disc(textureReach));
+    touching &= ~finds;
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(quiet & ~near, labels, stats, centres, 8);
+    std::vector<int> patches;
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= 4)
+            patches.push_back(stats.at<int>(k, cv::CC_STAT_AREA));
+    if (patches.size() < 30)
+        return kept;
+    const auto usual = patches.begin() + std::ptrdiff_t(0.9 * double(patches.size()));
+    std::nth_element(patches.begin(), usual, patches.end());
+    const double span = std::sqrt(double(*usual));
+    const int sides = cv::connectedComponentsWithStats(quiet & near, labels, stats, centres, 8);
+    for (int k = 1; k < sides; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Mat piece = labels(box) == k;
+        const int along = cv::countNonZero(piece & touching(box));
+        if (along >= 2 * textureReach * span)
+            kept(around)(box).setTo(255, piece);
+    }
+    cv::dilate(kept, kept, disc(textureReach));
+    kept(around) &= near;
+    return kept & ground & ~chosen;
+}
+
 // A noisy or napped ground stands out weakly here and there in specks of its own; one touching an
 // object joins it through the weak level and bulges its outline. What the weak level adds beyond the
 // strong core, in pieces no larger than nearly all of the ground's own free specks, is ground. A ground
@@ -1183,6 +1230,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     if (groundModel && !onlyOnBoard)
         chosen |=
             quietPiecesBeside(features, *groundModel, ground & ~nearKnown, found, chosen, 2 * extent(first));
+    if (groundModel && !onlyOnBoard)
+        chosen |= shadedSidesBeside(features.texture, groundModel->texture, ground & ~nearKnown, chosen,
+                                    2 * textureReach);
     return Searched{chosen, (unlike >= strongUnlike) & chosen};
 }
 
