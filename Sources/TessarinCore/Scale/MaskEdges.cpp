@@ -735,6 +735,16 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
     // Probed just past the outline, so that a thin object's far side does not turn its normals.
     std::vector<cv::Point2d> smooth, normals;
     smoothedOutline(outline, settled, band, 2, smooth, normals);
+    // Only a dark ground hides a dimmed side: its light at the reach, read first, spares a light
+    // ground's outline the rest.
+    std::vector<double> far;
+    for (int i = 0; i < n; ++i)
+        if (const double light = luminanceAt(picture, smooth[size_t(i)].x + reach * normals[size_t(i)].x,
+                                             smooth[size_t(i)].y + reach * normals[size_t(i)].y);
+            !std::isnan(light))
+            far.push_back(light);
+    if (far.empty() || medianOf(far) > darkGround)
+        return {};
     // Each channel's light along each normal, from `inside` pixels in to the reach, summed over the
     // outline's neighbours: a dark ground's pixels hold too little light for a hue of their own.
     const int length = reach + inside + 1;
