@@ -341,6 +341,17 @@ struct DimmedSideScene {
     cv::Mat picture, truth, settled;
 };
 
+// `truth` cut short below row `fromY` as the search cuts a side turned from the light: the more, the
+// farther the side turns, by up to `lostPx` (`inside`: each pixel's distance to the outline).
+cv::Mat shortBelow(const cv::Mat& truth, const cv::Mat& inside, int fromY, int lostPx) {
+    cv::Mat settled = truth.clone();
+    for (int y = fromY; y < truth.rows; ++y)
+        for (int x = 0; x < truth.cols; ++x)
+            if (inside.at<float>(y, x) < float(lostPx) * float(y - fromY) / 60)
+                settled.at<std::uint8_t>(y, x) = 0;
+    return settled;
+}
+
 DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimLevel, int lostPx) {
     constexpr int width = 360, height = 280, dimmedPx = 18;
     const cv::Point centre(180, 140);
@@ -363,12 +374,7 @@ DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimL
     cv::Mat grey;
     cv::Mat(levels + noise).convertTo(grey, CV_8U);
     cv::cvtColor(grey, s.picture, cv::COLOR_GRAY2RGB);
-    // The search falls short the more, the farther the side turns from the light.
-    s.settled = s.truth.clone();
-    for (int y = centre.y; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (inside.at<float>(y, x) < float(lostPx) * float(y - centre.y) / 60)
-                s.settled.at<std::uint8_t>(y, x) = 0;
+    s.settled = shortBelow(s.truth, inside, centre.y, lostPx);
     return s;
 }
 
@@ -396,4 +402,72 @@ TEST(MaskEdges, reachesASideDimmedIntoADarkGroundsNoise) {
     EXPECT_EQ(
         cv::countNonZero(MaskEdges::reachedFaintSides(light.picture, light.settled, band) != light.settled),
         0);
+}
+
+namespace {
+
+// A lens-shaped find of colour `object` (linear light) on a ground of colour `ground`, lit from above:
+// its lower side turned from the light dims towards its outline, every channel alike, down to the
+// ground's own light over its last `dimmedPx` pixels. Its shadow, cast a few pixels down, dims the
+// ground to `shadowLight`. `settled` stops short of the lower outline by up to 14 pixels, as the
+// search does where the side's light is the ground's.
+struct SameLightScene {
+    cv::Mat picture, truth, settled;
+};
+
+SameLightScene sameLightScene(cv::Vec3f ground, cv::Vec3f object, float shadowLight) {
+    constexpr int width = 360, height = 280, dimmedPx = 16, lostPx = 14;
+    const cv::Point centre(180, 140);
+    SameLightScene s{{}, cv::Mat::zeros(height, width, CV_8U), {}};
+    cv::ellipse(s.truth, centre, {110, 60}, 0, 0, 360, 255, -1);
+    cv::Mat shadow = cv::Mat::zeros(height, width, CV_8U);
+    cv::ellipse(shadow, centre + cv::Point(0, 5), {110, 60}, 0, 0, 360, 255, -1);
+    cv::Mat inside;
+    cv::distanceTransform(s.truth, inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    const auto lightOf = [](cv::Vec3f c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; };
+    const float dimmest = lightOf(ground) / lightOf(object);
+    cv::Mat linear(height, width, CV_32FC3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            cv::Vec3f& p = linear.at<cv::Vec3f>(y, x);
+            if (!s.truth.at<std::uint8_t>(y, x)) {
+                p = ground * (shadow.at<std::uint8_t>(y, x) ? shadowLight : 1.f);
+                continue;
+            }
+            const float d = inside.at<float>(y, x);
+            const float share = y <= centre.y ? 1.f : std::min(1.f, d / float(dimmedPx));
+            p = object * (dimmest + (1 - dimmest) * (y <= centre.y ? 1.f : share));
+            if (y > centre.y && d < float(dimmedPx) / 2)
+                p = object * dimmest;
+        }
+    s.picture = photographed(linear, 31, 6);
+    s.settled = shortBelow(s.truth, inside, centre.y, lostPx);
+    return s;
+}
+
+} // namespace
+
+// On a dark ground a side dimmed all the way to the ground's light still holds the object's hue, and
+// the mask is carried across it to its outline, past its own shadow, which holds the ground's hue;
+// the lit side stays where it was settled. An object of the ground's own hue, or one on a light
+// ground, is left as settled.
+TEST(MaskEdges, carriesADarkGroundsDimmedSideOutToWhereItsHueEnds) {
+    constexpr int band = 9;
+    const cv::Vec3f velvet(0.0150f, 0.0140f, 0.0150f);
+    const SameLightScene bluish = sameLightScene(velvet, {0.030f, 0.026f, 0.050f}, 0.5f);
+    const cv::Rect truth = cv::boundingRect(bluish.truth);
+    ASSERT_LT(cv::boundingRect(bluish.settled).br().y, truth.br().y - 10);
+    ASSERT_LT(cv::boundingRect(MaskEdges::reachedFaintSides(bluish.picture, bluish.settled, band)).br().y,
+              truth.br().y - 6);
+    const cv::Rect reached = cv::boundingRect(MaskEdges::reachedOwnHue(bluish.picture, bluish.settled, band));
+    EXPECT_NEAR(reached.br().y, truth.br().y, 2);
+    EXPECT_NEAR(reached.y, truth.y, 1);
+    EXPECT_NEAR(reached.x, truth.x, 2);
+    EXPECT_NEAR(reached.br().x, truth.br().x, 2);
+
+    for (const SameLightScene& still : {sameLightScene(velvet, {0.030f, 0.028f, 0.030f}, 0.5f),
+                                        sameLightScene({0.30f, 0.28f, 0.30f}, {0.60f, 0.52f, 1.0f}, 0.5f)})
+        EXPECT_EQ(
+            cv::countNonZero(MaskEdges::reachedOwnHue(still.picture, still.settled, band) != still.settled),
+            0);
 }

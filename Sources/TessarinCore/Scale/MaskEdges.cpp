@@ -510,18 +510,14 @@ double medianOf(std::vector<double>& values) {
     return *middle;
 }
 
-// One outline's pixels carried out to its dimmed sides' outline, as a polygon; empty when nothing moves.
-std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settled,
-                                    const std::vector<cv::Point>& outline, int band) {
-    const int n = int(outline.size());
-    const int reach = 4 * band, half = std::max(2, band / 4), along = 3 * band, turn = band;
-    if (n < 4 * along)
-        return {};
-    // Sampled from inside the settled edge out past the reach.
-    const int first = -(half + 2), length = reach + half + 1 - first;
-    // The outline smoothed, so that neighbours along it read the light at the same offsets from a
-    // straight or gently curved outline beyond, however raggedly the settling drew it.
-    std::vector<cv::Point2d> smooth(static_cast<size_t>(n)), normals(static_cast<size_t>(n));
+// The outline smoothed, so that neighbours along it read the light at the same offsets from a
+// straight or gently curved outline beyond, however raggedly the settling drew it, and its outward
+// normals: those whose points `probe` pixels out lie mostly outside `settled`.
+void smoothedOutline(const std::vector<cv::Point>& outline, const cv::Mat& settled, int band, int probe,
+                     std::vector<cv::Point2d>& smooth, std::vector<cv::Point2d>& normals) {
+    const int n = int(outline.size()), turn = band;
+    smooth.assign(size_t(n), {0, 0});
+    normals.assign(size_t(n), {0, 0});
     for (int i = 0; i < n; ++i) {
         cv::Point2d sum(0, 0);
         for (int j = i - band; j <= i + band; ++j)
@@ -533,14 +529,61 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
         const cv::Point2d d = smooth[size_t((i + turn) % n)] - smooth[size_t((i - turn + n) % n)];
         const double size = std::hypot(d.x, d.y);
         normals[size_t(i)] = size > 0 ? cv::Point2d(d.y / size, -d.x / size) : cv::Point2d(0, 0);
-        const cv::Point out(int(std::lround(smooth[size_t(i)].x + 3 * band * normals[size_t(i)].x)),
-                            int(std::lround(smooth[size_t(i)].y + 3 * band * normals[size_t(i)].y)));
+        const cv::Point out(int(std::lround(smooth[size_t(i)].x + probe * normals[size_t(i)].x)),
+                            int(std::lround(smooth[size_t(i)].y + probe * normals[size_t(i)].y)));
         inward += out.x >= 0 && out.y >= 0 && out.x < settled.cols && out.y < settled.rows &&
                   settled.at<std::uint8_t>(out) != 0;
     }
     if (2 * inward > n)
         for (cv::Point2d& normal : normals)
             normal = -normal;
+}
+
+// The smoothed outline carried out along its normals by `moved` pixels, each by the median of its
+// `along` neighbours either side so that only where they agree, as a polygon; empty when nothing moves.
+// A pixel that moves moves by more than half a pixel, to half a pixel short of its `moved`.
+std::vector<cv::Point> carriedOut(const std::vector<double>& moved, const std::vector<cv::Point2d>& smooth,
+                                  const std::vector<cv::Point2d>& normals, int along) {
+    const int n = int(moved.size());
+    std::vector<cv::Point> carried(static_cast<size_t>(n));
+    bool any = false;
+    std::vector<double> window;
+    for (int i = 0; i < n; ++i) {
+        window.clear();
+        for (int j = i - along; j <= i + along; ++j)
+            window.push_back(moved[size_t((j % n + n) % n)]);
+        const double t = medianOf(window);
+        any |= t > 0;
+        const double out = t > 0 ? t - 0.5 : 0;
+        carried[size_t(i)] = cv::Point(int(std::lround(smooth[size_t(i)].x + out * normals[size_t(i)].x)),
+                                       int(std::lround(smooth[size_t(i)].y + out * normals[size_t(i)].y)));
+    }
+    return any ? carried : std::vector<cv::Point>{};
+}
+
+// `settled` with each of its outlines filled out to the polygon `carry` carries it to.
+template <typename Carry>
+cv::Mat eachOutlineCarried(const cv::Mat& picture, const cv::Mat& settled, int band, const Carry& carry) {
+    std::vector<std::vector<cv::Point>> outlines;
+    cv::findContours(settled.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    cv::Mat reached = settled.clone();
+    for (const std::vector<cv::Point>& outline : outlines)
+        if (const std::vector<cv::Point> carried = carry(picture, settled, outline, band); !carried.empty())
+            cv::fillPoly(reached, std::vector<std::vector<cv::Point>>{carried}, cv::Scalar(255));
+    return reached;
+}
+
+// One outline's pixels carried out to its dimmed sides' outline, as a polygon; empty when nothing moves.
+std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settled,
+                                    const std::vector<cv::Point>& outline, int band) {
+    const int n = int(outline.size());
+    const int reach = 4 * band, half = std::max(2, band / 4), along = 3 * band;
+    if (n < 4 * along)
+        return {};
+    // Sampled from inside the settled edge out past the reach.
+    const int first = -(half + 2), length = reach + half + 1 - first;
+    std::vector<cv::Point2d> smooth, normals;
+    smoothedOutline(outline, settled, band, 3 * band, smooth, normals);
     std::vector<double> profiles(size_t(n) * size_t(length), 0);
     std::vector<std::uint8_t> held(size_t(n), 0);
     for (int i = 0; i < n; ++i)
@@ -649,33 +692,142 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
             moved[size_t(i)] = edge + 0.5;
     }
     // Carried out only where its neighbours along the outline agree.
-    std::vector<cv::Point> carried(static_cast<size_t>(n));
-    bool any = false;
-    std::vector<double> window;
-    for (int i = 0; i < n; ++i) {
-        window.clear();
-        for (int j = i - along; j <= i + along; ++j)
-            window.push_back(moved[size_t((j % n + n) % n)]);
-        const double t = medianOf(window);
-        any |= t > 0;
-        const double out = t > 0 ? t - 0.5 : 0;
-        carried[size_t(i)] = cv::Point(int(std::lround(smooth[size_t(i)].x + out * normals[size_t(i)].x)),
-                                       int(std::lround(smooth[size_t(i)].y + out * normals[size_t(i)].y)));
-    }
-    return any ? carried : std::vector<cv::Point>{};
+    return carriedOut(moved, smooth, normals, along);
 }
 
 } // namespace
 
 cv::Mat reachedFaintSides(const cv::Mat& picture, const cv::Mat& settled, int band) {
-    std::vector<std::vector<cv::Point>> outlines;
-    cv::findContours(settled.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-    cv::Mat reached = settled.clone();
-    for (const std::vector<cv::Point>& outline : outlines)
-        if (const std::vector<cv::Point> carried = faintOutline(picture, settled, outline, band);
-            !carried.empty())
-            cv::fillPoly(reached, std::vector<std::vector<cv::Point>>{carried}, cv::Scalar(255));
-    return reached;
+    return eachOutlineCarried(picture, settled, band, faintOutline);
+}
+
+namespace {
+
+// The linear light of each channel at a point between pixel centres; false outside the picture.
+bool colourAt(const cv::Mat& picture, double x, double y, float* colour) {
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= picture.cols || y0 + 1 >= picture.rows)
+        return false;
+    const std::array<float, 256>& linear = linearTable();
+    const auto fx = float(x - x0), fy = float(y - y0);
+    const std::uint8_t *top = picture.ptr<std::uint8_t>(y0) + 3 * x0,
+                       *bottom = picture.ptr<std::uint8_t>(y0 + 1) + 3 * x0;
+    for (int c = 0; c < 3; ++c)
+        colour[c] = (1 - fy) * ((1 - fx) * linear[top[c]] + fx * linear[top[3 + c]]) +
+                    fy * ((1 - fx) * linear[bottom[c]] + fx * linear[bottom[3 + c]]);
+    return true;
+}
+
+// The hue of summed linear light: the logs of red and of blue against green.
+cv::Point2d hueOfSums(const double* sums) {
+    const double floor = 1.0 / 512;
+    return {std::log((sums[0] + floor) / (sums[1] + floor)), std::log((sums[2] + floor) / (sums[1] + floor))};
+}
+
+// One outline's pixels carried out across a side that keeps the object's hue, as a polygon; empty
+// when nothing moves.
+std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& settled,
+                                     const std::vector<cv::Point>& outline, int band) {
+    const int n = int(outline.size());
+    const int reach = 4 * band, along = 3 * band, inside = band, groundFrom = 3 * reach / 4;
+    if (n < 4 * along)
+        return {};
+    // Probed just past the outline, so that a thin object's far side does not turn its normals.
+    std::vector<cv::Point2d> smooth, normals;
+    smoothedOutline(outline, settled, band, 2, smooth, normals);
+    // Only a dark ground hides a dimmed side: its light at the reach, read first, spares a light
+    // ground's outline the rest.
+    std::vector<double> far;
+    for (int i = 0; i < n; ++i)
+        if (const double light = luminanceAt(picture, smooth[size_t(i)].x + reach * normals[size_t(i)].x,
+                                             smooth[size_t(i)].y + reach * normals[size_t(i)].y);
+            !std::isnan(light))
+            far.push_back(light);
+    if (far.empty() || medianOf(far) > darkGround)
+        return {};
+    // Each channel's light along each normal, from `inside` pixels in to the reach, summed over the
+    // outline's neighbours: a dark ground's pixels hold too little light for a hue of their own.
+    const int length = reach + inside + 1;
+    const size_t row = size_t(length) * 3;
+    std::vector<float> profiles(size_t(n) * row, 0);
+    std::vector<std::uint8_t> held(size_t(n), 1);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < length && held[size_t(i)]; ++k) {
+            const double t = k - inside;
+            held[size_t(i)] = colourAt(picture, smooth[size_t(i)].x + t * normals[size_t(i)].x,
+                                       smooth[size_t(i)].y + t * normals[size_t(i)].y,
+                                       &profiles[size_t(i) * row + size_t(k) * 3]);
+        }
+    std::vector<double> running(row, 0), averaged(size_t(n) * row, 0);
+    const auto add = [&](int j, double sign) {
+        const int k = (j % n + n) % n;
+        if (held[size_t(k)])
+            for (size_t c = 0; c < row; ++c)
+                running[c] += sign * profiles[size_t(k) * row + c];
+    };
+    for (int j = -along; j <= along; ++j)
+        add(j, 1);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            add(i - along - 1, -1);
+            add(i + along, 1);
+        }
+        std::copy(running.begin(), running.end(), averaged.begin() + std::ptrdiff_t(size_t(i) * row));
+    }
+    // The summed light of pixels `from` to `to` out along normal `i`, channel by channel.
+    const auto summed = [&](int i, int from, int to, double* sums) {
+        sums[0] = sums[1] = sums[2] = 0;
+        for (int t = from; t <= to; ++t)
+            for (int c = 0; c < 3; ++c)
+                sums[c] += averaged[size_t(i) * row + size_t(t + inside) * 3 + size_t(c)];
+        for (int c = 0; c < 3; ++c)
+            sums[c] /= double(to - from + 1) * (2 * along + 1);
+    };
+    const auto lightOf = [](const double* sums) {
+        return 0.2126 * sums[0] + 0.7152 * sums[1] + 0.0722 * sums[2];
+    };
+    std::vector<double> moved(size_t(n), 0);
+    double sums[3];
+    for (int i = 0; i < n; ++i) {
+        summed(i, groundFrom, reach, sums);
+        const double groundLight = lightOf(sums);
+        const cv::Point2d ground = hueOfSums(sums);
+        summed(i, -inside, -1, sums);
+        const cv::Point2d object = hueOfSums(sums);
+        // Only a dark ground hides a side dimmed to its light, and only an object lighter than it;
+        // a shadow dims the ground's own hue.
+        if (groundLight > darkGround || lightOf(sums) <= groundLight ||
+            cv::norm(object - ground) < ownHueStep)
+            continue;
+        // The side ends where the hue along the normal turns from the object's to the ground's: the
+        // step that parts the light out to the ground best between the two hues.
+        double cost = 0, best = 0;
+        int edge = 0;
+        for (int t = 0; t < groundFrom; ++t) {
+            summed(i, t - 1, t + 1, sums);
+            const cv::Point2d hue = hueOfSums(sums);
+            const cv::Point2d toObject = hue - object, toGround = hue - ground;
+            cost += toObject.dot(toObject) - toGround.dot(toGround);
+            if (cost < best)
+                best = cost, edge = t;
+        }
+        // A lit edge's blur holds the object's hue out where little of its light is left, as the
+        // brighter of two lights mixed gives the hue; a dimmed side holds it at the ground's light.
+        // What is carried over holds the object's hue beyond the noise: nearer its own than the ground's.
+        summed(i, edge / 2, edge, sums);
+        const cv::Point2d apart = ground - object;
+        const double towardsGround = (hueOfSums(sums) - object).dot(apart) / apart.dot(apart);
+        if (edge >= 2 * std::max(3, band / 2) && lightOf(sums) <= 1.5 * groundLight &&
+            towardsGround <= 1.0 / 3)
+            moved[size_t(i)] = edge + 0.5;
+    }
+    return carriedOut(moved, smooth, normals, along);
+}
+
+} // namespace
+
+cv::Mat reachedOwnHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    return eachOutlineCarried(picture, settled, band, ownHueOutline);
 }
 
 double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {

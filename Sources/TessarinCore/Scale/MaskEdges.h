@@ -40,6 +40,18 @@ cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::
 // outline agree. Nothing moves on a lighter ground or round a darker object: no shadow lightens the
 // ground.
 cv::Mat reachedFaintSides(const cv::Mat& picture, const cv::Mat& settled, int band);
+// The step in hue, logs of red and of blue against green averaged along an outline, that tells a
+// lighter object's dimmed side from a dark ground.
+inline constexpr double ownHueStep = 0.1;
+// Shading dims a side's light and keeps its hue: on a dark ground a lighter object's side dimmed to
+// the ground's light still holds the object's hue while the ground holds its own. Averaged along the
+// smoothed outline of `settled` (over `picture`, 8-bit RGB), each channel's light along each edge
+// pixel's outward normal; where the hue just inside the edge and the ground's, past `4 * band`
+// pixels, differ, the mask is carried out, up to `3 * band` pixels, to where the hue along the normal
+// best parts into the one and the other, where what it carries over lies at about the ground's light
+// and nearer the object's hue, and where its neighbours along the outline agree. A lit edge's blur,
+// whose hue is the brighter object's, and a shadow, which dims the ground's own hue, stay as settled.
+cv::Mat reachedOwnHue(const cv::Mat& picture, const cv::Mat& settled, int band);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to

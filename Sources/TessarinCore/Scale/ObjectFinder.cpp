@@ -1425,6 +1425,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         return std::nullopt;
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
+    settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     return Settled{settled, around};
 }
 
