@@ -307,6 +307,17 @@ const std::vector<Case>& cases() {
           .groundToObject = 0.3},
          Board::byLayout,
          0.03},
+        // The coin's lit side is as light as the card and its other side a little darker, neither
+        // standing out from the card: the box still reaches its outline all round.
+        {"CoinOnACardAsLightAsItsLitSide",
+         9820,
+         {.ground = Ground::plainCard,
+          .kind = Kind::coin,
+          .references = References::looseTiles,
+          .others = 0,
+          .groundToObject = 1.12},
+         Board::byTiles,
+         0.2},
         {"BeadOnWalnutWithNothingBeside",
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},

@@ -490,6 +490,82 @@ cv::Mat apartFromSoftShadows(const cv::Mat& labels, const std::vector<int>& piec
     return kept;
 }
 
+// An object as light as its ground on one side and a little darker on the other stands out in
+// patches only: its darker side is neither unlike the ground nor dimmed enough to be parted from a
+// shadow, yet its outline steps sharply all round. Where the sharp steps close an outline round a find
+// of an object's size, sharp nearly all along beyond the find and on a plain ground (no steps of the
+// ground's own within the closing's reach round it: on a grained or stony ground every patch is
+// ringed by steps), what the outline holds beyond the find thicker than the closing is the object's,
+// unless its edge is a penumbra wider than the object's outline (or, where that cannot be measured,
+// than the find's own edge).
+cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv::Mat& steep,
+                            const cv::Mat& sharp, const cv::Mat& known, double outlineWidth, int leastArea,
+                            int closeRadius, double shrink) {
+    cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
+    // Round the finds only, by the reach the closing and the ground's steps round an outline take; an
+    // outline the crop cuts is left as found.
+    const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(found), 6 * closeRadius, found.size());
+    if (reach.empty())
+        return kept;
+    const cv::Point corner = reach.tl();
+    const cv::Mat foundNear = found(reach), knownNear = known(reach);
+    cv::Mat outline;
+    cv::morphologyEx(foundNear | steep(reach), outline, cv::MORPH_CLOSE, disc(closeRadius));
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(filled(outline), labels, stats, centres, 8);
+    const cv::Rect inside = MaskEdges::grownWithin(
+        cv::Rect(reach.x + 1, reach.y + 1, reach.width - 2, reach.height - 2), 0, found.size());
+    std::vector<std::uint8_t> groundStep(size_t(count), 0);
+    for (int k = 1; k < count; ++k)
+        groundStep[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) < leastArea ? 255 : 0;
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < leastArea)
+            continue;
+        const cv::Rect piece = MaskEdges::pieceBox(stats, k);
+        if ((piece + corner & inside) != piece + corner && (reach.size() != found.size()))
+            continue;
+        const cv::Rect box = MaskEdges::grownWithin(piece, 3 * closeRadius, reach.size());
+        const cv::Mat held = labels(box) == k, foundHere = foundNear(box) & held;
+        const int foundArea = cv::countNonZero(foundHere);
+        if (foundArea < leastArea || area > 2 * foundArea || cv::countNonZero(held & knownNear(box)) > 0)
+            continue;
+        cv::Mat eroded, nearFound;
+        cv::erode(held, eroded, disc(1));
+        cv::dilate(foundHere, nearFound, disc(1));
+        const cv::Mat rim = held & ~eroded & ~nearFound;
+        const int edge = cv::countNonZero(rim);
+        if (edge == 0 || cv::countNonZero(rim & sharp(reach)(box)) < 0.8 * edge)
+            continue;
+        cv::Mat inner, outer, steps(box.size(), CV_8U);
+        cv::dilate(held, inner, disc(2));
+        cv::dilate(held, outer, disc(2 + 2 * closeRadius));
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                steps.at<std::uint8_t>(y, x) = groundStep[size_t(labels.at<int>(y + box.y, x + box.x))];
+        const cv::Mat round = outer & ~inner & ~knownNear(box);
+        if (cv::countNonZero(round & steps) > 0.001 * cv::countNonZero(round))
+            continue;
+        cv::Mat thick;
+        cv::morphologyEx(held & ~foundHere, thick, cv::MORPH_OPEN, disc(closeRadius));
+        if (cv::countNonZero(thick) == 0)
+            continue;
+        const cv::Rect whole = box + corner;
+        cv::Mat added = cv::Mat::zeros(found.size(), CV_8U), own = cv::Mat::zeros(found.size(), CV_8U);
+        thick.copyTo(added(whole));
+        foundHere.copyTo(own(whole));
+        cv::Mat nearAdded = cv::Mat::zeros(found.size(), CV_8U),
+                nearOwn = cv::Mat::zeros(found.size(), CV_8U);
+        cv::dilate(thick | knownNear(box), nearAdded(whole), disc(3));
+        cv::dilate(foundHere | knownNear(box), nearOwn(whole), disc(3));
+        const double reference =
+            std::isnan(outlineWidth) ? MaskEdges::edgeWidth(full, own, nearAdded, shrink) : outlineWidth;
+        if (MaskEdges::edgeWidth(full, added, nearOwn, shrink) <= 2 * reference + 1)
+            kept(whole) |= thick;
+    }
+    return kept;
+}
+
 // A chart's outline is drawn a square's pitch round its squares and kept with a margin beyond, so an
 // object lying close to the chart is cut there. What of that band is unlike the ground and continues
 // a piece found beside it, short of the squares, is that piece's; the chart's own frame reaches them.
@@ -1057,6 +1133,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::dilate(darkParts, darkParts, disc(2));
     found |= darkParts & (shadow | steep) & ~zones.known;
 
+    found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
+                                 shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
 
