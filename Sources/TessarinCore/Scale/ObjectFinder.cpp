@@ -513,8 +513,11 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
     cv::morphologyEx(foundNear | steep(reach), outline, cv::MORPH_CLOSE, disc(closeRadius));
     cv::Mat labels, stats, centres;
     const int count = cv::connectedComponentsWithStats(filled(outline), labels, stats, centres, 8);
-    const cv::Rect inside = MaskEdges::grownWithin(
-        cv::Rect(reach.x + 1, reach.y + 1, reach.width - 2, reach.height - 2), 0, found.size());
+    const auto cutByCrop = [&](const cv::Rect& piece) {
+        return (piece.x == 0 && reach.x > 0) || (piece.y == 0 && reach.y > 0) ||
+               (piece.br().x == reach.width && reach.br().x < found.cols) ||
+               (piece.br().y == reach.height && reach.br().y < found.rows);
+    };
     std::vector<std::uint8_t> groundStep(size_t(count), 0);
     for (int k = 1; k < count; ++k)
         groundStep[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) < leastArea ? 255 : 0;
@@ -523,7 +526,7 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         if (area < leastArea)
             continue;
         const cv::Rect piece = MaskEdges::pieceBox(stats, k);
-        if ((piece + corner & inside) != piece + corner && (reach.size() != found.size()))
+        if (cutByCrop(piece))
             continue;
         const cv::Rect box = MaskEdges::grownWithin(piece, 3 * closeRadius, reach.size());
         const cv::Mat held = labels(box) == k, foundHere = foundNear(box) & held;
