@@ -964,7 +964,7 @@ cv::Mat shadedSidesBeside(const cv::Mat& texture, double groundTexture, const cv
         if (along >= 2 * textureReach * span)
             kept(around)(box).setTo(255, piece);
     }
-    cv::dilate(kept, kept, disc(textureReach));
+    cv::dilate(kept(around), kept(around), disc(textureReach));
     kept(around) &= near;
     return kept & ground & ~chosen;
 }
@@ -1308,12 +1308,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
-    if (groundModel && !onlyOnBoard)
+    if (groundModel && !onlyOnBoard) {
         chosen |=
             quietPiecesBeside(features, *groundModel, ground & ~nearKnown, found, chosen, 2 * extent(first));
-    if (groundModel && !onlyOnBoard)
         chosen |= shadedSidesBeside(features.texture, groundModel->texture, ground & ~nearKnown, chosen,
                                     2 * textureReach);
+    }
     return Searched{chosen, (unlike >= strongUnlike) & chosen};
 }
 
