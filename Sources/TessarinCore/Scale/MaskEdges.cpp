@@ -720,8 +720,8 @@ bool colourAt(const cv::Mat& picture, double x, double y, float* colour) {
 
 // The hue of summed linear light: the logs of red and of blue against green.
 cv::Point2d hueOfSums(const double* sums) {
-    const double floor = 1.0 / 512;
-    return {std::log((sums[0] + floor) / (sums[1] + floor)), std::log((sums[2] + floor) / (sums[1] + floor))};
+    return {std::log((sums[0] + hueFloor) / (sums[1] + hueFloor)),
+            std::log((sums[2] + hueFloor) / (sums[1] + hueFloor))};
 }
 
 // One outline's pixels carried out across a side that keeps the object's hue, as a polygon; empty

@@ -19,6 +19,9 @@ cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);
 cv::Mat linearLight(const cv::Mat& srgb);
 // The linear light below which a ground is dark (sRGB level 48): its pixels' hue is mostly noise.
 inline constexpr double darkGround = 0.03;
+// Added to each channel's linear light before a hue is read as the logs of red and of blue against
+// green, so that a channel holding no light gives no infinite hue.
+inline constexpr double hueFloor = 1.0 / 512;
 // Near the edge of `object` (within `band` pixels) each pixel of `picture` (8-bit RGB) goes to the
 // side whose local colour, in linear light, it is nearer: the edge lies where a pixel is half object,
 // half ground; the pixels next to the edge so drawn are then judged again on the colours just either

@@ -377,6 +377,21 @@ struct PartedShadow {
     cv::Mat object, shadow;
 };
 
+// What the finds and the sharp steps round them draw, closed over gaps of `closeRadius` and filled,
+// labelled piece by piece.
+struct ClosedOutlines {
+    cv::Mat labels, stats;
+    int count = 0;
+};
+
+ClosedOutlines closedOutlines(const cv::Mat& found, const cv::Mat& steep, int closeRadius) {
+    cv::Mat outline, centres;
+    cv::morphologyEx(found | steep, outline, cv::MORPH_CLOSE, disc(closeRadius));
+    ClosedOutlines closed;
+    closed.count = cv::connectedComponentsWithStats(filled(outline), closed.labels, closed.stats, centres, 8);
+    return closed;
+}
+
 // The outlines that hold what was found, their bays closed, and what lies well within them, over `area`
 // of the picture: the closing reaches twice its radius and the depth once more, so they are worked out
 // over the area grown by that much, as over the whole picture.
@@ -413,13 +428,11 @@ PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv:
             large.push_back(k);
     if (large.empty())
         return parted;
-    cv::Mat outline;
-    cv::morphologyEx(found | steep, outline, cv::MORPH_CLOSE, disc(closeRadius));
     // The outlines of an object's size that hold some of what was found, their bays closed: on the
     // shadow's side the step from object to shadow is lower, and the outline breaks there.
-    cv::Mat outlineLabels, outlineStats, outlineCentres;
-    const int outlines =
-        cv::connectedComponentsWithStats(filled(outline), outlineLabels, outlineStats, outlineCentres, 8);
+    const ClosedOutlines closed = closedOutlines(found, steep, closeRadius);
+    const cv::Mat &outlineLabels = closed.labels, &outlineStats = closed.stats;
+    const int outlines = closed.count;
     std::vector<std::uint8_t> holdsFound(size_t(outlines), 0);
     const cv::Rect foundBox = cv::boundingRect(found);
     for (int y = foundBox.y; y < foundBox.br().y; ++y)
@@ -509,10 +522,9 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         return kept;
     const cv::Point corner = reach.tl();
     const cv::Mat foundNear = found(reach), knownNear = known(reach);
-    cv::Mat outline;
-    cv::morphologyEx(foundNear | steep(reach), outline, cv::MORPH_CLOSE, disc(closeRadius));
-    cv::Mat labels, stats, centres;
-    const int count = cv::connectedComponentsWithStats(filled(outline), labels, stats, centres, 8);
+    const ClosedOutlines closed = closedOutlines(foundNear, steep(reach), closeRadius);
+    const cv::Mat &labels = closed.labels, &stats = closed.stats;
+    const int count = closed.count;
     const auto cutByCrop = [&](const cv::Rect& piece) {
         return (piece.x == 0 && reach.x > 0) || (piece.y == 0 && reach.y > 0) ||
                (piece.br().x == reach.width && reach.br().x < found.cols) ||
@@ -1388,7 +1400,7 @@ struct Settled {
 // The hue of an 8-bit sRGB picture's pixels: the logs of red and of blue against green, in linear light.
 std::array<cv::Mat, 2> huesOf(const cv::Mat& picture) {
     std::vector<cv::Mat> channels;
-    cv::split(MaskEdges::linearLight(picture) + cv::Scalar::all(1.0 / 512), channels);
+    cv::split(MaskEdges::linearLight(picture) + cv::Scalar::all(MaskEdges::hueFloor), channels);
     for (cv::Mat& channel : channels)
         cv::log(channel, channel);
     return {channels[0] - channels[1], channels[2] - channels[1]};
