@@ -88,21 +88,6 @@ double tailSpread(const std::vector<double>& values) {
     return kthSmallest(deviations, size_t(double(deviations.size() - 1) * tailShare)) / tailSpreads;
 }
 
-template <size_t N> std::array<double, N> basis(double x, double y) {
-    if constexpr (N == 3)
-        return {1, x, y};
-    else
-        return {1, x, y, x * x, x * y, y * y};
-}
-
-template <size_t N> double evaluate(const std::array<double, N>& c, double x, double y) {
-    const std::array<double, N> b = basis<N>(x, y);
-    double sum = 0;
-    for (size_t i = 0; i < N; ++i)
-        sum += c[i] * b[i];
-    return sum;
-}
-
 // Weighted least squares by the normal equations; false when they are singular.
 template <size_t N>
 bool solve(const std::vector<std::array<double, 2>>& at, const std::vector<double>& values,
@@ -111,7 +96,7 @@ bool solve(const std::vector<std::array<double, 2>>& at, const std::vector<doubl
     for (size_t k = 0; k < values.size(); ++k) {
         if (weights[k] <= 0)
             continue;
-        const std::array<double, N> b = basis<N>(at[k][0], at[k][1]);
+        const std::array<double, N> b = GroundSurface::basis<N>(at[k][0], at[k][1]);
         for (size_t i = 0; i < N; ++i) {
             for (size_t j = 0; j < N; ++j)
                 a[i][j] += weights[k] * b[i] * b[j];
@@ -163,7 +148,7 @@ bool robustFit(const std::vector<std::array<double, 2>>& at, const std::vector<d
             return false;
         std::vector<double> residuals;
         for (size_t k = 0; k < values.size(); ++k)
-            residuals.push_back(values[k] - evaluate<N>(out, at[k][0], at[k][1]));
+            residuals.push_back(values[k] - GroundSurface::at<N>(out, at[k][0], at[k][1]));
         biweights(residuals, weights);
     }
     return true;
@@ -269,18 +254,6 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
     model.luminanceSpread = std::max(usualLight, std::min(tailSpread(lInland), mostWidened * usualLight));
     model.chromaSpread = std::max(usualHue, std::min(tailSpread(cInland), mostWidened * usualHue));
     return model;
-}
-
-double GroundModel::luminanceAt(int x, int y) const {
-    return evaluate<6>(luminance, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
-}
-
-double GroundModel::redAt(int x, int y) const {
-    return evaluate<3>(red, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
-}
-
-double GroundModel::blueAt(int x, int y) const {
-    return evaluate<3>(blue, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
 }
 
 cv::Vec3d GroundModel::colourAt(int x, int y) const {

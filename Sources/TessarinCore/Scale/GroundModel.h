@@ -17,6 +17,28 @@ struct GroundFeatures {
     static GroundFeatures of(const cv::Mat& linear);
 };
 
+namespace GroundSurface {
+
+// The terms of a smooth surface over the picture at (x, y), each running from -1 to 1 across it: a
+// plane's three or a quadric's six.
+template <size_t N> std::array<double, N> basis(double x, double y) {
+    if constexpr (N == 3)
+        return {1, x, y};
+    else
+        return {1, x, y, x * x, x * y, y * y};
+}
+
+// The surface of coefficients `c` at (x, y). Inline: the judging of every pixel reads three of them.
+template <size_t N> double at(const std::array<double, N>& c, double x, double y) {
+    const std::array<double, N> b = basis<N>(x, y);
+    double sum = 0;
+    for (size_t i = 0; i < N; ++i)
+        sum += c[i] * b[i];
+    return sum;
+}
+
+} // namespace GroundSurface
+
 // Smooth surfaces of log luminance (quadratic) and chroma (planes) over the picture, fitted to
 // 16-pixel blocks with a robust weight, so the object's blocks and uneven, warm light drop out;
 // with the ground's own texture and spreads.
@@ -36,5 +58,17 @@ struct GroundModel {
     // The ground's linear red, green and blue at a pixel, from its light and chroma.
     cv::Vec3d colourAt(int x, int y) const;
 };
+
+inline double GroundModel::luminanceAt(int x, int y) const {
+    return GroundSurface::at<6>(luminance, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
+
+inline double GroundModel::redAt(int x, int y) const {
+    return GroundSurface::at<3>(red, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
+
+inline double GroundModel::blueAt(int x, int y) const {
+    return GroundSurface::at<3>(blue, 2.0 * (x + 0.5) / width - 1, 2.0 * (y + 0.5) / height - 1);
+}
 
 } // namespace tessarin

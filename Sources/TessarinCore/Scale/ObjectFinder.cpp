@@ -329,6 +329,15 @@ cv::Mat disc(int r) {
     return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1});
 }
 
+// `mask` dilated in place by a disc of `radius`, when all it holds lies within `holds`: worked out over
+// `holds` grown by the radius, as over the whole picture.
+void dilateAround(cv::Mat& mask, const cv::Rect& holds, int radius) {
+    const cv::Rect around = MaskEdges::grownWithin(holds, radius, mask.size());
+    cv::Mat grown;
+    cv::dilate(mask(around), grown, disc(radius));
+    grown.copyTo(mask(around));
+}
+
 // The mask with every hole closed.
 cv::Mat filled(const cv::Mat& mask) {
     cv::Mat padded;
@@ -686,7 +695,7 @@ PatchGrid patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, cons
     // Out over the frame and over cells the steps did not part (a dark square beside the dark frame):
     // a pitch and a half.
     const double side = std::sqrt(squares[bestFirst + best / 2].first);
-    cv::dilate(grid, grid, disc(std::max(3, int(std::lround(1.5 * side)))));
+    dilateAround(grid, cv::boundingRect(hull), std::max(3, int(std::lround(1.5 * side))));
     found.grid = grid;
     return found;
 }
@@ -1158,10 +1167,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
 
     cv::Mat knownOrCharts = zones.known & ~reached;
     int charts = 0;
+    cv::Mat stats, centres;
+    int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
     {
-        cv::Mat pieceLabels, pieceStats, pieceCentres;
-        const int count = cv::connectedComponentsWithStats(found, pieceLabels, pieceStats, pieceCentres, 8);
-        for (int k = 1; k < count; ++k) {
+        const cv::Mat &pieceLabels = labels, &pieceStats = stats;
+        for (int k = 1; k < pieces; ++k) {
             throwIfStopped(stopped);
             // Too small to hold a dozen cells.
             if (pieceStats.at<int>(k, cv::CC_STAT_AREA) < 12 * 6)
@@ -1180,8 +1190,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     }
     cv::Mat nearKnown;
     cv::dilate(knownOrCharts, nearKnown, disc(2));
-    cv::Mat stats, centres;
-    const int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
+    // The charts' grids taken out, the pieces left are labelled again.
+    if (charts > 0)
+        pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
     const double searched = std::max(1, cv::countNonZero(open));
     const bool onBoard = cv::countNonZero(zones.interior) > 0;
     // Pieces of too small an area that are slender, kept for when nothing larger stands out.
@@ -1266,10 +1277,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     const Candidate& first = candidates.front();
     cv::Mat chosen = first.mask.clone();
     // An object broken by a highlight or a thin part: near pieces of some size belong to it.
+    const int nearby = std::max(2, int(std::lround(0.015 * longSide)));
+    const cv::Rect near = MaskEdges::grownWithin(first.box, nearby, chosen.size());
     cv::Mat reach;
-    cv::dilate(chosen, reach, disc(std::max(2, int(std::lround(0.015 * longSide)))));
+    cv::dilate(chosen(near), reach, disc(nearby));
     for (size_t k = 1; k < candidates.size(); ++k)
-        if (candidates[k].area >= 0.05 * first.area && cv::countNonZero(candidates[k].mask & reach) > 0)
+        if (candidates[k].area >= 0.05 * first.area && cv::countNonZero(candidates[k].mask(near) & reach) > 0)
             chosen |= candidates[k].mask;
     // Every object that lies on the ground is the subject, as a row of beads or a find and its
     // neighbour: pieces that stand out about as strongly as the first, or lie smooth over many grains
