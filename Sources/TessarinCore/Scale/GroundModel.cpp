@@ -257,9 +257,13 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
 }
 
 cv::Vec3d GroundModel::colourAt(int x, int y) const {
+    return colourFrom(luminanceAt(x, y), redAt(x, y), blueAt(x, y));
+}
+
+cv::Vec3d GroundModel::colourFrom(double logLight, double logRed, double logBlue) {
     // The features' logs are offset a little from zero; undone here.
-    const double light = std::exp(luminanceAt(x, y)) - lightOffset;
-    const double r = std::exp(redAt(x, y)), b = std::exp(blueAt(x, y));
+    const double light = std::exp(logLight) - lightOffset;
+    const double r = std::exp(logRed), b = std::exp(logBlue);
     const double green = std::max(0.0, (light + epsilon * (0.2126 * (1 - r) + 0.0722 * (1 - b))) /
                                            (0.2126 * r + 0.7152 + 0.0722 * b));
     return {r * (green + epsilon) - epsilon, green, b * (green + epsilon) - epsilon};

@@ -57,6 +57,8 @@ struct GroundModel {
     double blueAt(int x, int y) const;
     // The ground's linear red, green and blue at a pixel, from its light and chroma.
     cv::Vec3d colourAt(int x, int y) const;
+    // The same from the surfaces' log light and chroma at the pixel, where they are already read.
+    static cv::Vec3d colourFrom(double logLight, double logRed, double logBlue);
 };
 
 inline double GroundModel::luminanceAt(int x, int y) const {

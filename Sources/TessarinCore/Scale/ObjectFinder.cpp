@@ -302,13 +302,15 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
         for (int x = 0; x < zone.cols; ++x) {
             if (!zone.at<std::uint8_t>(y, x))
                 continue;
-            const double l = f.luminance.at<float>(y, x) - g.luminanceAt(x, y);
+            const double groundLight = g.luminanceAt(x, y), groundRed = g.redAt(x, y),
+                         groundBlue = g.blueAt(x, y);
+            const double l = f.luminance.at<float>(y, x) - groundLight;
             // Noise in log light grows as the light falls (and no lighter than the ground's, where
             // the root is of 1).
             const double dim = l >= 0 ? 1.0 : std::sqrt(std::max(1.0, std::exp(-l)));
-            double dr = f.red.at<float>(y, x) - g.redAt(x, y), db = f.blue.at<float>(y, x) - g.blueAt(x, y);
+            double dr = f.red.at<float>(y, x) - groundRed, db = f.blue.at<float>(y, x) - groundBlue;
             if (l < 0 && mayClip)
-                forgiveClipping(g.colourAt(x, y), dr, db);
+                forgiveClipping(GroundModel::colourFrom(groundLight, groundRed, groundBlue), dr, db);
             const double dc = std::hypot(dr, db) / (g.chromaSpread * dim);
             const double dt = (f.texture.at<float>(y, x) - g.texture * dim) / (g.textureSpread * dim);
             const double d = std::max({dc, l / g.luminanceSpread, (deepestShadow - l) / g.luminanceSpread});
@@ -424,12 +426,13 @@ OutlineInside outlineInside(const cv::Mat& outlineLabels, const std::vector<std:
     return {inside(back).clone(), deep(back).clone()};
 }
 
-PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv::Mat& found,
-                             const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known,
-                             const cv::Mat& dimmed, int leastArea, int closeRadius, double shrink) {
-    PartedShadow parted{cv::Mat::zeros(dark.size(), CV_8U), cv::Mat::zeros(dark.size(), CV_8U)};
-    cv::Mat labels, stats, centres;
-    const int count = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8);
+// The dark regions come labelled (`labels`, `stats`, `count`), as cv::connectedComponentsWithStats
+// gives them.
+PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& labels, const cv::Mat& stats, int count,
+                             const cv::Mat& found, const cv::Mat& steep, const cv::Mat& sharp,
+                             const cv::Mat& known, const cv::Mat& dimmed, int leastArea, int closeRadius,
+                             double shrink) {
+    PartedShadow parted{cv::Mat::zeros(labels.size(), CV_8U), cv::Mat::zeros(labels.size(), CV_8U)};
     const int leastPart = leastArea / 8;
     std::vector<int> large;
     for (int k = 1; k < count; ++k)
@@ -462,7 +465,7 @@ PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv:
     for (const int k : large) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         // Closed, the outlines reach no further than twice the closing's radius.
-        if ((MaskEdges::grownWithin(box, 2 * closeRadius, dark.size()) & held).empty())
+        if ((MaskEdges::grownWithin(box, 2 * closeRadius, labels.size()) & held).empty())
             continue;
         const OutlineInside near = outlineInside(outlineLabels, holdsFound, box, closeRadius);
         const cv::Mat region = labels(box) == k;
@@ -474,8 +477,8 @@ PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& dark, const cv:
     }
     if (partable.empty())
         return parted;
-    const cv::Rect reach = MaskEdges::grownWithin(held, 2 * closeRadius, dark.size());
-    cv::Mat inside = cv::Mat::zeros(dark.size(), CV_8U);
+    const cv::Rect reach = MaskEdges::grownWithin(held, 2 * closeRadius, labels.size());
+    cv::Mat inside = cv::Mat::zeros(labels.size(), CV_8U);
     outlineInside(outlineLabels, holdsFound, reach, closeRadius).inside.copyTo(inside(reach));
     for (const int k : partable) {
         const cv::Mat region = labels == k;
@@ -1124,11 +1127,16 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::Mat dark = shadow & ~found & ~steep;
     cv::morphologyEx(dark, dark, cv::MORPH_OPEN, disc(1));
     const int closeRadius = std::max(2, int(std::lround(0.006 * longSide)));
-    const PartedShadow parted =
-        partedAtOutline(full, dark, found, steep, sharp, zones.known, dimmed, leastArea, closeRadius, shrink);
-    dark &= ~(parted.object | parted.shadow);
     cv::Mat darkLabels, darkStats, darkCentres;
-    const int darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
+    int darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
+    const PartedShadow parted = partedAtOutline(full, darkLabels, darkStats, darkCount, found, steep, sharp,
+                                                zones.known, dimmed, leastArea, closeRadius, shrink);
+    const cv::Mat partedOff = parted.object | parted.shadow;
+    // What is left of the regions parted is labelled again.
+    if (cv::countNonZero(partedOff) > 0) {
+        dark &= ~partedOff;
+        darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
+    }
     cv::Mat nearFound;
     cv::dilate(found, nearFound, disc(3));
     const cv::Mat fences = found | zones.known | dark;
