@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -470,4 +471,35 @@ TEST(MaskEdges, carriesADarkGroundsDimmedSideOutToWhereItsHueEnds) {
         EXPECT_EQ(
             cv::countNonZero(MaskEdges::reachedOwnHue(still.picture, still.settled, band) != still.settled),
             0);
+}
+
+// The pieces are labelled and measured as OpenCV's own labelling does it, over masks whose pieces touch
+// the picture's edges, hold holes, meet only at a corner or fill the picture, and over an empty one.
+TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
+    std::vector<cv::Mat> masks;
+    for (const double share : {0.05, 0.3, 0.55}) {
+        cv::Mat noise(97, 131, CV_8U);
+        cv::RNG(7).fill(noise, cv::RNG::UNIFORM, 0, 256);
+        masks.push_back(noise < 255 * share);
+    }
+    cv::Mat shapes = cv::Mat::zeros(60, 80, CV_8U);
+    cv::rectangle(shapes, {0, 0}, {79, 59}, cv::Scalar(255), 1);
+    cv::circle(shapes, {30, 30}, 12, cv::Scalar(255), 3);
+    shapes.at<std::uint8_t>(10, 60) = shapes.at<std::uint8_t>(11, 61) = 255;
+    masks.push_back(shapes);
+    masks.push_back(cv::Mat(5, 7, CV_8U, cv::Scalar(255)));
+    masks.push_back(cv::Mat::zeros(5, 7, CV_8U));
+    for (const cv::Mat& mask : masks) {
+        cv::Mat expectedLabels, expectedStats, centroids, labels, stats;
+        const int expected =
+            cv::connectedComponentsWithStats(mask, expectedLabels, expectedStats, centroids, 8);
+        const int count = MaskEdges::labelledPieces(mask, labels, stats);
+        ASSERT_EQ(count, expected);
+        EXPECT_EQ(cv::countNonZero(labels != expectedLabels), 0);
+        ASSERT_EQ(stats.rows, count);
+        for (int k = 1; k < count; ++k)
+            for (int s = 0; s < cv::CC_STAT_MAX; ++s)
+                EXPECT_EQ(stats.at<int>(k, s), expectedStats.at<int>(k, s))
+                    << "piece " << k << ", statistic " << s;
+    }
 }

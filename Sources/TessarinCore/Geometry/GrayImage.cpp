@@ -21,8 +21,11 @@ std::optional<GrayImage> GrayImage::fromRgb(int width, int height, const std::ui
         std::uint8_t* out = grey.data() + std::size_t(y) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = row + std::ptrdiff_t(x) * bytesPerPixel;
-            const double value = std::round(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
-            out[x] = std::uint8_t(std::min(value, 255.0));
+            // Rounded half away from zero as std::round does, without its call: the value is never
+            // negative, and its fraction is exact.
+            const double value = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            const int whole = int(value);
+            out[x] = std::uint8_t(std::min(whole + (value - whole >= 0.5 ? 1 : 0), 255));
         }
     }
     return GrayImage(width, height, std::move(grey));

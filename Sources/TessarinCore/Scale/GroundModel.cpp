@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tessarin {
@@ -154,6 +155,27 @@ bool robustFit(const std::vector<std::array<double, 2>>& at, const std::vector<d
     return true;
 }
 
+// The features of the pixels of the block at (`bx`, `by`) that lie within `zone`, row by row; a row
+// wholly within it is taken at once.
+void blockFeatures(const GroundFeatures& f, const cv::Mat& zone, int bx, int by, std::vector<float>& l,
+                   std::vector<float>& r, std::vector<float>& b, std::vector<float>& t) {
+    const std::array<std::pair<const cv::Mat*, std::vector<float>*>, 4> taken{
+        {{&f.luminance, &l}, {&f.red, &r}, {&f.blue, &b}, {&f.texture, &t}}};
+    for (int y = by; y < by + blockSide; ++y) {
+        const std::uint8_t* within = zone.ptr<std::uint8_t>(y) + bx;
+        const bool whole = std::memchr(within, 0, blockSide) == nullptr;
+        for (const auto& [feature, values] : taken) {
+            const float* row = feature->ptr<float>(y) + bx;
+            if (whole)
+                values->insert(values->end(), row, row + blockSide);
+            else
+                for (int x = 0; x < blockSide; ++x)
+                    if (within[x])
+                        values->push_back(row[x]);
+        }
+    }
+}
+
 } // namespace
 
 GroundFeatures GroundFeatures::of(const cv::Mat& linear) {
@@ -186,14 +208,7 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
     for (int by = 0; by + blockSide <= zone.rows; by += blockSide)
         for (int bx = 0; bx + blockSide <= zone.cols; bx += blockSide) {
             l.clear(), r.clear(), b.clear(), t.clear();
-            for (int y = by; y < by + blockSide; ++y)
-                for (int x = bx; x < bx + blockSide; ++x)
-                    if (zone.at<std::uint8_t>(y, x)) {
-                        l.push_back(features.luminance.at<float>(y, x));
-                        r.push_back(features.red.at<float>(y, x));
-                        b.push_back(features.blue.at<float>(y, x));
-                        t.push_back(features.texture.at<float>(y, x));
-                    }
+            blockFeatures(features, zone, bx, by, l, r, b, t);
             if (l.size() < size_t(0.7 * blockSide * blockSide))
                 continue;
             at.push_back(

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,47 @@ cv::Mat largestPiece(const cv::Mat& binary) {
 cv::Rect pieceBox(const cv::Mat& stats, int k) {
     return {stats.at<int>(k, cv::CC_STAT_LEFT), stats.at<int>(k, cv::CC_STAT_TOP),
             stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT)};
+}
+
+int labelledPieces(const cv::Mat& binary, cv::Mat& labels, cv::Mat& stats) {
+    const int count = cv::connectedComponents(binary, labels, 8, CV_32S);
+    // Left, top, right and bottom; the rows come in order, so a piece's top is where it is first met.
+    std::vector<std::array<int, 4>> bounds(size_t(count), {0, -1, 0, 0});
+    std::vector<int> areas(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* row = labels.ptr<int>(y);
+        const std::uint8_t* set = binary.ptr<std::uint8_t>(y);
+        for (int x = 0; x < labels.cols; ++x) {
+            // Most of a mask is ground: eight pixels of it are passed at once.
+            if (std::uint64_t eight = 0; x + 8 <= labels.cols) {
+                std::memcpy(&eight, set + x, sizeof eight);
+                if (eight == 0) {
+                    x += 7;
+                    continue;
+                }
+            }
+            if (const int l = row[x]) {
+                std::array<int, 4>& b = bounds[size_t(l)];
+                if (b[1] < 0)
+                    b = {x, y, x, y};
+                b[0] = std::min(b[0], x);
+                b[2] = std::max(b[2], x);
+                b[3] = y;
+                ++areas[size_t(l)];
+            }
+        }
+    }
+    stats = cv::Mat::zeros(count, cv::CC_STAT_MAX, CV_32S);
+    for (int k = 1; k < count; ++k) {
+        int* s = stats.ptr<int>(k);
+        const std::array<int, 4>& b = bounds[size_t(k)];
+        s[cv::CC_STAT_LEFT] = b[0];
+        s[cv::CC_STAT_TOP] = b[1];
+        s[cv::CC_STAT_WIDTH] = b[2] - b[0] + 1;
+        s[cv::CC_STAT_HEIGHT] = b[3] - b[1] + 1;
+        s[cv::CC_STAT_AREA] = areas[size_t(k)];
+    }
+    return count;
 }
 
 cv::Rect grownWithin(const cv::Rect& box, int by, cv::Size size) {

@@ -396,10 +396,10 @@ struct ClosedOutlines {
 };
 
 ClosedOutlines closedOutlines(const cv::Mat& found, const cv::Mat& steep, int closeRadius) {
-    cv::Mat outline, centres;
+    cv::Mat outline;
     cv::morphologyEx(found | steep, outline, cv::MORPH_CLOSE, disc(closeRadius));
     ClosedOutlines closed;
-    closed.count = cv::connectedComponentsWithStats(filled(outline), closed.labels, closed.stats, centres, 8);
+    closed.count = MaskEdges::labelledPieces(filled(outline), closed.labels, closed.stats);
     return closed;
 }
 
@@ -426,8 +426,8 @@ OutlineInside outlineInside(const cv::Mat& outlineLabels, const std::vector<std:
     return {inside(back).clone(), deep(back).clone()};
 }
 
-// The dark regions come labelled (`labels`, `stats`, `count`), as cv::connectedComponentsWithStats
-// gives them.
+// The dark regions come labelled (`labels`, `stats`, `count`), as MaskEdges::labelledPieces gives
+// them.
 PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& labels, const cv::Mat& stats, int count,
                              const cv::Mat& found, const cv::Mat& steep, const cv::Mat& sharp,
                              const cv::Mat& known, const cv::Mat& dimmed, int leastArea, int closeRadius,
@@ -1002,13 +1002,13 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
     const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(found), 1, found.size());
     if (reach.empty())
         return specks;
-    cv::Mat core, labels, stats, centres;
+    cv::Mat core, labels, stats;
     cv::dilate(found(reach) & strong(reach), core, disc(1));
-    const int count = cv::connectedComponentsWithStats(found(reach) & ~core, labels, stats, centres, 8);
+    const int count = MaskEdges::labelledPieces(found(reach) & ~core, labels, stats);
     if (count <= 1)
         return specks;
     cv::Mat freeLabels, freeStats;
-    const int freeCount = cv::connectedComponentsWithStats(freeSpecks, freeLabels, freeStats, centres, 8);
+    const int freeCount = MaskEdges::labelledPieces(freeSpecks, freeLabels, freeStats);
     std::vector<int> areas;
     for (int k = 1; k < freeCount; ++k)
         areas.push_back(freeStats.at<int>(k, cv::CC_STAT_AREA));
@@ -1127,15 +1127,15 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::Mat dark = shadow & ~found & ~steep;
     cv::morphologyEx(dark, dark, cv::MORPH_OPEN, disc(1));
     const int closeRadius = std::max(2, int(std::lround(0.006 * longSide)));
-    cv::Mat darkLabels, darkStats, darkCentres;
-    int darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
+    cv::Mat darkLabels, darkStats;
+    int darkCount = MaskEdges::labelledPieces(dark, darkLabels, darkStats);
     const PartedShadow parted = partedAtOutline(full, darkLabels, darkStats, darkCount, found, steep, sharp,
                                                 zones.known, dimmed, leastArea, closeRadius, shrink);
     const cv::Mat partedOff = parted.object | parted.shadow;
     // What is left of the regions parted is labelled again.
     if (cv::countNonZero(partedOff) > 0) {
         dark &= ~partedOff;
-        darkCount = cv::connectedComponentsWithStats(dark, darkLabels, darkStats, darkCentres, 8);
+        darkCount = MaskEdges::labelledPieces(dark, darkLabels, darkStats);
     }
     cv::Mat nearFound;
     cv::dilate(found, nearFound, disc(3));
@@ -1175,8 +1175,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
 
     cv::Mat knownOrCharts = zones.known & ~reached;
     int charts = 0;
-    cv::Mat stats, centres;
-    int pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
+    cv::Mat stats;
+    int pieces = MaskEdges::labelledPieces(found, labels, stats);
     {
         const cv::Mat &pieceLabels = labels, &pieceStats = stats;
         for (int k = 1; k < pieces; ++k) {
@@ -1200,7 +1200,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::dilate(knownOrCharts, nearKnown, disc(2));
     // The charts' grids taken out, the pieces left are labelled again.
     if (charts > 0)
-        pieces = cv::connectedComponentsWithStats(found, labels, stats, centres, 8);
+        pieces = MaskEdges::labelledPieces(found, labels, stats);
     const double searched = std::max(1, cv::countNonZero(open));
     const bool onBoard = cv::countNonZero(zones.interior) > 0;
     // Pieces of too small an area that are slender, kept for when nothing larger stands out.
