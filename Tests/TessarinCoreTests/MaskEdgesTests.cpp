@@ -473,8 +473,9 @@ TEST(MaskEdges, carriesADarkGroundsDimmedSideOutToWhereItsHueEnds) {
             0);
 }
 
-// The pieces are labelled and measured as OpenCV's own labelling does it, over masks whose pieces touch
-// the picture's edges, hold holes, meet only at a corner or fill the picture, and over an empty one.
+// The pieces are labelled and measured as OpenCV's own labelling does it, 8- and 4-connected, over masks
+// whose pieces touch the picture's edges, hold holes, meet only at a corner or fill the picture, and
+// over an empty one.
 TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
     std::vector<cv::Mat> masks;
     for (const double share : {0.05, 0.3, 0.55}) {
@@ -489,17 +490,18 @@ TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
     masks.push_back(shapes);
     masks.push_back(cv::Mat(5, 7, CV_8U, cv::Scalar(255)));
     masks.push_back(cv::Mat::zeros(5, 7, CV_8U));
-    for (const cv::Mat& mask : masks) {
-        cv::Mat expectedLabels, expectedStats, centroids, labels, stats;
-        const int expected =
-            cv::connectedComponentsWithStats(mask, expectedLabels, expectedStats, centroids, 8);
-        const int count = MaskEdges::labelledPieces(mask, labels, stats);
-        ASSERT_EQ(count, expected);
-        EXPECT_EQ(cv::countNonZero(labels != expectedLabels), 0);
-        ASSERT_EQ(stats.rows, count);
-        for (int k = 1; k < count; ++k)
-            for (int s = 0; s < cv::CC_STAT_MAX; ++s)
-                EXPECT_EQ(stats.at<int>(k, s), expectedStats.at<int>(k, s))
-                    << "piece " << k << ", statistic " << s;
-    }
+    for (const cv::Mat& mask : masks)
+        for (const int connectivity : {8, 4}) {
+            cv::Mat expectedLabels, expectedStats, centroids, labels, stats;
+            const int expected = cv::connectedComponentsWithStats(mask, expectedLabels, expectedStats,
+                                                                  centroids, connectivity);
+            const int count = MaskEdges::labelledPieces(mask, labels, stats, connectivity);
+            ASSERT_EQ(count, expected);
+            EXPECT_EQ(cv::countNonZero(labels != expectedLabels), 0);
+            ASSERT_EQ(stats.rows, count);
+            for (int k = 1; k < count; ++k)
+                for (int s = 0; s < cv::CC_STAT_MAX; ++s)
+                    EXPECT_EQ(stats.at<int>(k, s), expectedStats.at<int>(k, s))
+                        << "piece " << k << ", statistic " << s << ", " << connectivity << "-connected";
+        }
 }

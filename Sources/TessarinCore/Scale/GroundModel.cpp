@@ -271,6 +271,23 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
     return model;
 }
 
+void GroundModel::alongRow(int y, int from, int to, double* light, double* red, double* blue) const {
+    const std::array<double, 6> l = luminance;
+    const std::array<double, 3> r = this->red, b = this->blue;
+    const double v = 2.0 * (y + 0.5) / height - 1;
+    // Summed in GroundSurface::at's order, term by term from the first.
+    const double lightFirst = 0.0 + l[0] * 1.0, lightDown = l[2] * v, lightDownSquared = l[5] * (v * v);
+    const double redFirst = 0.0 + r[0] * 1.0, redDown = r[2] * v;
+    const double blueFirst = 0.0 + b[0] * 1.0, blueDown = b[2] * v;
+    for (int x = from; x < to; ++x) {
+        const double u = 2.0 * (x + 0.5) / width - 1;
+        light[x - from] =
+            lightFirst + l[1] * u + lightDown + l[3] * (u * u) + l[4] * (u * v) + lightDownSquared;
+        red[x - from] = redFirst + r[1] * u + redDown;
+        blue[x - from] = blueFirst + b[1] * u + blueDown;
+    }
+}
+
 cv::Vec3d GroundModel::colourAt(int x, int y) const {
     return colourFrom(luminanceAt(x, y), redAt(x, y), blueAt(x, y));
 }

@@ -55,6 +55,9 @@ struct GroundModel {
     double luminanceAt(int x, int y) const;
     double redAt(int x, int y) const;
     double blueAt(int x, int y) const;
+    // The same three along row `y` from column `from` up to `to`, into `light`, `red` and `blue`
+    // (indexed from `from`), to the last bit as pixel by pixel: the row's own terms are taken once.
+    void alongRow(int y, int from, int to, double* light, double* red, double* blue) const;
     // The ground's linear red, green and blue at a pixel, from its light and chroma.
     cv::Vec3d colourAt(int x, int y) const;
     // The same from the surfaces' log light and chroma at the pixel, where they are already read.

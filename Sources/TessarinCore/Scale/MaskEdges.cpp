@@ -33,8 +33,8 @@ cv::Rect pieceBox(const cv::Mat& stats, int k) {
             stats.at<int>(k, cv::CC_STAT_WIDTH), stats.at<int>(k, cv::CC_STAT_HEIGHT)};
 }
 
-int labelledPieces(const cv::Mat& binary, cv::Mat& labels, cv::Mat& stats) {
-    const int count = cv::connectedComponents(binary, labels, 8, CV_32S);
+int labelledPieces(const cv::Mat& binary, cv::Mat& labels, cv::Mat& stats, int connectivity) {
+    const int count = cv::connectedComponents(binary, labels, connectivity, CV_32S);
     // Left, top, right and bottom; the rows come in order, so a piece's top is where it is first met.
     std::vector<std::array<int, 4>> bounds(size_t(count), {0, -1, 0, 0});
     std::vector<int> areas(size_t(count), 0);

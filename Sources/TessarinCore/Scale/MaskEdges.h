@@ -10,11 +10,11 @@ namespace tessarin::MaskEdges {
 cv::Mat largestPiece(const cv::Mat& binary);
 // The bounding box of piece `k` in the statistics cv::connectedComponentsWithStats gives.
 cv::Rect pieceBox(const cv::Mat& stats, int k);
-// The 8-connected pieces of a binary mask labelled as cv::connectedComponentsWithStats labels them,
-// each piece's statistics (`stats`, one row per label) as it gives them; the ground's row, 0, is left
-// empty and no centroids are taken: over the ground they cost most of the labelling. Returns the
-// number of labels, the ground's among them.
-int labelledPieces(const cv::Mat& binary, cv::Mat& labels, cv::Mat& stats);
+// The pieces of a binary mask, `connectivity` 8 or 4, labelled as cv::connectedComponentsWithStats
+// labels them, each piece's statistics (`stats`, one row per label) as it gives them; the ground's
+// row, 0, is left empty and no centroids are taken: over the ground they cost most of the labelling.
+// Returns the number of labels, the ground's among them.
+int labelledPieces(const cv::Mat& binary, cv::Mat& labels, cv::Mat& stats, int connectivity = 8);
 // `box` grown by `by` pixels on every side, within a picture of `size`.
 cv::Rect grownWithin(const cv::Rect& box, int by, cv::Size size);
 // The pieces of `binary` of at least `share` of the largest one's area, and for each piece of `objects`

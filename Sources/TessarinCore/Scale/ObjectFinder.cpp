@@ -298,12 +298,15 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
             const cv::Vec3d c = g.colourAt(gx * (zone.cols - 1) / 16, gy * (zone.rows - 1) / 16);
             mayClip = std::max({c[0], c[1], c[2]}) >= 0.9 * clippedLight;
         }
-    for (int y = 0; y < zone.rows; ++y)
-        for (int x = 0; x < zone.cols; ++x) {
+    const cv::Rect span = cv::boundingRect(zone);
+    std::vector<double> lights(size_t(span.width)), reds(size_t(span.width)), blues(size_t(span.width));
+    for (int y = span.y; y < span.br().y; ++y) {
+        g.alongRow(y, span.x, span.br().x, lights.data(), reds.data(), blues.data());
+        for (int x = span.x; x < span.br().x; ++x) {
             if (!zone.at<std::uint8_t>(y, x))
                 continue;
-            const double groundLight = g.luminanceAt(x, y), groundRed = g.redAt(x, y),
-                         groundBlue = g.blueAt(x, y);
+            const double groundLight = lights[size_t(x - span.x)], groundRed = reds[size_t(x - span.x)],
+                         groundBlue = blues[size_t(x - span.x)];
             const double l = f.luminance.at<float>(y, x) - groundLight;
             // Noise in log light grows as the light falls (and no lighter than the ground's, where
             // the root is of 1).
@@ -325,6 +328,7 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
             if (l < shadowStep && d < weakUnlike)
                 shadow.at<std::uint8_t>(y, x) = 255;
         }
+    }
 }
 
 cv::Mat disc(int r) {
@@ -651,8 +655,8 @@ PatchGrid patchGrid(const cv::Mat& small, const cv::Mat& labels, int piece, cons
     }
     // Steeper than any sensor's noise, well below a step between two of a chart's colours.
     const cv::Mat parting = steps > 10;
-    cv::Mat cells, stats, centres;
-    const int count = cv::connectedComponentsWithStats(inside & ~parting, cells, stats, centres, 4);
+    cv::Mat cells, stats;
+    const int count = MaskEdges::labelledPieces(inside & ~parting, cells, stats, 4);
     PatchGrid found{{}, count - 1};
     // Each square's area and corners.
     std::vector<std::pair<double, std::vector<cv::Point>>> squares;
