@@ -67,13 +67,19 @@ double median(std::vector<double> values) {
     return medianInPlace(values);
 }
 
+// How far `values` lie from their median, in a copy of them: the copy the median reorders, as the
+// order of the deviations does not matter.
+std::vector<double> deviations(const std::vector<double>& values) {
+    std::vector<double> away = values;
+    const double centre = medianInPlace(away);
+    for (double& v : away)
+        v = std::abs(v - centre);
+    return away;
+}
+
 double spread(const std::vector<double>& values) {
-    const double centre = median(values);
-    std::vector<double> deviations;
-    deviations.reserve(values.size());
-    for (double v : values)
-        deviations.push_back(std::abs(v - centre));
-    return 1.4826 * medianInPlace(deviations);
+    std::vector<double> away = deviations(values);
+    return 1.4826 * medianInPlace(away);
 }
 
 // A ground's own streaks, grains and noise blotches are rarer than its usual pixels but no less its
@@ -81,12 +87,8 @@ double spread(const std::vector<double>& values) {
 double tailSpread(const std::vector<double>& values) {
     if (values.empty())
         return 0;
-    const double centre = median(values);
-    std::vector<double> deviations;
-    deviations.reserve(values.size());
-    for (double v : values)
-        deviations.push_back(std::abs(v - centre));
-    return kthSmallest(deviations, size_t(double(deviations.size() - 1) * tailShare)) / tailSpreads;
+    std::vector<double> away = deviations(values);
+    return kthSmallest(away, size_t(double(away.size() - 1) * tailShare)) / tailSpreads;
 }
 
 // Weighted least squares by the normal equations; false when they are singular.

@@ -568,6 +568,11 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         const int edge = cv::countNonZero(rim);
         if (edge == 0 || cv::countNonZero(rim & sharp(reach)(box)) < 0.8 * edge)
             continue;
+        // The cheaper test first: whether anything beyond the find is thicker than the closing.
+        cv::Mat thick;
+        cv::morphologyEx(held & ~foundHere, thick, cv::MORPH_OPEN, disc(closeRadius));
+        if (cv::countNonZero(thick) == 0)
+            continue;
         cv::Mat inner, outer, steps(box.size(), CV_8U);
         cv::dilate(held, inner, disc(2));
         cv::dilate(held, outer, disc(2 + 2 * closeRadius));
@@ -576,10 +581,6 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
                 steps.at<std::uint8_t>(y, x) = groundStep[size_t(labels.at<int>(y + box.y, x + box.x))];
         const cv::Mat round = outer & ~inner & ~knownNear(box);
         if (cv::countNonZero(round & steps) > 0.001 * cv::countNonZero(round))
-            continue;
-        cv::Mat thick;
-        cv::morphologyEx(held & ~foundHere, thick, cv::MORPH_OPEN, disc(closeRadius));
-        if (cv::countNonZero(thick) == 0)
             continue;
         const cv::Rect whole = box + corner;
         cv::Mat added = cv::Mat::zeros(found.size(), CV_8U), own = cv::Mat::zeros(found.size(), CV_8U);
