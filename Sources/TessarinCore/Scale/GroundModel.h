@@ -28,7 +28,7 @@ template <size_t N> std::array<double, N> basis(double x, double y) {
         return {1, x, y, x * x, x * y, y * y};
 }
 
-// The surface of coefficients `c` at (x, y). Inline: the judging of every pixel reads three of them.
+// The surface of coefficients `c` at (x, y). Inline: the fitting reads three of them at many pixels.
 template <size_t N> double at(const std::array<double, N>& c, double x, double y) {
     const std::array<double, N> b = basis<N>(x, y);
     double sum = 0;
