@@ -505,3 +505,86 @@ TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
                         << "piece " << k << ", statistic " << s << ", " << connectivity << "-connected";
         }
 }
+
+namespace {
+
+// A round find of colour `object` (linear light) on a ground of colour `ground`, its shadow cast
+// `shadowShift` pixels down and right and dimmed to half the ground's light; and a core and its
+// settled mask that reach `overshoot` pixels past its outline towards the shadow and lie on it
+// elsewhere, as a search that took the shadow's inner part leaves them. Where `paintedRim`, the
+// find's outer 8 pixels are painted dark and the core lies on its outline all round.
+struct PastCoreScene {
+    cv::Mat picture, truth, core, settled;
+};
+
+PastCoreScene pastCoreScene(cv::Vec3f ground, cv::Vec3f object, int overshoot, bool paintedRim) {
+    constexpr int side = 240, radius = 70;
+    const cv::Point centre(110, 110), shadowShift(18, 14);
+    PastCoreScene s{{}, cv::Mat::zeros(side, side, CV_8U), {}, {}};
+    cv::circle(s.truth, centre, radius, 255, -1);
+    cv::Mat shadow = cv::Mat::zeros(side, side, CV_8U), shade;
+    cv::circle(shadow, centre + shadowShift, radius, 255, -1);
+    shadow.convertTo(shade, CV_32F, 1 / 255.0);
+    cv::GaussianBlur(shade, shade, {0, 0}, 4);
+    cv::Mat inside;
+    cv::distanceTransform(s.truth, inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    const cv::Vec3f paint(0.012f, 0.010f, 0.008f);
+    cv::Mat linear(side, side, CV_32FC3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            linear.at<cv::Vec3f>(y, x) = !s.truth.at<std::uint8_t>(y, x)
+                                             ? ground * (1 - 0.5f * shade.at<float>(y, x))
+                                         : paintedRim && inside.at<float>(y, x) < 8 ? paint
+                                                                                    : object;
+        }
+    s.picture = photographed(linear, 47, 5);
+    if (paintedRim) {
+        s.core = s.truth.clone();
+        cv::dilate(s.core, s.settled, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+        return s;
+    }
+    // The core a few pixels inside the outline where the search's edge lay a little past it.
+    constexpr int inward = 5;
+    const int reach = overshoot + inward;
+    cv::Mat searched = s.truth.clone();
+    cv::circle(searched, centre + cv::Point(reach * shadowShift.x / 22, reach * shadowShift.y / 22), radius,
+               255, -1);
+    cv::erode(searched, s.core,
+              cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * inward + 1, 2 * inward + 1}));
+    cv::Mat grown;
+    cv::dilate(s.core, grown, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    s.settled = s.truth | grown;
+    return s;
+}
+
+// The mask's pixels farther than `slack` pixels outside the true outline.
+int pastTheOutline(const cv::Mat& mask, const cv::Mat& truth, int slack) {
+    cv::Mat grown;
+    cv::dilate(truth, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * slack + 1, 2 * slack + 1}));
+    return cv::countNonZero(mask & ~grown);
+}
+
+} // namespace
+
+// A search that took a soft shadow's inner part leaves its core, which the settling keeps whole,
+// past the find's outline: the shadowed ground held there goes back to the ground, to the outline,
+// whether the core reaches a band past it or two. A dark paint along the rim is the find's own, and
+// so is the core's edge where the ground is not what lies inside it.
+TEST(MaskEdges, givesTheShadowInsideTheCoreBackToTheGround) {
+    constexpr int band = 8;
+    const cv::Vec3f velvet(0.012f, 0.011f, 0.013f), brown(0.36f, 0.16f, 0.08f);
+    for (const int overshoot : {10, 17}) {
+        SCOPED_TRACE(overshoot);
+        const PastCoreScene shadowed = pastCoreScene(velvet, brown, overshoot, false);
+        ASSERT_GT(pastTheOutline(shadowed.settled, shadowed.truth, 3), 200);
+        const cv::Mat settled =
+            MaskEdges::settledPastCore(shadowed.picture, shadowed.core, shadowed.settled, band);
+        EXPECT_LE(pastTheOutline(settled, shadowed.truth, 2), 10);
+        // The find itself stays whole.
+        EXPECT_LE(cv::countNonZero(shadowed.truth & ~settled), 40);
+    }
+    const PastCoreScene painted = pastCoreScene({0.45f, 0.43f, 0.40f}, brown, 0, true);
+    EXPECT_EQ(cv::countNonZero(MaskEdges::settledPastCore(painted.picture, painted.core, painted.settled,
+                                                          band) != painted.settled),
+              0);
+}

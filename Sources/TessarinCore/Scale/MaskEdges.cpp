@@ -513,6 +513,72 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
 
 namespace {
 
+// The mean colour of `colours` (linear light) over the pixels of `where`.
+cv::Vec3f meanColour(const cv::Mat& colours, const cv::Mat& where) {
+    const cv::Scalar m = cv::mean(colours, where);
+    return {float(m[0]), float(m[1]), float(m[2])};
+}
+
+// What a pixel that holds less of the object's colour than this, split into it and the ground's, is.
+constexpr double mostlyGround = 0.25;
+
+// Round one stretch of the settled mask's outline on the core's (`stretch`; `settled` and `colours`,
+// linear light, cover the same part): where the settled pixels a band inside it hold the ground's
+// colour beyond them dimmed, as by a shadow, and not the object's deeper inside, the pixels within
+// two bands of it that hold mostly the ground's colour go.
+void dimmedGroundDropped(const cv::Mat& colours, cv::Mat settled, const cv::Mat& stretch, int band) {
+    const auto within = [&](int r) {
+        cv::Mat out;
+        cv::dilate(stretch, out, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
+        return out;
+    };
+    cv::Mat beyond;
+    cv::dilate(settled, beyond, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    const cv::Mat strip = within(band / 2) & settled, deep = within(4 * band) & ~within(3 * band) & settled,
+                  ground = within(2 * band) & ~beyond;
+    if (cv::countNonZero(strip) == 0 || cv::countNonZero(deep) == 0 || cv::countNonZero(ground) == 0)
+        return;
+    const cv::Vec3f object = meanColour(colours, deep), groundColour = meanColour(colours, ground),
+                    inStrip = meanColour(colours, strip);
+    const std::optional<Split> parts = split([&] { return inStrip; }, object, groundColour);
+    if (!parts || parts->object >= mostlyGround || parts->ground < deepestShadow)
+        return;
+    const cv::Mat judged = within(2 * band) & settled;
+    for (int y = 0; y < settled.rows; ++y)
+        for (int x = 0; x < settled.cols; ++x)
+            if (judged.at<std::uint8_t>(y, x)) {
+                const std::optional<Split> pixel =
+                    split([&] { return calmAt(colours, y, x); }, object, groundColour);
+                if (pixel && pixel->object < mostlyGround)
+                    settled.at<std::uint8_t>(y, x) = 0;
+            }
+}
+
+} // namespace
+
+cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band) {
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat eroded, nearCore;
+    cv::erode(settled, eroded, square);
+    cv::dilate(core, nearCore, square);
+    // The outline's pixels on the core's outline, in stretches of a band or more.
+    cv::Mat pieces, stats, centroids;
+    const int count =
+        cv::connectedComponentsWithStats(settled & ~eroded & nearCore, pieces, stats, centroids, 8);
+    cv::Mat out = settled.clone();
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= band) {
+            const cv::Rect read = grownWithin(pieceBox(stats, k), 5 * band, settled.size());
+            dimmedGroundDropped(linearLight(picture(read)), out(read), pieces(read) == k, band);
+        }
+    if (cv::countNonZero(out != settled) == 0)
+        return settled;
+    // The crumbs it leaves go.
+    return piecesKept(out, core, 0.1);
+}
+
+namespace {
+
 // Linear luminance at a point between pixel centres; NaN outside the picture.
 double luminanceAt(const cv::Mat& picture, double x, double y) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));

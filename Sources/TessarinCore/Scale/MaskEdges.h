@@ -38,6 +38,15 @@ inline constexpr double hueFloor = 1.0 / 512;
 // its edge, the object's colour is its most unlike pixel close by, so that a tapering point is judged by its
 // own light; `thinlySettled`, when given, marks the pixels settled so.
 cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr);
+// The settling judges only a band round the search's outline and keeps the search's core (`core`, the
+// search's mask a band inside its outline) whole: where the search reached past the object by more
+// than a band, as into a soft shadow's inner part, the settled mask (`settled`, over `picture`, 8-bit
+// RGB) stops on the core's outline. Along each stretch of a band or more of its outline lying there,
+// where the pixels just inside hold the ground's colour beyond them dimmed and under a quarter of the
+// object's colour deeper in, the pixels within two bands of it that hold mostly the ground's colour
+// go, and the crumbs that leaves with them. A dark paint or rim of the object's own, which holds
+// neither, stays.
+cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band);
 // On a dark ground a side of a lighter object turned from the light dims to a little above the
 // ground's light, within the ground's noise pixel by pixel, and the settled mask (`settled`, over
 // `picture`, 8-bit RGB) stops short of its outline. Averaged along the smoothed outline, the light

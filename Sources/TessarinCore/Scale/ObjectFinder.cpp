@@ -1542,6 +1542,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
+    settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
