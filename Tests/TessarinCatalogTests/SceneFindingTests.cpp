@@ -174,6 +174,9 @@ const std::vector<Case>& cases() {
         // The coin's side turned from the light dims to the stones' grey: only its quiet band along the
         // outline tells it from the gravel.
         {"CoinWithItsShadedSideOnGravel", 20028, {.ground = Ground::gravel}, Board::byTiles, 0.2},
+        // A cluster of stones lies near the coin, smooth over its grains and nearly as unlike the ground on
+        // average, though weakly between the stones' faces.
+        {"CoinBesideAStoneClusterOnGravel", 20042, {.ground = Ground::gravel}, Board::byTiles, 0.2},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

@@ -1340,6 +1340,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                 cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, other.mask);
                 joins = nearest <= 2 * extent(first);
             }
+            // A cluster of the ground's stones, joined through the weak level, stands out only weakly
+            // between their faces: on the whole below the strong level. Another find stands out above it,
+            // or is a pale one as large as the first and solid, standing out at its rim only.
+            joins =
+                joins && (strengthOf(other) >= strongUnlike || (other.area >= first.area && solid(other)));
             if (joins) {
                 chosen |= other.mask;
                 joined[k] = grew = true;
