@@ -816,8 +816,8 @@ bool plainGround(const std::optional<GroundModel>& model) {
 
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
 // object lying on it: a pale one stands out at its rim only, far less strongly than a dark one beside
-// it, and a small one may lie beside a large one. Such pieces within `reach` of the finds, touching
-// `where` and clear of `barred` (the references and the board's printing with their rims), are taken:
+// it, and a small one may lie beside a large one. Such pieces within `reach` of the finds, lying wholly
+// on that ground (`where`) and clear of `barred` (the references with their rims), are taken:
 // the candidates as they are, the pieces of `labels` too small to be candidates where they are of
 // some size, stand out strongly and are not long thin strokes (a printed rule beside a reference).
 cv::Mat othersOnPlainGround(const std::vector<Candidate>& candidates, const cv::Mat& labels,
@@ -826,9 +826,8 @@ cv::Mat othersOnPlainGround(const std::vector<Candidate>& candidates, const cv::
                             int reach) {
     cv::Mat taken = cv::Mat::zeros(chosen.size(), CV_8U);
     const auto take = [&](const cv::Rect& around, const cv::Mat& piece, bool small) {
-        if (cv::countNonZero(piece & (chosen(around) | barred(around))) > 0 ||
-            cv::countNonZero(piece & where(around)) == 0 || cv::countNonZero(chosen(around)) == 0 ||
-            !solidPiece(piece))
+        if (cv::countNonZero(piece & (chosen(around) | barred(around) | ~where(around))) > 0 ||
+            cv::countNonZero(chosen(around)) == 0 || !solidPiece(piece))
             return;
         cv::Mat capped;
         cv::min(unlike(around), 10, capped);
@@ -1379,9 +1378,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         }
     }
     if (plainGround(first.inInterior ? boardModel : groundModel))
-        chosen |= othersOnPlainGround(
-            candidates, labels, stats, smallOnes, unlike, chosen, onlyOnBoard ? zones.interior : open,
-            nearKnown | (zones.board & ~zones.interior), leastArea, 2 * extent(first));
+        chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
+                                      first.inInterior ? zones.interior : ground, nearKnown, leastArea,
+                                      2 * extent(first));
     if (groundModel && !onlyOnBoard) {
         chosen |=
             quietPiecesBeside(features, *groundModel, ground & ~nearKnown, found, chosen, 2 * extent(first));
