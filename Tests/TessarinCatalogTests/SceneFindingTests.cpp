@@ -321,6 +321,13 @@ const std::vector<Case>& cases() {
           .groundToObject = 1.12},
          Board::byTiles,
          0.2},
+        // Three objects on white paper, one standing out far less strongly than the darkest: the box
+        // holds all three.
+        {"ThreeObjectsOnWhitePaperOneFaint",
+         9923,
+         {.ground = Ground::whitePaper, .others = 2},
+         Board::byLayout,
+         0.03},
         {"BeadOnWalnutWithNothingBeside",
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},

@@ -162,6 +162,28 @@ std::vector<std::vector<std::size_t>> piecesOf(const SubjectMask& mask) {
     return pieces;
 }
 
+// How many of a piece's pixels lie in the measured box; all of them without a box.
+std::size_t inBoxCount(const std::vector<std::size_t>& piece, int width, const std::optional<QRectF>& box) {
+    return std::size_t(std::count_if(piece.begin(), piece.end(), [&](std::size_t i) {
+        return !box || box->contains(QPointF(double(i % std::size_t(width)) + 0.5,
+                                             double(i / std::size_t(width)) + 0.5));
+    }));
+}
+
+// The finder takes every object lying on the ground, the measured box holds the one measured: the
+// pieces of the mask lying mostly in the box, or the mask as it is when none does.
+SubjectMask piecesInBox(const SubjectMask& mask, const std::optional<QRectF>& box) {
+    SubjectMask kept{std::vector<std::uint8_t>(mask.alpha.size(), 0), mask.width, mask.height};
+    bool any = false;
+    for (const std::vector<std::size_t>& piece : piecesOf(mask))
+        if (2 * inBoxCount(piece, mask.width, box) >= piece.size()) {
+            for (std::size_t i : piece)
+                kept.alpha[i] = mask.alpha[i];
+            any = true;
+        }
+    return any ? kept : mask;
+}
+
 // The object of the finder's mask with its edge cut anew, every piece of it kept. The cut keeps
 // one piece alone, so each other piece of the mask that lies in the measured box (the other half
 // of a broken sherd measured with the first) and is no speck beside it is cut on its own and added.
@@ -173,10 +195,7 @@ SubjectMask withEveryPiece(const Picture& picture, const SubjectMask& rough,
     const auto on = [](std::uint8_t v) { return v >= 128; };
     const auto kept = std::size_t(std::count_if(whole->alpha.begin(), whole->alpha.end(), on));
     for (const std::vector<std::size_t>& piece : piecesOf(rough)) {
-        const auto inBox = std::size_t(std::count_if(piece.begin(), piece.end(), [&](std::size_t i) {
-            return !box || box->contains(QPointF(double(i % std::size_t(rough.width)) + 0.5,
-                                                 double(i / std::size_t(rough.width)) + 0.5));
-        }));
+        const std::size_t inBox = inBoxCount(piece, rough.width, box);
         const bool cut =
             std::any_of(piece.begin(), piece.end(), [&](std::size_t i) { return on(whole->alpha[i]); });
         if (cut || 10 * piece.size() < kept || 2 * inBox < piece.size())
@@ -346,7 +365,7 @@ std::optional<SubjectMask> objectSilhouette(const TessarinLibrary& library, qint
     SubjectBox::Finding finding = findObjectOn(decoded, developed ? std::nullopt : board(catalog, objectId));
     std::optional<SubjectMask> found;
     if (SubjectMask* mask = std::get_if<SubjectMask>(&finding); mask && isTheMeasuredObject(*mask, box)) {
-        found = withEveryPiece(decoded, *mask, box);
+        found = withEveryPiece(decoded, piecesInBox(*mask, box), box);
     } else {
         found = SubjectBox::mask(decoded, searchWindows(library, objectId, decoded, picture, box));
     }

@@ -45,6 +45,9 @@ constexpr int textureReach = 3;
 // Quiet, a pixel's texture is below this share of the ground's; a quiet piece is an object's when
 // this many times the ground's own largest quiet patches.
 constexpr double quietShare = 0.5, quietPatches = 4;
+// The least spreads of light and hue a ground's model allows (a plain paper or card lies at them); a
+// ground whose spreads lie within this factor of them is plain.
+constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02, plainFactor = 1.05;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -814,6 +817,65 @@ std::optional<Candidate> gatheredPieces(const cv::Mat& labels, const cv::Mat& st
     return best;
 }
 
+// As solid as an object: the piece fills most of its hull.
+bool solidPiece(const cv::Mat& piece) {
+    std::vector<cv::Point> points, hull;
+    cv::findNonZero(piece, points);
+    cv::convexHull(points, hull);
+    return cv::countNonZero(piece) >= 0.85 * cv::contourArea(hull);
+}
+
+// A ground whose light and hue vary no more than the model's least spreads: paper or a plain card.
+bool plainGround(const std::optional<GroundModel>& model) {
+    return model && model->luminanceSpread <= plainFactor * leastLightSpread &&
+           model->chromaSpread <= plainFactor * leastHueSpread;
+}
+
+// On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
+// object lying on it: a pale one stands out at its rim only, far less strongly than a dark one beside
+// it, and a small one may lie beside a large one. Such pieces within `reach` of the finds, lying wholly
+// on that ground (`where`) and clear of `barred` (the references with their rims), are taken:
+// the candidates as they are, the pieces of `labels` too small to be candidates where they are of
+// some size, stand out strongly and are not long thin strokes (a printed rule beside a reference).
+cv::Mat othersOnPlainGround(const std::vector<Candidate>& candidates, const cv::Mat& labels,
+                            const cv::Mat& stats, const std::vector<int>& smallOnes, const cv::Mat& unlike,
+                            const cv::Mat& chosen, const cv::Mat& where, const cv::Mat& barred, int leastArea,
+                            int reach) {
+    cv::Mat taken = cv::Mat::zeros(chosen.size(), CV_8U);
+    const auto take = [&](const cv::Rect& around, const cv::Mat& piece, bool small) {
+        if (cv::countNonZero(piece & (chosen(around) | barred(around) | ~where(around))) > 0 ||
+            cv::countNonZero(chosen(around)) == 0 || !solidPiece(piece))
+            return;
+        cv::Mat capped;
+        cv::min(unlike(around), 10, capped);
+        if (small) {
+            std::vector<cv::Point> points;
+            cv::findNonZero(piece, points);
+            const cv::Size2f sides = cv::minAreaRect(points).size;
+            if (cv::mean(capped, piece)[0] < strongUnlike ||
+                std::min(sides.width, sides.height) < 0.25 * std::max(sides.width, sides.height))
+                return;
+        }
+        cv::Mat apart;
+        cv::distanceTransform(~chosen(around), apart, cv::DIST_L2, cv::DIST_MASK_3);
+        double nearest = 0;
+        cv::minMaxLoc(apart, &nearest, nullptr, nullptr, nullptr, piece);
+        if (nearest <= reach)
+            taken(around).setTo(255, piece);
+    };
+    for (const Candidate& c : candidates) {
+        const cv::Rect around = MaskEdges::grownWithin(c.box, reach, chosen.size());
+        take(around, c.mask(around), false);
+    }
+    for (const int k : smallOnes)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea / 4) {
+            const cv::Rect around =
+                MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), reach, chosen.size());
+            take(around, labels(around) == k, true);
+        }
+    return taken;
+}
+
 // Pieces of a grain's streak beside an object, too short to run along the grain by their own shape.
 // Their pattern of light carries on along the grain past their ends, over the open ground, where an
 // object's stops at its outline: moved by its length along the grain, a piece's light steps by about
@@ -1058,7 +1120,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     };
     // The ground's own model is kept: the chart's margin is judged on it too.
     const std::optional<GroundModel> groundModel = judgedOn(ground);
-    judgedOn(zones.board);
+    const std::optional<GroundModel> boardModel = judgedOn(zones.board);
 
     // Texture is measured over a few pixels, so it reaches past an edge: pulled back by as much.
     cv::erode(textured, textured, disc(textureReach));
@@ -1309,12 +1371,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // A pale object on a pale ground stands out at its rim only, its body filled in as a hole, far less
     // strongly than a dark one beside it: as large as the first or larger and as solid as an object,
     // it is another find when it lies as near as one lying smooth over the grains.
-    const auto solid = [](const Candidate& c) {
-        std::vector<cv::Point> points, hull;
-        cv::findNonZero(c.mask(c.box), points);
-        cv::convexHull(points, hull);
-        return c.area >= 0.85 * cv::contourArea(hull);
-    };
+    const auto solid = [](const Candidate& c) { return solidPiece(c.mask(c.box)); };
     // Finds laid on a board lie on it together: once the first lies on its interior, what stands out
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
@@ -1351,6 +1408,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
+    if (plainGround(first.inInterior ? boardModel : groundModel))
+        chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
+                                      first.inInterior ? zones.interior : ground, nearKnown, leastArea,
+                                      2 * extent(first));
     if (groundModel && !onlyOnBoard) {
         chosen |=
             quietPiecesBeside(features, *groundModel, ground & ~nearKnown, found, chosen, 2 * extent(first));
