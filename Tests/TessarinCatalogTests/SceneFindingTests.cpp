@@ -328,6 +328,13 @@ const std::vector<Case>& cases() {
          {.ground = Ground::whitePaper, .others = 2},
          Board::byLayout,
          0.03},
+        // A grey coin on the board's paper is dimmed like a shadow and stands out at its rim only, its
+        // surface broken by lighter patches: the box still holds the whole coin.
+        {"GreyCoinOnPanelMiniBrokenByItsPatches",
+         20100,
+         {.kind = Kind::coin, .references = References::board},
+         Board::byLayout,
+         0.03},
         {"BeadOnWalnutWithNothingBeside",
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},

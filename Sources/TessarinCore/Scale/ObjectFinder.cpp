@@ -48,6 +48,9 @@ constexpr double quietShare = 0.5, quietPatches = 4;
 // The least spreads of light and hue a ground's model allows (a plain paper or card lies at them); a
 // ground whose spreads lie within this factor of them is plain.
 constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02, plainFactor = 1.05;
+// A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
+// and on the whole this many times as deep as the penumbra round it.
+constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -520,6 +523,103 @@ cv::Mat apartFromSoftShadows(const cv::Mat& labels, const std::vector<int>& piec
             kept |= region;
     }
     return kept;
+}
+
+// On a board's paper a grey object of the paper's hue is dimmed like a shadow, and its surface, a
+// little tinted or grained, breaks it into pieces too small to judge, with lighter patches between
+// them. A shadow dims the paper smoothly and stays of its hue. Where the paper is dimmed or a little
+// unlike it, taken with what that encloses, the part dimmed deeply or unlike the paper, its bays
+// closed, is a body when the rest of the region (the penumbra round it) lies far shallower and its
+// own outline is sharp.
+cv::Mat deepBodiesOnPaper(const cv::Mat& paper, const cv::Mat& shadow, const cv::Mat& tinted,
+                          const cv::Mat& found, const cv::Mat& dimmed, const cv::Mat& sharp,
+                          const cv::Mat& known, int leastArea) {
+    cv::Mat bodies = cv::Mat::zeros(paper.size(), CV_8U);
+    const cv::Rect onPaper = cv::boundingRect(paper);
+    if (onPaper.empty())
+        return bodies;
+    cv::Mat faint = (shadow(onPaper) | tinted(onPaper)) & paper(onPaper) & ~found(onPaper);
+    if (cv::countNonZero(faint) < leastArea)
+        return bodies;
+    cv::morphologyEx(faint, faint, cv::MORPH_CLOSE, disc(1));
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(faint, labels, stats, centres, 8);
+    for (int k = 1; k < count; ++k) {
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea)
+            continue;
+        const cv::Rect near = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), 2, onPaper.size());
+        const cv::Rect box = near + onPaper.tl();
+        const cv::Mat region = filled(labels(near) == k) & paper(box) & ~found(box);
+        const cv::Mat depth = dimmed(box);
+        std::vector<float> depths;
+        for (int y = 0; y < region.rows; ++y)
+            for (int x = 0; x < region.cols; ++x)
+                if (region.at<std::uint8_t>(y, x))
+                    depths.push_back(depth.at<float>(y, x));
+        // The deepest tenth, not the deepest pixel, which the noise sets.
+        const auto deep = depths.begin() + std::ptrdiff_t(depths.size() * 9 / 10);
+        std::nth_element(depths.begin(), deep, depths.end());
+        cv::Mat core = region & ((depth >= bodyDepthShare * *deep) | tinted(box));
+        cv::morphologyEx(core, core, cv::MORPH_CLOSE, disc(2));
+        cv::morphologyEx(core, core, cv::MORPH_OPEN, disc(1));
+        cv::Mat coreLabels, coreStats;
+        const int cores = cv::connectedComponentsWithStats(core, coreLabels, coreStats, centres, 8);
+        int largest = 0;
+        for (int c = 1; c < cores; ++c)
+            if (largest == 0 ||
+                coreStats.at<int>(c, cv::CC_STAT_AREA) > coreStats.at<int>(largest, cv::CC_STAT_AREA))
+                largest = c;
+        if (largest == 0 || coreStats.at<int>(largest, cv::CC_STAT_AREA) < leastArea)
+            continue;
+        std::vector<cv::Point> points, hull;
+        cv::findNonZero(filled(coreLabels == largest), points);
+        cv::convexHull(points, hull);
+        cv::Mat inHull = cv::Mat::zeros(region.size(), CV_8U);
+        cv::fillConvexPoly(inHull, hull, cv::Scalar(255));
+        core = inHull & region;
+        const cv::Mat rest = region & ~core;
+        if (cv::countNonZero(rest) > 0 &&
+            bodyDepthOverRest * cv::mean(depth, rest)[0] > cv::mean(depth, core)[0])
+            continue;
+        // Judged within the reach of the rim's fences, as over the whole picture.
+        const cv::Rect around = MaskEdges::grownWithin(box, 5, paper.size());
+        cv::Mat body = cv::Mat::zeros(around.size(), CV_8U);
+        core.copyTo(body(box - around.tl()));
+        if (sharpShare(body, found(around) | known(around), sharp(around)) >= 0.6)
+            bodies(around) |= body;
+    }
+    return bodies;
+}
+
+// A grey object whose rim alone was found is larger than that rim; the shadow a found object casts
+// on the paper beside it is a narrow band, smaller than the object. The bodies that touch what was
+// taken only where it is smaller than they are, each whole.
+cv::Mat bodiesBeside(const cv::Mat& bodies, const cv::Mat& taken) {
+    cv::Mat beside = cv::Mat::zeros(bodies.size(), CV_8U);
+    if (cv::countNonZero(bodies) == 0)
+        return beside;
+    cv::Mat labels, stats, centres, takenLabels, takenStats;
+    const int count = cv::connectedComponentsWithStats(bodies, labels, stats, centres, 8);
+    cv::connectedComponentsWithStats(taken, takenLabels, takenStats, centres, 8);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), 2, bodies.size());
+        cv::Mat near;
+        cv::dilate(labels(box) == k, near, disc(2));
+        std::vector<int> touched;
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                if (const int t = takenLabels.at<int>(box.y + y, box.x + x);
+                    t > 0 && near.at<std::uint8_t>(y, x))
+                    touched.push_back(t);
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        int touchedArea = 0;
+        for (const int t : touched)
+            touchedArea += takenStats.at<int>(t, cv::CC_STAT_AREA);
+        if (!touched.empty() && touchedArea < stats.at<int>(k, cv::CC_STAT_AREA))
+            beside(box).setTo(255, labels(box) == k);
+    }
+    return beside;
 }
 
 // An object as light as its ground on one side and a little darker on the other stands out in
@@ -1231,6 +1331,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // Back over the sharp steps that cut them.
     cv::dilate(darkParts, darkParts, disc(2));
     found |= darkParts & (shadow | steep) & ~zones.known;
+    const cv::Mat bodies =
+        deepBodiesOnPaper(zones.board, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
     found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
                                  shrink);
@@ -1331,6 +1433,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             gathered->inInterior = cv::countNonZero(gathered->mask & zones.interior) > 0;
             candidates.push_back(*gathered);
         }
+    if (candidates.empty() && rejectedFrame == 0 && cv::countNonZero(bodies) > 0)
+        return Searched{bodies, bodies & (dimmed >= strongUnlike)};
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
@@ -1418,6 +1522,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         chosen |= shadedSidesBeside(features.texture, groundModel->texture, ground & ~nearKnown, chosen,
                                     2 * textureReach);
     }
+    chosen |= bodiesBeside(bodies, chosen);
     return Searched{chosen, (unlike >= strongUnlike) & chosen};
 }
 
