@@ -17,8 +17,6 @@ constexpr double epsilon = 0.004, lightOffset = 0.002;
 constexpr double tailShare = 0.99, tailSpreads = 3;
 // However grained, a ground's spread is not widened past this many times its usual one.
 constexpr double mostWidened = 6;
-// However even, a ground's light and hue are taken to vary by this much.
-constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02;
 
 // The `k`th smallest of `values`, which it reorders. A selection whose partitions move the values
 // without branching on them: the values come in no order, so a branch on each would be mispredicted

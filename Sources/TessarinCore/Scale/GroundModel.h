@@ -45,8 +45,11 @@ template <size_t N> double at(const std::array<double, N>& c, double x, double y
 struct GroundModel {
     std::array<double, 6> luminance{};
     std::array<double, 3> red{}, blue{};
+    // However even, a ground's light and hue are taken to vary by this much.
+    static constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02;
+
     double texture = 0, textureSpread = 0.01;
-    double luminanceSpread = 0.03, chromaSpread = 0.02;
+    double luminanceSpread = leastLightSpread, chromaSpread = leastHueSpread;
     int width = 0, height = 0;
 
     // The ground of the pixels where `zone` is set; none with too few blocks to fit.

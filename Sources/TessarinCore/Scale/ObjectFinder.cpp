@@ -45,9 +45,9 @@ constexpr int textureReach = 3;
 // Quiet, a pixel's texture is below this share of the ground's; a quiet piece is an object's when
 // this many times the ground's own largest quiet patches.
 constexpr double quietShare = 0.5, quietPatches = 4;
-// The least spreads of light and hue a ground's model allows (a plain paper or card lies at them); a
-// ground whose spreads lie within this factor of them is plain.
-constexpr double leastLightSpread = 0.03, leastHueSpread = 0.02, plainFactor = 1.05;
+// A ground whose spreads of light and hue lie within this factor of the least a ground's model allows
+// is plain (a paper or a plain card lies at them).
+constexpr double plainFactor = 1.05;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
@@ -542,8 +542,8 @@ cv::Mat deepBodiesOnPaper(const cv::Mat& paper, const cv::Mat& shadow, const cv:
     if (cv::countNonZero(faint) < leastArea)
         return bodies;
     cv::morphologyEx(faint, faint, cv::MORPH_CLOSE, disc(1));
-    cv::Mat labels, stats, centres;
-    const int count = cv::connectedComponentsWithStats(faint, labels, stats, centres, 8);
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(faint, labels, stats);
     for (int k = 1; k < count; ++k) {
         if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea)
             continue;
@@ -563,7 +563,7 @@ cv::Mat deepBodiesOnPaper(const cv::Mat& paper, const cv::Mat& shadow, const cv:
         cv::morphologyEx(core, core, cv::MORPH_CLOSE, disc(2));
         cv::morphologyEx(core, core, cv::MORPH_OPEN, disc(1));
         cv::Mat coreLabels, coreStats;
-        const int cores = cv::connectedComponentsWithStats(core, coreLabels, coreStats, centres, 8);
+        const int cores = MaskEdges::labelledPieces(core, coreLabels, coreStats);
         int largest = 0;
         for (int c = 1; c < cores; ++c)
             if (largest == 0 ||
@@ -598,9 +598,9 @@ cv::Mat bodiesBeside(const cv::Mat& bodies, const cv::Mat& taken) {
     cv::Mat beside = cv::Mat::zeros(bodies.size(), CV_8U);
     if (cv::countNonZero(bodies) == 0)
         return beside;
-    cv::Mat labels, stats, centres, takenLabels, takenStats;
-    const int count = cv::connectedComponentsWithStats(bodies, labels, stats, centres, 8);
-    cv::connectedComponentsWithStats(taken, takenLabels, takenStats, centres, 8);
+    cv::Mat labels, stats, takenLabels, takenStats;
+    const int count = MaskEdges::labelledPieces(bodies, labels, stats);
+    MaskEdges::labelledPieces(taken, takenLabels, takenStats);
     for (int k = 1; k < count; ++k) {
         const cv::Rect box = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), 2, bodies.size());
         cv::Mat near;
@@ -927,8 +927,8 @@ bool solidPiece(const cv::Mat& piece) {
 
 // A ground whose light and hue vary no more than the model's least spreads: paper or a plain card.
 bool plainGround(const std::optional<GroundModel>& model) {
-    return model && model->luminanceSpread <= plainFactor * leastLightSpread &&
-           model->chromaSpread <= plainFactor * leastHueSpread;
+    return model && model->luminanceSpread <= plainFactor * GroundModel::leastLightSpread &&
+           model->chromaSpread <= plainFactor * GroundModel::leastHueSpread;
 }
 
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
