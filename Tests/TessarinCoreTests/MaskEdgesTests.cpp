@@ -512,7 +512,8 @@ namespace {
 // `shadowShift` pixels down and right and dimmed to half the ground's light; and a core and its
 // settled mask that reach `overshoot` pixels past its outline towards the shadow and lie on it
 // elsewhere, as a search that took the shadow's inner part leaves them. Where `paintedRim`, the
-// find's outer 8 pixels are painted dark and the core lies on its outline all round.
+// find's outer 8 pixels are painted dark; with no overshoot the core then lies on its outline all
+// round.
 struct PastCoreScene {
     cv::Mat picture, truth, core, settled;
 };
@@ -538,7 +539,7 @@ PastCoreScene pastCoreScene(cv::Vec3f ground, cv::Vec3f object, int overshoot, b
                                                                                     : object;
         }
     s.picture = photographed(linear, 47, 5);
-    if (paintedRim) {
+    if (paintedRim && overshoot == 0) {
         s.core = s.truth.clone();
         cv::dilate(s.core, s.settled, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
         return s;
@@ -568,8 +569,8 @@ int pastTheOutline(const cv::Mat& mask, const cv::Mat& truth, int slack) {
 
 // A search that took a soft shadow's inner part leaves its core, which the settling keeps whole,
 // past the find's outline: the shadowed ground held there goes back to the ground, to the outline,
-// whether the core reaches a band past it or two. A dark paint along the rim is the find's own, and
-// so is the core's edge where the ground is not what lies inside it.
+// whether the core reaches a band past it or two. A dark paint along the rim is the find's own, beside
+// such a shadow too, and so is the core's edge where the ground is not what lies inside it.
 TEST(MaskEdges, givesTheShadowInsideTheCoreBackToTheGround) {
     constexpr int band = 8;
     const cv::Vec3f velvet(0.012f, 0.011f, 0.013f), brown(0.36f, 0.16f, 0.08f);
@@ -583,8 +584,18 @@ TEST(MaskEdges, givesTheShadowInsideTheCoreBackToTheGround) {
         // The find itself stays whole.
         EXPECT_LE(cv::countNonZero(shadowed.truth & ~settled), 40);
     }
-    const PastCoreScene painted = pastCoreScene({0.45f, 0.43f, 0.40f}, brown, 0, true);
+    const cv::Vec3f sand(0.45f, 0.43f, 0.40f);
+    const PastCoreScene painted = pastCoreScene(sand, brown, 0, true);
     EXPECT_EQ(cv::countNonZero(MaskEdges::settledPastCore(painted.picture, painted.core, painted.settled,
                                                           band) != painted.settled),
               0);
+    // The shadow beside a painted rim goes back to the ground; the paint stays, but for the pixels its
+    // blur into the shadow mixes.
+    const PastCoreScene paintedAndShadowed = pastCoreScene(sand, brown, 10, true);
+    const cv::Mat settled = MaskEdges::settledPastCore(paintedAndShadowed.picture, paintedAndShadowed.core,
+                                                       paintedAndShadowed.settled, band);
+    EXPECT_LE(pastTheOutline(settled, paintedAndShadowed.truth, 2), 10);
+    cv::Mat paintedInside;
+    cv::erode(paintedAndShadowed.truth, paintedInside, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    EXPECT_LE(cv::countNonZero(paintedInside & ~settled), 10);
 }

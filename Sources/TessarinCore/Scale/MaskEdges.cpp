@@ -525,8 +525,10 @@ constexpr double mostlyGround = 0.25;
 // Round one stretch of the settled mask's outline on the core's (`stretch`; `settled` and `colours`,
 // linear light, cover the same part): where the settled pixels a band inside it hold the ground's
 // colour beyond them dimmed, as by a shadow, and not the object's deeper inside, the pixels within
-// two bands of it that hold mostly the ground's colour go.
-void dimmedGroundDropped(const cv::Mat& colours, cv::Mat settled, const cv::Mat& stretch, int band) {
+// two bands of it that hold mostly the dimmed ground's colour go from `out`. Each stretch is judged on
+// the mask as settled, so the stretches' order does not matter.
+void dimmedGroundDropped(const cv::Mat& colours, const cv::Mat& settled, cv::Mat out, const cv::Mat& stretch,
+                         int band) {
     const auto within = [&](int r) {
         cv::Mat out;
         cv::dilate(stretch, out, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
@@ -541,7 +543,7 @@ void dimmedGroundDropped(const cv::Mat& colours, cv::Mat settled, const cv::Mat&
     const cv::Vec3f object = meanColour(colours, deep), groundColour = meanColour(colours, ground),
                     inStrip = meanColour(colours, strip);
     const std::optional<Split> parts = split([&] { return inStrip; }, object, groundColour);
-    if (!parts || parts->object >= mostlyGround || parts->ground < deepestShadow)
+    if (!parts || parts->object >= mostlyGround || parts->ground < deepestShadow || parts->ground > 1)
         return;
     const cv::Mat judged = within(2 * band) & settled;
     for (int y = 0; y < settled.rows; ++y)
@@ -549,8 +551,8 @@ void dimmedGroundDropped(const cv::Mat& colours, cv::Mat settled, const cv::Mat&
             if (judged.at<std::uint8_t>(y, x)) {
                 const std::optional<Split> pixel =
                     split([&] { return calmAt(colours, y, x); }, object, groundColour);
-                if (pixel && pixel->object < mostlyGround)
-                    settled.at<std::uint8_t>(y, x) = 0;
+                if (pixel && pixel->object < mostlyGround && pixel->ground >= deepestShadow)
+                    out.at<std::uint8_t>(y, x) = 0;
             }
 }
 
@@ -562,19 +564,20 @@ cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::M
     cv::erode(settled, eroded, square);
     cv::dilate(core, nearCore, square);
     // The outline's pixels on the core's outline, in stretches of a band or more.
-    cv::Mat pieces, stats, centroids;
-    const int count =
-        cv::connectedComponentsWithStats(settled & ~eroded & nearCore, pieces, stats, centroids, 8);
+    cv::Mat pieces, stats;
+    const int count = labelledPieces(settled & ~eroded & nearCore, pieces, stats);
     cv::Mat out = settled.clone();
     for (int k = 1; k < count; ++k)
         if (stats.at<int>(k, cv::CC_STAT_AREA) >= band) {
             const cv::Rect read = grownWithin(pieceBox(stats, k), 5 * band, settled.size());
-            dimmedGroundDropped(linearLight(picture(read)), out(read), pieces(read) == k, band);
+            dimmedGroundDropped(linearLight(picture(read)), settled(read), out(read), pieces(read) == k,
+                                band);
         }
     if (cv::countNonZero(out != settled) == 0)
         return settled;
-    // The crumbs it leaves go.
-    return piecesKept(out, core, 0.1);
+    // The crumbs it leaves go; should nothing be left, the mask stays as settled.
+    const cv::Mat kept = piecesKept(out, core, 0.1);
+    return kept.empty() ? settled : kept;
 }
 
 namespace {

@@ -29,6 +29,8 @@ constexpr int workingSide = 1024;
 // Unlikeness to the ground, in the ground's own spreads: a region is seeded from the strong level and
 // grown over the weak one.
 constexpr double strongUnlike = 6, weakUnlike = 3;
+// A piece on a read board's interior lies where the object is placed: its score weighs this many times.
+constexpr double interiorWeight = 10;
 // No shadow darkens the ground below a quarter of its light.
 const double deepestShadow = std::log(0.25);
 // A marker's white quiet zone, as a share of its side; the margin kept round a tile's paper, mm.
@@ -1421,7 +1423,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         }
         cv::Mat capped;
         cv::min(unlike, 10, capped);
-        const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? 10 : 1);
+        const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? interiorWeight : 1);
         (underSized ? slenderOnes : candidates).push_back({piece, score, area, box, inInterior});
     }
     if (candidates.empty())
@@ -1446,6 +1448,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // its area, never by how far it stands out: the first piece is the weightiest of those standing
     // out about as strongly as the strongest.
     const auto strengthOf = [](const Candidate& c) { return c.score / c.area; };
+    // How strongly a piece stands out on the whole, before the board's interior weighs it.
+    const auto meanUnlikeOf = [&](const Candidate& c) {
+        return strengthOf(c) / (onBoard && c.inInterior ? interiorWeight : 1);
+    };
     double strongest = 0;
     for (const Candidate& c : candidates)
         strongest = std::max(strongest, strengthOf(c));
@@ -1505,7 +1511,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             // between their faces: on the whole below the strong level. Another find stands out above it,
             // or is a pale one as large as the first and solid, standing out at its rim only.
             joins =
-                joins && (strengthOf(other) >= strongUnlike || (other.area >= first.area && solid(other)));
+                joins && (meanUnlikeOf(other) >= strongUnlike || (other.area >= first.area && solid(other)));
             if (joins) {
                 chosen |= other.mask;
                 joined[k] = grew = true;
