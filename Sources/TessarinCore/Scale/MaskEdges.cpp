@@ -530,14 +530,15 @@ constexpr double mostlyGround = 0.25;
 void dimmedGroundDropped(const cv::Mat& colours, const cv::Mat& settled, cv::Mat out, const cv::Mat& stretch,
                          int band) {
     const auto within = [&](int r) {
-        cv::Mat out;
-        cv::dilate(stretch, out, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
-        return out;
+        cv::Mat grown;
+        cv::dilate(stretch, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
+        return grown;
     };
     cv::Mat beyond;
     cv::dilate(settled, beyond, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    const cv::Mat twoBands = within(2 * band);
     const cv::Mat strip = within(band / 2) & settled, deep = within(4 * band) & ~within(3 * band) & settled,
-                  ground = within(2 * band) & ~beyond;
+                  ground = twoBands & ~beyond;
     if (cv::countNonZero(strip) == 0 || cv::countNonZero(deep) == 0 || cv::countNonZero(ground) == 0)
         return;
     const cv::Vec3f object = meanColour(colours, deep), groundColour = meanColour(colours, ground),
@@ -545,7 +546,7 @@ void dimmedGroundDropped(const cv::Mat& colours, const cv::Mat& settled, cv::Mat
     const std::optional<Split> parts = split([&] { return inStrip; }, object, groundColour);
     if (!parts || parts->object >= mostlyGround || parts->ground < deepestShadow || parts->ground > 1)
         return;
-    const cv::Mat judged = within(2 * band) & settled;
+    const cv::Mat judged = twoBands & settled;
     for (int y = 0; y < settled.rows; ++y)
         for (int x = 0; x < settled.cols; ++x)
             if (judged.at<std::uint8_t>(y, x)) {

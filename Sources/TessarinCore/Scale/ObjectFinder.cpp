@@ -948,9 +948,9 @@ cv::Mat othersOnPlainGround(const std::vector<Candidate>& candidates, const cv::
         if (cv::countNonZero(piece & (chosen(around) | barred(around) | ~where(around))) > 0 ||
             cv::countNonZero(chosen(around)) == 0 || !solidPiece(piece))
             return;
-        cv::Mat capped;
-        cv::min(unlike(around), 10, capped);
         if (small) {
+            cv::Mat capped;
+            cv::min(unlike(around), 10, capped);
             std::vector<cv::Point> points;
             cv::findNonZero(piece, points);
             const cv::Size2f sides = cv::minAreaRect(points).size;
@@ -1138,8 +1138,8 @@ cv::Mat shadedSidesBeside(const cv::Mat& texture, double groundTexture, const cv
     cv::dilate(finds, near, disc(band));
     cv::dilate(finds, touching, disc(textureReach));
     touching &= ~finds;
-    cv::Mat labels, stats, centres;
-    const int count = cv::connectedComponentsWithStats(quiet & ~near, labels, stats, centres, 8);
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(quiet & ~near, labels, stats);
     std::vector<int> patches;
     for (int k = 1; k < count; ++k)
         if (stats.at<int>(k, cv::CC_STAT_AREA) >= 4)
@@ -1149,7 +1149,7 @@ cv::Mat shadedSidesBeside(const cv::Mat& texture, double groundTexture, const cv
     const auto usual = patches.begin() + std::ptrdiff_t(0.9 * double(patches.size()));
     std::nth_element(patches.begin(), usual, patches.end());
     const double span = std::sqrt(double(*usual));
-    const int sides = cv::connectedComponentsWithStats(quiet & near, labels, stats, centres, 8);
+    const int sides = MaskEdges::labelledPieces(quiet & near, labels, stats);
     for (int k = 1; k < sides; ++k) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat piece = labels(box) == k;
