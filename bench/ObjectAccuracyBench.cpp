@@ -5,7 +5,8 @@
 //
 // The finder and the placed-marker scale were tuned on the scenes of seeds 1000 to 1239 ("tuning");
 // the figures that count are those of seeds 7000 to 7239 ("heldOut"), which no tuning and no test
-// used. The core and catalogue tests use seeds from 9000 on.
+// used. Seeds 20000 to 20239 ("wider") widen the tuning: a rule found on one of the two ranges is
+// checked on the other before it is kept. The core and catalogue tests use seeds from 9000 on.
 //
 // While mending one kind of scene, TESSARIN_ACCURACY_SEEDS="1026,1030-1040" reads only those seeds of
 // each range, and TESSARIN_ACCURACY_WORKERS sets how many scenes are read at once (3 unless set).
@@ -28,7 +29,7 @@ using namespace tessarin::test;
 
 namespace {
 
-constexpr unsigned tuningSeeds = 1000, heldOutSeeds = 7000, sceneCount = 240;
+constexpr unsigned tuningSeeds = 1000, heldOutSeeds = 7000, widerSeeds = 20000, sceneCount = 240;
 
 int workers() {
     const int asked = qEnvironmentVariableIntValue("TESSARIN_ACCURACY_WORKERS");
@@ -181,6 +182,7 @@ void accuracy(benchmark::State& state, unsigned first) {
 
 BENCHMARK_CAPTURE(accuracy, tuning, tuningSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(accuracy, heldOut, heldOutSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(accuracy, wider, widerSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
