@@ -209,6 +209,34 @@ std::optional<std::vector<Point>> tilePaper(const DetectedMarker& marker) {
     }
 }
 
+// The uncut sheet's page holds nothing but its printing from its title down to its instructions'
+// end, and a stroke of it may run on past the zones kept round the title, the instructions and the
+// tiles' papers: what the search finds lying mostly within that span of the page is the sheet's,
+// however it stands out. An object lies on the page below the printing, or beside the page.
+cv::Mat onSheetPrinting(const cv::Mat& found, const std::vector<std::array<Point, 4>>& printing) {
+    cv::Mat sheets = cv::Mat::zeros(found.size(), CV_8U), block = sheets.clone();
+    std::vector<Point> corners;
+    for (const std::array<Point, 4>& band : printing)
+        corners.insert(corners.end(), band.begin(), band.end());
+    fill(block, Geometry::convexHull(corners));
+    const cv::Rect span = cv::boundingRect(block);
+    if (cv::countNonZero(found(span) & block(span)) == 0)
+        return sheets;
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(found, labels, stats);
+    std::vector<int> within(size_t(count), 0);
+    for (int y = span.y; y < span.br().y; ++y)
+        for (int x = span.x; x < span.br().x; ++x)
+            if (block.at<std::uint8_t>(y, x))
+                ++within[size_t(labels.at<int>(y, x))];
+    for (int k = 1; k < count; ++k)
+        if (within[size_t(k)] > stats.at<int>(k, cv::CC_STAT_AREA) / 2) {
+            const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            sheets(box).setTo(255, labels(box) == k);
+        }
+    return sheets;
+}
+
 // A chart's patches hold no marker: a chart read round markers is the tile sheet's grid of tiles or a
 // board, and marks nothing.
 bool holdsMarkers(const std::vector<Point>& hull, const std::vector<DetectedMarker>& markers) {
@@ -1340,6 +1368,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                                  shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
+    if (!printing.empty())
+        found &= ~onSheetPrinting(found, printing);
 
     const cv::Mat reached = reachedIntoMargin(features, groundModel, ground, zones.chartMargin, found);
     found |= reached;
