@@ -194,6 +194,12 @@ const std::vector<Case>& cases() {
          {.ground = Ground::wood, .kind = Kind::coin, .references = References::looseTiles, .others = 0},
          Board::byTiles,
          0.2},
+        // The oak's darker grain lines meet the dark iron's sides at a slant.
+        {"IronOnOakWithTilesWhereItsGrainLinesMeetIt",
+         9601,
+         {.ground = Ground::wood, .kind = Kind::ironFragment},
+         Board::byTiles,
+         0.2},
         // A streak of the pine's grain runs past the bead on both sides.
         {"BeadOnPineAlongItsGrain",
          9302,

@@ -599,3 +599,63 @@ TEST(MaskEdges, givesTheShadowInsideTheCoreBackToTheGround) {
     cv::erode(paintedAndShadowed.truth, paintedInside, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
     EXPECT_LE(cv::countNonZero(paintedInside & ~settled), 10);
 }
+
+namespace {
+
+// An oak's ground crossed at a slant by darker grain lines, its own colour dimmed, round a dark iron
+// (`grainTeethObject`) of a hue a little off the ground's; `teeth` are the lines' pixels within
+// `reach` pixels of the iron, as the settling keeps them.
+struct GrainTeethScene {
+    cv::Mat picture, truth, teeth;
+    double grain = 0;
+};
+
+const cv::Rect grainTeethObject(60, 50, 80, 60);
+
+GrainTeethScene grainTeethScene(bool lined, int reach) {
+    const cv::Vec3f oak(0.17f, 0.08f, 0.046f), iron(0.11f, 0.058f, 0.04f);
+    GrainTeethScene s;
+    s.grain = 20 * CV_PI / 180;
+    const cv::Point2d along(std::cos(s.grain), std::sin(s.grain)), across(-along.y, along.x);
+    cv::Mat linear(160, 200, CV_32FC3, cv::Scalar(oak)), lines = cv::Mat::zeros(linear.size(), CV_8U);
+    if (lined)
+        for (int k = -12; k <= 12; ++k) {
+            const cv::Point2d centre = cv::Point2d(100, 80) + 18.0 * k * across;
+            cv::line(lines, centre - 300 * along, centre + 300 * along, cv::Scalar(255), 5);
+        }
+    linear.setTo(cv::Scalar(0.65 * oak), lines);
+    linear(grainTeethObject).setTo(cv::Scalar(iron));
+    s.picture = photographed(linear, 17, 1.5);
+    s.truth = cv::Mat::zeros(linear.size(), CV_8U);
+    s.truth(grainTeethObject).setTo(255);
+    cv::Mat near;
+    cv::dilate(s.truth, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * reach + 1, 2 * reach + 1}));
+    s.teeth = near & lines & ~s.truth;
+    return s;
+}
+
+} // namespace
+
+// Where a darker grain line meets a dark object's side at a slant the settling keeps the line's end
+// beside the outline, nearer the object's colour than the ground's mean: judged against the line
+// itself beyond the outline along the grain, those pixels go back to the ground. The object's own rim
+// that the search fell short of stays, on a lined ground and on a plain one.
+TEST(MaskEdges, givesTheGrainLinesEndsBesideAnObjectBackToTheGround) {
+    constexpr int band = 7;
+    const GrainTeethScene toothed = grainTeethScene(true, 6);
+    ASSERT_GT(cv::countNonZero(toothed.teeth), 100);
+    const cv::Mat given = MaskEdges::grainLineEndsGiven(toothed.picture, toothed.truth,
+                                                        toothed.truth | toothed.teeth, toothed.grain, band);
+    EXPECT_LE(pastTheOutline(given, toothed.truth, 1), cv::countNonZero(toothed.teeth) / 10);
+    EXPECT_EQ(cv::countNonZero(toothed.truth & ~given), 0);
+    for (const bool lined : {true, false}) {
+        SCOPED_TRACE(lined);
+        const GrainTeethScene s = grainTeethScene(lined, 0);
+        cv::Mat fallenShort, whole;
+        cv::erode(s.truth, fallenShort, cv::getStructuringElement(cv::MORPH_RECT, {7, 7}));
+        const cv::Mat kept = MaskEdges::grainLineEndsGiven(s.picture, fallenShort, s.truth, s.grain, band);
+        // Within the lens's blur a pixel holds the ground's light too.
+        cv::erode(s.truth, whole, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+        EXPECT_EQ(cv::countNonZero(whole & ~kept), 0);
+    }
+}

@@ -559,6 +559,129 @@ void dimmedGroundDropped(const cv::Mat& colours, const cv::Mat& settled, cv::Mat
 
 } // namespace
 
+namespace {
+
+// The mean colour of the open ground along the grain from `from` (`colours` and `open` cover the same
+// part), leaving the settled mask the nearer way: `band` pixels from where the line first reaches
+// open ground within `reach`; none where neither way reaches it without crossing the object's body.
+std::optional<cv::Vec3f> groundAlongGrain(const cv::Mat& colours, const cv::Mat& open, const cv::Mat& body,
+                                          cv::Point from, cv::Point2d along, int reach, int band) {
+    const cv::Rect inside(0, 0, colours.cols, colours.rows);
+    const auto at = [&](double way, int t) {
+        return cv::Point(int(std::lround(from.x + way * t * along.x)),
+                         int(std::lround(from.y + way * t * along.y)));
+    };
+    int nearest = 0;
+    double nearestWay = 0;
+    for (const double way : {-1.0, 1.0})
+        for (int t = 1; t <= reach; ++t) {
+            const cv::Point q = at(way, t);
+            if (!inside.contains(q) || body.at<std::uint8_t>(q))
+                break;
+            if (open.at<std::uint8_t>(q)) {
+                if (nearest == 0 || t < nearest)
+                    nearest = t, nearestWay = way;
+                break;
+            }
+        }
+    if (nearest == 0)
+        return std::nullopt;
+    cv::Vec3f sum(0, 0, 0);
+    int count = 0;
+    for (int t = nearest; t < nearest + band; ++t) {
+        const cv::Point q = at(nearestWay, t);
+        if (!inside.contains(q))
+            break;
+        if (open.at<std::uint8_t>(q))
+            sum += colours.at<cv::Vec3f>(q), ++count;
+    }
+    if (2 * count < band)
+        return std::nullopt;
+    return sum / float(count);
+}
+
+// How far `colour` lies from the ground's colour dimmed as far as a shadow dims it, or not at all.
+double fromDimmed(const cv::Vec3f& colour, const cv::Vec3f& ground) {
+    const double gg = ground.dot(ground);
+    const double k = gg > 0 ? std::clamp(double(colour.dot(ground)) / gg, deepestShadow, 1.0) : 1.0;
+    return cv::norm(colour - cv::Vec3f(float(k * ground[0]), float(k * ground[1]), float(k * ground[2])));
+}
+
+// Whether `colour` holds the line's colour dimmed, as by the object's shadow falling on it next to the
+// outline, more than the object's: nearer that dimmed colour than the object's, and off it by less
+// than half as far as the object is, as a pixel holding less than half the object's colour is. An
+// object of nearly the ground's own hue, off it by less than a twentieth of its light, tells nothing so.
+bool nearerTheLineDimmed(const cv::Vec3f& colour, const cv::Vec3f& object, const cv::Vec3f& ground) {
+    const double objectOff = fromDimmed(object, ground), off = fromDimmed(colour, ground);
+    return objectOff >= 0.05 * cv::norm(object) && off < 0.5 * objectOff && off < cv::norm(colour - object);
+}
+
+} // namespace
+
+cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
+                           double grain, int band) {
+    const cv::Rect added = cv::boundingRect(settled & ~searched);
+    if (added.empty())
+        return settled;
+    const int window = 4 * band + 1;
+    const cv::Rect read = grownWithin(added, window / 2 + 1, settled.size());
+    const cv::Mat colours = linearLight(picture(read)), mask = settled(read);
+    cv::Mat body, open;
+    cv::erode(mask, body, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    // Clear of the outline's blur.
+    cv::dilate(mask, open, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+    open = ~open;
+    cv::Mat objectSum, objectCount;
+    localSum(colours, body, window, objectSum, objectCount);
+    const cv::Point2d along(std::cos(grain), std::sin(grain));
+    cv::Mat out = settled.clone();
+    for (int y = added.y; y < added.y + added.height; ++y)
+        for (int x = added.x; x < added.x + added.width; ++x) {
+            if (!settled.at<std::uint8_t>(y, x) || searched.at<std::uint8_t>(y, x))
+                continue;
+            const cv::Point p(x - read.x, y - read.y);
+            const float n = objectCount.at<float>(p);
+            if (n < 1)
+                continue;
+            const std::optional<cv::Vec3f> ground =
+                groundAlongGrain(colours, open, body, p, along, 3 * band, band);
+            if (!ground)
+                continue;
+            const auto calm = [&] { return calmAt(colours, p.y, p.x); };
+            const cv::Vec3f object = objectSum.at<cv::Vec3f>(p) / n;
+            if (!onObject(colours.at<cv::Vec3f>(p), calm, object, *ground) ||
+                nearerTheLineDimmed(calm(), object, *ground))
+                out.at<std::uint8_t>(y, x) = 0;
+        }
+    const cv::Mat given = mask & ~out(read);
+    if (cv::countNonZero(given) == 0)
+        return settled;
+    // The rims the line's pixels given back leave round them, a pixel or two thin, go with them.
+    cv::Mat opened, nearGiven;
+    cv::morphologyEx(out(read), opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    cv::dilate(given, nearGiven, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+    out(read).setTo(0, nearGiven & ~opened & ~searched(read));
+    // What the line's pixels given back part from the object, beyond the search, goes with them.
+    cv::Mat pieces, stats;
+    const int count = labelledPieces(out(read), pieces, stats);
+    std::vector<std::uint8_t> held(size_t(count), 0);
+    for (int y = 0; y < read.height; ++y) {
+        const int* label = pieces.ptr<int>(y);
+        const std::uint8_t* search = searched.ptr<std::uint8_t>(y + read.y) + read.x;
+        for (int x = 0; x < read.width; ++x)
+            if (label[x] && search[x])
+                held[size_t(label[x])] = 1;
+    }
+    for (int y = 0; y < read.height; ++y) {
+        const int* label = pieces.ptr<int>(y);
+        std::uint8_t* o = out.ptr<std::uint8_t>(y + read.y) + read.x;
+        for (int x = 0; x < read.width; ++x)
+            if (label[x] && !held[size_t(label[x])])
+                o[x] = 0;
+    }
+    return out;
+}
+
 cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band) {
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
     cv::Mat eroded, nearCore;

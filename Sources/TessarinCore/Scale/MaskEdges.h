@@ -47,6 +47,15 @@ cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::
 // go, and the crumbs that leaves with them. A dark paint or rim of the object's own, which holds
 // neither, stays.
 cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band);
+// On a grained ground a darker grain line meeting the outline at a slant matches a dark object
+// nearer than the ground's mean round it does, and the settling keeps its end beside the outline: a
+// tooth. Each pixel of `settled` (over `picture`, 8-bit RGB) beyond the search's outline (`searched`)
+// is judged again, as the settling judges, against the ground along the grain (`grain`, radians) just
+// past the outline, where the line it lies on runs on, in place of the ground's mean; it goes to the
+// ground too where it holds that line's colour dimmed, as by the object's shadow, more than the
+// object's. The thin rims and the pieces beyond the search that this parts from the object go with it.
+cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
+                           double grain, int band);
 // On a dark ground a side of a lighter object turned from the light dims to a little above the
 // ground's light, within the ground's noise pixel by pixel, and the settled mask (`settled`, over
 // `picture`, 8-bit RGB) stops short of its outline. Averaged along the smoothed outline, the light

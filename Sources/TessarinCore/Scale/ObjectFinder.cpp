@@ -906,6 +906,8 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
 // What the search took at working size, and where it stands out strongly from the ground's model.
 struct Searched {
     cv::Mat mask, standsOut;
+    // The way a grained ground's grain runs, radians.
+    std::optional<double> grain;
 };
 
 struct Candidate {
@@ -1559,7 +1561,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                                     2 * textureReach);
     }
     chosen |= bodiesBeside(bodies, chosen);
-    return Searched{chosen, (unlike >= strongUnlike) & chosen};
+    return Searched{chosen, (unlike >= strongUnlike) & chosen, grain};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -1750,6 +1752,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (settled.empty())
         return std::nullopt;
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
+    if (searched.grain)
+        settled = MaskEdges::grainLineEndsGiven(picture(around), up(around), settled, *searched.grain, band);
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
