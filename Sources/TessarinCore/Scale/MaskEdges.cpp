@@ -836,10 +836,23 @@ cv::Point2d hueOfSums(const double* sums) {
             std::log((sums[2] + hueFloor) / (sums[1] + hueFloor))};
 }
 
+// Where a side turned from the light hides. On a dark ground the pixels hold too little light for a
+// steady hue, and the side dims to about the ground's light. On a lighter ground the hue holds, and a
+// pale object's side dims to the ground's light or below it, where the search gives it to the shadow.
+struct DimmedSides {
+    bool lightGround;
+    // The least hue step between the object and its ground.
+    double hueStep;
+    // The most light what is carried over holds, against the ground's.
+    double mostLight;
+};
+constexpr DimmedSides onDarkGround{false, ownHueStep, 1.5}, onLighterGround{true, shadedHueStep, 1.0};
+
 // One outline's pixels carried out across a side that keeps the object's hue, as a polygon; empty
 // when nothing moves.
 std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& settled,
-                                     const std::vector<cv::Point>& outline, int band) {
+                                     const std::vector<cv::Point>& outline, int band,
+                                     const DimmedSides& sides) {
     const int n = int(outline.size());
     const int reach = 4 * band, along = 3 * band, inside = band, groundFrom = 3 * reach / 4;
     if (n < 4 * along)
@@ -847,15 +860,14 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
     // Probed just past the outline, so that a thin object's far side does not turn its normals.
     std::vector<cv::Point2d> smooth, normals;
     smoothedOutline(outline, settled, band, 2, smooth, normals);
-    // Only a dark ground hides a dimmed side: its light at the reach, read first, spares a light
-    // ground's outline the rest.
+    // The ground's light at the reach, read first, spares an outline on the other kind of ground the rest.
     std::vector<double> far;
     for (int i = 0; i < n; ++i)
         if (const double light = luminanceAt(picture, smooth[size_t(i)].x + reach * normals[size_t(i)].x,
                                              smooth[size_t(i)].y + reach * normals[size_t(i)].y);
             !std::isnan(light))
             far.push_back(light);
-    if (far.empty() || medianOf(far) > darkGround)
+    if (far.empty() || (medianOf(far) > darkGround) != sides.lightGround)
         return {};
     // Each channel's light along each normal, from `inside` pixels in to the reach, summed over the
     // outline's neighbours: a dark ground's pixels hold too little light for a hue of their own.
@@ -906,10 +918,9 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
         const cv::Point2d ground = hueOfSums(sums);
         summed(i, -inside, -1, sums);
         const cv::Point2d object = hueOfSums(sums);
-        // Only a dark ground hides a side dimmed to its light, and only an object lighter than it;
-        // a shadow dims the ground's own hue.
-        if (groundLight > darkGround || lightOf(sums) <= groundLight ||
-            cv::norm(object - ground) < ownHueStep)
+        // Only an object lighter than its ground; a shadow dims the ground's own hue.
+        if ((groundLight > darkGround) != sides.lightGround || lightOf(sums) <= groundLight ||
+            cv::norm(object - ground) < sides.hueStep)
             continue;
         // The side ends where the hue along the normal turns from the object's to the ground's: the
         // step that parts the light out to the ground best between the two hues.
@@ -929,17 +940,29 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
         summed(i, edge / 2, edge, sums);
         const cv::Point2d apart = ground - object;
         const double towardsGround = (hueOfSums(sums) - object).dot(apart) / apart.dot(apart);
-        if (edge >= 2 * std::max(3, band / 2) && lightOf(sums) <= 1.5 * groundLight &&
+        if (edge >= 2 * std::max(3, band / 2) && lightOf(sums) <= sides.mostLight * groundLight &&
             towardsGround <= 1.0 / 3)
             moved[size_t(i)] = edge + 0.5;
     }
     return carriedOut(moved, smooth, normals, along);
 }
 
+// `settled` carried out across the sides that keep the object's hue where `sides` tells them.
+cv::Mat ownHueCarried(const cv::Mat& picture, const cv::Mat& settled, int band, const DimmedSides& sides) {
+    return eachOutlineCarried(picture, settled, band,
+                              [&sides](const cv::Mat& p, const cv::Mat& s,
+                                       const std::vector<cv::Point>& outline,
+                                       int b) { return ownHueOutline(p, s, outline, b, sides); });
+}
+
 } // namespace
 
 cv::Mat reachedOwnHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
-    return eachOutlineCarried(picture, settled, band, ownHueOutline);
+    return ownHueCarried(picture, settled, band, onDarkGround);
+}
+
+cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    return ownHueCarried(picture, settled, band, onLighterGround);
 }
 
 double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {
