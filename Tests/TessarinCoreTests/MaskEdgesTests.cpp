@@ -473,6 +473,34 @@ TEST(MaskEdges, carriesADarkGroundsDimmedSideOutToWhereItsHueEnds) {
             0);
 }
 
+// On sand a pale find's side turned from the light dims to the sand's light or below it, and the search
+// gives it to the shadow: it still holds the find's own hue, a little warmer than the sand's, and the
+// mask is carried across it to its outline, past its shadow, which holds the sand's hue; the lit side
+// stays where it was settled. A find of the sand's own hue is left as settled, and so is every side on a
+// dark ground, whose noise leaves so small a step in hue unread.
+TEST(MaskEdges, carriesAPaleFindsShadedSideOnSandOutToWhereItsHueEnds) {
+    constexpr int band = 9;
+    const cv::Vec3f sand(0.30f, 0.25f, 0.17f);
+    for (const float shadowLight : {0.5f, 0.8f}) {
+        SCOPED_TRACE(shadowLight);
+        const SameLightScene warm = sameLightScene(sand, {0.44f, 0.35f, 0.225f}, shadowLight);
+        const cv::Rect truth = cv::boundingRect(warm.truth);
+        ASSERT_LT(cv::boundingRect(warm.settled).br().y, truth.br().y - 10);
+        const cv::Rect reached =
+            cv::boundingRect(MaskEdges::reachedShadedHue(warm.picture, warm.settled, band));
+        EXPECT_NEAR(reached.br().y, truth.br().y, 2);
+        EXPECT_NEAR(reached.y, truth.y, 1);
+        EXPECT_NEAR(reached.x, truth.x, 2);
+        EXPECT_NEAR(reached.br().x, truth.br().x, 2);
+    }
+    for (const SameLightScene& still :
+         {sameLightScene(sand, {0.42f, 0.35f, 0.238f}, 0.5f),
+          sameLightScene({0.015f, 0.0125f, 0.0085f}, {0.022f, 0.0175f, 0.0113f}, 0.5f)})
+        EXPECT_EQ(cv::countNonZero(MaskEdges::reachedShadedHue(still.picture, still.settled, band) !=
+                                   still.settled),
+                  0);
+}
+
 // The pieces are labelled and measured as OpenCV's own labelling does it, 8- and 4-connected, over masks
 // whose pieces touch the picture's edges, hold holes, meet only at a corner or fill the picture, and
 // over an empty one.

@@ -959,10 +959,77 @@ cv::Point2d hueOfSums(const double* sums) {
             std::log((sums[2] + hueFloor) / (sums[1] + hueFloor))};
 }
 
+// Where a side turned from the light hides. On a dark ground the pixels hold too little light for a
+// steady hue, and the side dims to about the ground's light. On a lighter ground the hue holds, and a
+// pale object's side dims to the ground's light or below it, where the search gives it to the shadow.
+struct DimmedSides {
+    bool lightGround;
+    // The least hue step between the object and its ground.
+    double hueStep;
+    // The most light what is carried over holds, against the ground's.
+    double mostLight;
+};
+constexpr DimmedSides onDarkGround{false, ownHueStep, 1.5}, onLighterGround{true, shadedHueStep, 1.0};
+
+// Most outlines on a lighter ground hold no side left out: the ground's colour lies just past them.
+// Read at a few points along every few normals, averaged over as many neighbours as the carrying
+// averages, whether some stretch of the outline has, a few pixels past it, the object's hue at no
+// more than about the ground's light, while the object just inside is lighter than the ground and
+// its hue steps from the ground's by `hueStep`; with room for the reading's noise.
+bool mayHoldShadedSide(const cv::Mat& picture, const std::vector<cv::Point2d>& smooth,
+                       const std::vector<cv::Point2d>& normals, int band, double hueStep) {
+    const int n = int(smooth.size()), along = 3 * band, stride = std::max(1, along / 2);
+    const int reach = 4 * band, groundFrom = 3 * reach / 4, past = 3 * std::max(3, band / 2) / 2;
+    // Per sampled normal: the object's colour just inside, the colour `past` pixels out and the
+    // ground's, each summed over its points.
+    const std::array<std::vector<int>, 3> offsets{
+        std::vector<int>{-band, -band / 2 - 1}, std::vector<int>{past}, std::vector<int>{groundFrom, reach}};
+    const int samples = (n + stride - 1) / stride;
+    std::vector<std::array<double, 9>> read(size_t(samples), std::array<double, 9>{});
+    std::vector<std::uint8_t> held(size_t(samples), 1);
+    for (int k = 0; k < samples; ++k) {
+        const cv::Point2d at = smooth[size_t(k * stride)], normal = normals[size_t(k * stride)];
+        for (size_t part = 0; part < offsets.size() && held[size_t(k)]; ++part)
+            for (const int t : offsets[part]) {
+                float colour[3];
+                if (!colourAt(picture, at.x + t * normal.x, at.y + t * normal.y, colour)) {
+                    held[size_t(k)] = 0;
+                    break;
+                }
+                for (size_t c = 0; c < 3; ++c)
+                    read[size_t(k)][part * 3 + c] += colour[c];
+            }
+    }
+    const auto lightOf = [](const double* sums) {
+        return 0.2126 * sums[0] + 0.7152 * sums[1] + 0.0722 * sums[2];
+    };
+    const int neighbours = along / stride;
+    for (int k = 0; k < samples; ++k) {
+        std::array<double, 9> sums{};
+        for (int j = k - neighbours; j <= k + neighbours; ++j)
+            if (const int m = (j % samples + samples) % samples; held[size_t(m)])
+                for (size_t c = 0; c < sums.size(); ++c)
+                    sums[c] += read[size_t(m)][c];
+        // Means of each part's points.
+        for (size_t c = 0; c < 3; ++c)
+            sums[c] /= 2, sums[6 + c] /= 2;
+        const cv::Point2d object = hueOfSums(&sums[0]), beyond = hueOfSums(&sums[3]),
+                          ground = hueOfSums(&sums[6]);
+        const cv::Point2d apart = ground - object;
+        if (lightOf(&sums[0]) <= lightOf(&sums[6]) || cv::norm(apart) < hueStep / 2)
+            continue;
+        if (lightOf(&sums[3]) <= 1.25 * lightOf(&sums[6]) &&
+            (beyond - object).dot(apart) <= 2.0 / 3 * apart.dot(apart))
+            return true;
+    }
+    return false;
+}
+
 // One outline's pixels carried out across a side that keeps the object's hue, as a polygon; empty
 // when nothing moves.
 std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& settled,
-                                     const std::vector<cv::Point>& outline, int band) {
+                                     const std::vector<cv::Point>& outline, int band,
+                                     const DimmedSides& sides) {
     const int n = int(outline.size());
     const int reach = 4 * band, along = 3 * band, inside = band, groundFrom = 3 * reach / 4;
     if (n < 4 * along)
@@ -970,15 +1037,15 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
     // Probed just past the outline, so that a thin object's far side does not turn its normals.
     std::vector<cv::Point2d> smooth, normals;
     smoothedOutline(outline, settled, band, 2, smooth, normals);
-    // Only a dark ground hides a dimmed side: its light at the reach, read first, spares a light
-    // ground's outline the rest.
+    // The ground's light at the reach, read first, spares an outline on the other kind of ground the rest.
     std::vector<double> far;
     for (int i = 0; i < n; ++i)
         if (const double light = luminanceAt(picture, smooth[size_t(i)].x + reach * normals[size_t(i)].x,
                                              smooth[size_t(i)].y + reach * normals[size_t(i)].y);
             !std::isnan(light))
             far.push_back(light);
-    if (far.empty() || medianOf(far) > darkGround)
+    if (far.empty() || (medianOf(far) > darkGround) != sides.lightGround ||
+        (sides.lightGround && !mayHoldShadedSide(picture, smooth, normals, band, sides.hueStep)))
         return {};
     // Each channel's light along each normal, from `inside` pixels in to the reach, summed over the
     // outline's neighbours: a dark ground's pixels hold too little light for a hue of their own.
@@ -1029,10 +1096,9 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
         const cv::Point2d ground = hueOfSums(sums);
         summed(i, -inside, -1, sums);
         const cv::Point2d object = hueOfSums(sums);
-        // Only a dark ground hides a side dimmed to its light, and only an object lighter than it;
-        // a shadow dims the ground's own hue.
-        if (groundLight > darkGround || lightOf(sums) <= groundLight ||
-            cv::norm(object - ground) < ownHueStep)
+        // Only an object lighter than its ground; a shadow dims the ground's own hue.
+        if ((groundLight > darkGround) != sides.lightGround || lightOf(sums) <= groundLight ||
+            cv::norm(object - ground) < sides.hueStep)
             continue;
         // The side ends where the hue along the normal turns from the object's to the ground's: the
         // step that parts the light out to the ground best between the two hues.
@@ -1052,17 +1118,29 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
         summed(i, edge / 2, edge, sums);
         const cv::Point2d apart = ground - object;
         const double towardsGround = (hueOfSums(sums) - object).dot(apart) / apart.dot(apart);
-        if (edge >= 2 * std::max(3, band / 2) && lightOf(sums) <= 1.5 * groundLight &&
+        if (edge >= 2 * std::max(3, band / 2) && lightOf(sums) <= sides.mostLight * groundLight &&
             towardsGround <= 1.0 / 3)
             moved[size_t(i)] = edge + 0.5;
     }
     return carriedOut(moved, smooth, normals, along);
 }
 
+// `settled` carried out across the sides that keep the object's hue where `sides` tells them.
+cv::Mat ownHueCarried(const cv::Mat& picture, const cv::Mat& settled, int band, const DimmedSides& sides) {
+    return eachOutlineCarried(picture, settled, band,
+                              [&sides](const cv::Mat& p, const cv::Mat& s,
+                                       const std::vector<cv::Point>& outline,
+                                       int b) { return ownHueOutline(p, s, outline, b, sides); });
+}
+
 } // namespace
 
 cv::Mat reachedOwnHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
-    return eachOutlineCarried(picture, settled, band, ownHueOutline);
+    return ownHueCarried(picture, settled, band, onDarkGround);
+}
+
+cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    return ownHueCarried(picture, settled, band, onLighterGround);
 }
 
 double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {

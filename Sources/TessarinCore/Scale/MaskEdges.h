@@ -78,6 +78,15 @@ inline constexpr double ownHueStep = 0.1;
 // and nearer the object's hue, and where its neighbours along the outline agree. A lit edge's blur,
 // whose hue is the brighter object's, and a shadow, which dims the ground's own hue, stay as settled.
 cv::Mat reachedOwnHue(const cv::Mat& picture, const cv::Mat& settled, int band);
+// The step in hue that tells a pale object's shaded side from a lighter ground, whose pixels hold
+// enough light for a steady hue.
+inline constexpr double shadedHueStep = 0.05;
+// On a lighter ground a pale object's side turned from the light dims to the ground's light or below
+// it, and the search gives it to the object's shadow; it still holds the object's hue, while the
+// shadow beyond dims the ground's own. As `reachedOwnHue`, on a ground lighter than `darkGround`: the
+// mask is carried out to where the hue along the normal parts into the object's and the ground's,
+// where what it carries over holds the ground's light or less and nearer the object's hue.
+cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to

@@ -1757,6 +1757,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
+    settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
     return Settled{settled, around};
 }
 
