@@ -50,6 +50,9 @@ constexpr double quietShare = 0.5, quietPatches = 4;
 // A ground whose spreads of light and hue lie within this factor of the least a ground's model allows
 // is plain (a paper or a plain card lies at them).
 constexpr double plainFactor = 1.05;
+// A ground whose spreads lie within this factor of the least is nearly plain: a card or paper whose
+// photograph's noise raises them, never a grained or stony ground.
+constexpr double nearlyPlainFactor = 1.6;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
@@ -942,6 +945,12 @@ bool plainGround(const std::optional<GroundModel>& model) {
            model->chromaSpread <= plainFactor * GroundModel::leastHueSpread;
 }
 
+// Nearly so: a card or paper whose photograph's noise raises its spreads.
+bool nearlyPlainGround(const std::optional<GroundModel>& model) {
+    return model && model->luminanceSpread <= nearlyPlainFactor * GroundModel::leastLightSpread &&
+           model->chromaSpread <= nearlyPlainFactor * GroundModel::leastHueSpread;
+}
+
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
 // object lying on it: a pale one stands out at its rim only, far less strongly than a dark one beside
 // it, and a small one may lie beside a large one. Such pieces within `reach` of the finds, lying wholly
@@ -1594,9 +1603,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
-    chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
-                                    (onlyOnBoard ? zones.interior : ground | zones.interior) & ~nearKnown,
-                                    outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
+    if (nearlyPlainGround(first.inInterior ? boardModel : groundModel))
+        chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
+                                        (onlyOnBoard ? zones.interior : ground | zones.interior) & ~nearKnown,
+                                        outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
     if (plainGround(first.inInterior ? boardModel : groundModel))
         chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
                                       first.inInterior ? zones.interior : ground, nearKnown, leastArea,
