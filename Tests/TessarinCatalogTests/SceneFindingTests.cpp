@@ -356,6 +356,13 @@ const std::vector<Case>& cases() {
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},
          Board::none},
+        // A dark pin of the card's grey beside a coin stands out at its sharp outline only: the box
+        // holds both.
+        {"DarkPinBesideACoinOnGreyCard",
+         9501,
+         {.ground = Ground::greyCard, .others = 1},
+         Board::byTiles,
+         0.2},
         // The velvet's nap stands out weakly in specks, some against the bead's rim: the box stays on
         // the bead.
         {"BeadOnBlueVelvetAmongItsSpecks",

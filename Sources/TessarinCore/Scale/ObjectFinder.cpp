@@ -50,6 +50,9 @@ constexpr double quietShare = 0.5, quietPatches = 4;
 // A ground whose spreads of light and hue lie within this factor of the least a ground's model allows
 // is plain (a paper or a plain card lies at them).
 constexpr double plainFactor = 1.05;
+// A ground whose spreads lie within this factor of the least is nearly plain: a card or paper whose
+// photograph's noise raises them, never a grained or stony ground.
+constexpr double nearlyPlainFactor = 1.6;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
@@ -401,6 +404,15 @@ double sharpShare(const cv::Mat& region, const cv::Mat& fences, const cv::Mat& s
     if (edge == 0)
         return 0;
     return double(cv::countNonZero(rim & ~nearFences & sharp)) / edge;
+}
+
+// A dark object's surface, grained or noisy, leaves specks within its dark region that are not of it:
+// their rims are no part of its outline. The share of the outline alone that is sharp, worked out
+// round the region's `box` within the fences' reach.
+double outlineSharpShare(const cv::Mat& region, const cv::Rect& box, const cv::Mat& fences,
+                         const cv::Mat& sharp) {
+    const cv::Rect around = MaskEdges::grownWithin(box, 5, region.size());
+    return sharpShare(filled(region(around)), fences(around), sharp(around));
 }
 
 // A shadow's penumbra is as wide as the light's source seen from the ground, an object's outline as
@@ -963,6 +975,12 @@ bool plainGround(const std::optional<GroundModel>& model) {
            model->chromaSpread <= plainFactor * GroundModel::leastHueSpread;
 }
 
+// Nearly so: a card or paper whose photograph's noise raises its spreads.
+bool nearlyPlainGround(const std::optional<GroundModel>& model) {
+    return model && model->luminanceSpread <= nearlyPlainFactor * GroundModel::leastLightSpread &&
+           model->chromaSpread <= nearlyPlainFactor * GroundModel::leastHueSpread;
+}
+
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
 // object lying on it: a pale one stands out at its rim only, far less strongly than a dark one beside
 // it, and a small one may lie beside a large one. Such pieces within `reach` of the finds, lying wholly
@@ -1005,6 +1023,72 @@ cv::Mat othersOnPlainGround(const std::vector<Candidate>& candidates, const cv::
                 MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), reach, chosen.size());
             take(around, labels(around) == k, true);
         }
+    return taken;
+}
+
+// A dark object of the ground's hue stands out only weakly, in patches broken by its grain, or not
+// at all, yet its outline steps sharply all round and the ground round it is plain: no steps of the
+// ground's own within the closing's reach, where round a stone lie the steps of the stones beside it.
+// The outlines the sharp steps and the finds close (as `closedOutlines` draws them) lying apart from
+// the finds taken (`chosen`) within `reach` of them, wholly `where` objects may lie, of an object's
+// size, sharp nearly all along and no softer than the objects' outline (`outlineWidth`) are further
+// objects. Worked out round the finds taken, by the reach and the closing's.
+cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const cv::Mat& found,
+                              const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& where,
+                              double outlineWidth, int leastArea, int closeRadius, int reach, double shrink) {
+    cv::Mat taken = cv::Mat::zeros(chosen.size(), CV_8U);
+    const cv::Rect area =
+        MaskEdges::grownWithin(cv::boundingRect(chosen), reach + 3 * closeRadius, chosen.size());
+    const ClosedOutlines closed = closedOutlines(found(area), steep(area), closeRadius);
+    const cv::Mat &labels = closed.labels, &stats = closed.stats;
+    const auto cutByCrop = [&](const cv::Rect& piece) {
+        return (piece.x == 0 && area.x > 0) || (piece.y == 0 && area.y > 0) ||
+               (piece.br().x == area.width && area.br().x < chosen.cols) ||
+               (piece.br().y == area.height && area.br().y < chosen.rows);
+    };
+    // The noise's crumbs of a few pixels are no steps of the ground's.
+    std::vector<std::uint8_t> groundStep(size_t(closed.count), 0);
+    for (int k = 1; k < closed.count; ++k) {
+        const int size = stats.at<int>(k, cv::CC_STAT_AREA);
+        groundStep[size_t(k)] = size >= 4 && size < leastArea ? 255 : 0;
+    }
+    const int band = 2 + 2 * closeRadius;
+    cv::Mat apart;
+    for (int k = 1; k < closed.count; ++k) {
+        const cv::Rect piece = MaskEdges::pieceBox(stats, k);
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || cutByCrop(piece))
+            continue;
+        const cv::Rect box = MaskEdges::grownWithin(piece, band + 1, area.size()), whole = box + area.tl();
+        const cv::Mat held = labels(box) == k;
+        if (cv::countNonZero(held & (chosen(whole) | ~where(whole))) > 0)
+            continue;
+        cv::Mat eroded, inner, outer, steps(box.size(), CV_8U);
+        cv::erode(held, eroded, disc(1));
+        const cv::Mat rim = held & ~eroded;
+        if (cv::countNonZero(rim & sharp(whole)) < 0.8 * cv::countNonZero(rim))
+            continue;
+        cv::dilate(held, inner, disc(2));
+        cv::dilate(held, outer, disc(band));
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                steps.at<std::uint8_t>(y, x) = groundStep[size_t(labels.at<int>(y + box.y, x + box.x))];
+        const cv::Mat round = outer & ~inner & where(whole);
+        if (cv::countNonZero(round & steps) > 0.005 * cv::countNonZero(round))
+            continue;
+        if (apart.empty())
+            cv::distanceTransform(~chosen(area), apart, cv::DIST_L2, cv::DIST_MASK_3);
+        double nearest = 0;
+        cv::minMaxLoc(apart(box), &nearest, nullptr, nullptr, nullptr, held);
+        if (nearest > reach)
+            continue;
+        cv::Mat object = cv::Mat::zeros(chosen.size(), CV_8U),
+                nearObject = cv::Mat::zeros(chosen.size(), CV_8U);
+        held.copyTo(object(whole));
+        cv::dilate(chosen(whole) | ~where(whole), nearObject(whole), disc(3));
+        if (std::isnan(outlineWidth) ||
+            MaskEdges::edgeWidth(full, object, nearObject, shrink) <= 2 * outlineWidth + 1)
+            taken(whole) |= held;
+    }
     return taken;
 }
 
@@ -1352,7 +1436,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             continue;
         const cv::Mat region = darkLabels == k;
         const bool touches = cv::countNonZero(region & nearFound) > 0;
-        if (sharpShare(region, fences, sharp) < 0.6 || !(touches || area >= leastArea))
+        if (outlineSharpShare(region, MaskEdges::pieceBox(darkStats, k), fences, sharp) < 0.6 ||
+            !(touches || area >= leastArea))
             continue;
         if (softerThan(outlineWidth, full, region, fences, shrink))
             softPieces |= region;
@@ -1550,6 +1635,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
+    if (nearlyPlainGround(first.inInterior ? boardModel : groundModel))
+        chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
+                                        (onlyOnBoard ? zones.interior : ground | zones.interior) & ~nearKnown,
+                                        outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
     if (plainGround(first.inInterior ? boardModel : groundModel))
         chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
                                       first.inInterior ? zones.interior : ground, nearKnown, leastArea,
