@@ -661,22 +661,29 @@ cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, cons
     cv::morphologyEx(out(read), opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
     cv::dilate(given, nearGiven, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
     out(read).setTo(0, nearGiven & ~opened & ~searched(read));
-    // What the line's pixels given back part from the object, beyond the search, goes with them.
-    cv::Mat pieces, stats;
+    // What the line's pixels given back part from the object, beyond the search, goes with them; a
+    // piece lying apart before is left as the settling kept it. A parted piece lies next to what was
+    // given back or to the rims that went with it.
+    cv::Mat pieces, stats, touching;
+    cv::dilate(nearGiven, touching, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
     const int count = labelledPieces(out(read), pieces, stats);
-    std::vector<std::uint8_t> held(size_t(count), 0);
+    std::vector<std::uint8_t> held(size_t(count), 0), parted(size_t(count), 0);
     for (int y = 0; y < read.height; ++y) {
         const int* label = pieces.ptr<int>(y);
         const std::uint8_t* search = searched.ptr<std::uint8_t>(y + read.y) + read.x;
-        for (int x = 0; x < read.width; ++x)
+        const std::uint8_t* near = touching.ptr<std::uint8_t>(y);
+        for (int x = 0; x < read.width; ++x) {
             if (label[x] && search[x])
                 held[size_t(label[x])] = 1;
+            if (label[x] && near[x])
+                parted[size_t(label[x])] = 1;
+        }
     }
     for (int y = 0; y < read.height; ++y) {
         const int* label = pieces.ptr<int>(y);
         std::uint8_t* o = out.ptr<std::uint8_t>(y + read.y) + read.x;
         for (int x = 0; x < read.width; ++x)
-            if (label[x] && !held[size_t(label[x])])
+            if (label[x] && parted[size_t(label[x])] && !held[size_t(label[x])])
                 o[x] = 0;
     }
     return out;
@@ -1010,7 +1017,8 @@ bool mayHoldShadedSide(const cv::Mat& picture, const std::vector<cv::Point2d>& s
             if (const int m = (j % samples + samples) % samples; held[size_t(m)])
                 for (size_t c = 0; c < sums.size(); ++c)
                     sums[c] += read[size_t(m)][c];
-        // Means of each part's points.
+        // Each part per point along its normal, still summed over the neighbours held: the lights are
+        // compared as ratios, and the floor under the hues weighs less than on the means.
         for (size_t c = 0; c < 3; ++c)
             sums[c] /= 2, sums[6 + c] /= 2;
         const cv::Point2d object = hueOfSums(&sums[0]), beyond = hueOfSums(&sums[3]),

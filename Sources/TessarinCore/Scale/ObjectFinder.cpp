@@ -455,6 +455,23 @@ ClosedOutlines closedOutlines(const cv::Mat& found, const cv::Mat& steep, int cl
     return closed;
 }
 
+// Whether a piece of an outline closed within `crop` (its box in the crop's frame) runs on past the
+// crop's edge: cut there, unless that edge is the picture's (`whole`).
+bool cutByCrop(const cv::Rect& piece, const cv::Rect& crop, cv::Size whole) {
+    return (piece.x == 0 && crop.x > 0) || (piece.y == 0 && crop.y > 0) ||
+           (piece.br().x == crop.width && crop.br().x < whole.width) ||
+           (piece.br().y == crop.height && crop.br().y < whole.height);
+}
+
+// Over `box` of `labels`, each pixel as its piece is marked in `marks`.
+cv::Mat piecesMarked(const cv::Mat& labels, const std::vector<std::uint8_t>& marks, const cv::Rect& box) {
+    cv::Mat marked(box.size(), CV_8U);
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x)
+            marked.at<std::uint8_t>(y, x) = marks[size_t(labels.at<int>(box.y + y, box.x + x))];
+    return marked;
+}
+
 // The outlines that hold what was found, their bays closed, and what lies well within them, over `area`
 // of the picture: the closing reaches twice its radius and the depth once more, so they are worked out
 // over the area grown by that much, as over the whole picture.
@@ -465,10 +482,7 @@ struct OutlineInside {
 OutlineInside outlineInside(const cv::Mat& outlineLabels, const std::vector<std::uint8_t>& holdsFound,
                             const cv::Rect& area, int closeRadius) {
     const cv::Rect wide = MaskEdges::grownWithin(area, 5 * closeRadius + 1, outlineLabels.size());
-    cv::Mat inside(wide.size(), CV_8U);
-    for (int y = 0; y < wide.height; ++y)
-        for (int x = 0; x < wide.width; ++x)
-            inside.at<std::uint8_t>(y, x) = holdsFound[size_t(outlineLabels.at<int>(wide.y + y, wide.x + x))];
+    cv::Mat inside = piecesMarked(outlineLabels, holdsFound, wide);
     cv::morphologyEx(inside, inside, cv::MORPH_CLOSE, disc(2 * closeRadius));
     // Well within the outline: a shadow's band along the object's edge reaches no deeper than the
     // outline's closing.
@@ -686,11 +700,6 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
     const ClosedOutlines closed = closedOutlines(foundNear, steep(reach), closeRadius);
     const cv::Mat &labels = closed.labels, &stats = closed.stats;
     const int count = closed.count;
-    const auto cutByCrop = [&](const cv::Rect& piece) {
-        return (piece.x == 0 && reach.x > 0) || (piece.y == 0 && reach.y > 0) ||
-               (piece.br().x == reach.width && reach.br().x < found.cols) ||
-               (piece.br().y == reach.height && reach.br().y < found.rows);
-    };
     std::vector<std::uint8_t> groundStep(size_t(count), 0);
     for (int k = 1; k < count; ++k)
         groundStep[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) < leastArea ? 255 : 0;
@@ -699,7 +708,7 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         if (area < leastArea)
             continue;
         const cv::Rect piece = MaskEdges::pieceBox(stats, k);
-        if (cutByCrop(piece))
+        if (cutByCrop(piece, reach, found.size()))
             continue;
         const cv::Rect box = MaskEdges::grownWithin(piece, 3 * closeRadius, reach.size());
         const cv::Mat held = labels(box) == k, foundHere = foundNear(box) & held;
@@ -718,14 +727,11 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         cv::morphologyEx(held & ~foundHere, thick, cv::MORPH_OPEN, disc(closeRadius));
         if (cv::countNonZero(thick) == 0)
             continue;
-        cv::Mat inner, outer, steps(box.size(), CV_8U);
+        cv::Mat inner, outer;
         cv::dilate(held, inner, disc(2));
         cv::dilate(held, outer, disc(2 + 2 * closeRadius));
-        for (int y = 0; y < box.height; ++y)
-            for (int x = 0; x < box.width; ++x)
-                steps.at<std::uint8_t>(y, x) = groundStep[size_t(labels.at<int>(y + box.y, x + box.x))];
         const cv::Mat round = outer & ~inner & ~knownNear(box);
-        if (cv::countNonZero(round & steps) > 0.001 * cv::countNonZero(round))
+        if (cv::countNonZero(round & piecesMarked(labels, groundStep, box)) > 0.001 * cv::countNonZero(round))
             continue;
         const cv::Rect whole = box + corner;
         cv::Mat added = cv::Mat::zeros(found.size(), CV_8U), own = cv::Mat::zeros(found.size(), CV_8U);
@@ -969,16 +975,11 @@ bool solidPiece(const cv::Mat& piece) {
     return cv::countNonZero(piece) >= 0.85 * cv::contourArea(hull);
 }
 
-// A ground whose light and hue vary no more than the model's least spreads: paper or a plain card.
-bool plainGround(const std::optional<GroundModel>& model) {
-    return model && model->luminanceSpread <= plainFactor * GroundModel::leastLightSpread &&
-           model->chromaSpread <= plainFactor * GroundModel::leastHueSpread;
-}
-
-// Nearly so: a card or paper whose photograph's noise raises its spreads.
-bool nearlyPlainGround(const std::optional<GroundModel>& model) {
-    return model && model->luminanceSpread <= nearlyPlainFactor * GroundModel::leastLightSpread &&
-           model->chromaSpread <= nearlyPlainFactor * GroundModel::leastHueSpread;
+// A ground whose light and hue vary no more than `factor` times the model's least spreads: paper or a
+// plain card at `plainFactor`; nearly so at `nearlyPlainFactor`, its photograph's noise raising them.
+bool plainGround(const std::optional<GroundModel>& model, double factor = plainFactor) {
+    return model && model->luminanceSpread <= factor * GroundModel::leastLightSpread &&
+           model->chromaSpread <= factor * GroundModel::leastHueSpread;
 }
 
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
@@ -1041,11 +1042,6 @@ cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const 
         MaskEdges::grownWithin(cv::boundingRect(chosen), reach + 3 * closeRadius, chosen.size());
     const ClosedOutlines closed = closedOutlines(found(area), steep(area), closeRadius);
     const cv::Mat &labels = closed.labels, &stats = closed.stats;
-    const auto cutByCrop = [&](const cv::Rect& piece) {
-        return (piece.x == 0 && area.x > 0) || (piece.y == 0 && area.y > 0) ||
-               (piece.br().x == area.width && area.br().x < chosen.cols) ||
-               (piece.br().y == area.height && area.br().y < chosen.rows);
-    };
     // The noise's crumbs of a few pixels are no steps of the ground's.
     std::vector<std::uint8_t> groundStep(size_t(closed.count), 0);
     for (int k = 1; k < closed.count; ++k) {
@@ -1056,24 +1052,21 @@ cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const 
     cv::Mat apart;
     for (int k = 1; k < closed.count; ++k) {
         const cv::Rect piece = MaskEdges::pieceBox(stats, k);
-        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || cutByCrop(piece))
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || cutByCrop(piece, area, chosen.size()))
             continue;
         const cv::Rect box = MaskEdges::grownWithin(piece, band + 1, area.size()), whole = box + area.tl();
         const cv::Mat held = labels(box) == k;
         if (cv::countNonZero(held & (chosen(whole) | ~where(whole))) > 0)
             continue;
-        cv::Mat eroded, inner, outer, steps(box.size(), CV_8U);
+        cv::Mat eroded, inner, outer;
         cv::erode(held, eroded, disc(1));
         const cv::Mat rim = held & ~eroded;
         if (cv::countNonZero(rim & sharp(whole)) < 0.8 * cv::countNonZero(rim))
             continue;
         cv::dilate(held, inner, disc(2));
         cv::dilate(held, outer, disc(band));
-        for (int y = 0; y < box.height; ++y)
-            for (int x = 0; x < box.width; ++x)
-                steps.at<std::uint8_t>(y, x) = groundStep[size_t(labels.at<int>(y + box.y, x + box.x))];
         const cv::Mat round = outer & ~inner & where(whole);
-        if (cv::countNonZero(round & steps) > 0.005 * cv::countNonZero(round))
+        if (cv::countNonZero(round & piecesMarked(labels, groundStep, box)) > 0.005 * cv::countNonZero(round))
             continue;
         if (apart.empty())
             cv::distanceTransform(~chosen(area), apart, cv::DIST_L2, cv::DIST_MASK_3);
@@ -1635,9 +1628,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
-    if (nearlyPlainGround(first.inInterior ? boardModel : groundModel))
+    if (plainGround(first.inInterior ? boardModel : groundModel, nearlyPlainFactor))
         chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
-                                        (onlyOnBoard ? zones.interior : ground | zones.interior) & ~nearKnown,
+                                        (first.inInterior ? zones.interior : ground) & ~nearKnown,
                                         outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
     if (plainGround(first.inInterior ? boardModel : groundModel))
         chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
@@ -1650,7 +1643,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                                     2 * textureReach);
     }
     chosen |= bodiesBeside(bodies, chosen);
-    return Searched{chosen, (unlike >= strongUnlike) & chosen, grain};
+    // The grain is the ground's round the board: finds on its paper lie on none.
+    return Searched{chosen, (unlike >= strongUnlike) & chosen,
+                    first.inInterior ? std::optional<double>() : grain};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -1685,11 +1680,7 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
         std::vector<std::uint8_t> kept(size_t(count), 0);
         for (int k = 1; k < count; ++k)
             kept[size_t(k)] = stats.at<int>(k, cv::CC_STAT_AREA) >= band * band ? 255 : 0;
-        cv::Mat out(pixels.size(), CV_8U);
-        for (int y = 0; y < out.rows; ++y)
-            for (int x = 0; x < out.cols; ++x)
-                out.at<std::uint8_t>(y, x) = kept[size_t(labels.at<int>(y, x))];
-        return out;
+        return piecesMarked(labels, kept, cv::Rect({}, pixels.size()));
     };
     const cv::Mat deep = sizeable(lost & (depth > usual + 1));
     const cv::Rect reach = cv::boundingRect(deep);
