@@ -1195,50 +1195,19 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
     return specks;
 }
 
-// Where `specks` lie dense, or `found` is, labelled.
-struct DenseSpecks {
-    cv::Mat labels, stats;
-};
-
-DenseSpecks denseSpecks(const cv::Mat& specks, const cv::Mat& found) {
+// The filled body of the pixels round a piece where `specks` lie dense, holding the piece.
+cv::Mat denseBodyRound(const cv::Mat& piece, const cv::Mat& specks) {
     cv::Mat share;
     specks.convertTo(share, CV_32F, 1 / 255.0);
     cv::blur(share, share, {2 * textureReach + 1, 2 * textureReach + 1});
-    DenseSpecks dense;
-    MaskEdges::labelledPieces((share >= 0.5) | found, dense.labels, dense.stats);
-    return dense;
-}
-
-// The dense pieces that hold some of `piece` (within `box` of the picture): their area and bounds, and
-// when `within` is not empty, the body they make there, filled.
-struct DenseBody {
-    int area = 0;
-    cv::Rect bounds;
-    cv::Mat body;
-};
-
-DenseBody denseBodyOf(const DenseSpecks& dense, const cv::Mat& piece, const cv::Rect& box,
-                      const cv::Rect& within = {}) {
-    std::vector<std::uint8_t> holds(size_t(dense.stats.rows), 0);
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x)
-            if (piece.at<std::uint8_t>(y, x))
-                holds[size_t(dense.labels.at<int>(box.y + y, box.x + x))] = 255;
-    holds[0] = 0;
-    DenseBody out;
-    for (int k = 1; k < dense.stats.rows; ++k)
-        if (holds[size_t(k)]) {
-            out.area += dense.stats.at<int>(k, cv::CC_STAT_AREA);
-            out.bounds |= MaskEdges::pieceBox(dense.stats, k);
-        }
-    if (within.empty())
-        return out;
-    out.body.create(within.size(), CV_8U);
-    for (int y = 0; y < within.height; ++y)
-        for (int x = 0; x < within.width; ++x)
-            out.body.at<std::uint8_t>(y, x) = holds[size_t(dense.labels.at<int>(within.y + y, within.x + x))];
-    out.body = filled(out.body);
-    return out;
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces((share >= 0.5) | piece, labels, stats);
+    cv::Mat body = cv::Mat::zeros(piece.size(), CV_8U);
+    for (int k = 1; k < count; ++k)
+        if (const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            cv::countNonZero((labels(box) == k) & piece(box)) > 0)
+            body(box).setTo(255, labels(box) == k);
+    return filled(body);
 }
 
 // A dark object on a dark cloth stands out only faintly: its pixels are unlike the ground or dimmed like
@@ -1256,40 +1225,30 @@ cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv:
     cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces(found, labels, stats);
-    std::optional<DenseSpecks> dimmedSpecks, unlikeSpecks;
     for (int k = 1; k < count; ++k) {
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (area < leastArea)
             continue;
-        if (!dimmedSpecks) {
-            dimmedSpecks = denseSpecks((weak | shadow) & ~known, found);
-            unlikeSpecks = denseSpecks(weak & ~known, found);
-        }
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Rect around =
             MaskEdges::grownWithin(box, 2 * std::max(box.width, box.height), found.size());
-        const cv::Mat piece = labels(box) == k;
-        const DenseBody dimmed = denseBodyOf(*dimmedSpecks, piece, box);
-        const cv::Rect reach = dimmed.bounds - around.tl();
-        // The object's body lies within this one: too small, it is the patch itself or the patch and
-        // its shadow.
-        if (reach.x <= 0 || reach.y <= 0 || reach.br().x >= around.width || reach.br().y >= around.height ||
-            dimmed.area < 2 * area)
+        const cv::Mat piece = labels(around) == k, free = ~known(around);
+        const cv::Mat dimmedBody = denseBodyRound(piece, (weak(around) | shadow(around)) & free);
+        const cv::Rect reach = cv::boundingRect(dimmedBody);
+        if (reach.x == 0 || reach.y == 0 || reach.br().x == around.width || reach.br().y == around.height)
             continue;
-        const cv::Rect near = MaskEdges::grownWithin(dimmed.bounds, closeRadius + 4, found.size());
-        const cv::Mat dimmedBody = denseBodyOf(*dimmedSpecks, piece, box, near).body;
         cv::Mat body;
-        cv::morphologyEx(denseBodyOf(*unlikeSpecks, piece, box, near).body | (steep(near) & dimmedBody), body,
+        cv::morphologyEx(denseBodyRound(piece, weak(around) & free) | (steep(around) & dimmedBody), body,
                          cv::MORPH_CLOSE, disc(closeRadius));
         body = filled(body) & dimmedBody;
         const int bodyArea = cv::countNonZero(body);
-        if (bodyArea < 2 * area || sharpShare(body, known(near), sharp(near)) < 0.6)
+        if (bodyArea < 2 * area || sharpShare(body, known(around), sharp(around)) < 0.6)
             continue;
         std::vector<cv::Point> points, hull;
         cv::findNonZero(body, points);
         cv::convexHull(points, hull);
         if (bodyArea >= convexShare * cv::contourArea(hull))
-            kept(near) |= body;
+            kept(around) |= body;
     }
     return kept;
 }
