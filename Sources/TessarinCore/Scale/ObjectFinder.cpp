@@ -53,8 +53,6 @@ constexpr double plainFactor = 1.05;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
-// A faint object's body found round its inner patches fills at least this share of its convex hull.
-constexpr double convexShare = 0.9;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1195,64 +1193,6 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
     return specks;
 }
 
-// The filled body of the pixels round a piece where `specks` lie dense, holding the piece.
-cv::Mat denseBodyRound(const cv::Mat& piece, const cv::Mat& specks) {
-    cv::Mat share;
-    specks.convertTo(share, CV_32F, 1 / 255.0);
-    cv::blur(share, share, {2 * textureReach + 1, 2 * textureReach + 1});
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces((share >= 0.5) | piece, labels, stats);
-    cv::Mat body = cv::Mat::zeros(piece.size(), CV_8U);
-    for (int k = 1; k < count; ++k)
-        if (const cv::Rect box = MaskEdges::pieceBox(stats, k);
-            cv::countNonZero((labels(box) == k) & piece(box)) > 0)
-            body(box).setTo(255, labels(box) == k);
-    return filled(body);
-}
-
-// A dark object on a dark cloth stands out only faintly: its pixels are unlike the ground or dimmed like
-// a shadow here and there, in specks, and the search keeps only the patches inside it where it stands
-// out most. Round such a patch the specks lie dense all over the object and its cast shadow, where they
-// are sparse over the ground. Of that dense body, what the sharp steps and the densely unlike part close
-// is the object (a cast shadow dims without standing out, and no sharp step rings it). It is taken when
-// it is at least twice the patch (an object found whole is that body already, or it and its shadow),
-// its own outline sharp, not a penumbra, and it is one convex body: round neighbours and their
-// shadows, the dense specks join in a body with bays between them. Worked out round each piece within
-// twice its extent; a body reaching farther is the ground's.
-cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv::Mat& shadow,
-                            const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known, int leastArea,
-                            int closeRadius) {
-    cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(found, labels, stats);
-    for (int k = 1; k < count; ++k) {
-        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
-        if (area < leastArea)
-            continue;
-        const cv::Rect box = MaskEdges::pieceBox(stats, k);
-        const cv::Rect around =
-            MaskEdges::grownWithin(box, 2 * std::max(box.width, box.height), found.size());
-        const cv::Mat piece = labels(around) == k, free = ~known(around);
-        const cv::Mat dimmedBody = denseBodyRound(piece, (weak(around) | shadow(around)) & free);
-        const cv::Rect reach = cv::boundingRect(dimmedBody);
-        if (reach.x == 0 || reach.y == 0 || reach.br().x == around.width || reach.br().y == around.height)
-            continue;
-        cv::Mat body;
-        cv::morphologyEx(denseBodyRound(piece, weak(around) & free) | (steep(around) & dimmedBody), body,
-                         cv::MORPH_CLOSE, disc(closeRadius));
-        body = filled(body) & dimmedBody;
-        const int bodyArea = cv::countNonZero(body);
-        if (bodyArea < 2 * area || sharpShare(body, known(around), sharp(around)) < 0.6)
-            continue;
-        std::vector<cv::Point> points, hull;
-        cv::findNonZero(body, points);
-        cv::convexHull(points, hull);
-        if (bodyArea >= convexShare * cv::contourArea(hull))
-            kept(around) |= body;
-    }
-    return kept;
-}
-
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -1396,7 +1336,6 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     const cv::Mat bodies =
         deepBodiesOnPaper(zones.board, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
-    found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
     found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
                                  shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
