@@ -53,6 +53,8 @@ constexpr double plainFactor = 1.05;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
+// A faint object's body found round its inner patches fills at least this share of its convex hull.
+constexpr double convexShare = 0.9;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1193,6 +1195,105 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
     return specks;
 }
 
+// Where `specks` lie dense, or `found` is, labelled.
+struct DenseSpecks {
+    cv::Mat labels, stats;
+};
+
+DenseSpecks denseSpecks(const cv::Mat& specks, const cv::Mat& found) {
+    cv::Mat share;
+    specks.convertTo(share, CV_32F, 1 / 255.0);
+    cv::blur(share, share, {2 * textureReach + 1, 2 * textureReach + 1});
+    DenseSpecks dense;
+    MaskEdges::labelledPieces((share >= 0.5) | found, dense.labels, dense.stats);
+    return dense;
+}
+
+// The dense pieces that hold some of `piece` (within `box` of the picture): their area and bounds, and
+// when `within` is not empty, the body they make there, filled.
+struct DenseBody {
+    int area = 0;
+    cv::Rect bounds;
+    cv::Mat body;
+};
+
+DenseBody denseBodyOf(const DenseSpecks& dense, const cv::Mat& piece, const cv::Rect& box,
+                      const cv::Rect& within = {}) {
+    std::vector<std::uint8_t> holds(size_t(dense.stats.rows), 0);
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x)
+            if (piece.at<std::uint8_t>(y, x))
+                holds[size_t(dense.labels.at<int>(box.y + y, box.x + x))] = 255;
+    holds[0] = 0;
+    DenseBody out;
+    for (int k = 1; k < dense.stats.rows; ++k)
+        if (holds[size_t(k)]) {
+            out.area += dense.stats.at<int>(k, cv::CC_STAT_AREA);
+            out.bounds |= MaskEdges::pieceBox(dense.stats, k);
+        }
+    if (within.empty())
+        return out;
+    out.body.create(within.size(), CV_8U);
+    for (int y = 0; y < within.height; ++y)
+        for (int x = 0; x < within.width; ++x)
+            out.body.at<std::uint8_t>(y, x) = holds[size_t(dense.labels.at<int>(within.y + y, within.x + x))];
+    out.body = filled(out.body);
+    return out;
+}
+
+// A dark object on a dark cloth stands out only faintly: its pixels are unlike the ground or dimmed like
+// a shadow here and there, in specks, and the search keeps only the patches inside it where it stands
+// out most. Round such a patch the specks lie dense all over the object and its cast shadow, where they
+// are sparse over the ground. Of that dense body, what the sharp steps and the densely unlike part close
+// is the object (a cast shadow dims without standing out, and no sharp step rings it). It is taken when
+// it is at least twice the patch (an object found whole is that body already, or it and its shadow),
+// its own outline sharp, not a penumbra, and it is one convex body: round neighbours and their
+// shadows, the dense specks join in a body with bays between them. Worked out round each piece within
+// twice its extent; a body reaching farther is the ground's.
+cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv::Mat& shadow,
+                            const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known, int leastArea,
+                            int closeRadius) {
+    cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(found, labels, stats);
+    std::optional<DenseSpecks> dimmedSpecks, unlikeSpecks;
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < leastArea)
+            continue;
+        if (!dimmedSpecks) {
+            dimmedSpecks = denseSpecks((weak | shadow) & ~known, found);
+            unlikeSpecks = denseSpecks(weak & ~known, found);
+        }
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Rect around =
+            MaskEdges::grownWithin(box, 2 * std::max(box.width, box.height), found.size());
+        const cv::Mat piece = labels(box) == k;
+        const DenseBody dimmed = denseBodyOf(*dimmedSpecks, piece, box);
+        const cv::Rect reach = dimmed.bounds - around.tl();
+        // The object's body lies within this one: too small, it is the patch itself or the patch and
+        // its shadow.
+        if (reach.x <= 0 || reach.y <= 0 || reach.br().x >= around.width || reach.br().y >= around.height ||
+            dimmed.area < 2 * area)
+            continue;
+        const cv::Rect near = MaskEdges::grownWithin(dimmed.bounds, closeRadius + 4, found.size());
+        const cv::Mat dimmedBody = denseBodyOf(*dimmedSpecks, piece, box, near).body;
+        cv::Mat body;
+        cv::morphologyEx(denseBodyOf(*unlikeSpecks, piece, box, near).body | (steep(near) & dimmedBody), body,
+                         cv::MORPH_CLOSE, disc(closeRadius));
+        body = filled(body) & dimmedBody;
+        const int bodyArea = cv::countNonZero(body);
+        if (bodyArea < 2 * area || sharpShare(body, known(near), sharp(near)) < 0.6)
+            continue;
+        std::vector<cv::Point> points, hull;
+        cv::findNonZero(body, points);
+        cv::convexHull(points, hull);
+        if (bodyArea >= convexShare * cv::contourArea(hull))
+            kept(near) |= body;
+    }
+    return kept;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -1336,6 +1437,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     const cv::Mat bodies =
         deepBodiesOnPaper(zones.board, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
+    found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
     found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
                                  shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
