@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace tessarin::SubjectBox {
@@ -1195,50 +1196,67 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
     return specks;
 }
 
-// Where `specks` lie dense, or `found` is, labelled.
-struct DenseSpecks {
-    cv::Mat labels, stats;
-};
-
-DenseSpecks denseSpecks(const cv::Mat& specks, const cv::Mat& found) {
-    cv::Mat share;
-    specks.convertTo(share, CV_32F, 1 / 255.0);
-    cv::blur(share, share, {2 * textureReach + 1, 2 * textureReach + 1});
-    DenseSpecks dense;
-    MaskEdges::labelledPieces((share >= 0.5) | found, dense.labels, dense.stats);
-    return dense;
-}
-
-// The dense pieces that hold some of `piece` (within `box` of the picture): their area and bounds, and
-// when `within` is not empty, the body they make there, filled.
+// The pieces of `dense` (within `crop` of the picture) that hold some of `piece` (at `box` of the
+// picture), filled: where they lie, their mask there, and whether they reach the crop's edge.
 struct DenseBody {
-    int area = 0;
     cv::Rect bounds;
     cv::Mat body;
+    bool atEdge = false;
 };
 
-DenseBody denseBodyOf(const DenseSpecks& dense, const cv::Mat& piece, const cv::Rect& box,
-                      const cv::Rect& within = {}) {
-    std::vector<std::uint8_t> holds(size_t(dense.stats.rows), 0);
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x)
-            if (piece.at<std::uint8_t>(y, x))
-                holds[size_t(dense.labels.at<int>(box.y + y, box.x + x))] = 255;
-    holds[0] = 0;
-    DenseBody out;
-    for (int k = 1; k < dense.stats.rows; ++k)
-        if (holds[size_t(k)]) {
-            out.area += dense.stats.at<int>(k, cv::CC_STAT_AREA);
-            out.bounds |= MaskEdges::pieceBox(dense.stats, k);
-        }
-    if (within.empty())
+// Where the specks lie dense round `piece`, or `piece` is, and the filled body that holds the piece, as
+// worked out over all of `crop`: the window searched grows until the body lies inside it (or, with
+// `stopAtEdge`, reaches the crop's edge). The blur and the labelling look only a few pixels past what they
+// keep, so within the window they match the crop's.
+DenseBody denseBodyRound(const std::function<cv::Mat(const cv::Rect&)>& specksAt, cv::Size size,
+                         const cv::Mat& piece, const cv::Rect& box, const cv::Rect& crop, bool stopAtEdge) {
+    const int step = std::max(box.width, box.height) / 2 + 1;
+    for (int grow = step;; grow *= 2) {
+        const cv::Rect window = MaskEdges::grownWithin(box, grow, size) & crop;
+        const cv::Rect blurred = MaskEdges::grownWithin(window, textureReach, size) & crop;
+        cv::Mat share;
+        specksAt(blurred).convertTo(share, CV_32F, 1 / 255.0);
+        cv::blur(share, share, {2 * textureReach + 1, 2 * textureReach + 1}, {-1, -1},
+                 cv::BORDER_REFLECT_101);
+        cv::Mat dense = share(window - blurred.tl()) >= 0.5;
+        const cv::Rect pieceAt = box - window.tl();
+        dense(pieceAt) |= piece;
+        cv::Mat labels, stats;
+        MaskEdges::labelledPieces(dense, labels, stats);
+        std::vector<std::uint8_t> holds(size_t(stats.rows), 0);
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                if (piece.at<std::uint8_t>(y, x))
+                    holds[size_t(labels.at<int>(pieceAt.y + y, pieceAt.x + x))] = 255;
+        cv::Rect bounds;
+        for (int k = 1; k < stats.rows; ++k)
+            if (holds[size_t(k)])
+                bounds |= MaskEdges::pieceBox(stats, k);
+        const bool left = bounds.x == 0, top = bounds.y == 0, right = bounds.br().x == window.width,
+                   bottom = bounds.br().y == window.height;
+        const bool atCropEdge = (left && window.x == crop.x) || (top && window.y == crop.y) ||
+                                (right && window.br().x == crop.br().x) ||
+                                (bottom && window.br().y == crop.br().y);
+        const bool atOpenEdge = (left && window.x != crop.x) || (top && window.y != crop.y) ||
+                                (right && window.br().x != crop.br().x) ||
+                                (bottom && window.br().y != crop.br().y);
+        if (atOpenEdge && !(stopAtEdge && atCropEdge))
+            continue;
+        DenseBody out;
+        out.atEdge = atCropEdge;
+        if (stopAtEdge && atCropEdge)
+            return out;
+        out.bounds = bounds + window.tl();
+        // Filled within one pixel round its bounds: everything beyond them is open ground.
+        const cv::Rect fillAt = MaskEdges::grownWithin(out.bounds, 1, size) & crop;
+        const cv::Rect local = fillAt - window.tl();
+        cv::Mat body(local.size(), CV_8U);
+        for (int y = 0; y < local.height; ++y)
+            for (int x = 0; x < local.width; ++x)
+                body.at<std::uint8_t>(y, x) = holds[size_t(labels.at<int>(local.y + y, local.x + x))];
+        out.body = filled(body)(out.bounds - fillAt.tl()).clone();
         return out;
-    out.body.create(within.size(), CV_8U);
-    for (int y = 0; y < within.height; ++y)
-        for (int x = 0; x < within.width; ++x)
-            out.body.at<std::uint8_t>(y, x) = holds[size_t(dense.labels.at<int>(within.y + y, within.x + x))];
-    out.body = filled(out.body);
-    return out;
+    }
 }
 
 // A dark object on a dark cloth stands out only faintly: its pixels are unlike the ground or dimmed like
@@ -1249,47 +1267,52 @@ DenseBody denseBodyOf(const DenseSpecks& dense, const cv::Mat& piece, const cv::
 // it is at least twice the patch (an object found whole is that body already, or it and its shadow),
 // its own outline sharp, not a penumbra, and it is one convex body: round neighbours and their
 // shadows, the dense specks join in a body with bays between them. Worked out round each piece within
-// twice its extent; a body reaching farther is the ground's.
+// twice its extent; a body reaching farther is the ground's. Each step looks only as far round the
+// dimmed body as its reach.
 cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv::Mat& shadow,
                             const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known, int leastArea,
                             int closeRadius) {
     cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces(found, labels, stats);
-    std::optional<DenseSpecks> dimmedSpecks, unlikeSpecks;
+    const auto dimmedAt = [&](const cv::Rect& r) -> cv::Mat { return (weak(r) | shadow(r)) & ~known(r); };
+    const auto unlikeAt = [&](const cv::Rect& r) -> cv::Mat { return weak(r) & ~known(r); };
     for (int k = 1; k < count; ++k) {
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (area < leastArea)
             continue;
-        if (!dimmedSpecks) {
-            dimmedSpecks = denseSpecks((weak | shadow) & ~known, found);
-            unlikeSpecks = denseSpecks(weak & ~known, found);
-        }
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Rect around =
             MaskEdges::grownWithin(box, 2 * std::max(box.width, box.height), found.size());
         const cv::Mat piece = labels(box) == k;
-        const DenseBody dimmed = denseBodyOf(*dimmedSpecks, piece, box);
-        const cv::Rect reach = dimmed.bounds - around.tl();
-        // The object's body lies within this one: too small, it is the patch itself or the patch and
-        // its shadow.
-        if (reach.x <= 0 || reach.y <= 0 || reach.br().x >= around.width || reach.br().y >= around.height ||
-            dimmed.area < 2 * area)
+        const DenseBody dimmed = denseBodyRound(dimmedAt, found.size(), piece, box, around, true);
+        // The body must fit within the crop, and what is taken of it is at least twice the patch.
+        if (dimmed.atEdge || cv::countNonZero(dimmed.body) < 2 * area)
             continue;
-        const cv::Rect near = MaskEdges::grownWithin(dimmed.bounds, closeRadius + 4, found.size());
-        const cv::Mat dimmedBody = denseBodyOf(*dimmedSpecks, piece, box, near).body;
-        cv::Mat body;
-        cv::morphologyEx(denseBodyOf(*unlikeSpecks, piece, box, near).body | (steep(near) & dimmedBody), body,
-                         cv::MORPH_CLOSE, disc(closeRadius));
-        body = filled(body) & dimmedBody;
+        const DenseBody unlike = denseBodyRound(unlikeAt, found.size(), piece, box, around, false);
+        // The closing reaches its radius twice, and holes are closed within a pixel of what it holds.
+        const cv::Rect holds =
+            MaskEdges::grownWithin(unlike.bounds | dimmed.bounds, closeRadius + 1, found.size()) & around;
+        const cv::Rect closedAt = MaskEdges::grownWithin(holds, 2 * closeRadius, found.size()) & around;
+        cv::Mat closed = cv::Mat::zeros(closedAt.size(), CV_8U);
+        unlike.body.copyTo(closed(unlike.bounds - closedAt.tl()));
+        closed(dimmed.bounds - closedAt.tl()) |= steep(dimmed.bounds) & dimmed.body;
+        cv::morphologyEx(closed, closed, cv::MORPH_CLOSE, disc(closeRadius));
+        const cv::Mat body =
+            filled(closed(holds - closedAt.tl()).clone())(dimmed.bounds - holds.tl()) & dimmed.body;
         const int bodyArea = cv::countNonZero(body);
-        if (bodyArea < 2 * area || sharpShare(body, known(near), sharp(near)) < 0.6)
+        if (bodyArea < 2 * area)
+            continue;
+        const cv::Rect fenced = MaskEdges::grownWithin(dimmed.bounds, 4, found.size()) & around;
+        cv::Mat region = cv::Mat::zeros(fenced.size(), CV_8U);
+        body.copyTo(region(dimmed.bounds - fenced.tl()));
+        if (sharpShare(region, known(fenced), sharp(fenced)) < 0.6)
             continue;
         std::vector<cv::Point> points, hull;
         cv::findNonZero(body, points);
         cv::convexHull(points, hull);
         if (bodyArea >= convexShare * cv::contourArea(hull))
-            kept(near) |= body;
+            kept(dimmed.bounds) |= body;
     }
     return kept;
 }
