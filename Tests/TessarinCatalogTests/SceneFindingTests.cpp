@@ -317,6 +317,13 @@ const std::vector<Case>& cases() {
          9719,
          {.ground = Ground::blackVelvet, .kind = Kind::blade, .references = References::none, .others = 0},
          Board::none},
+        // A blade darker than the cloth it lies on stands out from it only faintly, in specks, and
+        // strongly in an inner patch alone: the box still reaches the blade's outline.
+        {"BladeFaintOnADarkerCloth",
+         9364,
+         {.ground = Ground::cloth, .kind = Kind::blade},
+         Board::byTiles,
+         0.2},
         // A coin of the card's colour at three tenths of its light runs into its own soft shadow: the
         // box stays on the coin.
         {"SilverCoinOnADarkerCardBesideItsShadow",

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace tessarin::SubjectBox {
@@ -56,6 +57,8 @@ constexpr double nearlyPlainFactor = 1.6;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
+// A faint object's body found round its inner patches fills at least this share of its convex hull.
+constexpr double convexShare = 0.9;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1300,6 +1303,127 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
     return specks;
 }
 
+// The pieces of `dense` (within `crop` of the picture) that hold some of `piece` (at `box` of the
+// picture), filled: where they lie, their mask there, and whether they reach the crop's edge.
+struct DenseBody {
+    cv::Rect bounds;
+    cv::Mat body;
+    bool atEdge = false;
+};
+
+// Where the specks lie dense round `piece`, or `piece` is, and the filled body that holds the piece, as
+// worked out over all of `crop`: the window searched grows until the body lies inside it (or, with
+// `stopAtEdge`, reaches the crop's edge). The blur and the labelling look only a few pixels past what they
+// keep, so within the window they match the crop's.
+DenseBody denseBodyRound(const std::function<cv::Mat(const cv::Rect&)>& specksAt, cv::Size size,
+                         const cv::Mat& piece, const cv::Rect& box, const cv::Rect& crop, bool stopAtEdge) {
+    const int step = std::max(box.width, box.height) / 2 + 1;
+    for (int grow = step;; grow *= 2) {
+        const cv::Rect window = MaskEdges::grownWithin(box, grow, size) & crop;
+        const cv::Rect blurred = MaskEdges::grownWithin(window, textureReach, size) & crop;
+        cv::Mat share;
+        specksAt(blurred).convertTo(share, CV_32F, 1 / 255.0);
+        cv::blur(share, share, {2 * textureReach + 1, 2 * textureReach + 1}, {-1, -1},
+                 cv::BORDER_REFLECT_101);
+        cv::Mat dense = share(window - blurred.tl()) >= 0.5;
+        const cv::Rect pieceAt = box - window.tl();
+        dense(pieceAt) |= piece;
+        cv::Mat labels, stats;
+        MaskEdges::labelledPieces(dense, labels, stats);
+        std::vector<std::uint8_t> holds(size_t(stats.rows), 0);
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                if (piece.at<std::uint8_t>(y, x))
+                    holds[size_t(labels.at<int>(pieceAt.y + y, pieceAt.x + x))] = 255;
+        cv::Rect bounds;
+        for (int k = 1; k < stats.rows; ++k)
+            if (holds[size_t(k)])
+                bounds |= MaskEdges::pieceBox(stats, k);
+        const bool left = bounds.x == 0, top = bounds.y == 0, right = bounds.br().x == window.width,
+                   bottom = bounds.br().y == window.height;
+        const bool atCropEdge = (left && window.x == crop.x) || (top && window.y == crop.y) ||
+                                (right && window.br().x == crop.br().x) ||
+                                (bottom && window.br().y == crop.br().y);
+        const bool atOpenEdge = (left && window.x != crop.x) || (top && window.y != crop.y) ||
+                                (right && window.br().x != crop.br().x) ||
+                                (bottom && window.br().y != crop.br().y);
+        if (atOpenEdge && !(stopAtEdge && atCropEdge))
+            continue;
+        DenseBody out;
+        out.atEdge = atCropEdge;
+        if (stopAtEdge && atCropEdge)
+            return out;
+        out.bounds = bounds + window.tl();
+        // Filled within one pixel round its bounds: everything beyond them is open ground.
+        const cv::Rect fillAt = MaskEdges::grownWithin(out.bounds, 1, size) & crop;
+        const cv::Rect local = fillAt - window.tl();
+        cv::Mat body(local.size(), CV_8U);
+        for (int y = 0; y < local.height; ++y)
+            for (int x = 0; x < local.width; ++x)
+                body.at<std::uint8_t>(y, x) = holds[size_t(labels.at<int>(local.y + y, local.x + x))];
+        out.body = filled(body)(out.bounds - fillAt.tl()).clone();
+        return out;
+    }
+}
+
+// A dark object on a dark cloth stands out only faintly: its pixels are unlike the ground or dimmed like
+// a shadow here and there, in specks, and the search keeps only the patches inside it where it stands
+// out most. Round such a patch the specks lie dense all over the object and its cast shadow, where they
+// are sparse over the ground. Of that dense body, what the sharp steps and the densely unlike part close
+// is the object (a cast shadow dims without standing out, and no sharp step rings it). It is taken when
+// it is at least twice the patch (an object found whole is that body already, or it and its shadow),
+// its own outline sharp, not a penumbra, and it is one convex body: round neighbours and their
+// shadows, the dense specks join in a body with bays between them. Worked out round each piece within
+// twice its extent; a body reaching farther is the ground's. Each step looks only as far round the
+// dimmed body as its reach.
+cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv::Mat& shadow,
+                            const cv::Mat& steep, const cv::Mat& sharp, const cv::Mat& known, int leastArea,
+                            int closeRadius) {
+    cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(found, labels, stats);
+    const auto dimmedAt = [&](const cv::Rect& r) -> cv::Mat { return (weak(r) | shadow(r)) & ~known(r); };
+    const auto unlikeAt = [&](const cv::Rect& r) -> cv::Mat { return weak(r) & ~known(r); };
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (area < leastArea)
+            continue;
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Rect around =
+            MaskEdges::grownWithin(box, 2 * std::max(box.width, box.height), found.size());
+        const cv::Mat piece = labels(box) == k;
+        const DenseBody dimmed = denseBodyRound(dimmedAt, found.size(), piece, box, around, true);
+        // The body must fit within the crop, and what is taken of it is at least twice the patch.
+        if (dimmed.atEdge || cv::countNonZero(dimmed.body) < 2 * area)
+            continue;
+        const DenseBody unlike = denseBodyRound(unlikeAt, found.size(), piece, box, around, false);
+        // The closing reaches its radius twice, and holes are closed within a pixel of what it holds.
+        const cv::Rect holds =
+            MaskEdges::grownWithin(unlike.bounds | dimmed.bounds, closeRadius + 1, found.size()) & around;
+        const cv::Rect closedAt = MaskEdges::grownWithin(holds, 2 * closeRadius, found.size()) & around;
+        cv::Mat closed = cv::Mat::zeros(closedAt.size(), CV_8U);
+        unlike.body.copyTo(closed(unlike.bounds - closedAt.tl()));
+        closed(dimmed.bounds - closedAt.tl()) |= steep(dimmed.bounds) & dimmed.body;
+        cv::morphologyEx(closed, closed, cv::MORPH_CLOSE, disc(closeRadius));
+        const cv::Mat body =
+            filled(closed(holds - closedAt.tl()).clone())(dimmed.bounds - holds.tl()) & dimmed.body;
+        const int bodyArea = cv::countNonZero(body);
+        if (bodyArea < 2 * area)
+            continue;
+        const cv::Rect fenced = MaskEdges::grownWithin(dimmed.bounds, 4, found.size()) & around;
+        cv::Mat region = cv::Mat::zeros(fenced.size(), CV_8U);
+        body.copyTo(region(dimmed.bounds - fenced.tl()));
+        if (sharpShare(region, known(fenced), sharp(fenced)) < 0.6)
+            continue;
+        std::vector<cv::Point> points, hull;
+        cv::findNonZero(body, points);
+        cv::convexHull(points, hull);
+        if (bodyArea >= convexShare * cv::contourArea(hull))
+            kept(dimmed.bounds) |= body;
+    }
+    return kept;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped) {
@@ -1444,6 +1568,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     const cv::Mat bodies =
         deepBodiesOnPaper(zones.board, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
+    found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
     found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
                                  shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
