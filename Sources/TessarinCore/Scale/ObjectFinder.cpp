@@ -1055,7 +1055,11 @@ cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const 
     cv::Mat apart;
     for (int k = 1; k < closed.count; ++k) {
         const cv::Rect piece = MaskEdges::pieceBox(stats, k);
-        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || cutByCrop(piece, area, chosen.size()))
+        // A piece reaching the crop's edge is cut by it, or closed by the picture's frame, where no
+        // sharp step of its own outline runs: a board's edge along the frame, a shadow coming in.
+        const bool atEdge =
+            piece.x == 0 || piece.y == 0 || piece.br().x == area.width || piece.br().y == area.height;
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || atEdge)
             continue;
         const cv::Rect box = MaskEdges::grownWithin(piece, band + 1, area.size()), whole = box + area.tl();
         const cv::Mat held = labels(box) == k;
