@@ -1361,11 +1361,7 @@ DenseBody denseBodyRound(const std::function<cv::Mat(const cv::Rect&)>& specksAt
         // Filled within one pixel round its bounds: everything beyond them is open ground.
         const cv::Rect fillAt = MaskEdges::grownWithin(out.bounds, 1, size) & crop;
         const cv::Rect local = fillAt - window.tl();
-        cv::Mat body(local.size(), CV_8U);
-        for (int y = 0; y < local.height; ++y)
-            for (int x = 0; x < local.width; ++x)
-                body.at<std::uint8_t>(y, x) = holds[size_t(labels.at<int>(local.y + y, local.x + x))];
-        out.body = filled(body)(out.bounds - fillAt.tl()).clone();
+        out.body = filled(piecesMarked(labels, holds, local))(out.bounds - fillAt.tl()).clone();
         return out;
     }
 }
