@@ -985,6 +985,58 @@ bool plainGround(const std::optional<GroundModel>& model, double factor = plainF
            model->chromaSpread <= factor * GroundModel::leastHueSpread;
 }
 
+// The robust spread of values about their median.
+double spreadOf(std::vector<double> values) {
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    const double median = *middle;
+    for (double& v : values)
+        v = std::abs(v - median);
+    std::nth_element(values.begin(), middle, values.end());
+    return 1.4826 * *middle;
+}
+
+// A plain card photographed with much noise varies from pixel to pixel as much as a grained or stony
+// ground, so its model's spreads are not those of a plain ground; yet averaged over cells of a few
+// pixels the noise goes, and the card's light and hue lie as even as a plain ground's least spreads,
+// where a grain's or stones' light stays as uneven from cell to cell as from pixel to pixel. Read in
+// the cells of `around` lying wholly `where` (the ground, the finds taken out).
+bool plainBeneathNoise(const GroundFeatures& features, const std::optional<GroundModel>& model,
+                       const cv::Mat& where, const cv::Rect& around) {
+    if (!model)
+        return false;
+    constexpr int cell = 8;
+    const int columns = around.width / cell;
+    std::vector<double> lights, hues, light(size_t(around.width)), red(light.size()), blue(light.size());
+    std::vector<cv::Vec3d> sums(static_cast<size_t>(columns));
+    std::vector<int> counts(static_cast<size_t>(columns));
+    for (int top = around.y; top + cell <= around.br().y; top += cell) {
+        std::fill(sums.begin(), sums.end(), cv::Vec3d());
+        std::fill(counts.begin(), counts.end(), 0);
+        for (int y = top; y < top + cell; ++y) {
+            model->alongRow(y, around.x, around.br().x, light.data(), red.data(), blue.data());
+            const std::uint8_t* in = where.ptr<std::uint8_t>(y);
+            for (int i = 0; i < columns * cell; ++i)
+                if (const int x = around.x + i; in[x]) {
+                    sums[size_t(i / cell)] += cv::Vec3d(features.luminance.at<float>(y, x) - light[size_t(i)],
+                                                        features.red.at<float>(y, x) - red[size_t(i)],
+                                                        features.blue.at<float>(y, x) - blue[size_t(i)]);
+                    ++counts[size_t(i / cell)];
+                }
+        }
+        for (size_t c = 0; c < sums.size(); ++c)
+            if (counts[c] == cell * cell) {
+                lights.push_back(sums[c][0] / cell / cell);
+                hues.push_back(sums[c][1] / cell / cell);
+                hues.push_back(sums[c][2] / cell / cell);
+            }
+    }
+    if (lights.size() < 12)
+        return false;
+    return spreadOf(lights) <= GroundModel::leastLightSpread / 2 &&
+           spreadOf(hues) <= GroundModel::leastHueSpread;
+}
+
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
 // object lying on it: a pale one stands out at its rim only, far less strongly than a dark one beside
 // it, and a small one may lie beside a large one. Such pieces within `reach` of the finds, lying wholly
@@ -1757,7 +1809,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
                                         (first.inInterior ? zones.interior : ground) & ~nearKnown,
                                         outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
-    if (plainGround(first.inInterior ? boardModel : groundModel))
+    if (plainGround(first.inInterior ? boardModel : groundModel) ||
+        plainBeneathNoise(features, first.inInterior ? boardModel : groundModel,
+                          (first.inInterior ? zones.interior : ground) & ~found,
+                          MaskEdges::grownWithin(cv::boundingRect(chosen), 2 * extent(first), chosen.size())))
         chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
                                       first.inInterior ? zones.interior : ground, nearKnown, leastArea,
                                       2 * extent(first));
