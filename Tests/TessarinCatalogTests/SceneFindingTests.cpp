@@ -118,6 +118,13 @@ const std::vector<Case>& cases() {
           .others = 0},
          Board::byTiles,
          0.2},
+        // The card's noise leaves its spreads above a plain ground's, and one of the three sherds beside
+        // the tile sheet stands out less strongly than the others: the box still holds all three.
+        {"ThreeSherdsOnANoisyCardBesideTheTileSheet",
+         9429,
+         {.ground = Ground::plainCard, .references = References::tileSheet, .others = 2, .noise = 6.0},
+         Board::byTiles,
+         0.2},
         {"SherdBetweenLooseTilesInLinearLight",
          9008,
          {.ground = Ground::greyCard,
