@@ -50,6 +50,13 @@ const Scenes::Wish smallChartOnPine{.ground = Ground::paleWood,
                                     .others = 0,
                                     .frameSpan = 3.6};
 
+const Scenes::Wish noisyBeadOnPine{.ground = Ground::paleWood,
+                                   .kind = Kind::bead,
+                                   .references = References::none,
+                                   .chart = false,
+                                   .others = 0,
+                                   .noise = 6};
+
 // Generated scenes of kinds the finder reads to its aims, from seeds no tuning used.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -286,6 +293,9 @@ const std::vector<Case>& cases() {
          Board::byTiles,
          0.2},
         // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
+        // Pine's soft, far-apart grain under strong noise: its broad light streaks run through the bead.
+        {"NoisyBeadOnPineAmongBroadStreaks", 9505, noisyBeadOnPine, Board::none},
+        {"NoisyBeadOnPineAmongFainterStreaks", 9518, noisyBeadOnPine, Board::none},
         {"PinOnBlackVelvetAmongItsNoise", 9106, thinPinOnVelvet, Board::none},
         {"PinOnBlackVelvetTiltedAmongItsNoise", 9108, thinPinOnVelvet, Board::none},
         // The JPEG leaves the velvet's hue flat over most of its blocks and blotched over the rest:

@@ -904,6 +904,32 @@ std::optional<double> grainDirection(const cv::Mat& gx, const cv::Mat& gy, const
     return 0.5 * std::atan2(2 * xy, xx - yy) + CV_PI / 2;
 }
 
+// The way a grained ground's grain runs where its lines lie too soft or too far apart to outweigh the
+// photograph's noise step by step: read from the light's broad swell across the lines instead, at a
+// quarter of the size. The ground's own mean over a wide reach is taken out first, so a light's smooth
+// fall-off leaves no steps, and both means are of the ground alone, so no object's outline adds any.
+std::optional<double> broadGrainDirection(const cv::Mat& luminance, const cv::Mat& plain) {
+    const cv::Size quarter((luminance.cols + 3) / 4, (luminance.rows + 3) / 4);
+    cv::Mat onPlain, weight, light;
+    plain.convertTo(onPlain, CV_32F, 1.0 / 255);
+    cv::resize(onPlain, weight, quarter, 0, 0, cv::INTER_AREA);
+    cv::resize(luminance.mul(onPlain), light, quarter, 0, 0, cv::INTER_AREA);
+    const auto groundMean = [&](double sigma) {
+        cv::Mat sum, share;
+        cv::GaussianBlur(light, sum, {0, 0}, sigma);
+        cv::GaussianBlur(weight, share, {0, 0}, sigma);
+        return cv::Mat(sum / cv::max(share, 1e-3));
+    };
+    const cv::Mat swell = groundMean(0.75) - groundMean(7.5);
+    cv::Mat gx, gy, inside;
+    cv::Sobel(swell, gx, CV_32F, 1, 0, 3, 1.0 / 8);
+    cv::Sobel(swell, gy, CV_32F, 0, 1, 3, 1.0 / 8);
+    cv::erode(weight >= 0.999f, inside, disc(2));
+    if (cv::countNonZero(inside) == 0)
+        return std::nullopt;
+    return grainDirection(gx, gy, inside);
+}
+
 // The regions that run along the grain, three times as long as broad or more (by their moments): a
 // grained ground's own streaks.
 cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
@@ -922,6 +948,48 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
             streaks(box).setTo(255, region);
     }
     return streaks;
+}
+
+// A grained ground's broad light streaks stand out weakly all along, from one side of the picture to
+// the other, and where one runs under an object the weak level joins it to the object's strong core.
+// Beyond the core grown by `reach`, the pieces of the finds that stand out only weakly, run along the
+// grain (longer along it than half as broad again, by their moments) and reach the picture's frame
+// where the grain runs out of it are the ground's, and so are the specks standing out strongly
+// within them, too small for an object (below `leastArea`).
+cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain, int reach, int leastArea) {
+    cv::Mat core;
+    cv::dilate(strong & found, core, disc(reach));
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(found & ~core, labels, stats);
+    const bool upright = std::abs(std::sin(grain)) >= std::abs(std::cos(grain));
+    cv::Mat framed = cv::Mat::zeros(found.size(), CV_8U);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const bool atEnd =
+            upright ? box.y == 0 || box.br().y == found.rows : box.x == 0 || box.br().x == found.cols;
+        if (!atEnd)
+            continue;
+        const cv::Mat piece = labels(box) == k;
+        const cv::Moments m = cv::moments(piece, true);
+        const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
+        const double along = m.mu20 + m.mu02 + spread, across = m.mu20 + m.mu02 - spread;
+        const double off =
+            std::abs(std::remainder(0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02) - grain, CV_PI));
+        if (along >= 2.25 * across && off <= 15 * CV_PI / 180)
+            framed(box).setTo(255, piece);
+    }
+    const int specks = MaskEdges::labelledPieces(found & core, labels, stats);
+    cv::Mat touching;
+    for (int k = 1; k < specks; ++k) {
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea)
+            continue;
+        const cv::Rect around = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), 1, found.size());
+        const cv::Mat speck = labels(around) == k;
+        cv::dilate(speck, touching, disc(1));
+        if (cv::countNonZero(touching & framed(around)) > 0)
+            framed(around).setTo(255, speck);
+    }
+    return framed;
 }
 
 // What the search took at working size, and where it stands out strongly from the ground's model.
@@ -1545,7 +1613,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                                                    2 * leastArea, strongUnlike, weakUnlike);
     // A grained ground's lighter streaks lie smooth between its darker lines: they run along its grain.
     cv::Mat smoothRegions = (smoothness >= weakUnlike) & open;
-    const std::optional<double> grain = grainDirection(gx, gy, ground & ~found);
+    std::optional<double> grain = grainDirection(gx, gy, ground & ~found);
+    if (!grain && !plainGround(groundModel, nearlyPlainFactor))
+        grain = broadGrainDirection(features.luminance, ground & ~found);
+    if (grain)
+        found &= ~streaksToFrame(found, strong, *grain, 2, leastArea);
     if (grain)
         found &= ~grainSpurs(found, unlike, features.luminance, ground & ~found, *grain,
                              std::max(2, int(std::lround(0.003 * longSide))));
