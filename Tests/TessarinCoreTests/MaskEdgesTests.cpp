@@ -687,3 +687,63 @@ TEST(MaskEdges, givesTheGrainLinesEndsBesideAnObjectBackToTheGround) {
         EXPECT_EQ(cv::countNonZero(whole & ~kept), 0);
     }
 }
+
+namespace {
+
+// A lens-shaped find of colour `object` (linear light) on a ground of colour `ground`, its shadow cast
+// `shadowPx` pixels down dimming the ground to `shadowLight` beyond its sharp lower edge, the shadow's
+// own edge soft; `settled`
+// holds the find and, where `shadowTaken`, the shadow's crescent below it too, as the search takes it
+// where the shadow is nearer the find's light than the ground's.
+struct CastShadeScene {
+    cv::Mat picture, truth, settled;
+};
+
+CastShadeScene castShadeScene(cv::Vec3f ground, cv::Vec3f object, float shadowLight, bool shadowTaken) {
+    constexpr int width = 360, height = 280, shadowPx = 12;
+    const cv::Point centre(180, 140);
+    CastShadeScene s{{}, cv::Mat::zeros(height, width, CV_8U), {}};
+    cv::ellipse(s.truth, centre, {110, 60}, 0, 0, 360, 255, -1);
+    cv::Mat shadow = cv::Mat::zeros(height, width, CV_8U), shade;
+    cv::ellipse(shadow, centre + cv::Point(0, shadowPx), {110, 60}, 0, 0, 360, 255, -1);
+    shadow.convertTo(shade, CV_32F, 1 / 255.0);
+    cv::GaussianBlur(shade, shade, {0, 0}, 2.5);
+    cv::Mat linear(height, width, CV_32FC3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            linear.at<cv::Vec3f>(y, x) = ground * (1 - (1 - shadowLight) * shade.at<float>(y, x));
+    linear.setTo(object, s.truth);
+    s.picture = photographed(linear, 43, 5);
+    s.settled = shadowTaken ? (s.truth | shadow) : s.truth.clone();
+    return s;
+}
+
+} // namespace
+
+// Beyond a find's sharp edge its cast shadow dims the ground and keeps the ground's hue: where the
+// settled mask took it, the mask is cut back to the find's edge there, on a dark find and on a pale
+// one of another hue alike; its other sides stay. A find of the ground's own hue, whose shadow could be
+// its own dark rim, and a mask that stops on the find's edge are left as settled.
+TEST(MaskEdges, cutsTheGroundsShadeBeyondAFindsSharpEdge) {
+    constexpr int band = 9;
+    const cv::Vec3f sand(0.30f, 0.25f, 0.17f), lilac(0.62f, 0.55f, 0.80f);
+    for (const CastShadeScene& shaded : {castShadeScene(sand, {0.05f, 0.045f, 0.045f}, 0.6f, true),
+                                         castShadeScene(lilac, {0.75f, 0.55f, 0.60f}, 0.7f, true)}) {
+        const cv::Rect truth = cv::boundingRect(shaded.truth);
+        ASSERT_GT(cv::boundingRect(shaded.settled).br().y, truth.br().y + 10);
+        const cv::Mat cut = MaskEdges::groundShadeCut(shaded.picture, shaded.settled, band);
+        const cv::Rect kept = cv::boundingRect(cut);
+        EXPECT_NEAR(kept.br().y, truth.br().y, 2);
+        EXPECT_EQ(kept.y, truth.y);
+        EXPECT_NEAR(kept.x, truth.x, 1);
+        EXPECT_NEAR(kept.br().x, truth.br().x, 1);
+        cv::Mat whole;
+        cv::erode(shaded.truth, whole, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+        EXPECT_EQ(cv::countNonZero(whole & ~cut), 0);
+    }
+    for (const CastShadeScene& still : {castShadeScene(sand, {0.06f, 0.05f, 0.034f}, 0.6f, true),
+                                        castShadeScene(sand, {0.05f, 0.045f, 0.045f}, 0.6f, false)})
+        EXPECT_EQ(
+            cv::countNonZero(MaskEdges::groundShadeCut(still.picture, still.settled, band) != still.settled),
+            0);
+}

@@ -2090,6 +2090,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
+    settled = MaskEdges::groundShadeCut(picture(around), settled, band);
     return Settled{settled, around};
 }
 
