@@ -393,6 +393,17 @@ const std::vector<Case>& cases() {
          9705,
          {.ground = Ground::blueVelvet, .kind = Kind::bead, .references = References::none, .others = 0},
          Board::none},
+        // A long bone narrows at its end thinner than its settled edge keeps: its length holds.
+        {"LongBoneOnGreyCardToItsEnds",
+         9483,
+         {.ground = Ground::greyCard,
+          .kind = Kind::bone,
+          .lengthMm = 184,
+          .breadthMm = 11.4,
+          .references = References::none,
+          .chart = true,
+          .others = 0},
+         Board::none},
     };
     return all;
 }

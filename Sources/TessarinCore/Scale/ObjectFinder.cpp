@@ -2046,6 +2046,62 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     }
 }
 
+// A slender object's point tapers thinner than the opening that takes specks and grains off its
+// settled edge. What the opening took at either end of the object's length, touching it and lying
+// mostly beyond it, is its point, given back; the ends are judged within `band`s of them only.
+cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, cv::Mat settled, int band) {
+    const cv::Moments m = cv::moments(settled, true);
+    if (m.m00 < 1)
+        return settled;
+    const double cx = m.m10 / m.m00, cy = m.m01 / m.m00, a = m.mu20 / m.m00, b = m.mu11 / m.m00,
+                 c = m.mu02 / m.m00;
+    const double spread = std::sqrt(4 * b * b + (a - c) * (a - c));
+    // Three times as long as broad or more, by the spread of its pixels.
+    const double along = (a + c + spread) / 2, across = (a + c - spread) / 2;
+    if (across <= 0 || along < 9 * across)
+        return settled;
+    const double angle = 0.5 * std::atan2(2 * b, a - c), ux = std::cos(angle), uy = std::sin(angle);
+    const auto position = [&](int x, int y) { return (x - cx) * ux + (y - cy) * uy; };
+    std::array<double, 2> end{INFINITY, -INFINITY};
+    std::array<cv::Point, 2> endAt;
+    for (int y = 0; y < settled.rows; ++y) {
+        const std::uint8_t* row = settled.ptr<std::uint8_t>(y);
+        for (int x = 0; x < settled.cols; ++x)
+            if (row[x]) {
+                const double s = position(x, y);
+                if (s < end[0])
+                    end[0] = s, endAt[0] = {x, y};
+                if (s > end[1])
+                    end[1] = s, endAt[1] = {x, y};
+            }
+    }
+    for (int side = 0; side < 2; ++side) {
+        const cv::Rect window =
+            MaskEdges::grownWithin({endAt[size_t(side)], cv::Size(1, 1)}, 3 * band, settled.size());
+        const cv::Mat taken = edge(window) & ~opened(window) & ~settled(window);
+        cv::Mat labels, stats, touched;
+        const int count = MaskEdges::labelledPieces(taken, labels, stats);
+        cv::dilate(settled(window), touched, cv::Mat());
+        for (int k = 1; k < count; ++k) {
+            const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            const cv::Mat piece = labels(box) == k;
+            if (cv::countNonZero(piece & touched(box)) == 0)
+                continue;
+            int beyond = 0, all = 0;
+            for (int y = 0; y < box.height; ++y)
+                for (int x = 0; x < box.width; ++x)
+                    if (piece.at<std::uint8_t>(y, x)) {
+                        const double s = position(x + box.x + window.x, y + box.y + window.y);
+                        ++all;
+                        beyond += side ? s > end[1] - 1 : s < end[0] + 1;
+                    }
+            if (2 * beyond >= all)
+                settled(window)(box).setTo(255, piece);
+        }
+    }
+    return settled;
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -2091,6 +2147,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
     settled = MaskEdges::groundShadeCut(picture(around), settled, band);
+    settled = pointsGivenBack(edge, opened, settled, band);
     return Settled{settled, around};
 }
 
