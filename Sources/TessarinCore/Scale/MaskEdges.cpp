@@ -713,6 +713,69 @@ cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::M
 
 namespace {
 
+// Whether the settled pixels just inside a cell's stretch of outline (`stretch`; `settled`, `core` and
+// `colours`, linear light, cover the same part round it) may hold the ground's colour dimmed: a quick
+// look, on square reaches, before the stretch is judged in full.
+bool mayHoldDimmedGround(const cv::Mat& colours, const cv::Mat& settled, const cv::Mat& core,
+                         const cv::Mat& stretch, int band) {
+    const auto square = [](int r) {
+        return cv::getStructuringElement(cv::MORPH_RECT, {2 * r + 1, 2 * r + 1});
+    };
+    cv::Mat nearStretch, farther, inside, beyond, deep;
+    cv::dilate(stretch, nearStretch, square(2 * band));
+    cv::dilate(stretch, farther, square(4 * band));
+    cv::erode(settled, inside, square(band / 2));
+    cv::dilate(settled, beyond, square(band));
+    cv::erode(core, deep, square(2 * band));
+    cv::Mat strip;
+    cv::dilate(stretch, strip, square(band / 2));
+    strip &= settled & ~inside;
+    const cv::Mat ground = nearStretch & ~beyond;
+    deep &= farther;
+    if (cv::countNonZero(strip) == 0 || cv::countNonZero(deep) == 0 || cv::countNonZero(ground) == 0)
+        return false;
+    const std::optional<Split> parts = split([&] { return meanColour(colours, strip); },
+                                             meanColour(colours, deep), meanColour(colours, ground));
+    return parts && parts->object < mostlyGround && parts->ground >= deepestShadow;
+}
+
+} // namespace
+
+cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band) {
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat eroded, onCore, nearCore;
+    cv::erode(settled, eroded, square);
+    cv::dilate(core, onCore, square);
+    cv::dilate(core, nearCore, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    // The outline's pixels near the core's outline and off it; those on it are settledPastCore's.
+    const cv::Mat outline = settled & ~eroded & nearCore & ~onCore;
+    const cv::Rect bounds = cv::boundingRect(outline);
+    if (bounds.empty())
+        return settled;
+    cv::Mat out = settled.clone();
+    // Cut into cells, so that a shadow along one side is not averaged with the rest of the outline,
+    // which lies near the core's all round.
+    const int cell = 4 * band, reach = 3 * band / 2;
+    for (int y = bounds.y; y < bounds.br().y; y += cell)
+        for (int x = bounds.x; x < bounds.br().x; x += cell) {
+            const cv::Rect part = cv::Rect(x, y, cell, cell) & bounds;
+            if (cv::countNonZero(outline(part)) < band)
+                continue;
+            const cv::Rect read = grownWithin(part, 5 * reach, settled.size());
+            cv::Mat stretch = cv::Mat::zeros(read.size(), CV_8U);
+            outline(part).copyTo(stretch(part - read.tl()));
+            const cv::Mat colours = linearLight(picture(read));
+            if (mayHoldDimmedGround(colours, settled(read), core(read), stretch, band))
+                dimmedGroundDropped(colours, settled(read), out(read), stretch, reach);
+        }
+    if (cv::countNonZero(out != settled) == 0)
+        return settled;
+    const cv::Mat kept = piecesKept(out, core, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
+namespace {
+
 // Linear luminance at a point between pixel centres; NaN outside the picture.
 double luminanceAt(const cv::Mat& picture, double x, double y) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
