@@ -713,42 +713,30 @@ cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::M
 
 namespace {
 
-// Whether the settled pixels just inside a cell's stretch of outline (`stretch`; `settled`, `core` and
-// `colours`, linear light, cover the same part round it) may hold the ground's colour dimmed: a quick
-// look, on square reaches, before the stretch is judged in full.
-bool mayHoldDimmedGround(const cv::Mat& colours, const cv::Mat& settled, const cv::Mat& core,
-                         const cv::Mat& stretch, int band) {
-    const auto square = [](int r) {
-        return cv::getStructuringElement(cv::MORPH_RECT, {2 * r + 1, 2 * r + 1});
-    };
-    cv::Mat nearStretch, farther, inside, beyond, deep;
-    cv::dilate(stretch, nearStretch, square(2 * band));
-    cv::dilate(stretch, farther, square(4 * band));
-    cv::erode(settled, inside, square(band / 2));
-    cv::dilate(settled, beyond, square(band));
-    cv::erode(core, deep, square(2 * band));
-    cv::Mat strip;
-    cv::dilate(stretch, strip, square(band / 2));
-    strip &= settled & ~inside;
-    const cv::Mat ground = nearStretch & ~beyond;
-    deep &= farther;
-    if (cv::countNonZero(strip) == 0 || cv::countNonZero(deep) == 0 || cv::countNonZero(ground) == 0)
+// Whether a cell's stretch of outline (`stretch`, over the part `read` of `picture`, 8-bit RGB) may
+// hold the ground's colour dimmed: a quick look on the stretch's own pixels, the core's round it for
+// the object and the pixels past the search (`searched`) for the ground, before it is judged in full.
+bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                         const cv::Mat& stretch, const cv::Rect& read) {
+    const cv::Mat ground = ~searched(read);
+    if (cv::countNonZero(core(read)) == 0 || cv::countNonZero(ground) == 0)
         return false;
-    const std::optional<Split> parts = split([&] { return meanColour(colours, strip); },
-                                             meanColour(colours, deep), meanColour(colours, ground));
+    const cv::Mat colours = linearLight(picture(read));
+    const std::optional<Split> parts = split([&] { return meanColour(colours, stretch); },
+                                             meanColour(colours, core(read)), meanColour(colours, ground));
     return parts && parts->object < mostlyGround && parts->ground >= deepestShadow;
 }
 
 } // namespace
 
-cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band) {
+cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                            const cv::Mat& settled, int band) {
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
-    cv::Mat eroded, onCore, nearCore;
+    cv::Mat eroded, onCore;
     cv::erode(settled, eroded, square);
     cv::dilate(core, onCore, square);
-    cv::dilate(core, nearCore, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
-    // The outline's pixels near the core's outline and off it; those on it are settledPastCore's.
-    const cv::Mat outline = settled & ~eroded & nearCore & ~onCore;
+    // The outline's pixels within the search and off the core's outline, which is settledPastCore's.
+    const cv::Mat outline = settled & ~eroded & searched & ~onCore;
     const cv::Rect bounds = cv::boundingRect(outline);
     if (bounds.empty())
         return settled;
@@ -761,12 +749,15 @@ cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& core, const c
             const cv::Rect part = cv::Rect(x, y, cell, cell) & bounds;
             if (cv::countNonZero(outline(part)) < band)
                 continue;
+            const cv::Rect near = grownWithin(part, 2 * band, settled.size());
+            cv::Mat nearStretch = cv::Mat::zeros(near.size(), CV_8U);
+            outline(part).copyTo(nearStretch(part - near.tl()));
+            if (!mayHoldDimmedGround(picture, searched, core, nearStretch, near))
+                continue;
             const cv::Rect read = grownWithin(part, 5 * reach, settled.size());
             cv::Mat stretch = cv::Mat::zeros(read.size(), CV_8U);
             outline(part).copyTo(stretch(part - read.tl()));
-            const cv::Mat colours = linearLight(picture(read));
-            if (mayHoldDimmedGround(colours, settled(read), core(read), stretch, band))
-                dimmedGroundDropped(colours, settled(read), out(read), stretch, reach);
+            dimmedGroundDropped(linearLight(picture(read)), settled(read), out(read), stretch, reach);
         }
     if (cv::countNonZero(out != settled) == 0)
         return settled;
