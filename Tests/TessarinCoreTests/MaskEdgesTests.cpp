@@ -628,6 +628,37 @@ TEST(MaskEdges, givesTheShadowInsideTheCoreBackToTheGround) {
     EXPECT_LE(cv::countNonZero(paintedInside & ~settled), 10);
 }
 
+// The settling may carry the edge on a few pixels past the core into the shadow it took, so the mask's
+// outline there lies near the core's but off it: the shadowed ground held there goes back to the
+// ground too, on a cloth's ground as on velvet, and the find itself stays whole.
+TEST(MaskEdges, givesTheShadowSettledPastTheCoreBackToTheGround) {
+    constexpr int band = 8;
+    const cv::Mat searchReach = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
+    const cv::Vec3f brown(0.36f, 0.16f, 0.08f);
+    for (const cv::Vec3f& ground : {cv::Vec3f(0.012f, 0.011f, 0.013f), cv::Vec3f(0.067f, 0.063f, 0.11f)}) {
+        SCOPED_TRACE(ground[2]);
+        PastCoreScene shadowed = pastCoreScene(ground, brown, 17, false);
+        cv::Mat past, searched;
+        cv::dilate(shadowed.core, past, cv::getStructuringElement(cv::MORPH_ELLIPSE, {11, 11}));
+        cv::dilate(shadowed.core, searched, searchReach);
+        shadowed.settled = shadowed.truth | past;
+        ASSERT_GT(pastTheOutline(shadowed.settled, shadowed.truth, 3), 200);
+        const cv::Mat settled = MaskEdges::shadowStripsDropped(
+            shadowed.picture, searched, shadowed.core,
+            MaskEdges::settledPastCore(shadowed.picture, shadowed.core, shadowed.settled, band), band);
+        EXPECT_LE(pastTheOutline(settled, shadowed.truth, 2), 10);
+        EXPECT_LE(cv::countNonZero(shadowed.truth & ~settled), 40);
+    }
+    // Where the settled outline lies off the core with no shadow held inside it, nothing moves.
+    const PastCoreScene lying = pastCoreScene(cv::Vec3f(0.45f, 0.43f, 0.40f), brown, 0, false);
+    cv::Mat core, searched;
+    cv::erode(lying.truth, core, cv::getStructuringElement(cv::MORPH_ELLIPSE, {11, 11}));
+    cv::dilate(core, searched, searchReach);
+    EXPECT_EQ(cv::countNonZero(MaskEdges::shadowStripsDropped(lying.picture, searched, core, lying.truth,
+                                                              band) != lying.truth),
+              0);
+}
+
 namespace {
 
 // An oak's ground crossed at a slant by darker grain lines, its own colour dimmed, round a dark iron

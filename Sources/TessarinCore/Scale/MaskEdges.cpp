@@ -713,6 +713,60 @@ cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::M
 
 namespace {
 
+// Whether a cell's stretch of outline (`stretch`, over the part `read` of `picture`, 8-bit RGB) may
+// hold the ground's colour dimmed: a quick look on the stretch's own pixels, the core's round it for
+// the object and the pixels past the search (`searched`) for the ground, before it is judged in full.
+bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                         const cv::Mat& stretch, const cv::Rect& read) {
+    const cv::Mat ground = ~searched(read);
+    if (cv::countNonZero(core(read)) == 0 || cv::countNonZero(ground) == 0)
+        return false;
+    const cv::Mat colours = linearLight(picture(read));
+    const std::optional<Split> parts = split([&] { return meanColour(colours, stretch); },
+                                             meanColour(colours, core(read)), meanColour(colours, ground));
+    return parts && parts->object < mostlyGround && parts->ground >= deepestShadow;
+}
+
+} // namespace
+
+cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                            const cv::Mat& settled, int band) {
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat eroded, onCore;
+    cv::erode(settled, eroded, square);
+    cv::dilate(core, onCore, square);
+    // The outline's pixels within the search and off the core's outline, which is settledPastCore's.
+    const cv::Mat outline = settled & ~eroded & searched & ~onCore;
+    const cv::Rect bounds = cv::boundingRect(outline);
+    if (bounds.empty())
+        return settled;
+    cv::Mat out = settled.clone();
+    // Cut into cells, so that a shadow along one side is not averaged with the rest of the outline,
+    // which lies near the core's all round.
+    const int cell = 4 * band, reach = 3 * band / 2;
+    for (int y = bounds.y; y < bounds.br().y; y += cell)
+        for (int x = bounds.x; x < bounds.br().x; x += cell) {
+            const cv::Rect part = cv::Rect(x, y, cell, cell) & bounds;
+            if (cv::countNonZero(outline(part)) < band)
+                continue;
+            const cv::Rect near = grownWithin(part, 2 * band, settled.size());
+            cv::Mat nearStretch = cv::Mat::zeros(near.size(), CV_8U);
+            outline(part).copyTo(nearStretch(part - near.tl()));
+            if (!mayHoldDimmedGround(picture, searched, core, nearStretch, near))
+                continue;
+            const cv::Rect read = grownWithin(part, 5 * reach, settled.size());
+            cv::Mat stretch = cv::Mat::zeros(read.size(), CV_8U);
+            outline(part).copyTo(stretch(part - read.tl()));
+            dimmedGroundDropped(linearLight(picture(read)), settled(read), out(read), stretch, reach);
+        }
+    if (cv::countNonZero(out != settled) == 0)
+        return settled;
+    const cv::Mat kept = piecesKept(out, core, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
+namespace {
+
 // Linear luminance at a point between pixel centres; NaN outside the picture.
 double luminanceAt(const cv::Mat& picture, double x, double y) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));

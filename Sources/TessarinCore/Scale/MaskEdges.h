@@ -47,6 +47,14 @@ cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::
 // go, and the crumbs that leaves with them. A dark paint or rim of the object's own, which holds
 // neither, stays.
 cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band);
+// The settling may carry the edge a few pixels on past the core where the core itself reached into a
+// shadow, so that the settled outline lies off the core's, within the search's mask (`searched`), and
+// `settledPastCore` finds no stretch on it. Each cell of `4 * band` pixels of that outline is judged as
+// `settledPastCore` judges a stretch, over three bands in place of two: where the pixels just inside
+// hold the ground's colour beyond them dimmed and under a quarter of the object's colour deeper in,
+// the pixels that hold mostly the ground's colour go, and the crumbs that leaves with them.
+cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                            const cv::Mat& settled, int band);
 // On a grained ground a darker grain line meeting the outline at a slant matches a dark object
 // nearer than the ground's mean round it does, and the settling keeps its end beside the outline: a
 // tooth. Each pixel of `settled` (over `picture`, 8-bit RGB) beyond the search's outline (`searched`)

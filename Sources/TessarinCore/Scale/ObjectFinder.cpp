@@ -2140,6 +2140,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (settled.empty())
         return std::nullopt;
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
+    settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     if (searched.grain)
         settled = MaskEdges::grainLineEndsGiven(picture(around), up(around), settled, *searched.grain, band);
     cutStonesOff(settled, picture(around));
