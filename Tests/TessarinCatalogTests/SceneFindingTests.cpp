@@ -376,6 +376,13 @@ const std::vector<Case>& cases() {
          {.kind = Kind::coin, .references = References::board},
          Board::byLayout,
          0.03},
+        // Darker grain lines run along the iron's outline, as dark as the iron's rim: the box stays on
+        // the iron's outline, not on the lines beside it.
+        {"IronOnOakAlongDarkerGrainLines",
+         9004,
+         {.ground = Ground::wood, .kind = Kind::ironFragment},
+         Board::byTiles,
+         0.2},
         {"BeadOnWalnutWithNothingBeside",
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},

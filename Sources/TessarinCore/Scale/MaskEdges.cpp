@@ -616,6 +616,24 @@ bool nearerTheLineDimmed(const cv::Vec3f& colour, const cv::Vec3f& object, const
     return objectOff >= 0.05 * cv::norm(object) && off < 0.5 * objectOff && off < cv::norm(colour - object);
 }
 
+// What the settled mask's pixels near its outline are judged by against the ground along the grain,
+// over `read`: the colours in linear light, the object's body a band inside the outline, the open
+// ground clear of the outline's blur, and the sums of the body's colours round each pixel.
+struct GrainReading {
+    cv::Mat colours, body, open, objectSum, objectCount;
+};
+
+GrainReading grainReading(const cv::Mat& picture, const cv::Mat& settled, const cv::Rect& read, int band) {
+    GrainReading reading;
+    reading.colours = linearLight(picture(read));
+    cv::erode(settled(read), reading.body,
+              cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    cv::dilate(settled(read), reading.open, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+    reading.open = ~reading.open;
+    localSum(reading.colours, reading.body, 4 * band + 1, reading.objectSum, reading.objectCount);
+    return reading;
+}
+
 } // namespace
 
 cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
@@ -625,14 +643,8 @@ cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, cons
         return settled;
     const int window = 4 * band + 1;
     const cv::Rect read = grownWithin(added, window / 2 + 1, settled.size());
-    const cv::Mat colours = linearLight(picture(read)), mask = settled(read);
-    cv::Mat body, open;
-    cv::erode(mask, body, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
-    // Clear of the outline's blur.
-    cv::dilate(mask, open, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
-    open = ~open;
-    cv::Mat objectSum, objectCount;
-    localSum(colours, body, window, objectSum, objectCount);
+    const cv::Mat mask = settled(read);
+    const auto [colours, body, open, objectSum, objectCount] = grainReading(picture, settled, read, band);
     const cv::Point2d along(std::cos(grain), std::sin(grain));
     cv::Mat out = settled.clone();
     for (int y = added.y; y < added.y + added.height; ++y)
@@ -686,6 +698,46 @@ cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, cons
             if (label[x] && parted[size_t(label[x])] && !held[size_t(label[x])])
                 o[x] = 0;
     }
+    return out;
+}
+
+cv::Mat darkerGrainLinesGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
+                              double grain, int band) {
+    const int window = 4 * band + 1;
+    cv::Mat searchedInside;
+    cv::erode(searched, searchedInside, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    const cv::Mat judged = settled & ~searchedInside;
+    const cv::Rect near = cv::boundingRect(judged);
+    if (near.empty())
+        return settled;
+    const cv::Rect read = grownWithin(near, window / 2 + 1, settled.size());
+    const auto [colours, body, open, objectSum, objectCount] = grainReading(picture, settled, read, band);
+    cv::Mat groundSum, groundCount;
+    localSum(colours, open, window, groundSum, groundCount);
+    const cv::Point2d along(std::cos(grain), std::sin(grain));
+    cv::Mat out = settled.clone();
+    for (int y = near.y; y < near.y + near.height; ++y)
+        for (int x = near.x; x < near.x + near.width; ++x) {
+            if (!judged.at<std::uint8_t>(y, x))
+                continue;
+            const cv::Point p(x - read.x, y - read.y);
+            const float n = objectCount.at<float>(p), m = groundCount.at<float>(p);
+            if (n < 1 || m < 1)
+                continue;
+            const std::optional<cv::Vec3f> line =
+                groundAlongGrain(colours, open, body, p, along, 3 * band, band);
+            if (!line)
+                continue;
+            // Only a line darker than the ground's mean round it, beside an object darker still, can
+            // match the object better than that mean does.
+            const cv::Vec3f square = groundSum.at<cv::Vec3f>(p) / m, object = objectSum.at<cv::Vec3f>(p) / n;
+            if (line->dot(square) >= square.dot(square) || object.dot(square) >= line->dot(square))
+                continue;
+            const auto calm = [&] { return calmAt(colours, p.y, p.x); };
+            if (!onObject(colours.at<cv::Vec3f>(p), calm, object, *line) ||
+                nearerTheLineDimmed(calm(), object, *line))
+                out.at<std::uint8_t>(y, x) = 0;
+        }
     return out;
 }
 

@@ -64,6 +64,16 @@ cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, con
 // object's. The thin rims and the pieces beyond the search that this parts from the object go with it.
 cv::Mat grainLineEndsGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
                            double grain, int band);
+// A darker grain line running along a dark object's outline matches the object nearer than the
+// ground's mean round it does, which mixes the wood with its lines, and the search and the settling
+// keep the line's pixels beside the outline: the edge sits out by a pixel or more along it. Each pixel
+// of `settled` (over `picture`, 8-bit RGB) from a pixel inside the search's outline (`searched`)
+// outwards, where the ground along the grain (`grain`, radians) just past the outline is darker than
+// the ground's mean round it and the object darker still, is judged again as `grainLineEndsGiven`
+// judges, against the ground along the grain. On a plain ground the two grounds agree and nothing
+// moves.
+cv::Mat darkerGrainLinesGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
+                              double grain, int band);
 // On a dark ground a side of a lighter object turned from the light dims to a little above the
 // ground's light, within the ground's noise pixel by pixel, and the settled mask (`settled`, over
 // `picture`, 8-bit RGB) stops short of its outline. Averaged along the smoothed outline, the light

@@ -2143,6 +2143,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     if (searched.grain)
         settled = MaskEdges::grainLineEndsGiven(picture(around), up(around), settled, *searched.grain, band);
+    if (searched.grain)
+        settled =
+            MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
