@@ -887,20 +887,6 @@ void smoothedOutline(const std::vector<cv::Point>& outline, const cv::Mat& settl
             normal = -normal;
 }
 
-// Each of `moved` as the median of its `along` neighbours either side along a closed outline, so
-// that a pixel moves only where they agree.
-std::vector<double> agreedAlong(const std::vector<double>& moved, int along) {
-    const int n = int(moved.size());
-    std::vector<double> agreed(moved.size()), window;
-    for (int i = 0; i < n; ++i) {
-        window.clear();
-        for (int j = i - along; j <= i + along; ++j)
-            window.push_back(moved[size_t((j % n + n) % n)]);
-        agreed[size_t(i)] = medianOf(window);
-    }
-    return agreed;
-}
-
 // The smoothed outline carried out along its normals by `moved` pixels, each by the median of its
 // `along` neighbours either side so that only where they agree, as a polygon; empty when nothing moves.
 // A pixel that moves moves by more than half a pixel, to half a pixel short of its `moved`.
@@ -909,9 +895,12 @@ std::vector<cv::Point> carriedOut(const std::vector<double>& moved, const std::v
     const int n = int(moved.size());
     std::vector<cv::Point> carried(static_cast<size_t>(n));
     bool any = false;
-    const std::vector<double> agreed = agreedAlong(moved, along);
+    std::vector<double> window;
     for (int i = 0; i < n; ++i) {
-        const double t = agreed[size_t(i)];
+        window.clear();
+        for (int j = i - along; j <= i + along; ++j)
+            window.push_back(moved[size_t((j % n + n) % n)]);
+        const double t = medianOf(window);
         any |= t > 0;
         const double out = t > 0 ? t - 0.5 : 0;
         carried[size_t(i)] = cv::Point(int(std::lround(smooth[size_t(i)].x + out * normals[size_t(i)].x)),
@@ -1266,120 +1255,6 @@ cv::Mat reachedOwnHue(const cv::Mat& picture, const cv::Mat& settled, int band) 
 
 cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
     return ownHueCarried(picture, settled, band, onLighterGround);
-}
-
-namespace {
-
-// Per point of one smoothed outline, how many pixels out along its normal (a negative count: inside)
-// the find's own sharp edge lies where the settled edge stands on the soft outer edge of the ground's
-// shade beyond it; 0 where it does not.
-std::vector<double> shadeBeyondEdge(const cv::Mat& picture, const std::vector<cv::Point2d>& smooth,
-                                    const std::vector<cv::Point2d>& normals, int band) {
-    const int n = int(smooth.size()), reach = 4 * band, inside = 4 * band, along = 3 * band;
-    const int groundFrom = 3 * reach / 4, length = inside + reach + 1;
-    std::vector<double> moved(size_t(n), 0);
-    // Each channel's light along every few normals, from `inside` pixels in to the reach, summed over
-    // the outline's neighbours: the sums average the ground's grain away however many are read.
-    const size_t row = size_t(length) * 3;
-    const int stride = std::max(1, band / 4);
-    std::vector<float> profiles(size_t(n) * row, 0);
-    std::vector<std::uint8_t> held(size_t(n), 0);
-    for (int i = 0; i < n; i += stride) {
-        held[size_t(i)] = 1;
-        for (int k = 0; k < length && held[size_t(i)]; ++k)
-            held[size_t(i)] = colourAt(picture, smooth[size_t(i)].x + (k - inside) * normals[size_t(i)].x,
-                                       smooth[size_t(i)].y + (k - inside) * normals[size_t(i)].y,
-                                       &profiles[size_t(i) * row + size_t(k) * 3]);
-    }
-    std::vector<double> sums(row, 0);
-    int summed = 0;
-    const auto add = [&](int j, int sign) {
-        if (const int k = (j % n + n) % n; held[size_t(k)]) {
-            for (size_t c = 0; c < row; ++c)
-                sums[c] += sign * profiles[size_t(k) * row + c];
-            summed += sign;
-        }
-    };
-    for (int j = -along; j <= along; ++j)
-        add(j, 1);
-    const auto lightAt = [&](int t) {
-        const double* c = &sums[size_t(t + inside) * 3];
-        return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
-    };
-    // The summed colour of pixels `from` to `to` out along the normal.
-    const auto colourOf = [&](int from, int to) {
-        std::array<double, 3> c{};
-        for (int t = from; t <= to; ++t)
-            for (size_t k = 0; k < 3; ++k)
-                c[k] += sums[size_t(t + inside) * 3 + k];
-        return c;
-    };
-    const auto lightOf = [](const std::array<double, 3>& c, int count) {
-        return (0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]) / count;
-    };
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) {
-            add(i - along - 1, -1);
-            add(i + along, 1);
-        }
-        if (summed == 0)
-            continue;
-        const double count = summed;
-        const std::array<double, 3> ground = colourOf(groundFrom, reach);
-        const double groundLight = lightOf(ground, reach - groundFrom + 1) / count;
-        if (groundLight <= darkGround)
-            continue;
-        // The steepest step of light, from a band past the innermost point read out to just past the
-        // settled edge; the find's colour is read inside it.
-        int sharpest = 0;
-        double steepest = 0;
-        for (int t = -inside + band; t <= 2; ++t)
-            if (const double step = std::abs(lightAt(t + 1) - lightAt(t - 1)); step > steepest)
-                steepest = step, sharpest = t;
-        if (sharpest > -3)
-            continue;
-        const std::array<double, 3> object = colourOf(sharpest - band, sharpest - 2),
-                                    strip = colourOf(sharpest + 2, -1);
-        const double stripLight = lightOf(strip, -1 - sharpest - 1) / count;
-        const cv::Point2d o = hueOfSums(object.data()), g = hueOfSums(ground.data()),
-                          s = hueOfSums(strip.data());
-        const cv::Point2d apart = g - o;
-        if (stripLight >= 0.95 * groundLight || stripLight < deepestShadow * groundLight ||
-            cv::norm(apart) < ownHueStep || (s - o).dot(apart) < 2.0 / 3 * apart.dot(apart))
-            continue;
-        moved[size_t(i)] = sharpest;
-    }
-    return moved;
-}
-
-} // namespace
-
-cv::Mat groundShadeCut(const cv::Mat& picture, const cv::Mat& settled, int band) {
-    std::vector<std::vector<cv::Point>> outlines;
-    cv::findContours(settled.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-    cv::Mat cut;
-    const int along = 3 * band;
-    for (const std::vector<cv::Point>& outline : outlines) {
-        const int n = int(outline.size());
-        if (n < 4 * along)
-            continue;
-        std::vector<cv::Point2d> smooth, normals;
-        smoothedOutline(outline, settled, band, 2, smooth, normals);
-        const std::vector<double> agreed =
-            agreedAlong(shadeBeyondEdge(picture, smooth, normals, band), along);
-        for (int i = 0; i < n; ++i) {
-            const double t = agreed[size_t(i)];
-            if (t >= 0)
-                continue;
-            if (cut.empty())
-                cut = cv::Mat::zeros(settled.size(), CV_8U);
-            const cv::Point2d at = smooth[size_t(i)], normal = normals[size_t(i)];
-            cv::line(cut, cv::Point(at + (t + 2) * normal), cv::Point(at + 3 * normal), 255, 2);
-        }
-    }
-    if (cut.empty())
-        return settled;
-    return piecesKept(settled & ~cut, settled, 0.1);
 }
 
 double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {

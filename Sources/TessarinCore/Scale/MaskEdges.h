@@ -105,16 +105,6 @@ inline constexpr double shadedHueStep = 0.05;
 // mask is carried out to where the hue along the normal parts into the object's and the ground's,
 // where what it carries over holds the ground's light or less and nearer the object's hue.
 cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band);
-// A find's cast shadow dims the ground beyond its edge and keeps the ground's hue; where the shadow's
-// light is nearer the find's than the ground's, the settling takes it, and the settled outline
-// (`settled`, over `picture`, 8-bit RGB) stands on the shadow's soft outer edge while the find's own
-// edge, the steepest step of light, lies inside it. Averaged along the smoothed outline, the light
-// along each edge pixel's outward normal; where that steepest step lies a few pixels inside, the
-// find just inside it holds a hue unlike the ground's past `4 * band` pixels, and the strip between
-// holds the ground's hue dimmed as a shadow dims it, the mask is cut back to the step where its
-// neighbours along the outline agree, and the crumbs that leaves go. A find of the ground's own hue,
-// whose dark rim a shadow could not be told from, stays as settled.
-cv::Mat groundShadeCut(const cv::Mat& picture, const cv::Mat& settled, int band);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to

@@ -2150,7 +2150,6 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
-    settled = MaskEdges::groundShadeCut(picture(around), settled, band);
     settled = pointsGivenBack(edge, opened, settled, band);
     return Settled{settled, around};
 }
