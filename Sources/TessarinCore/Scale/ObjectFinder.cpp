@@ -1941,30 +1941,47 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     const int reach = 3 * band;
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
     cv::Mat kept = mask(bounds);
-    const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
-    cv::Mat light, nearer, farther, inner;
-    cv::cvtColor(colours, light, cv::COLOR_RGB2GRAY);
-    cv::dilate(kept, nearer, disc(2));
-    cv::dilate(kept, farther, disc(reach));
-    const cv::Mat ring = farther & ~nearer;
-    std::vector<float> lights;
-    for (int y = 0; y < ring.rows; ++y)
-        for (int x = 0; x < ring.cols; ++x)
-            if (ring.at<std::uint8_t>(y, x))
-                lights.push_back(light.at<float>(y, x));
+    // The ground's lights are weighed on every third pixel each way: only where they show gravel is
+    // the object's edge read at full size.
+    const auto ringLights = [&](const cv::Mat& object, const cv::Mat& picture, float near, float far) {
+        cv::Mat light, outside;
+        cv::cvtColor(MaskEdges::linearLight(picture), light, cv::COLOR_RGB2GRAY);
+        cv::distanceTransform(~object, outside, cv::DIST_L2, cv::DIST_MASK_5);
+        std::vector<float> lights;
+        for (int y = 0; y < object.rows; ++y)
+            for (int x = 0; x < object.cols; ++x)
+                if (const float d = outside.at<float>(y, x); d > near && d <= far)
+                    lights.push_back(light.at<float>(y, x));
+        return lights;
+    };
+    cv::Mat sparseObject, sparsePicture;
+    cv::resize(kept, sparseObject, {}, 1 / 3.0, 1 / 3.0, cv::INTER_NEAREST);
+    cv::resize(wholePicture(bounds), sparsePicture, {}, 1 / 3.0, 1 / 3.0, cv::INTER_NEAREST);
+    std::vector<float> lights = ringLights(sparseObject, sparsePicture, 1, float(reach) / 3);
     if (lights.size() < 100)
         return;
-    std::sort(lights.begin(), lights.end());
-    const float middle = lights[lights.size() / 2], darkest = lights[lights.size() / 5],
-                light80 = lights[lights.size() * 4 / 5];
+    const auto share = [&](double p) {
+        const auto at = lights.begin() + std::ptrdiff_t(p * double(lights.size()));
+        std::nth_element(lights.begin(), at, lights.end());
+        return *at;
+    };
+    const float middle = share(0.5), darkest = share(0.2), light80 = share(0.8);
+    if (light80 < 1.5 * middle)
+        return;
+    const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
+    // Distances from the object's outline either way, in place of dilations by wide discs.
+    cv::Mat light, outside, inside;
+    cv::cvtColor(colours, light, cv::COLOR_RGB2GRAY);
+    cv::distanceTransform(~kept, outside, cv::DIST_L2, cv::DIST_MASK_5);
+    cv::distanceTransform(kept, inside, cv::DIST_L2, cv::DIST_MASK_5);
+    const cv::Mat ring = (outside > 2.5f) & (outside <= float(reach)), inner = inside > float(2 * band);
     const cv::Mat earth = ring & (light <= darkest);
-    cv::erode(kept, inner, disc(2 * band));
-    if (cv::mean(light, earth)[0] >= 0.5 * middle || light80 < 1.5 * middle || cv::countNonZero(inner) < 36)
+    if (cv::mean(light, earth)[0] >= 0.5 * middle || cv::countNonZero(inner) < 36)
         return;
     const cv::Scalar earthMean = cv::mean(colours, earth);
     const cv::Vec3f anyEarth{float(earthMean[0]), float(earthMean[1]), float(earthMean[2])};
-    cv::Mat edgeSide, edgeSum, edgeCount, coreSum, coreCount, earthSum, earthCount, calm;
-    cv::erode(kept, edgeSide, disc(band));
+    const cv::Mat edgeSide = inside > float(band);
+    cv::Mat edgeSum, edgeCount, coreSum, coreCount, earthSum, earthCount, calm;
     localColourSum(colours, edgeSide, 4 * band + 1, edgeSum, edgeCount);
     localColourSum(colours, inner, 12 * band + 1, coreSum, coreCount);
     localColourSum(colours, earth, 8 * band + 1, earthSum, earthCount);
