@@ -202,6 +202,11 @@ const std::vector<Case>& cases() {
         // A cluster of stones lies near the coin, smooth over its grains and nearly as unlike the ground on
         // average, though weakly between the stones' faces.
         {"CoinBesideAStoneClusterOnGravel", 20042, {.ground = Ground::gravel}, Board::byTiles, 0.2},
+        // The dark earth between the stones touching the blade is nearer its colour than the gravel's mean.
+        {"BladeBesideTheEarthBetweenStonesOnGravel",
+         9016,
+         {.ground = Ground::gravel, .kind = Kind::blade},
+         Board::none},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

@@ -2102,6 +2102,119 @@ cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, cv::Mat sett
     return settled;
 }
 
+// The mean colour round each pixel of `colours` over the pixels of `where` in a square `window`, as a
+// sum and a count.
+void localColourSum(const cv::Mat& colours, const cv::Mat& where, int window, cv::Mat& sum, cv::Mat& count) {
+    cv::Mat weight, whereColours = cv::Mat::zeros(colours.size(), colours.type());
+    where.convertTo(weight, CV_32F, 1 / 255.0);
+    colours.copyTo(whereColours, where);
+    cv::boxFilter(whereColours, sum, -1, {window, window}, {-1, -1}, false);
+    cv::boxFilter(weight, count, -1, {window, window}, {-1, -1}, false);
+}
+
+// On gravel the dark earth between the stones can be as near a dark object's colour as the ground's
+// mean is far from it, so the settling takes the gaps touching the object with it, and the outline
+// bulges between the stones with no light step at the join. The ground round the object shows that
+// earth as its darkest part, well below its middle, while stones lighter than its middle lie all
+// round it too (a cast shadow only darkens). Within two bands of the outline, a pixel nearer the
+// earth's colour round it than the object's, both a band inside the edge and two bands in, is earth;
+// the earth opening into the ground through such pixels goes, and what that parts from its object,
+// small beside the rest of it. An object too thin to hold a core two bands in is left as it is.
+void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+    const int reach = 3 * band;
+    const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
+    cv::Mat kept = mask(bounds);
+    // The ground's lights are weighed on every third pixel each way: only where they show gravel is
+    // the object's edge read at full size.
+    const auto ringLights = [&](const cv::Mat& object, const cv::Mat& picture, float near, float far) {
+        cv::Mat light, outside;
+        cv::cvtColor(MaskEdges::linearLight(picture), light, cv::COLOR_RGB2GRAY);
+        cv::distanceTransform(~object, outside, cv::DIST_L2, cv::DIST_MASK_5);
+        std::vector<float> lights;
+        for (int y = 0; y < object.rows; ++y)
+            for (int x = 0; x < object.cols; ++x)
+                if (const float d = outside.at<float>(y, x); d > near && d <= far)
+                    lights.push_back(light.at<float>(y, x));
+        return lights;
+    };
+    cv::Mat sparseObject, sparsePicture;
+    cv::resize(kept, sparseObject, {}, 1 / 3.0, 1 / 3.0, cv::INTER_NEAREST);
+    cv::resize(wholePicture(bounds), sparsePicture, {}, 1 / 3.0, 1 / 3.0, cv::INTER_NEAREST);
+    std::vector<float> lights = ringLights(sparseObject, sparsePicture, 1, float(reach) / 3);
+    if (lights.size() < 100)
+        return;
+    const auto share = [&](double p) {
+        const auto at = lights.begin() + std::ptrdiff_t(p * double(lights.size()));
+        std::nth_element(lights.begin(), at, lights.end());
+        return *at;
+    };
+    const float middle = share(0.5), darkest = share(0.2), light80 = share(0.8);
+    if (light80 < 1.5 * middle)
+        return;
+    const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
+    // Distances from the object's outline either way, in place of dilations by wide discs.
+    cv::Mat light, outside, inside;
+    cv::cvtColor(colours, light, cv::COLOR_RGB2GRAY);
+    cv::distanceTransform(~kept, outside, cv::DIST_L2, cv::DIST_MASK_5);
+    cv::distanceTransform(kept, inside, cv::DIST_L2, cv::DIST_MASK_5);
+    const cv::Mat ring = (outside > 2.5f) & (outside <= float(reach)), inner = inside > float(2 * band);
+    const cv::Mat earth = ring & (light <= darkest);
+    if (cv::mean(light, earth)[0] >= 0.5 * middle || cv::countNonZero(inner) < 36)
+        return;
+    const cv::Scalar earthMean = cv::mean(colours, earth);
+    const cv::Vec3f anyEarth{float(earthMean[0]), float(earthMean[1]), float(earthMean[2])};
+    const cv::Mat edgeSide = inside > float(band);
+    cv::Mat edgeSum, edgeCount, coreSum, coreCount, earthSum, earthCount, calm;
+    localColourSum(colours, edgeSide, 4 * band + 1, edgeSum, edgeCount);
+    localColourSum(colours, inner, 12 * band + 1, coreSum, coreCount);
+    localColourSum(colours, earth, 8 * band + 1, earthSum, earthCount);
+    cv::blur(colours, calm, {3, 3});
+    cv::Mat earthLike = cv::Mat::zeros(kept.size(), CV_8U);
+    for (int y = 0; y < kept.rows; ++y)
+        for (int x = 0; x < kept.cols; ++x) {
+            const float n = edgeCount.at<float>(y, x), m = coreCount.at<float>(y, x),
+                        e = earthCount.at<float>(y, x);
+            if (!kept.at<std::uint8_t>(y, x) || inner.at<std::uint8_t>(y, x) || m < 1)
+                continue;
+            const cv::Vec3f core = coreSum.at<cv::Vec3f>(y, x) / m;
+            const cv::Vec3f edge = n >= 1 ? cv::Vec3f(edgeSum.at<cv::Vec3f>(y, x) / n) : core;
+            const cv::Vec3f here = calm.at<cv::Vec3f>(y, x);
+            const cv::Vec3f toEarth =
+                                here - (e >= 4 ? cv::Vec3f(earthSum.at<cv::Vec3f>(y, x) / e) : anyEarth),
+                            toEdge = here - edge, toCore = here - core;
+            const float d = toEarth.dot(toEarth);
+            if (d < toEdge.dot(toEdge) && d < toCore.dot(toCore))
+                earthLike.at<std::uint8_t>(y, x) = 255;
+        }
+    cv::Mat labels, stats;
+    const int pieces = MaskEdges::labelledPieces(earthLike | ~kept, labels, stats);
+    std::vector<std::uint8_t> open(size_t(pieces), 0);
+    for (int y = 0; y < kept.rows; ++y)
+        for (int x = 0; x < kept.cols; ++x)
+            if (!kept.at<std::uint8_t>(y, x))
+                open[size_t(labels.at<int>(y, x))] = 255;
+    const cv::Mat cut = earthLike & piecesMarked(labels, open, cv::Rect({}, kept.size()));
+    cv::Mat before, beforeStats;
+    MaskEdges::labelledPieces(kept, before, beforeStats);
+    kept.setTo(0, cut);
+    const int left = MaskEdges::labelledPieces(kept, labels, stats);
+    // Each piece left, the piece it was part of, and the largest piece left of that one.
+    std::vector<int> partOf(size_t(left), 0), largest(size_t(beforeStats.rows), 0);
+    for (int y = 0; y < kept.rows; ++y)
+        for (int x = 0; x < kept.cols; ++x)
+            if (const int l = labels.at<int>(y, x))
+                partOf[size_t(l)] = before.at<int>(y, x);
+    for (int k = 1; k < left; ++k) {
+        int& most = largest[size_t(partOf[size_t(k)])];
+        most = std::max(most, stats.at<int>(k, cv::CC_STAT_AREA));
+    }
+    std::vector<std::uint8_t> parted(size_t(left), 0);
+    for (int k = 1; k < left; ++k)
+        parted[size_t(k)] =
+            stats.at<int>(k, cv::CC_STAT_AREA) < 0.25 * largest[size_t(partOf[size_t(k)])] ? 255 : 0;
+    kept.setTo(0, piecesMarked(labels, parted, cv::Rect({}, kept.size())));
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -2146,6 +2259,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (searched.grain)
         settled =
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
+    gapsBetweenStonesCut(settled, picture(around), band);
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
