@@ -297,10 +297,10 @@ const std::vector<Case>& cases() {
           .tiltPct = 1},
          Board::byTiles,
          0.2},
-        // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
         // Pine's soft, far-apart grain under strong noise: its broad light streaks run through the bead.
         {"NoisyBeadOnPineAmongBroadStreaks", 9505, noisyBeadOnPine, Board::none},
         {"NoisyBeadOnPineAmongFainterStreaks", 9518, noisyBeadOnPine, Board::none},
+        // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
         {"PinOnBlackVelvetAmongItsNoise", 9106, thinPinOnVelvet, Board::none},
         {"PinOnBlackVelvetTiltedAmongItsNoise", 9108, thinPinOnVelvet, Board::none},
         // The JPEG leaves the velvet's hue flat over most of its blocks and blotched over the rest:

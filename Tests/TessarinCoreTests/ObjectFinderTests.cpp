@@ -212,6 +212,44 @@ TEST(ObjectFinder, SmallFindsLyingTogetherAreTheSubject) {
     EXPECT_NEAR(box->h, side, 2);
 }
 
+// A spike tapering to a point runs on from the outer side of the last of three compact finds in a
+// row, its point thinner than the settled edge keeps: each find is judged alone, compact, so the
+// point is not given back as that of one slender object three finds long. A slender bar's point is.
+TEST(ObjectFinder, OnlyASlenderFindsPointIsGivenBack) {
+    constexpr double blur = 1.2;
+    constexpr int top = 760, spike = 24;
+    constexpr double spikeBreadth = 8;
+    struct Row {
+        const char* name;
+        int side, length, gap, count;
+        bool pointGiven;
+    };
+    for (const Row& row :
+         {Row{"compact finds", 40, 40, 48, 3, false}, Row{"a slender bar", 16, 300, 0, 1, true}}) {
+        SCOPED_TRACE(row.name);
+        const int first = 1000, last = first + row.count * row.length + (row.count - 1) * row.gap;
+        const double middle = top + row.side / 2.0;
+        const QImage image = blurredShapes(2400, 1600, 11, [&](double x, double y) {
+            double share = 0;
+            for (int k = 0; k < row.count; ++k) {
+                const int left = first + k * (row.length + row.gap);
+                share += covered(top, top + row.side, y, blur) * covered(left, left + row.length, x, blur);
+            }
+            const double half = spikeBreadth / 2 * std::clamp(1 - (x - last) / spike, 0.0, 1.0);
+            return share + (x >= last ? covered(middle - half, middle + half, y, blur) : 0.0);
+        });
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->x, first, 1);
+        if (row.pointGiven)
+            EXPECT_NEAR(box->x + box->w, last + spike, 2);
+        else
+            EXPECT_LT(box->x + box->w, last + spike / 2);
+    }
+}
+
 // A search that fails inside OpenCV (here a board read far beyond the picture, whose frame is too
 // wide to draw) is an error, never a verdict that nothing stands out; the mask is then none.
 TEST(ObjectFinder, AFailedSearchIsAnErrorNotAnEmptyGround) {

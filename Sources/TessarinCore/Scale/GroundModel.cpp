@@ -75,11 +75,6 @@ std::vector<double> deviations(const std::vector<double>& values) {
     return away;
 }
 
-double spread(const std::vector<double>& values) {
-    std::vector<double> away = deviations(values);
-    return 1.4826 * medianInPlace(away);
-}
-
 // A ground's own streaks, grains and noise blotches are rarer than its usual pixels but no less its
 // own: the spread is widened until all but the rarest of its pixels lie within a few of it.
 double tailSpread(const std::vector<double>& values) {
@@ -130,7 +125,7 @@ bool solve(const std::vector<std::array<double, 2>>& at, const std::vector<doubl
 // small residual, which must weigh fully rather than nothing.
 void biweights(const std::vector<double>& values, std::vector<double>& weights) {
     const double centre = median(values);
-    const double scale = std::max(spread(values), 1e-4) * 4.685;
+    const double scale = std::max(GroundModel::spreadOf(values), 1e-4) * 4.685;
     weights.resize(values.size());
     for (size_t k = 0; k < values.size(); ++k) {
         const double u = (values[k] - centre) / scale;
@@ -177,6 +172,11 @@ void blockFeatures(const GroundFeatures& f, const cv::Mat& zone, int bx, int by,
 }
 
 } // namespace
+
+double GroundModel::spreadOf(const std::vector<double>& values) {
+    std::vector<double> away = deviations(values);
+    return 1.4826 * medianInPlace(away);
+}
 
 GroundFeatures GroundFeatures::of(const cv::Mat& linear) {
     GroundFeatures f;
@@ -261,11 +261,11 @@ std::optional<GroundModel> GroundModel::fit(const GroundFeatures& features, cons
     if (groundTexture.size() < 6)
         return std::nullopt;
     model.texture = median(groundTexture);
-    model.textureSpread = std::max(spread(groundTexture), 0.1 * model.texture + 0.002);
+    model.textureSpread = std::max(spreadOf(groundTexture), 0.1 * model.texture + 0.002);
     // The cap is taken from no less than the least spread: a JPEG's chroma, flat over most of its
     // blocks, leaves a usual spread of almost nothing however blotched the ground is.
-    const double usualLight = std::max(spread(lres), leastLightSpread),
-                 usualHue = std::max(spread(cres), leastHueSpread);
+    const double usualLight = std::max(spreadOf(lres), leastLightSpread),
+                 usualHue = std::max(spreadOf(cres), leastHueSpread);
     model.luminanceSpread = std::max(usualLight, std::min(tailSpread(lInland), mostWidened * usualLight));
     model.chromaSpread = std::max(usualHue, std::min(tailSpread(cInland), mostWidened * usualHue));
     return model;

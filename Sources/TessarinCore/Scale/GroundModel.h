@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tessarin {
 
@@ -51,6 +52,9 @@ struct GroundModel {
     double texture = 0, textureSpread = 0.01;
     double luminanceSpread = leastLightSpread, chromaSpread = leastHueSpread;
     int width = 0, height = 0;
+
+    // The robust spread of `values` about their median (1.4826 times their median deviation).
+    static double spreadOf(const std::vector<double>& values);
 
     // The ground of the pixels where `zone` is set; none with too few blocks to fit.
     static std::optional<GroundModel> fit(const GroundFeatures& features, const cv::Mat& zone);

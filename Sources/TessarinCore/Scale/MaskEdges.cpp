@@ -741,14 +741,38 @@ cv::Mat darkerGrainLinesGiven(const cv::Mat& picture, const cv::Mat& searched, c
     return out;
 }
 
-cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band) {
+namespace {
+
+// The settled mask's outline pixels, and the core grown by a pixel: the outline's pixels it holds lie
+// on the core's outline.
+struct OutlineBesideCore {
+    cv::Mat outline, nearCore;
+};
+
+OutlineBesideCore outlineBesideCore(const cv::Mat& settled, const cv::Mat& core) {
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
     cv::Mat eroded, nearCore;
     cv::erode(settled, eroded, square);
     cv::dilate(core, nearCore, square);
+    return {settled & ~eroded, nearCore};
+}
+
+// `settled` with what dropping took out of it in `out`, and the crumbs that leaves; should nothing be
+// left, the mask stays as settled.
+cv::Mat droppedWithCrumbs(const cv::Mat& settled, const cv::Mat& out, const cv::Mat& core) {
+    if (cv::countNonZero(out != settled) == 0)
+        return settled;
+    const cv::Mat kept = piecesKept(out, core, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
+} // namespace
+
+cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band) {
+    const OutlineBesideCore beside = outlineBesideCore(settled, core);
     // The outline's pixels on the core's outline, in stretches of a band or more.
     cv::Mat pieces, stats;
-    const int count = labelledPieces(settled & ~eroded & nearCore, pieces, stats);
+    const int count = labelledPieces(beside.outline & beside.nearCore, pieces, stats);
     cv::Mat out = settled.clone();
     for (int k = 1; k < count; ++k)
         if (stats.at<int>(k, cv::CC_STAT_AREA) >= band) {
@@ -756,11 +780,7 @@ cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::M
             dimmedGroundDropped(linearLight(picture(read)), settled(read), out(read), pieces(read) == k,
                                 band);
         }
-    if (cv::countNonZero(out != settled) == 0)
-        return settled;
-    // The crumbs it leaves go; should nothing be left, the mask stays as settled.
-    const cv::Mat kept = piecesKept(out, core, 0.1);
-    return kept.empty() ? settled : kept;
+    return droppedWithCrumbs(settled, out, core);
 }
 
 namespace {
@@ -783,12 +803,10 @@ bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const 
 
 cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
                             const cv::Mat& settled, int band) {
-    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
-    cv::Mat eroded, onCore;
-    cv::erode(settled, eroded, square);
-    cv::dilate(core, onCore, square);
-    // The outline's pixels within the search and off the core's outline, which is settledPastCore's.
-    const cv::Mat outline = settled & ~eroded & searched & ~onCore;
+    const OutlineBesideCore beside = outlineBesideCore(settled, core);
+    // The outline's pixels within the search and off the core's outline, which is settledPastCore's,
+    // however far past the core they lie.
+    const cv::Mat outline = beside.outline & searched & ~beside.nearCore;
     const cv::Rect bounds = cv::boundingRect(outline);
     if (bounds.empty())
         return settled;
@@ -809,12 +827,11 @@ cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, con
             const cv::Rect read = grownWithin(part, 5 * reach, settled.size());
             cv::Mat stretch = cv::Mat::zeros(read.size(), CV_8U);
             outline(part).copyTo(stretch(part - read.tl()));
+            // Judged as at half a band again: its strip, deep read and ground ring move out with the
+            // reach of what it drops.
             dimmedGroundDropped(linearLight(picture(read)), settled(read), out(read), stretch, reach);
         }
-    if (cv::countNonZero(out != settled) == 0)
-        return settled;
-    const cv::Mat kept = piecesKept(out, core, 0.1);
-    return kept.empty() ? settled : kept;
+    return droppedWithCrumbs(settled, out, core);
 }
 
 namespace {

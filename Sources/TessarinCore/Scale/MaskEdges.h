@@ -47,12 +47,16 @@ cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::
 // go, and the crumbs that leaves with them. A dark paint or rim of the object's own, which holds
 // neither, stays.
 cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band);
-// The settling may carry the edge a few pixels on past the core where the core itself reached into a
-// shadow, so that the settled outline lies off the core's, within the search's mask (`searched`), and
-// `settledPastCore` finds no stretch on it. Each cell of `4 * band` pixels of that outline is judged as
-// `settledPastCore` judges a stretch, over three bands in place of two: where the pixels just inside
-// hold the ground's colour beyond them dimmed and under a quarter of the object's colour deeper in,
-// the pixels that hold mostly the ground's colour go, and the crumbs that leaves with them.
+// The settling may carry the edge on past the core where the core itself reached into a shadow, so
+// that the settled outline lies off the core's, within the search's mask (`searched`), and
+// `settledPastCore` finds no stretch on it. Every pixel of the settled outline within the search and
+// off the core's outline, however far past the core, is cut into cells of `4 * band` pixels. A cell
+// holding a band of them or more is looked at first on its own pixels, against the core for the
+// object and the pixels past the search for the ground; where that may hold the ground dimmed, it is
+// judged as `settledPastCore` judges a stretch, with half a band again in place of a band throughout
+// (the strip just inside, the object's colour deeper in, the ground's ring beyond, and the three bands
+// round it in place of two whose pixels holding mostly the ground's colour go), and the crumbs that
+// leaves go with them.
 cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
                             const cv::Mat& settled, int band);
 // On a grained ground a darker grain line meeting the outline at a slant matches a dark object

@@ -930,6 +930,18 @@ std::optional<double> broadGrainDirection(const cv::Mat& luminance, const cv::Ma
     return grainDirection(gx, gy, inside);
 }
 
+// A piece's main axis by its moments: the way it runs (radians) and the spread of its pixels along
+// and across that way (their variances).
+struct Axis {
+    double way, along, across;
+};
+
+Axis axisOf(const cv::Moments& m) {
+    const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
+    return {0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02), (m.mu20 + m.mu02 + spread) / (2 * m.m00),
+            (m.mu20 + m.mu02 - spread) / (2 * m.m00)};
+}
+
 // The regions that run along the grain, three times as long as broad or more (by their moments): a
 // grained ground's own streaks.
 cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
@@ -939,12 +951,9 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
     for (int k = 1; k < count; ++k) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat region = labels(box) == k;
-        const cv::Moments m = cv::moments(region, true);
-        const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
-        const double along = m.mu20 + m.mu02 + spread, across = m.mu20 + m.mu02 - spread;
-        const double way = 0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02);
-        const double off = std::abs(std::remainder(way - grain, CV_PI));
-        if (along >= 9 * across && off <= 15 * CV_PI / 180)
+        const Axis axis = axisOf(cv::moments(region, true));
+        const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
+        if (axis.along >= 9 * axis.across && off <= 15 * CV_PI / 180)
             streaks(box).setTo(255, region);
     }
     return streaks;
@@ -970,12 +979,9 @@ cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain
         if (!atEnd)
             continue;
         const cv::Mat piece = labels(box) == k;
-        const cv::Moments m = cv::moments(piece, true);
-        const double spread = std::hypot(m.mu20 - m.mu02, 2 * m.mu11);
-        const double along = m.mu20 + m.mu02 + spread, across = m.mu20 + m.mu02 - spread;
-        const double off =
-            std::abs(std::remainder(0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02) - grain, CV_PI));
-        if (along >= 2.25 * across && off <= 15 * CV_PI / 180)
+        const Axis axis = axisOf(cv::moments(piece, true));
+        const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
+        if (axis.along >= 2.25 * axis.across && off <= 15 * CV_PI / 180)
             framed(box).setTo(255, piece);
     }
     const int specks = MaskEdges::labelledPieces(found & core, labels, stats);
@@ -1053,17 +1059,6 @@ bool plainGround(const std::optional<GroundModel>& model, double factor = plainF
            model->chromaSpread <= factor * GroundModel::leastHueSpread;
 }
 
-// The robust spread of values about their median.
-double spreadOf(std::vector<double> values) {
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    const double median = *middle;
-    for (double& v : values)
-        v = std::abs(v - median);
-    std::nth_element(values.begin(), middle, values.end());
-    return 1.4826 * *middle;
-}
-
 // A plain card photographed with much noise varies from pixel to pixel as much as a grained or stony
 // ground, so its model's spreads are not those of a plain ground; yet averaged over cells of a few
 // pixels the noise goes, and the card's light and hue lie as even as a plain ground's least spreads,
@@ -1101,8 +1096,8 @@ bool plainBeneathNoise(const GroundFeatures& features, const std::optional<Groun
     }
     if (lights.size() < 12)
         return false;
-    return spreadOf(lights) <= GroundModel::leastLightSpread / 2 &&
-           spreadOf(hues) <= GroundModel::leastHueSpread;
+    return GroundModel::spreadOf(lights) <= GroundModel::leastLightSpread / 2 &&
+           GroundModel::spreadOf(hues) <= GroundModel::leastHueSpread;
 }
 
 // On a plain ground nothing of the ground's own stands out, so every solid piece that does is another
@@ -1881,10 +1876,13 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
                                         (first.inInterior ? zones.interior : ground) & ~nearKnown,
                                         outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
+    // A grain known on the ground is never plain beneath its noise.
     if (plainGround(first.inInterior ? boardModel : groundModel) ||
-        plainBeneathNoise(features, first.inInterior ? boardModel : groundModel,
-                          (first.inInterior ? zones.interior : ground) & ~found,
-                          MaskEdges::grownWithin(cv::boundingRect(chosen), 2 * extent(first), chosen.size())))
+        ((first.inInterior || !grain) &&
+         plainBeneathNoise(
+             features, first.inInterior ? boardModel : groundModel,
+             (first.inInterior ? zones.interior : ground) & ~found,
+             MaskEdges::grownWithin(cv::boundingRect(chosen), 2 * extent(first), chosen.size()))))
         chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
                                       first.inInterior ? zones.interior : ground, nearKnown, leastArea,
                                       2 * extent(first));
@@ -2048,58 +2046,64 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
 
 // A slender object's point tapers thinner than the opening that takes specks and grains off its
 // settled edge. What the opening took at either end of the object's length, touching it and lying
-// mostly beyond it, is its point, given back; the ends are judged within `band`s of them only.
-cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, cv::Mat settled, int band) {
-    const cv::Moments m = cv::moments(settled, true);
-    if (m.m00 < 1)
-        return settled;
-    const double cx = m.m10 / m.m00, cy = m.m01 / m.m00, a = m.mu20 / m.m00, b = m.mu11 / m.m00,
-                 c = m.mu02 / m.m00;
-    const double spread = std::sqrt(4 * b * b + (a - c) * (a - c));
-    // Three times as long as broad or more, by the spread of its pixels.
-    const double along = (a + c + spread) / 2, across = (a + c - spread) / 2;
-    if (across <= 0 || along < 9 * across)
-        return settled;
-    const double angle = 0.5 * std::atan2(2 * b, a - c), ux = std::cos(angle), uy = std::sin(angle);
-    const auto position = [&](int x, int y) { return (x - cx) * ux + (y - cy) * uy; };
-    std::array<double, 2> end{INFINITY, -INFINITY};
-    std::array<cv::Point, 2> endAt;
-    for (int y = 0; y < settled.rows; ++y) {
-        const std::uint8_t* row = settled.ptr<std::uint8_t>(y);
-        for (int x = 0; x < settled.cols; ++x)
-            if (row[x]) {
-                const double s = position(x, y);
-                if (s < end[0])
-                    end[0] = s, endAt[0] = {x, y};
-                if (s > end[1])
-                    end[1] = s, endAt[1] = {x, y};
+// mostly beyond it, is its point, given back; the ends are judged within `band`s of them only. Each
+// settled piece is judged on its own, so that finds lying in a row are not taken for one slender one.
+cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, const cv::Mat& settled, int band) {
+    const int reach = 3 * band;
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(settled, labels, stats);
+    cv::Mat given = settled.clone();
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Rect region = MaskEdges::grownWithin(box, reach, settled.size());
+        const cv::Mat piece = labels(region) == k;
+        const cv::Moments m = cv::moments(piece, true);
+        const Axis axis = axisOf(m);
+        // Three times as long as broad or more, by the spread of its pixels.
+        if (axis.across <= 0 || axis.along < 9 * axis.across)
+            continue;
+        const double cx = m.m10 / m.m00, cy = m.m01 / m.m00, ux = std::cos(axis.way), uy = std::sin(axis.way);
+        const auto position = [&](int x, int y) { return (x - cx) * ux + (y - cy) * uy; };
+        std::array<double, 2> end{INFINITY, -INFINITY};
+        std::array<cv::Point, 2> endAt;
+        for (int y = 0; y < piece.rows; ++y) {
+            const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
+            for (int x = 0; x < piece.cols; ++x)
+                if (row[x]) {
+                    const double s = position(x, y);
+                    if (s < end[0])
+                        end[0] = s, endAt[0] = {x, y};
+                    if (s > end[1])
+                        end[1] = s, endAt[1] = {x, y};
+                }
+        }
+        for (int side = 0; side < 2; ++side) {
+            const cv::Rect window =
+                MaskEdges::grownWithin({endAt[size_t(side)], cv::Size(1, 1)}, reach, region.size());
+            const cv::Rect at = window + region.tl();
+            const cv::Mat taken = edge(at) & ~opened(at) & ~settled(at);
+            cv::Mat pieces, pieceStats, touched;
+            const int takenCount = MaskEdges::labelledPieces(taken, pieces, pieceStats);
+            cv::dilate(piece(window), touched, cv::Mat());
+            for (int t = 1; t < takenCount; ++t) {
+                const cv::Rect tbox = MaskEdges::pieceBox(pieceStats, t);
+                const cv::Mat bit = pieces(tbox) == t;
+                if (cv::countNonZero(bit & touched(tbox)) == 0)
+                    continue;
+                int beyond = 0, all = 0;
+                for (int y = 0; y < tbox.height; ++y)
+                    for (int x = 0; x < tbox.width; ++x)
+                        if (bit.at<std::uint8_t>(y, x)) {
+                            const double s = position(x + tbox.x + window.x, y + tbox.y + window.y);
+                            ++all;
+                            beyond += side ? s > end[1] - 1 : s < end[0] + 1;
+                        }
+                if (2 * beyond >= all)
+                    given(at)(tbox).setTo(255, bit);
             }
-    }
-    for (int side = 0; side < 2; ++side) {
-        const cv::Rect window =
-            MaskEdges::grownWithin({endAt[size_t(side)], cv::Size(1, 1)}, 3 * band, settled.size());
-        const cv::Mat taken = edge(window) & ~opened(window) & ~settled(window);
-        cv::Mat labels, stats, touched;
-        const int count = MaskEdges::labelledPieces(taken, labels, stats);
-        cv::dilate(settled(window), touched, cv::Mat());
-        for (int k = 1; k < count; ++k) {
-            const cv::Rect box = MaskEdges::pieceBox(stats, k);
-            const cv::Mat piece = labels(box) == k;
-            if (cv::countNonZero(piece & touched(box)) == 0)
-                continue;
-            int beyond = 0, all = 0;
-            for (int y = 0; y < box.height; ++y)
-                for (int x = 0; x < box.width; ++x)
-                    if (piece.at<std::uint8_t>(y, x)) {
-                        const double s = position(x + box.x + window.x, y + box.y + window.y);
-                        ++all;
-                        beyond += side ? s > end[1] - 1 : s < end[0] + 1;
-                    }
-            if (2 * beyond >= all)
-                settled(window)(box).setTo(255, piece);
         }
     }
-    return settled;
+    return given;
 }
 
 // The mean colour round each pixel of `colours` over the pixels of `where` in a square `window`, as a
@@ -2254,11 +2258,11 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         return std::nullopt;
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
-    if (searched.grain)
+    if (searched.grain) {
         settled = MaskEdges::grainLineEndsGiven(picture(around), up(around), settled, *searched.grain, band);
-    if (searched.grain)
         settled =
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
+    }
     gapsBetweenStonesCut(settled, picture(around), band);
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
