@@ -1611,11 +1611,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     std::optional<double> grain = grainDirection(gx, gy, ground & ~found);
     if (!grain && !plainGround(groundModel, nearlyPlainFactor))
         grain = broadGrainDirection(features.luminance, ground & ~found);
-    if (grain)
+    if (grain) {
         found &= ~streaksToFrame(found, strong, *grain, 2, leastArea);
-    if (grain)
         found &= ~grainSpurs(found, unlike, features.luminance, ground & ~found, *grain,
                              std::max(2, int(std::lround(0.003 * longSide))));
+    }
     if (cv::countNonZero(smoothRegions) > 0)
         if (grain) {
             const cv::Mat streaks =
