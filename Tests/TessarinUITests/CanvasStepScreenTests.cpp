@@ -57,6 +57,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 using namespace tessarin;
 
@@ -71,14 +72,15 @@ struct Find {
     int shape; // 0 sherd, 1 ring, 2 blade
 };
 
-QImage drawFind(const Find& find) {
+// The find fills the photograph but for a margin, or lies in `bodyPx` where that is given.
+QImage drawFind(const Find& find, std::optional<QRectF> bodyPx = std::nullopt) {
     QImage picture(int(find.widthMm * 10), int(find.heightMm * 10), QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(picture.rect())
-                            .adjusted(picture.width() * 0.08, picture.height() * 0.08,
-                                      -picture.width() * 0.08, -picture.height() * 0.08);
+    const QRectF body = bodyPx.value_or(QRectF(picture.rect())
+                                            .adjusted(picture.width() * 0.08, picture.height() * 0.08,
+                                                      -picture.width() * 0.08, -picture.height() * 0.08));
     QPainterPath path;
     if (find.shape == 0) {
         path.moveTo(body.left(), body.top() + body.height() * 0.3);
@@ -164,17 +166,23 @@ template <typename Test> bool eventually(Test test) {
     return false;
 }
 
+// The library's five objects, in the order of `ids`.
+const std::vector<Find>& trenchFinds() {
+    static const std::vector<Find> finds = {{"rim-sherd-14.jpg", 62, 41, QColor("#B5714A"), 0},
+                                            {"loom-weight-3.jpg", 48, 48, QColor("#8E7F6A"), 1},
+                                            {"flint-blade-7.jpg", 86, 24, QColor("#6B6F78"), 2},
+                                            {"body-sherd-22.jpg", 44, 36, QColor("#A3603C"), 0},
+                                            {"spindle-whorl.jpg", 30, 30, QColor("#7A5C44"), 1}};
+    return finds;
+}
+
 } // namespace
 
 class CanvasStepScreen : public ::testing::Test, protected test::WindowFixture {
 protected:
     void SetUp() override {
         root = pinnedLibrary();
-        const std::vector<Find> finds = {{"rim-sherd-14.jpg", 62, 41, QColor("#B5714A"), 0},
-                                         {"loom-weight-3.jpg", 48, 48, QColor("#8E7F6A"), 1},
-                                         {"flint-blade-7.jpg", 86, 24, QColor("#6B6F78"), 2},
-                                         {"body-sherd-22.jpg", 44, 36, QColor("#A3603C"), 0},
-                                         {"spindle-whorl.jpg", 30, 30, QColor("#7A5C44"), 1}};
+        const std::vector<Find>& finds = trenchFinds();
         ids = test::addObjects(root, [&] {
             QStringList names;
             for (const Find& find : finds)
@@ -489,6 +497,17 @@ TEST_F(CanvasStepScreen, PressesFramesAndHandlesFollowTheObjectsNotTheirPhotogra
                        {QStringLiteral(R"({"bbox":{"h":80,"w":300,"x":280,"y":80},"imgH":240,"imgW":860})"),
                         ids[2]});
         });
+        // Their photographs show them where they were measured.
+        const auto redraw = [&](qint64 id, const Find& find, const QRectF& body) {
+            const QString path = QString("derivatives/find-%1-measured.png").arg(id);
+            ASSERT_TRUE(drawFind(find, body).save(QDir(root).filePath(path)));
+            library->catalog().writer().write([&](Connection& db) {
+                db.execute("UPDATE derivatives SET path = ? WHERE object_id = ? AND kind = 'preview'",
+                           {path, id});
+            });
+        };
+        redraw(ids[0], trenchFinds()[0], QRectF(253, 158, 114, 94));
+        redraw(ids[2], trenchFinds()[2], QRectF(283, 83, 294, 74));
     }
     canvases().createCanvas("Close together", {ids[0], ids[2]});
     test::settle(50);
@@ -1124,7 +1143,7 @@ TEST_F(CanvasStepScreen, ACutOutKeepsTheObjectsTrueSizeOnTheStage) {
     test::settle(200);
     ASSERT_NE(stageView(), nullptr);
     const QImage shown = readyStage();
-    const QImage photograph = drawFind({"flint-blade-7.jpg", 86, 24, QColor("#6B6F78"), 2});
+    const QImage photograph = drawFind(trenchFinds()[2]);
     // The object's span along the row through its middle, from the outer edge of its dark rim on
     // one side to the other's.
     const auto span = [](const QImage& picture, int y, int from, int to) {
