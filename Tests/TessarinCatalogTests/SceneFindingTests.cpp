@@ -381,6 +381,12 @@ const std::vector<Case>& cases() {
          {.kind = Kind::coin, .references = References::board},
          Board::byLayout,
          0.03},
+        // A grey find on the noisy paper of a refused board, lying apart from the others, is dimmed like
+        // a shadow, yet it lies against no find as a cast shadow does: the box holds all three.
+        {"ThreeFindsOnANoisyPanelMiniOneGreyApart",
+         9999,
+         {.references = References::board, .others = 2, .noise = 5.5},
+         Board::refused},
         // Darker grain lines run along the iron's outline, as dark as the iron's rim: the box stays on
         // the iron's outline, not on the lines beside it.
         {"IronOnOakAlongDarkerGrainLines",
@@ -388,6 +394,12 @@ const std::vector<Case>& cases() {
          {.ground = Ground::wood, .kind = Kind::ironFragment},
          Board::byTiles,
          0.2},
+        // Of three finds on pine the pin stands out far less strongly than the two beside it, yet it
+        // lies across the grain, as none of the pine's own streaks does: the box holds all three.
+        {"PinAndTwoMoreOnPineOneAcrossItsGrain",
+         9933,
+         {.ground = Ground::paleWood, .references = References::none, .others = 2},
+         Board::none},
         {"BeadOnWalnutWithNothingBeside",
          9419,
          {.ground = Ground::darkWood, .kind = Kind::bead, .references = References::none, .others = 0},

@@ -959,12 +959,19 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
     return streaks;
 }
 
+// A piece runs along the grain when it is longer along it than half as broad again (by its moments),
+// its axis within 15 degrees of the grain's.
+bool runsAlong(const cv::Moments& moments, double grain) {
+    const Axis axis = axisOf(moments);
+    const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
+    return axis.along >= 2.25 * axis.across && off <= 15 * CV_PI / 180;
+}
+
 // A grained ground's broad light streaks stand out weakly all along, from one side of the picture to
 // the other, and where one runs under an object the weak level joins it to the object's strong core.
 // Beyond the core grown by `reach`, the pieces of the finds that stand out only weakly, run along the
-// grain (longer along it than half as broad again, by their moments) and reach the picture's frame
-// where the grain runs out of it are the ground's, and so are the specks standing out strongly
-// within them, too small for an object (below `leastArea`).
+// grain and reach the picture's frame where the grain runs out of it are the ground's, and so are the
+// specks standing out strongly within them, too small for an object (below `leastArea`).
 cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain, int reach, int leastArea) {
     cv::Mat core;
     cv::dilate(strong & found, core, disc(reach));
@@ -979,9 +986,7 @@ cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain
         if (!atEnd)
             continue;
         const cv::Mat piece = labels(box) == k;
-        const Axis axis = axisOf(cv::moments(piece, true));
-        const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
-        if (axis.along >= 2.25 * axis.across && off <= 15 * CV_PI / 180)
+        if (runsAlong(cv::moments(piece, true), grain))
             framed(box).setTo(255, piece);
     }
     const int specks = MaskEdges::labelledPieces(found & core, labels, stats);
@@ -1050,6 +1055,27 @@ bool solidPiece(const cv::Mat& piece) {
     cv::findNonZero(piece, points);
     cv::convexHull(points, hull);
     return cv::countNonZero(piece) >= 0.85 * cv::contourArea(hull);
+}
+
+// A body on the paper (dimmed deeply, its outline sharp) lying apart from every find is no shadow a
+// find casts, which lies against it: it is another grey object laid beside them. The bodies touching
+// nothing taken, as solid as an object, lying wholly `where` finds lie and within `reach` of them.
+cv::Mat bodiesApart(const cv::Mat& bodies, const cv::Mat& taken, const cv::Mat& where, int reach) {
+    cv::Mat apart = cv::Mat::zeros(bodies.size(), CV_8U);
+    if (cv::countNonZero(bodies) == 0)
+        return apart;
+    cv::Mat distance, labels, stats;
+    cv::distanceTransform(~taken, distance, cv::DIST_L2, cv::DIST_MASK_3);
+    const int count = MaskEdges::labelledPieces(bodies, labels, stats);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Mat body = labels(box) == k;
+        double nearest = 0;
+        cv::minMaxLoc(distance(box), &nearest, nullptr, nullptr, nullptr, body);
+        if (nearest > 2 && nearest <= reach && cv::countNonZero(body & ~where(box)) == 0 && solidPiece(body))
+            apart(box).setTo(255, body);
+    }
+    return apart;
 }
 
 // A ground whose light and hue vary no more than `factor` times the model's least spreads: paper or a
@@ -1836,6 +1862,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // strongly than a dark one beside it: as large as the first or larger and as solid as an object,
     // it is another find when it lies as near as one lying smooth over the grains.
     const auto solid = [](const Candidate& c) { return solidPiece(c.mask(c.box)); };
+    // What a grained ground gives the search of its own runs along its grain: a piece lying across
+    // it, solid and of an object's area or as long as a pin beside the first, is another find lying
+    // near it even where it stands out only weakly on the whole (a dark iron of the wood's own tone).
+    const auto acrossTheGrain = [&](const Candidate& c) {
+        return grain && !c.inInterior && !runsAlong(cv::moments(c.mask(c.box), true), *grain);
+    };
     // Finds laid on a board lie on it together: once the first lies on its interior, what stands out
     // on the ground round the board (a cluster of stones, a streak of the table's grain) is not
     // another of them.
@@ -1854,7 +1886,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             const bool large = other.area >= 0.2 * first.area;
             bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
                          (large || extent(other) >= 0.5 * extent(first));
-            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)))) {
+            const bool lyingAcross = ((large && solid(other)) || extent(other) >= 0.5 * extent(first)) &&
+                                     acrossTheGrain(other);
+            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) ||
+                           lyingAcross)) {
                 if (apart.empty())
                     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
@@ -1863,9 +1898,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
             // A cluster of the ground's stones, joined through the weak level, stands out only weakly
             // between their faces: on the whole below the strong level. Another find stands out above it,
-            // or is a pale one as large as the first and solid, standing out at its rim only.
-            joins =
-                joins && (meanUnlikeOf(other) >= strongUnlike || (other.area >= first.area && solid(other)));
+            // or is a pale one as large as the first and solid, standing out at its rim only, or lies
+            // across a grain.
+            joins = joins && (meanUnlikeOf(other) >= strongUnlike || (other.area >= first.area && solid(other)) ||
+                              lyingAcross);
             if (joins) {
                 chosen |= other.mask;
                 joined[k] = grew = true;
@@ -1892,7 +1928,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         chosen |= shadedSidesBeside(features.texture, groundModel->texture, ground & ~nearKnown, chosen,
                                     2 * textureReach);
     }
-    chosen |= bodiesBeside(bodies, chosen);
+    chosen |= bodiesBeside(bodies, chosen) |
+              bodiesApart(bodies, chosen, first.inInterior ? zones.interior : open, 2 * extent(first));
     // The grain is the ground's round the board: finds on its paper lie on none.
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
                     first.inInterior ? std::optional<double>() : grain};
