@@ -207,6 +207,13 @@ const std::vector<Case>& cases() {
          9016,
          {.ground = Ground::gravel, .kind = Kind::blade},
          Board::none},
+        // A piece of the blade past its broad body lies off the blade's hue by half the gravel's step, yet
+        // by less than twice the spread of the blade's own hues: it stays, while the stones beside it go.
+        {"BladeWithItsSideBeyondItsBodyOnGravel",
+         30120,
+         {.ground = Ground::gravel, .kind = Kind::blade},
+         Board::byTiles,
+         0.2},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

@@ -2026,9 +2026,12 @@ constexpr double distinctHue = 0.06;
 // object with it. What lies beyond the object opened by a disc of a share of its own depth is a part
 // of it too thin to hold the disc (a point, a lug) or such a stone. Where the object's hue differs
 // from its ground's, on a ground light enough to show hue, a stone holds the ground's hue: its pixels clear
-// of its blurred rim lie within the spread of the ground's hues round it and step from the object's own
-// beside it at least half way to the ground's. Small beside the object, it goes. Worked out within the mask's
-// own bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
+// of its blurred rim lie within the spread of the ground's hues round it, and lie nearer the ground's
+// mean than the object's own beside it or step from the object's by twice the spread of the object's
+// hues there or more. A point or a corner of the object keeps its hue within about that spread,
+// however far the gravel's mean lies, while the stones' hues scatter round that mean and may lie off
+// to either side of the object's. Small beside the object, it goes. Worked out within the mask's own
+// bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
 void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), 1, mask.size());
     cv::Mat kept = mask(bounds);
@@ -2071,12 +2074,13 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
         if (cv::mean(MaskEdges::linearLight(picture(around)), groundBeside)[1] < MaskEdges::darkGround)
             continue;
         const std::array<cv::Mat, 2> hues = huesOf(picture(around));
-        double groundSpread = 0;
-        const cv::Point2d object = meanHue(hues, objectBeside),
+        double groundSpread = 0, objectSpread = 0;
+        const cv::Point2d object = meanHue(hues, objectBeside, &objectSpread),
                           ground = meanHue(hues, groundBeside, &groundSpread), stone = meanHue(hues, own);
-        const double apart = cv::norm(ground - object), away = cv::norm(stone - object);
-        if (apart >= distinctHue && away >= distinctHue && away >= 0.5 * apart &&
-            cv::norm(stone - ground) <= 1.5 * groundSpread)
+        const double apart = cv::norm(ground - object), away = cv::norm(stone - object),
+                     toGround = cv::norm(stone - ground);
+        const bool offTheObject = toGround < away || away >= 2 * objectSpread;
+        if (apart >= distinctHue && away >= distinctHue && offTheObject && toGround <= 1.5 * groundSpread)
             kept(around).setTo(0, piece);
     }
 }
