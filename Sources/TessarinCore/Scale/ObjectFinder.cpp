@@ -1862,10 +1862,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // strongly than a dark one beside it: as large as the first or larger and as solid as an object,
     // it is another find when it lies as near as one lying smooth over the grains.
     const auto solid = [](const Candidate& c) { return solidPiece(c.mask(c.box)); };
-    // What a grained ground gives the search of its own runs along its grain: a piece lying across
-    // it, solid and of an object's area or as long as a pin beside the first, is another find lying
-    // near it even where it stands out only weakly on the whole (a dark iron of the wood's own tone).
-    const auto acrossTheGrain = [&](const Candidate& c) {
+    // What a grained ground gives the search of its own runs along its grain: a piece not running
+    // along it (lying across it, or round), solid and of a fifth of the first's area or more, or half
+    // as long as the first, is another find lying near it even where it stands out only weakly on the
+    // whole (a dark iron of the wood's own tone).
+    const auto offTheGrain = [&](const Candidate& c) {
         return grain && !c.inInterior && !runsAlong(cv::moments(c.mask(c.box), true), *grain);
     };
     // Finds laid on a board lie on it together: once the first lies on its interior, what stands out
@@ -1886,10 +1887,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             const bool large = other.area >= 0.2 * first.area;
             bool joins = strengthOf(other) >= 0.6 * strengthOf(first) &&
                          (large || extent(other) >= 0.5 * extent(first));
-            const bool lyingAcross = ((large && solid(other)) || extent(other) >= 0.5 * extent(first)) &&
-                                     acrossTheGrain(other);
-            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) ||
-                           lyingAcross)) {
+            const bool offGrain =
+                ((large && solid(other)) || extent(other) >= 0.5 * extent(first)) && offTheGrain(other);
+            if (!joins &&
+                ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) || offGrain)) {
                 if (apart.empty())
                     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
@@ -1899,9 +1900,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             // A cluster of the ground's stones, joined through the weak level, stands out only weakly
             // between their faces: on the whole below the strong level. Another find stands out above it,
             // or is a pale one as large as the first and solid, standing out at its rim only, or lies
-            // across a grain.
-            joins = joins && (meanUnlikeOf(other) >= strongUnlike || (other.area >= first.area && solid(other)) ||
-                              lyingAcross);
+            // off a grain.
+            joins = joins && (meanUnlikeOf(other) >= strongUnlike ||
+                              (other.area >= first.area && solid(other)) || offGrain);
             if (joins) {
                 chosen |= other.mask;
                 joined[k] = grew = true;
@@ -2028,9 +2029,9 @@ constexpr double distinctHue = 0.06;
 // from its ground's, on a ground light enough to show hue, a stone holds the ground's hue: its pixels clear
 // of its blurred rim lie within the spread of the ground's hues round it, and lie nearer the ground's
 // mean than the object's own beside it or step from the object's by twice the spread of the object's
-// hues there or more. A point or a corner of the object keeps its hue within about that spread,
-// however far the gravel's mean lies, while the stones' hues scatter round that mean and may lie off
-// to either side of the object's. Small beside the object, it goes. Worked out within the mask's own
+// hues there or more. A point or a corner of the object keeps its hue within about that spread and
+// nearer the object's than the gravel's mean, while the stones' hues scatter round that mean and may
+// lie off to either side of the object's. Small beside the object, it goes. Worked out within the mask's own
 // bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
 void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), 1, mask.size());
