@@ -942,6 +942,14 @@ Axis axisOf(const cv::Moments& m) {
             (m.mu20 + m.mu02 - spread) / (2 * m.m00)};
 }
 
+// A piece runs along the grain when its axis lies within 15 degrees of the grain's and the spread of
+// its pixels along it is `lengthRatio` times that across or more (2.25: half as long again as broad).
+bool runsAlong(const cv::Moments& moments, double grain, double lengthRatio = 2.25) {
+    const Axis axis = axisOf(moments);
+    const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
+    return axis.along >= lengthRatio * axis.across && off <= 15 * CV_PI / 180;
+}
+
 // The regions that run along the grain, three times as long as broad or more (by their moments): a
 // grained ground's own streaks.
 cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
@@ -951,20 +959,10 @@ cv::Mat streaksAlong(const cv::Mat& regions, double grain) {
     for (int k = 1; k < count; ++k) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat region = labels(box) == k;
-        const Axis axis = axisOf(cv::moments(region, true));
-        const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
-        if (axis.along >= 9 * axis.across && off <= 15 * CV_PI / 180)
+        if (runsAlong(cv::moments(region, true), grain, 9))
             streaks(box).setTo(255, region);
     }
     return streaks;
-}
-
-// A piece runs along the grain when it is longer along it than half as broad again (by its moments),
-// its axis within 15 degrees of the grain's.
-bool runsAlong(const cv::Moments& moments, double grain) {
-    const Axis axis = axisOf(moments);
-    const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
-    return axis.along >= 2.25 * axis.across && off <= 15 * CV_PI / 180;
 }
 
 // A grained ground's broad light streaks stand out weakly all along, from one side of the picture to
@@ -1909,20 +1907,22 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
     }
-    if (plainGround(first.inInterior ? boardModel : groundModel, nearlyPlainFactor))
-        chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp,
-                                        (first.inInterior ? zones.interior : ground) & ~nearKnown,
+    // The ground the first find lies on: the board's interior or the ground round it.
+    const std::optional<GroundModel>& firstModel = first.inInterior ? boardModel : groundModel;
+    const cv::Mat firstGround = first.inInterior ? zones.interior : ground;
+    if (plainGround(firstModel, nearlyPlainFactor))
+        chosen |= sharplyOutlinedBeside(full, chosen, found, steep, sharp, firstGround & ~nearKnown,
                                         outlineWidth, leastArea, closeRadius, 2 * extent(first), shrink);
     // A grain known on the ground is never plain beneath its noise.
-    if (plainGround(first.inInterior ? boardModel : groundModel) ||
-        ((first.inInterior || !grain) &&
-         plainBeneathNoise(
-             features, first.inInterior ? boardModel : groundModel,
-             (first.inInterior ? zones.interior : ground) & ~found,
-             MaskEdges::grownWithin(cv::boundingRect(chosen), 2 * extent(first), chosen.size()))))
-        chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen,
-                                      first.inInterior ? zones.interior : ground, nearKnown, leastArea,
-                                      2 * extent(first));
+    const auto beneathNoise = [&] {
+        return (first.inInterior || !grain) &&
+               plainBeneathNoise(
+                   features, firstModel, firstGround & ~found,
+                   MaskEdges::grownWithin(cv::boundingRect(chosen), 2 * extent(first), chosen.size()));
+    };
+    if (plainGround(firstModel) || beneathNoise())
+        chosen |= othersOnPlainGround(candidates, labels, stats, smallOnes, unlike, chosen, firstGround,
+                                      nearKnown, leastArea, 2 * extent(first));
     if (groundModel && !onlyOnBoard) {
         chosen |=
             quietPiecesBeside(features, *groundModel, ground & ~nearKnown, found, chosen, 2 * extent(first));
