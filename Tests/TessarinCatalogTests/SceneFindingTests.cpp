@@ -394,6 +394,13 @@ const std::vector<Case>& cases() {
          9999,
          {.references = References::board, .others = 2, .noise = 5.5},
          Board::refused},
+        // A darker grain line's end meets the iron's side where the search's outline, scaled up from
+        // the working picture, lies a pixel or two out: the line's end inside that outline is ground.
+        {"IronOnOakWhereAGrainLineEndsInsideTheSearchsOutline",
+         9122,
+         {.ground = Ground::wood, .kind = Kind::ironFragment},
+         Board::byTiles,
+         0.2},
         // Darker grain lines run along the iron's outline, as dark as the iron's rim: the box stays on
         // the iron's outline, not on the lines beside it.
         {"IronOnOakAlongDarkerGrainLines",

@@ -2261,6 +2261,17 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     kept.setTo(0, piecesMarked(labels, parted, cv::Rect({}, kept.size())));
 }
 
+// The search's outline, drawn on the working picture and scaled up to full size, lies anywhere within
+// half a working pixel of where the working picture's pixels step, and at the outer tail of the blur:
+// a grain line's end inside it by that much is as likely ground as what lies beyond it. The search's
+// mask (`searched`, full size) shrunk by that half pixel, a full-size pixel at least.
+cv::Mat searchedInsideItsStep(const cv::Mat& searched, double shrink) {
+    const int step = std::max(1, int(std::lround(0.5 / shrink)));
+    cv::Mat inside;
+    cv::erode(searched, inside, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * step + 1, 2 * step + 1}));
+    return inside;
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -2301,7 +2312,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     if (searched.grain) {
-        settled = MaskEdges::grainLineEndsGiven(picture(around), up(around), settled, *searched.grain, band);
+        settled = MaskEdges::grainLineEndsGiven(picture(around), searchedInsideItsStep(up(around), shrink),
+                                                settled, *searched.grain, band);
         settled =
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
