@@ -125,6 +125,17 @@ const std::vector<Case>& cases() {
           .others = 0},
          Board::byTiles,
          0.2},
+        // Blurred, the iron's corners at its ends hold less than half its colour though they lie inside
+        // its outline: its length reaches them on the sheet's plain paper.
+        {"IronOnTheTileSheetReachesItsBlurredCorners",
+         9638,
+         {.kind = Kind::ironFragment,
+          .breadthMm = 12,
+          .references = References::tileSheet,
+          .others = 0,
+          .blurPx = 1.9},
+         Board::byTiles,
+         0.2},
         // The card's noise leaves its spreads above a plain ground's, and one of the three sherds beside
         // the tile sheet stands out less strongly than the others: the box still holds all three.
         {"ThreeSherdsOnANoisyCardBesideTheTileSheet",

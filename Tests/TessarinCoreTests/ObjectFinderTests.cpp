@@ -9,6 +9,7 @@
 #include "TessarinCore/Scale/ObjectFinder.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <QDir>
 #include <QPainter>
@@ -247,6 +248,65 @@ TEST(ObjectFinder, OnlyASlenderFindsPointIsGivenBack) {
             EXPECT_NEAR(box->x + box->w, last + spike, 2);
         else
             EXPECT_LT(box->x + box->w, last + spike / 2);
+    }
+}
+
+// A brown lozenge on pale paper, blurred by the lens in linear light, with the sensor's noise:
+// `dimmedBeyond` lays a soft strip of the paper dimmed, as a shadow, on from its right-hand corner.
+QImage lozengeOnPaper(QPointF centre, double halfLength, double halfBreadth, double blur, bool dimmedBeyond) {
+    constexpr int width = 2400, height = 1600, fine = 4;
+    const cv::Vec3d paper(0.75, 0.72, 0.66), brown(0.2, 0.11, 0.05);
+    cv::Mat share(height, width, CV_64F, cv::Scalar(0)), shade(height, width, CV_64F, cv::Scalar(0));
+    for (int y = int(centre.y() - halfBreadth) - 1; y <= int(centre.y() + halfBreadth) + 1; ++y)
+        for (int x = int(centre.x() - halfLength) - 1; x <= int(centre.x() + halfLength) + 1; ++x) {
+            int inside = 0;
+            for (int j = 0; j < fine; ++j)
+                for (int i = 0; i < fine; ++i) {
+                    const double u = std::abs(x + (i + 0.5) / fine - centre.x()) / halfLength,
+                                 v = std::abs(y + (j + 0.5) / fine - centre.y()) / halfBreadth;
+                    inside += u + v <= 1;
+                }
+            share.at<double>(y, x) = double(inside) / (fine * fine);
+        }
+    if (dimmedBeyond)
+        cv::rectangle(shade, cv::Rect(int(centre.x() + halfLength) - 4, int(centre.y()) - 6, 40, 12), 0.3,
+                      cv::FILLED);
+    cv::GaussianBlur(share, share, {0, 0}, blur);
+    cv::GaussianBlur(shade, shade, {0, 0}, 4 * blur);
+    QImage image(width, height, QImage::Format_RGB888);
+    std::mt19937 random{7};
+    std::normal_distribution<double> noise(0, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double s = share.at<double>(y, x);
+            const cv::Vec3d light = (1 - s) * (1 - shade.at<double>(y, x)) * paper + s * brown;
+            int level[3];
+            for (int c = 0; c < 3; ++c)
+                level[c] =
+                    int(std::clamp(255 * SRGB::encodeExtended(light[c]) + noise(random), 0.0, 255.0) + 0.5);
+            image.setPixel(x, y, qRgb(level[0], level[1], level[2]));
+        }
+    return image;
+}
+
+// The settled edge lies where a pixel holds half the object's colour; the blur leaves a corner's
+// pixels less than that though they lie inside the outline, so the box came short at both ends. On
+// plain paper the corners are reached to the pixel, and a shadow lying on beyond one does not
+// lengthen it.
+TEST(ObjectFinder, ACornerOnPaperIsReachedThroughTheBlurAndNotItsShadow) {
+    constexpr double halfLength = 300, halfBreadth = 100;
+    // Its axis runs through the pixels' centres, so that its corners' own pixels lie inside it.
+    const QPointF centre(1200, 800.5);
+    constexpr double blur = 1.9;
+    for (const bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow ? "a shadow beyond" : "on open paper");
+        const QImage image = lozengeOnPaper(centre, halfLength, halfBreadth, blur, shadow);
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->x, centre.x() - halfLength, 1);
+        EXPECT_NEAR(box->x + box->w, centre.x() + halfLength, 1);
     }
 }
 

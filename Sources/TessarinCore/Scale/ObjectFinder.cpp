@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace tessarin::SubjectBox {
 
@@ -57,6 +58,12 @@ constexpr double nearlyPlainFactor = 1.6;
 // A grey body on a board's paper is dimmed at least this share as deep as its region's deepest part,
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
+// An object's body is of one colour where its light varies by no more than this share of its step
+// from the ground (a rusted iron's or a blade's does; a glaze's highlight varies several times as much).
+constexpr double evenBody = 0.06;
+// Behind a corner settled short of its tip the breadth two blur widths in is at least this many times
+// its breadth one in: a rounded end's grows by √2.
+constexpr double cornerGrowth = 1.5;
 // A faint object's body found round its inner patches fills at least this share of its convex hull.
 constexpr double convexShare = 0.9;
 
@@ -1006,6 +1013,8 @@ struct Searched {
     cv::Mat mask, standsOut;
     // The way a grained ground's grain runs, radians.
     std::optional<double> grain;
+    // The first find lies on a plain or nearly plain ground: a card or paper.
+    bool onPlainGround = false;
 };
 
 struct Candidate {
@@ -1933,7 +1942,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
               bodiesApart(bodies, chosen, first.inInterior ? zones.interior : open, 2 * extent(first));
     // The grain is the ground's round the board: finds on its paper lie on none.
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
-                    first.inInterior ? std::optional<double>() : grain};
+                    first.inInterior ? std::optional<double>() : grain,
+                    plainGround(firstModel, nearlyPlainFactor)};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -2148,6 +2158,112 @@ cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, const cv::Ma
     return given;
 }
 
+// The settling puts the edge where a pixel holds half the object's light, as a straight edge's pixels
+// on the outline do; through the blur a pixel on a corner of angle a sees only a / 2π of the object,
+// so the ends of an object's length come short. On a plain ground, beyond either end of each settled
+// piece that narrows to a corner, the pixels in line with the end's last stretch that hold that share
+// of the object's step from the ground or more (and no more than the end itself), joined to it and
+// fading within the edge's own blur width of it, are the object's. The corner's angle is read from how
+// fast the piece widens behind its end; light is read 3 by 3 pixels, and a share lost in the ground's
+// noise takes nothing, nor does an object whose body is of no one light.
+cv::Mat endsReachedOnPlainGround(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const double blurWidth = MaskEdges::edgeWidth(picture, settled, cv::Mat::zeros(settled.size(), CV_8U), 1);
+    if (std::isnan(blurWidth))
+        return settled;
+    const int reach = int(std::ceil(blurWidth)) + 1;
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(settled, labels, stats);
+    cv::Mat given = settled.clone();
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect region =
+            MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), 2 * band + reach, settled.size());
+        const cv::Mat piece = labels(region) == k;
+        cv::Mat light, near, far, body;
+        cv::cvtColor(MaskEdges::linearLight(picture(region)), light, cv::COLOR_RGB2GRAY);
+        cv::blur(light, light, {3, 3});
+        cv::dilate(piece, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+        cv::dilate(piece, far, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 1, 4 * band + 1}));
+        cv::erode(piece, body, cv::Mat());
+        if (cv::countNonZero(body) == 0)
+            body = piece;
+        cv::Scalar groundLight, groundNoise;
+        cv::meanStdDev(light, groundLight, groundNoise, far & ~near);
+        const double step = cv::mean(light, body)[0] - groundLight[0];
+        if (step == 0)
+            continue;
+        // A band inside its edge, clear of the blur: an object whose own light varies there (a glaze's
+        // highlight) has no one colour a corner's pixels hold a share of.
+        cv::Mat deep;
+        cv::erode(piece, deep, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+        cv::Scalar bodyLight, bodySpread;
+        cv::meanStdDev(light, bodyLight, bodySpread, cv::countNonZero(deep) > 0 ? deep : body);
+        if (bodySpread[0] > evenBody * std::abs(step))
+            continue;
+        const cv::Mat share = (light - groundLight[0]) * (1 / step);
+        const cv::Moments m = cv::moments(piece, true);
+        const Axis axis = axisOf(m);
+        // Ends of a length only where the piece has one: half as long again as broad, by its spread.
+        if (axis.along < 2.25 * axis.across)
+            continue;
+        const double cx = m.m10 / m.m00, cy = m.m01 / m.m00, ux = std::cos(axis.way), uy = std::sin(axis.way);
+        cv::Mat position(piece.size(), CV_32F), across(piece.size(), CV_32F);
+        for (int y = 0; y < piece.rows; ++y)
+            for (int x = 0; x < piece.cols; ++x) {
+                position.at<float>(y, x) = float((x - cx) * ux + (y - cy) * uy);
+                across.at<float>(y, x) = float((y - cy) * ux - (x - cx) * uy);
+            }
+        double lowest = 0, highest = 0;
+        cv::Point lowAt, highAt;
+        cv::minMaxLoc(position, &lowest, &highest, &lowAt, &highAt, piece);
+        cv::Mat touching;
+        cv::dilate(piece, touching, cv::Mat());
+        for (const auto& [end, at, outward] :
+             {std::tuple(lowest, lowAt, -1.0), std::tuple(highest, highAt, 1.0)}) {
+            const cv::Mat behind = outward * (end - position);
+            // The piece's breadth across its length `depth` pixels behind the end.
+            const auto breadthAt = [&](double depth) {
+                double from = 0, to = 0;
+                const cv::Mat slice = piece & (behind >= depth - 0.5) & (behind < depth + 0.5);
+                if (cv::countNonZero(slice) == 0)
+                    return double(NAN);
+                cv::minMaxLoc(across, &from, &to, nullptr, nullptr, slice);
+                return to - from + 1;
+            };
+            // A corner's breadth grows with the depth behind it, a rounded end's as its square root
+            // (by √2 from one reach to two); however far the end settled short of its corner, the
+            // corner is no sharper than its breadth a reach behind gives.
+            const double near = breadthAt(reach), widening = (breadthAt(2 * reach) - near) / reach;
+            if (std::isnan(widening) || reach * widening < (cornerGrowth - 1) * near)
+                continue;
+            const double corner = 2 * std::atan(std::max(widening, near / reach) / 2);
+            const double least = std::max(corner / (2 * CV_PI), 3 * groundNoise[0] / std::abs(step));
+            if (least >= 0.5)
+                continue;
+            double from = 0, to = 0;
+            cv::minMaxLoc(across, &from, &to, nullptr, nullptr, piece & (behind <= reach));
+            cv::Mat disc = cv::Mat::zeros(piece.size(), CV_8U), wider = disc.clone();
+            cv::circle(disc, at, reach, 255, cv::FILLED);
+            cv::circle(wider, at, 2 * reach, 255, cv::FILLED);
+            // Through the blur the light fades outward from the end; ground holding more of the step
+            // than the end itself (a shadow beyond a highlighted rim) is no part of the corner.
+            const double atEnd = cv::mean(share, piece & (behind <= 1))[0];
+            const cv::Mat beyond = wider & (behind < 0) & (across >= from) & (across <= to) &
+                                   (share >= least) & (share <= atEnd) & ~piece;
+            // What the blur spreads fades within its reach; a shadow runs on past twice that.
+            cv::Mat rim = cv::Mat::zeros(piece.size(), CV_8U);
+            cv::circle(rim, at, 2 * reach, 255, 1);
+            cv::Mat pieces, pieceStats;
+            const int beyondCount = MaskEdges::labelledPieces(beyond, pieces, pieceStats);
+            for (int t = 1; t < beyondCount; ++t) {
+                const cv::Mat bit = pieces == t;
+                if (cv::countNonZero(bit & touching) > 0 && cv::countNonZero(bit & rim) == 0)
+                    given(region).setTo(255, bit & disc);
+            }
+        }
+    }
+    return given;
+}
+
 // The mean colour round each pixel of `colours` over the pixels of `where` in a square `window`, as a
 // sum and a count.
 void localColourSum(const cv::Mat& colours, const cv::Mat& where, int window, cv::Mat& sum, cv::Mat& count) {
@@ -2323,6 +2439,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
     settled = pointsGivenBack(edge, opened, settled, band);
+    if (searched.onPlainGround)
+        settled = endsReachedOnPlainGround(picture(around), settled, band);
     return Settled{settled, around};
 }
 
