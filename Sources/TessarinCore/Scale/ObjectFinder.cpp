@@ -2096,65 +2096,139 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     }
 }
 
+// A slender piece's axis through its centre, and where its pixels reach farthest either way along it.
+struct SlenderAxis {
+    double cx, cy, ux, uy;
+    std::array<double, 2> end;
+    std::array<cv::Point, 2> endAt;
+    double along(int x, int y) const { return (x - cx) * ux + (y - cy) * uy; }
+    double across(int x, int y) const { return (y - cy) * ux - (x - cx) * uy; }
+};
+
+// None unless the piece is three times as long as broad or more, by the spread of its pixels.
+std::optional<SlenderAxis> slenderAxis(const cv::Mat& piece) {
+    const cv::Moments m = cv::moments(piece, true);
+    const Axis axis = axisOf(m);
+    if (axis.across <= 0 || axis.along < 9 * axis.across)
+        return std::nullopt;
+    SlenderAxis slender{m.m10 / m.m00,      m.m01 / m.m00,         std::cos(axis.way),
+                        std::sin(axis.way), {INFINITY, -INFINITY}, {}};
+    for (int y = 0; y < piece.rows; ++y) {
+        const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
+        for (int x = 0; x < piece.cols; ++x)
+            if (row[x]) {
+                const double s = slender.along(x, y);
+                if (s < slender.end[0])
+                    slender.end[0] = s, slender.endAt[0] = {x, y};
+                if (s > slender.end[1])
+                    slender.end[1] = s, slender.endAt[1] = {x, y};
+            }
+    }
+    return slender;
+}
+
+// Each piece of `settled` slender by `slenderAxis`, with the part of the picture round its box by `reach`
+// and its pixels there.
+template <typename Judge> void forEachSlenderPiece(const cv::Mat& settled, int reach, const Judge& judge) {
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(settled, labels, stats);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect region = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), reach, settled.size());
+        const cv::Mat piece = labels(region) == k;
+        if (const std::optional<SlenderAxis> slender = slenderAxis(piece))
+            judge(region, piece, *slender);
+    }
+}
+
 // A slender object's point tapers thinner than the opening that takes specks and grains off its
 // settled edge. What the opening took at either end of the object's length, touching it and lying
 // mostly beyond it, is its point, given back; the ends are judged within `band`s of them only. Each
 // settled piece is judged on its own, so that finds lying in a row are not taken for one slender one.
 cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, const cv::Mat& settled, int band) {
     const int reach = 3 * band;
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(settled, labels, stats);
     cv::Mat given = settled.clone();
-    for (int k = 1; k < count; ++k) {
-        const cv::Rect box = MaskEdges::pieceBox(stats, k);
-        const cv::Rect region = MaskEdges::grownWithin(box, reach, settled.size());
-        const cv::Mat piece = labels(region) == k;
-        const cv::Moments m = cv::moments(piece, true);
-        const Axis axis = axisOf(m);
-        // Three times as long as broad or more, by the spread of its pixels.
-        if (axis.across <= 0 || axis.along < 9 * axis.across)
-            continue;
-        const double cx = m.m10 / m.m00, cy = m.m01 / m.m00, ux = std::cos(axis.way), uy = std::sin(axis.way);
-        const auto position = [&](int x, int y) { return (x - cx) * ux + (y - cy) * uy; };
-        std::array<double, 2> end{INFINITY, -INFINITY};
-        std::array<cv::Point, 2> endAt;
-        for (int y = 0; y < piece.rows; ++y) {
-            const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
-            for (int x = 0; x < piece.cols; ++x)
-                if (row[x]) {
-                    const double s = position(x, y);
-                    if (s < end[0])
-                        end[0] = s, endAt[0] = {x, y};
-                    if (s > end[1])
-                        end[1] = s, endAt[1] = {x, y};
+    forEachSlenderPiece(
+        settled, reach, [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
+            const auto position = [&](int x, int y) { return axis.along(x, y); };
+            const std::array<double, 2>& end = axis.end;
+            const std::array<cv::Point, 2>& endAt = axis.endAt;
+            for (int side = 0; side < 2; ++side) {
+                const cv::Rect window =
+                    MaskEdges::grownWithin({endAt[size_t(side)], cv::Size(1, 1)}, reach, region.size());
+                const cv::Rect at = window + region.tl();
+                const cv::Mat taken = edge(at) & ~opened(at) & ~settled(at);
+                cv::Mat pieces, pieceStats, touched;
+                const int takenCount = MaskEdges::labelledPieces(taken, pieces, pieceStats);
+                cv::dilate(piece(window), touched, cv::Mat());
+                for (int t = 1; t < takenCount; ++t) {
+                    const cv::Rect tbox = MaskEdges::pieceBox(pieceStats, t);
+                    const cv::Mat bit = pieces(tbox) == t;
+                    if (cv::countNonZero(bit & touched(tbox)) == 0)
+                        continue;
+                    int beyond = 0, all = 0;
+                    for (int y = 0; y < tbox.height; ++y)
+                        for (int x = 0; x < tbox.width; ++x)
+                            if (bit.at<std::uint8_t>(y, x)) {
+                                const double s = position(x + tbox.x + window.x, y + tbox.y + window.y);
+                                ++all;
+                                beyond += side ? s > end[1] - 1 : s < end[0] + 1;
+                            }
+                    if (2 * beyond >= all)
+                        given(at)(tbox).setTo(255, bit);
                 }
-        }
-        for (int side = 0; side < 2; ++side) {
-            const cv::Rect window =
-                MaskEdges::grownWithin({endAt[size_t(side)], cv::Size(1, 1)}, reach, region.size());
-            const cv::Rect at = window + region.tl();
-            const cv::Mat taken = edge(at) & ~opened(at) & ~settled(at);
-            cv::Mat pieces, pieceStats, touched;
-            const int takenCount = MaskEdges::labelledPieces(taken, pieces, pieceStats);
-            cv::dilate(piece(window), touched, cv::Mat());
-            for (int t = 1; t < takenCount; ++t) {
-                const cv::Rect tbox = MaskEdges::pieceBox(pieceStats, t);
-                const cv::Mat bit = pieces(tbox) == t;
-                if (cv::countNonZero(bit & touched(tbox)) == 0)
-                    continue;
-                int beyond = 0, all = 0;
-                for (int y = 0; y < tbox.height; ++y)
-                    for (int x = 0; x < tbox.width; ++x)
-                        if (bit.at<std::uint8_t>(y, x)) {
-                            const double s = position(x + tbox.x + window.x, y + tbox.y + window.y);
-                            ++all;
-                            beyond += side ? s > end[1] - 1 : s < end[0] + 1;
-                        }
-                if (2 * beyond >= all)
-                    given(at)(tbox).setTo(255, bit);
             }
-        }
-    }
+        });
+    return given;
+}
+
+// On a grained ground a slender object's point narrows below the band its colour is read over, and
+// where it narrows the grain's pixels beside it win, so the settling parts the very tip from the
+// object and it goes with the crumbs. A tip continues the object's axis within the object's width at
+// its end: the pixels the pixel-by-pixel settling (`edge`) gave the object beyond either end of a
+// slender settled piece, within the search (`searched`) and within `3 * band` along the axis, lying in
+// the strip the end's last band spans across the axis, come back with the search's pixels between
+// them and the end. Grain beside the object lies off that strip or outside the search.
+cv::Mat tipsRejoined(const cv::Mat& edge, const cv::Mat& searched, const cv::Mat& settled, int band) {
+    const int reach = 3 * band;
+    const cv::Mat beyond = edge & searched & ~settled;
+    if (cv::countNonZero(beyond) == 0)
+        return settled;
+    cv::Mat given = settled.clone();
+    forEachSlenderPiece(
+        settled, reach, [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
+            const auto along = [&](int x, int y) { return axis.along(x, y); };
+            const auto across = [&](int x, int y) { return axis.across(x, y); };
+            std::vector<cv::Point> points;
+            cv::findNonZero(piece, points);
+            for (int side = 0; side < 2; ++side) {
+                const double sign = side ? 1 : -1, tip = axis.end[size_t(side)];
+                // The strip the end's last band spans across the axis.
+                std::vector<cv::Point> hull;
+                double low = INFINITY, high = -INFINITY;
+                for (const cv::Point& p : points)
+                    if (sign * (along(p.x, p.y) - tip) >= -band) {
+                        low = std::min(low, across(p.x, p.y));
+                        high = std::max(high, across(p.x, p.y));
+                        hull.push_back(p);
+                    }
+                const size_t ends = hull.size();
+                const cv::Mat near = beyond(region);
+                for (int y = 0; y < near.rows; ++y)
+                    for (int x = 0; x < near.cols; ++x)
+                        if (const double past = sign * (along(x, y) - tip), off = across(x, y);
+                            near.at<std::uint8_t>(y, x) && past > 0.5 && past <= reach && off >= low &&
+                            off <= high)
+                            hull.push_back({x, y});
+                // A tip is more than a few stray pixels.
+                if (hull.size() < ends + size_t(band))
+                    continue;
+                cv::Mat filled = cv::Mat::zeros(region.size(), CV_8U);
+                std::vector<cv::Point> convex;
+                cv::convexHull(hull, convex);
+                cv::fillConvexPoly(filled, convex, cv::Scalar(255));
+                given(region) |= filled & searched(region);
+            }
+        });
     return given;
 }
 
@@ -2439,6 +2513,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
     settled = pointsGivenBack(edge, opened, settled, band);
+    if (searched.grain)
+        settled = tipsRejoined(edge, up(around), settled, band);
     if (searched.onPlainGround)
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     return Settled{settled, around};
