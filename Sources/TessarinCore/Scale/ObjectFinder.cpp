@@ -59,10 +59,11 @@ constexpr double nearlyPlainFactor = 1.6;
 // and on the whole this many times as deep as the penumbra round it.
 constexpr double bodyDepthShare = 0.35, bodyDepthOverRest = 2.5;
 // An object's body is of one colour where its light varies by no more than this share of its step
-// from the ground (a rusted iron's or a blade's does; a glaze's highlight varies several times as much).
+// from the ground (measured: even iron and flint bodies 0.016–0.033 of it, glazes with their highlights
+// 0.11–0.19).
 constexpr double evenBody = 0.06;
-// Behind a corner settled short of its tip the breadth two blur widths in is at least this many times
-// its breadth one in: a rounded end's grows by √2.
+// Behind a corner settled short of its tip the breadth two reaches of the blur behind the end is at
+// least this many times its breadth one reach behind: a rounded end's grows by √2.
 constexpr double cornerGrowth = 1.5;
 // A faint object's body found round its inner patches fills at least this share of its convex hull.
 constexpr double convexShare = 0.9;
@@ -949,9 +950,13 @@ Axis axisOf(const cv::Moments& m) {
             (m.mu20 + m.mu02 - spread) / (2 * m.m00)};
 }
 
+// The spreads of a piece's pixels along and across its axis are variances: a piece half as long again
+// as broad has 2.25 times the spread along it, one three times as long as broad 9 times.
+constexpr double elongatedRatio = 2.25, slenderRatio = 9;
+
 // A piece runs along the grain when its axis lies within 15 degrees of the grain's and the spread of
-// its pixels along it is `lengthRatio` times that across or more (2.25: half as long again as broad).
-bool runsAlong(const cv::Moments& moments, double grain, double lengthRatio = 2.25) {
+// its pixels along it is `lengthRatio` times that across or more.
+bool runsAlong(const cv::Moments& moments, double grain, double lengthRatio = elongatedRatio) {
     const Axis axis = axisOf(moments);
     const double off = std::abs(std::remainder(axis.way - grain, CV_PI));
     return axis.along >= lengthRatio * axis.across && off <= 15 * CV_PI / 180;
@@ -2105,11 +2110,11 @@ struct SlenderAxis {
     double across(int x, int y) const { return (y - cy) * ux - (x - cx) * uy; }
 };
 
-// None unless the piece is three times as long as broad or more, by the spread of its pixels.
-std::optional<SlenderAxis> slenderAxis(const cv::Mat& piece) {
+// None unless the piece's spread along its axis is `lengthRatio` times that across or more.
+std::optional<SlenderAxis> slenderAxis(const cv::Mat& piece, double lengthRatio) {
     const cv::Moments m = cv::moments(piece, true);
     const Axis axis = axisOf(m);
-    if (axis.across <= 0 || axis.along < 9 * axis.across)
+    if (axis.across <= 0 || axis.along < lengthRatio * axis.across)
         return std::nullopt;
     SlenderAxis slender{m.m10 / m.m00,      m.m01 / m.m00,         std::cos(axis.way),
                         std::sin(axis.way), {INFINITY, -INFINITY}, {}};
@@ -2127,15 +2132,17 @@ std::optional<SlenderAxis> slenderAxis(const cv::Mat& piece) {
     return slender;
 }
 
-// Each piece of `settled` slender by `slenderAxis`, with the part of the picture round its box by `reach`
-// and its pixels there.
-template <typename Judge> void forEachSlenderPiece(const cv::Mat& settled, int reach, const Judge& judge) {
+// Each piece of `settled` long by `slenderAxis` (three times as long as broad unless `lengthRatio` says
+// otherwise), with the part of the picture round its box by `reach` and its pixels there.
+template <typename Judge>
+void forEachSlenderPiece(const cv::Mat& settled, int reach, const Judge& judge,
+                         double lengthRatio = slenderRatio) {
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces(settled, labels, stats);
     for (int k = 1; k < count; ++k) {
         const cv::Rect region = MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), reach, settled.size());
         const cv::Mat piece = labels(region) == k;
-        if (const std::optional<SlenderAxis> slender = slenderAxis(piece))
+        if (const std::optional<SlenderAxis> slender = slenderAxis(piece, lengthRatio))
             judge(region, piece, *slender);
     }
 }
@@ -2232,97 +2239,110 @@ cv::Mat tipsRejoined(const cv::Mat& edge, const cv::Mat& searched, const cv::Mat
     return given;
 }
 
+// A settled piece's light against its ground's, 3 by 3 pixels in linear light: each pixel's share of
+// the step from the ground's light to the body's, and the share the ground's noise reaches.
+struct StepShares {
+    cv::Mat share;
+    double noise;
+};
+
+// None where the ring round the piece holds no ground, the step is lost in the ground's noise, or the
+// body a band inside its edge is of no one light (a glaze's highlight), so that a corner's pixels
+// hold no one share of it.
+std::optional<StepShares> evenStepShares(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& others,
+                                         int band) {
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
+    cv::Mat light, near, far, body, deep;
+    cv::cvtColor(MaskEdges::linearLight(picture), light, cv::COLOR_RGB2GRAY);
+    cv::blur(light, light, {3, 3});
+    cv::dilate(piece, near, square);
+    cv::dilate(piece, far, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 1, 4 * band + 1}));
+    const cv::Mat ring = far & ~near & ~others;
+    if (cv::countNonZero(ring) < 2 * band)
+        return std::nullopt;
+    cv::erode(piece, body, cv::Mat());
+    if (cv::countNonZero(body) == 0)
+        body = piece;
+    cv::Scalar groundLight, groundNoise;
+    cv::meanStdDev(light, groundLight, groundNoise, ring);
+    const double step = cv::mean(light, body)[0] - groundLight[0];
+    if (std::abs(step) <= 3 * groundNoise[0])
+        return std::nullopt;
+    cv::erode(piece, deep, square);
+    cv::Scalar bodyLight, bodySpread;
+    cv::meanStdDev(light, bodyLight, bodySpread, cv::countNonZero(deep) > 0 ? deep : body);
+    if (bodySpread[0] > evenBody * std::abs(step))
+        return std::nullopt;
+    return StepShares{(light - groundLight[0]) * (1 / step), groundNoise[0] / std::abs(step)};
+}
+
+// The angle of the corner an end of `piece` narrows to, from how fast its breadth across the axis
+// grows `reach` and twice that behind the end (`behind`, pixels); none where it grows no faster than a
+// rounded end's. Settled short of its corner by less than a reach, the end gives a corner no sharper
+// than its breadth a reach behind it.
+std::optional<double> cornerAngle(const cv::Mat& piece, const cv::Mat& behind, const cv::Mat& across,
+                                  int reach) {
+    const auto breadthAt = [&](double depth) {
+        double from = 0, to = 0;
+        const cv::Mat slice = piece & (behind >= depth - 0.5) & (behind < depth + 0.5);
+        if (cv::countNonZero(slice) == 0)
+            return double(NAN);
+        cv::minMaxLoc(across, &from, &to, nullptr, nullptr, slice);
+        return to - from + 1;
+    };
+    const double first = breadthAt(reach), widening = (breadthAt(2 * reach) - first) / reach;
+    if (std::isnan(widening) || reach * widening < (cornerGrowth - 1) * first)
+        return std::nullopt;
+    return 2 * std::atan(std::max(widening, first / reach) / 2);
+}
+
 // The settling puts the edge where a pixel holds half the object's light, as a straight edge's pixels
 // on the outline do; through the blur a pixel on a corner of angle a sees only a / 2π of the object,
 // so the ends of an object's length come short. On a plain ground, beyond either end of each settled
-// piece that narrows to a corner, the pixels in line with the end's last stretch that hold that share
-// of the object's step from the ground or more (and no more than the end itself), joined to it and
-// fading within the edge's own blur width of it, are the object's. The corner's angle is read from how
-// fast the piece widens behind its end; light is read 3 by 3 pixels, and a share lost in the ground's
-// noise takes nothing, nor does an object whose body is of no one light.
+// piece half as long again as broad that narrows to a corner, the pixels in line with the end's last
+// stretch that hold that share of the object's step from the ground or more (and no more than the
+// end itself), joined to it and fading within the edge's reach of it (its blur width and a pixel), are
+// the object's. The corner's angle is read from how fast the piece widens behind its end; light is
+// read 3 by 3 pixels, and a share lost in the ground's noise takes nothing, nor does an object whose
+// body is of no one light.
 cv::Mat endsReachedOnPlainGround(const cv::Mat& picture, const cv::Mat& settled, int band) {
     const double blurWidth = MaskEdges::edgeWidth(picture, settled, cv::Mat::zeros(settled.size(), CV_8U), 1);
     if (std::isnan(blurWidth))
         return settled;
     const int reach = int(std::ceil(blurWidth)) + 1;
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(settled, labels, stats);
     cv::Mat given = settled.clone();
-    for (int k = 1; k < count; ++k) {
-        const cv::Rect region =
-            MaskEdges::grownWithin(MaskEdges::pieceBox(stats, k), 2 * band + reach, settled.size());
-        const cv::Mat piece = labels(region) == k;
-        cv::Mat light, near, far, body;
-        cv::cvtColor(MaskEdges::linearLight(picture(region)), light, cv::COLOR_RGB2GRAY);
-        cv::blur(light, light, {3, 3});
-        cv::dilate(piece, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
-        cv::dilate(piece, far, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 1, 4 * band + 1}));
-        cv::erode(piece, body, cv::Mat());
-        if (cv::countNonZero(body) == 0)
-            body = piece;
-        cv::Scalar groundLight, groundNoise;
-        cv::meanStdDev(light, groundLight, groundNoise, far & ~near);
-        const double step = cv::mean(light, body)[0] - groundLight[0];
-        if (step == 0)
-            continue;
-        // A band inside its edge, clear of the blur: an object whose own light varies there (a glaze's
-        // highlight) has no one colour a corner's pixels hold a share of.
-        cv::Mat deep;
-        cv::erode(piece, deep, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
-        cv::Scalar bodyLight, bodySpread;
-        cv::meanStdDev(light, bodyLight, bodySpread, cv::countNonZero(deep) > 0 ? deep : body);
-        if (bodySpread[0] > evenBody * std::abs(step))
-            continue;
-        const cv::Mat share = (light - groundLight[0]) * (1 / step);
-        const cv::Moments m = cv::moments(piece, true);
-        const Axis axis = axisOf(m);
-        // Ends of a length only where the piece has one: half as long again as broad, by its spread.
-        if (axis.along < 2.25 * axis.across)
-            continue;
-        const double cx = m.m10 / m.m00, cy = m.m01 / m.m00, ux = std::cos(axis.way), uy = std::sin(axis.way);
+    const auto reachCorners = [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
+        const cv::Mat others = settled(region) & ~piece;
+        const std::optional<StepShares> shares = evenStepShares(picture(region), piece, others, band);
+        if (!shares)
+            return;
         cv::Mat position(piece.size(), CV_32F), across(piece.size(), CV_32F);
         for (int y = 0; y < piece.rows; ++y)
             for (int x = 0; x < piece.cols; ++x) {
-                position.at<float>(y, x) = float((x - cx) * ux + (y - cy) * uy);
-                across.at<float>(y, x) = float((y - cy) * ux - (x - cx) * uy);
+                position.at<float>(y, x) = float(axis.along(x, y));
+                across.at<float>(y, x) = float(axis.across(x, y));
             }
-        double lowest = 0, highest = 0;
-        cv::Point lowAt, highAt;
-        cv::minMaxLoc(position, &lowest, &highest, &lowAt, &highAt, piece);
         cv::Mat touching;
         cv::dilate(piece, touching, cv::Mat());
         for (const auto& [end, at, outward] :
-             {std::tuple(lowest, lowAt, -1.0), std::tuple(highest, highAt, 1.0)}) {
+             {std::tuple(axis.end[0], axis.endAt[0], -1.0), std::tuple(axis.end[1], axis.endAt[1], 1.0)}) {
             const cv::Mat behind = outward * (end - position);
-            // The piece's breadth across its length `depth` pixels behind the end.
-            const auto breadthAt = [&](double depth) {
-                double from = 0, to = 0;
-                const cv::Mat slice = piece & (behind >= depth - 0.5) & (behind < depth + 0.5);
-                if (cv::countNonZero(slice) == 0)
-                    return double(NAN);
-                cv::minMaxLoc(across, &from, &to, nullptr, nullptr, slice);
-                return to - from + 1;
-            };
-            // A corner's breadth grows with the depth behind it, a rounded end's as its square root
-            // (by √2 from one reach to two); however far the end settled short of its corner, the
-            // corner is no sharper than its breadth a reach behind gives.
-            const double near = breadthAt(reach), widening = (breadthAt(2 * reach) - near) / reach;
-            if (std::isnan(widening) || reach * widening < (cornerGrowth - 1) * near)
+            const std::optional<double> corner = cornerAngle(piece, behind, across, reach);
+            if (!corner)
                 continue;
-            const double corner = 2 * std::atan(std::max(widening, near / reach) / 2);
-            const double least = std::max(corner / (2 * CV_PI), 3 * groundNoise[0] / std::abs(step));
+            const double least = std::max(*corner / (2 * CV_PI), 3 * shares->noise);
             if (least >= 0.5)
                 continue;
             double from = 0, to = 0;
             cv::minMaxLoc(across, &from, &to, nullptr, nullptr, piece & (behind <= reach));
-            cv::Mat disc = cv::Mat::zeros(piece.size(), CV_8U), wider = disc.clone();
-            cv::circle(disc, at, reach, 255, cv::FILLED);
+            cv::Mat withinReach = cv::Mat::zeros(piece.size(), CV_8U), wider = withinReach.clone();
+            cv::circle(withinReach, at, reach, 255, cv::FILLED);
             cv::circle(wider, at, 2 * reach, 255, cv::FILLED);
             // Through the blur the light fades outward from the end; ground holding more of the step
             // than the end itself (a shadow beyond a highlighted rim) is no part of the corner.
-            const double atEnd = cv::mean(share, piece & (behind <= 1))[0];
+            const double atEnd = cv::mean(shares->share, piece & (behind <= 1))[0];
             const cv::Mat beyond = wider & (behind < 0) & (across >= from) & (across <= to) &
-                                   (share >= least) & (share <= atEnd) & ~piece;
+                                   (shares->share >= least) & (shares->share <= atEnd) & ~piece & ~others;
             // What the blur spreads fades within its reach; a shadow runs on past twice that.
             cv::Mat rim = cv::Mat::zeros(piece.size(), CV_8U);
             cv::circle(rim, at, 2 * reach, 255, 1);
@@ -2331,10 +2351,12 @@ cv::Mat endsReachedOnPlainGround(const cv::Mat& picture, const cv::Mat& settled,
             for (int t = 1; t < beyondCount; ++t) {
                 const cv::Mat bit = pieces == t;
                 if (cv::countNonZero(bit & touching) > 0 && cv::countNonZero(bit & rim) == 0)
-                    given(region).setTo(255, bit & disc);
+                    given(region).setTo(255, bit & withinReach);
             }
         }
-    }
+    };
+    // The region holds the ground's ring two bands out and the shadow test's rim twice the reach out.
+    forEachSlenderPiece(settled, 2 * band + 2 * reach + 1, reachCorners, elongatedRatio);
     return given;
 }
 
