@@ -2306,6 +2306,16 @@ std::optional<double> cornerAngle(const cv::Mat& piece, const cv::Mat& behind, c
 // read 3 by 3 pixels, and a share lost in the ground's noise takes nothing, nor does an object whose
 // body is of no one light.
 cv::Mat endsReachedOnPlainGround(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    // The blur's width takes a reading round the whole edge: only where some piece's step is even.
+    bool anyEven = false;
+    forEachSlenderPiece(
+        settled, 2 * band + 2,
+        [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis&) {
+            anyEven = anyEven || evenStepShares(picture(region), piece, settled(region) & ~piece, band);
+        },
+        elongatedRatio);
+    if (!anyEven)
+        return settled;
     const double blurWidth = MaskEdges::edgeWidth(picture, settled, cv::Mat::zeros(settled.size(), CV_8U), 1);
     if (std::isnan(blurWidth))
         return settled;
