@@ -2132,8 +2132,9 @@ std::optional<SlenderAxis> slenderAxis(const cv::Mat& piece, double lengthRatio)
     return slender;
 }
 
-// Each piece of `settled` long by `slenderAxis` (three times as long as broad unless `lengthRatio` says
-// otherwise), with the part of the picture round its box by `reach` and its pixels there.
+// Each piece of `settled` whose spread along its axis is `lengthRatio` times that across or more (three
+// times as long as broad unless said otherwise), with the part of the picture round its box by `reach`
+// and its pixels there.
 template <typename Judge>
 void forEachSlenderPiece(const cv::Mat& settled, int reach, const Judge& judge,
                          double lengthRatio = slenderRatio) {
@@ -2246,9 +2247,9 @@ struct StepShares {
     double noise;
 };
 
-// None where the ring round the piece holds no ground, the step is lost in the ground's noise, or the
-// body a band inside its edge is of no one light (a glaze's highlight), so that a corner's pixels
-// hold no one share of it.
+// None where the ring round the piece holds fewer than two bands' pixels, the step is lost in the
+// ground's noise, or the body a band inside its edge is of no one light (a glaze's highlight), so
+// that a corner's pixels hold no one share of it.
 std::optional<StepShares> evenStepShares(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& others,
                                          int band) {
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
@@ -2277,9 +2278,10 @@ std::optional<StepShares> evenStepShares(const cv::Mat& picture, const cv::Mat& 
 }
 
 // The angle of the corner an end of `piece` narrows to, from how fast its breadth across the axis
-// grows `reach` and twice that behind the end (`behind`, pixels); none where it grows no faster than a
-// rounded end's. Settled short of its corner by less than a reach, the end gives a corner no sharper
-// than its breadth a reach behind it.
+// grows `reach` and twice that behind the end (`behind`, pixels); none where it grows less than
+// `cornerGrowth` times (a rounded end's grows by √2). An end settled short of its corner reads it
+// blunter than it is; the angle is read no sharper than the breadth a reach behind gives, so that it
+// takes too little rather than too much.
 std::optional<double> cornerAngle(const cv::Mat& piece, const cv::Mat& behind, const cv::Mat& across,
                                   int reach) {
     const auto breadthAt = [&](double depth) {
