@@ -381,6 +381,13 @@ void judge(const GroundFeatures& f, const GroundModel& g, const cv::Mat& zone, c
     }
 }
 
+// The light of an sRGB picture in linear light, one plane.
+cv::Mat linearGrey(const cv::Mat& srgb) {
+    cv::Mat grey;
+    cv::cvtColor(MaskEdges::linearLight(srgb), grey, cv::COLOR_RGB2GRAY);
+    return grey;
+}
+
 cv::Mat disc(int r) {
     return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1});
 }
@@ -1993,8 +2000,7 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
     // round those pieces only.
     const int window = 4 * band + 1;
     const cv::Rect around = MaskEdges::grownWithin(reach, window, settled.size());
-    cv::Mat light;
-    cv::cvtColor(MaskEdges::linearLight(picture(around)), light, cv::COLOR_RGB2GRAY);
+    const cv::Mat light = linearGrey(picture(around));
     cv::Mat body, bodyWeight, bodySum, bodyCount, calm;
     cv::erode(settled(around), body, disc(band));
     body.convertTo(bodyWeight, CV_32F, 1 / 255.0);
@@ -2157,12 +2163,9 @@ cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, const cv::Ma
     cv::Mat given = settled.clone();
     forEachSlenderPiece(
         settled, reach, [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
-            const auto position = [&](int x, int y) { return axis.along(x, y); };
-            const std::array<double, 2>& end = axis.end;
-            const std::array<cv::Point, 2>& endAt = axis.endAt;
             for (int side = 0; side < 2; ++side) {
                 const cv::Rect window =
-                    MaskEdges::grownWithin({endAt[size_t(side)], cv::Size(1, 1)}, reach, region.size());
+                    MaskEdges::grownWithin({axis.endAt[size_t(side)], cv::Size(1, 1)}, reach, region.size());
                 const cv::Rect at = window + region.tl();
                 const cv::Mat taken = edge(at) & ~opened(at) & ~settled(at);
                 cv::Mat pieces, pieceStats, touched;
@@ -2177,9 +2180,9 @@ cv::Mat pointsGivenBack(const cv::Mat& edge, const cv::Mat& opened, const cv::Ma
                     for (int y = 0; y < tbox.height; ++y)
                         for (int x = 0; x < tbox.width; ++x)
                             if (bit.at<std::uint8_t>(y, x)) {
-                                const double s = position(x + tbox.x + window.x, y + tbox.y + window.y);
+                                const double s = axis.along(x + tbox.x + window.x, y + tbox.y + window.y);
                                 ++all;
-                                beyond += side ? s > end[1] - 1 : s < end[0] + 1;
+                                beyond += side ? s > axis.end[1] - 1 : s < axis.end[0] + 1;
                             }
                     if (2 * beyond >= all)
                         given(at)(tbox).setTo(255, bit);
@@ -2204,8 +2207,6 @@ cv::Mat tipsRejoined(const cv::Mat& edge, const cv::Mat& searched, const cv::Mat
     cv::Mat given = settled.clone();
     forEachSlenderPiece(
         settled, reach, [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
-            const auto along = [&](int x, int y) { return axis.along(x, y); };
-            const auto across = [&](int x, int y) { return axis.across(x, y); };
             std::vector<cv::Point> points;
             cv::findNonZero(piece, points);
             for (int side = 0; side < 2; ++side) {
@@ -2214,16 +2215,16 @@ cv::Mat tipsRejoined(const cv::Mat& edge, const cv::Mat& searched, const cv::Mat
                 std::vector<cv::Point> hull;
                 double low = INFINITY, high = -INFINITY;
                 for (const cv::Point& p : points)
-                    if (sign * (along(p.x, p.y) - tip) >= -band) {
-                        low = std::min(low, across(p.x, p.y));
-                        high = std::max(high, across(p.x, p.y));
+                    if (sign * (axis.along(p.x, p.y) - tip) >= -band) {
+                        low = std::min(low, axis.across(p.x, p.y));
+                        high = std::max(high, axis.across(p.x, p.y));
                         hull.push_back(p);
                     }
                 const size_t ends = hull.size();
                 const cv::Mat near = beyond(region);
                 for (int y = 0; y < near.rows; ++y)
                     for (int x = 0; x < near.cols; ++x)
-                        if (const double past = sign * (along(x, y) - tip), off = across(x, y);
+                        if (const double past = sign * (axis.along(x, y) - tip), off = axis.across(x, y);
                             near.at<std::uint8_t>(y, x) && past > 0.5 && past <= reach && off >= low &&
                             off <= high)
                             hull.push_back({x, y});
@@ -2253,8 +2254,7 @@ struct StepShares {
 std::optional<StepShares> evenStepShares(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& others,
                                          int band) {
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
-    cv::Mat light, near, far, body, deep;
-    cv::cvtColor(MaskEdges::linearLight(picture), light, cv::COLOR_RGB2GRAY);
+    cv::Mat light = linearGrey(picture), near, far, body, deep;
     cv::blur(light, light, {3, 3});
     cv::dilate(piece, near, square);
     cv::dilate(piece, far, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 1, 4 * band + 1}));
@@ -2397,8 +2397,8 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     // The ground's lights are weighed on every third pixel each way: only where they show gravel is
     // the object's edge read at full size.
     const auto ringLights = [&](const cv::Mat& object, const cv::Mat& picture, float near, float far) {
-        cv::Mat light, outside;
-        cv::cvtColor(MaskEdges::linearLight(picture), light, cv::COLOR_RGB2GRAY);
+        const cv::Mat light = linearGrey(picture);
+        cv::Mat outside;
         cv::distanceTransform(~object, outside, cv::DIST_L2, cv::DIST_MASK_5);
         std::vector<float> lights;
         for (int y = 0; y < object.rows; ++y)
