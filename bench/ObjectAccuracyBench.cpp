@@ -10,6 +10,9 @@
 //
 // While mending one kind of scene, TESSARIN_ACCURACY_SEEDS="1026,1030-1040" reads only those seeds of
 // each range, and TESSARIN_ACCURACY_WORKERS sets how many scenes are read at once (3 unless set).
+// TESSARIN_ACCURACY_GROUND="sand" (a ground as the scenes' descriptions name it) lays every scene of a
+// range on that ground, and accuracy/pool reads seeds from TESSARIN_ACCURACY_POOL on (30000 unless
+// set), a range none of the three holds: for checking a rule on many scenes of its kind.
 #include "../Tests/Support/Pictures/SceneVerdict.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +33,22 @@ using namespace tessarin::test;
 namespace {
 
 constexpr unsigned tuningSeeds = 1000, heldOutSeeds = 7000, widerSeeds = 20000, sceneCount = 240;
+
+unsigned poolSeeds() {
+    const int asked = qEnvironmentVariableIntValue("TESSARIN_ACCURACY_POOL");
+    return asked > 0 ? unsigned(asked) : 30000;
+}
+
+Scenes::Wish wished() {
+    Scenes::Wish wish;
+    const QString ground = qEnvironmentVariable("TESSARIN_ACCURACY_GROUND");
+    if (!ground.isEmpty()) {
+        wish.ground = Scenes::groundNamed(ground);
+        if (!wish.ground)
+            qFatal("TESSARIN_ACCURACY_GROUND names no ground: %s", qPrintable(ground));
+    }
+    return wish;
+}
 
 int workers() {
     const int asked = qEnvironmentVariableIntValue("TESSARIN_ACCURACY_WORKERS");
@@ -68,12 +87,13 @@ std::vector<Result> readAll(unsigned first) {
     std::vector<Result> results;
     std::mutex guard;
     const std::vector<unsigned> seeds = seedsFrom(first);
+    const Scenes::Wish wish = wished();
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     for (int w = 0; w < workers(); ++w)
         threads.emplace_back([&] {
             for (size_t k = next++; k < seeds.size(); k = next++) {
-                const Scenes::Scene scene = Scenes::generate(seeds[k]);
+                const Scenes::Scene scene = Scenes::generate(seeds[k], wish);
                 const Scenes::Written written = Scenes::write(scene, folder.path());
                 std::vector<Result> here{{scene, Scenes::judge(scene, written), false}};
                 if (scene.raw)
@@ -183,6 +203,7 @@ void accuracy(benchmark::State& state, unsigned first) {
 BENCHMARK_CAPTURE(accuracy, tuning, tuningSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(accuracy, heldOut, heldOutSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(accuracy, wider, widerSeeds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(accuracy, pool, poolSeeds())->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

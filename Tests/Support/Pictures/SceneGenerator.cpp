@@ -519,4 +519,11 @@ Outline::Size truthOf(const Synthetic::Photograph& photograph) {
     return Outline::size(all).value_or(Outline::Size{});
 }
 
+std::optional<Ground> groundNamed(const QString& name) {
+    for (int g = 0; g <= int(Ground::plainCard); ++g)
+        if (groundName(Ground(g)) == name)
+            return Ground(g);
+    return std::nullopt;
+}
+
 } // namespace tessarin::test::Scenes

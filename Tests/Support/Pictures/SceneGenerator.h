@@ -52,6 +52,8 @@ struct Scene {
 };
 
 Scene generate(unsigned seed, const Wish& wish = {});
+// The ground a scene's description names ("sand", "oak", "blue velvet", …), if any.
+std::optional<Synthetic::Ground> groundNamed(const QString& name);
 
 struct Written {
     Synthetic::Photograph photograph;
