@@ -207,6 +207,16 @@ const std::vector<Case>& cases() {
           .others = 2},
          Board::byTiles,
          0.2},
+        // A long pale bone lies as light as the gravel's lightest stones and hardly broader than the
+        // window over which a find lies smooth: only a finer reading of its smoothness tells it.
+        {"LongPaleBoneOnGravelSmoothAtAFinerReading",
+         9725,
+         {.ground = Ground::gravel,
+          .kind = Kind::bone,
+          .lengthMm = 150,
+          .breadthMm = 15,
+          .references = References::none},
+         Board::none},
         // The coin's side turned from the light dims to the stones' grey: only its quiet band along the
         // outline tells it from the gravel.
         {"CoinWithItsShadedSideOnGravel", 20028, {.ground = Ground::gravel}, Board::byTiles, 0.2},

@@ -67,6 +67,19 @@ constexpr double evenBody = 0.06;
 constexpr double cornerGrowth = 1.5;
 // A faint object's body found round its inner patches fills at least this share of its convex hull.
 constexpr double convexShare = 0.9;
+// A stony ground's light swings between lit stones and the dark earth between them: its spread of log
+// light is at least this (measured: gravel 0.78–1.40, every other ground 0.21 or less).
+constexpr double stonyLightSpread = 0.45;
+// The smoothness measure's window (its reach divided by `reachDivisor`) and the copy its variation is
+// read on (reduced by `sampling`). Usually a quarter the size; a second look, on a ground of stones
+// where nothing stood out, reads a window half as wide on a copy half the size: the earth between the
+// stones lies a few millimetres apart, so the narrower window still spans it, and an object hardly
+// broader than the usual window keeps its smooth inside apart from its rim.
+struct SmoothScale {
+    int reachDivisor = 1;
+    double sampling = 0.25;
+};
+constexpr SmoothScale usualSmoothScale{1, 0.25}, fineSmoothScale{2, 0.5};
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1104,6 +1117,11 @@ bool plainGround(const std::optional<GroundModel>& model, double factor = plainF
            model->chromaSpread <= factor * GroundModel::leastHueSpread;
 }
 
+// A ground of stones with dark earth between them.
+bool stonyGround(const std::optional<GroundModel>& model) {
+    return model && model->luminanceSpread >= stonyLightSpread;
+}
+
 // A plain card photographed with much noise varies from pixel to pixel as much as a grained or stony
 // ground, so its model's spreads are not those of a plain ground; yet averaged over cells of a few
 // pixels the noise goes, and the card's light and hue lie as even as a plain ground's least spreads,
@@ -1586,7 +1604,8 @@ cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv:
 
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
-                                        const KnownThings& handedIn, const std::function<bool()>& stopped) {
+                                        const KnownThings& handedIn, const std::function<bool()>& stopped,
+                                        SmoothScale smoothScale = usualSmoothScale) {
     KnownThings known = handedIn;
     const std::vector<DetectedMarker> markers = allMarkers(small, known);
     std::vector<std::array<Point, 4>> printing;
@@ -1648,9 +1667,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::magnitude(gx, gy, gradient);
     // Smooth regions of a textured ground join as they are: their rims, taken back to their edges,
     // would otherwise bridge to the ground's own unlike stones.
-    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide)));
-    cv::Mat smoothness = SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach,
-                                                   2 * leastArea, strongUnlike, weakUnlike);
+    const int smoothReach = std::max(4, int(std::lround(0.008 * longSide))) / smoothScale.reachDivisor;
+    cv::Mat smoothness =
+        SmoothRegions::unlikeness(features, {ground, zones.board}, smoothReach, 2 * leastArea, strongUnlike,
+                                  weakUnlike, smoothScale.sampling);
     // A grained ground's lighter streaks lie smooth between its darker lines: they run along its grain.
     cv::Mat smoothRegions = (smoothness >= weakUnlike) & open;
     std::optional<double> grain = grainDirection(gx, gy, ground & ~found);
@@ -1839,7 +1859,13 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
-        return rejectedKnown + charts > 0 ? NoObject::onlyKnownThings : NoObject::nothingStandsOut;
+        if (rejectedKnown + charts > 0)
+            return NoObject::onlyKnownThings;
+        // On stones a bone or a blade of their light stands out by its smoothness only, and one hardly
+        // broader than the usual window not even by that: a second, finer look.
+        if (smoothScale.sampling < fineSmoothScale.sampling && stonyGround(groundModel))
+            return search(full, small, shrink, handedIn, stopped, fineSmoothScale);
+        return NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });

@@ -37,15 +37,15 @@ cv::Mat localVariance(const cv::Mat& values, int reach) {
     return cv::max(meanOfSquares - mean.mul(mean), 0.0);
 }
 
-// The variation of light and hue over the window round each pixel. Measured on a copy of a quarter
-// the size: the window spans many pixels, and the object search waits on it.
-cv::Mat variationOf(const GroundFeatures& features, int reach) {
-    const auto reduced = [](const cv::Mat& m) {
+// The variation of light and hue over the window round each pixel. Measured on a copy reduced by
+// `sampling`: the window spans many pixels, and the object search waits on it.
+cv::Mat variationOf(const GroundFeatures& features, int reach, double sampling) {
+    const auto reduced = [sampling](const cv::Mat& m) {
         cv::Mat out;
-        cv::resize(m, out, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+        cv::resize(m, out, cv::Size(), sampling, sampling, cv::INTER_AREA);
         return out;
     };
-    const int reducedReach = std::max(2, reach / 4);
+    const int reducedReach = std::max(2, int(reach * sampling));
     cv::Mat variance = localVariance(reduced(features.luminance), reducedReach) +
                        localVariance(reduced(features.red), reducedReach) +
                        localVariance(reduced(features.blue), reducedReach);
@@ -121,9 +121,9 @@ void judgeZone(const GroundFeatures& features, const cv::Mat& variation, const c
 } // namespace
 
 cv::Mat unlikeness(const GroundFeatures& features, const std::vector<cv::Mat>& zones, int reach,
-                   int leastArea, double strong, double weak) {
+                   int leastArea, double strong, double weak, double sampling) {
     cv::Mat out(features.luminance.size(), CV_32F, cv::Scalar(0));
-    const cv::Mat variation = variationOf(features, reach);
+    const cv::Mat variation = variationOf(features, reach, sampling);
     for (const cv::Mat& zone : zones)
         if (cv::countNonZero(zone) > 0)
             judgeZone(features, variation, zone, reach, leastArea, strong, weak, out);

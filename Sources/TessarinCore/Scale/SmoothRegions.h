@@ -16,7 +16,9 @@ namespace tessarin::SmoothRegions {
 // a quarter as varied as the ground is `strong` unlike, others by the logarithm of the same ratio.
 // A region counts from `weak` on and when larger than `leastArea`, so that no single stone's face
 // does; its rim out to its true edge, of its own light and hue, is `strong` unlike. Zero elsewhere.
+// The variation is measured on a copy reduced by `sampling` (a quarter the size unless asked): finer,
+// the inside of an object barely wider than the window keeps apart from its rim.
 cv::Mat unlikeness(const GroundFeatures& features, const std::vector<cv::Mat>& zones, int reach,
-                   int leastArea, double strong, double weak);
+                   int leastArea, double strong, double weak, double sampling = 0.25);
 
 } // namespace tessarin::SmoothRegions
