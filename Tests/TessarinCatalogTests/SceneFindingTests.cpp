@@ -446,6 +446,10 @@ const std::vector<Case>& cases() {
          {.ground = Ground::greyCard, .others = 1},
          Board::byTiles,
          0.2},
+        // Dark grey objects of the card's own hue are dimmed like a shadow and stand out nowhere; their
+        // surfaces break them into crumbs, yet their bodies lie deeply dimmed within sharp outlines.
+        {"GreyBladeOfTheCardsHueBetweenTiles", 30221, {.ground = Ground::greyCard}, Board::byTiles, 0.2},
+        {"SmallIronOfTheCardsHueBesideAChart", 30006, {.ground = Ground::greyCard}, Board::none},
         // The velvet's nap stands out weakly in specks, some against the bead's rim: the box stays on
         // the bead.
         {"BeadOnBlueVelvetAmongItsSpecks",

@@ -1749,8 +1749,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // Back over the sharp steps that cut them.
     cv::dilate(darkParts, darkParts, disc(2));
     found |= darkParts & (shadow | steep) & ~zones.known;
-    const cv::Mat bodies =
-        deepBodiesOnPaper(zones.board, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
+    // A plain card or paper under the object is such a paper too.
+    const cv::Mat papers = plainGround(groundModel, nearlyPlainFactor) ? (zones.board | ground) : zones.board;
+    const cv::Mat bodies = deepBodiesOnPaper(papers, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
     found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
     found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
