@@ -801,6 +801,66 @@ bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const 
 
 } // namespace
 
+namespace {
+
+// The linear luminance of an 8-bit sRGB picture.
+cv::Mat linearLuminance(const cv::Mat& srgb) {
+    const std::array<float, 256>& linear = linearTable();
+    cv::Mat out(srgb.size(), CV_32F);
+    for (int y = 0; y < srgb.rows; ++y) {
+        const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
+        float* o = out.ptr<float>(y);
+        for (int x = 0; x < srgb.cols; ++x, in += 3)
+            o[x] = 0.2126f * linear[in[0]] + 0.7152f * linear[in[1]] + 0.0722f * linear[in[2]];
+    }
+    return out;
+}
+
+// The median of `values` where `where` is set, every `stride`-th row and column; none when none is.
+std::optional<double> sparseMedian(const cv::Mat& values, const cv::Mat& where, int stride) {
+    std::vector<double> read;
+    for (int y = 0; y < values.rows; y += stride)
+        for (int x = 0; x < values.cols; x += stride)
+            if (where.at<std::uint8_t>(y, x))
+                read.push_back(values.at<float>(y, x));
+    if (read.empty())
+        return std::nullopt;
+    const auto middle = read.begin() + std::ptrdiff_t(read.size() / 2);
+    std::nth_element(read.begin(), middle, read.end());
+    return *middle;
+}
+
+} // namespace
+
+cv::Mat darkerThanDarkGroundDropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled,
+                                    int band) {
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat near, far;
+    cv::dilate(settled, near, square, {-1, -1}, band);
+    cv::dilate(near, far, square, {-1, -1}, 2 * band);
+    const cv::Mat luminance = linearLuminance(picture);
+    // A quick look first, on every fourth pixel: only a dark ground, beneath a much lighter object.
+    const std::optional<double> ground = sparseMedian(luminance, far & ~near, 4);
+    if (!ground || *ground >= darkGround)
+        return settled;
+    const std::optional<double> object = sparseMedian(luminance, core, 4);
+    if (!object || *object < 2 * *ground)
+        return settled;
+    // Averaged over a few pixels, so that the ground's noise, which is most of its light, cancels.
+    const int reach = std::max(1, band / 4), window = 2 * reach + 1;
+    cv::Mat calm;
+    cv::blur(luminance, calm, {window, window});
+    const double dimmed = shadowBelowDarkGround * *ground;
+    cv::Mat darker = settled & (calm < dimmed);
+    if (cv::countNonZero(darker) == 0)
+        return settled;
+    // Out to the pixels beside it the averaging lifted where their own light is as dim.
+    cv::Mat grown;
+    cv::dilate(darker, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, {window, window}));
+    darker |= grown & settled & (luminance < dimmed);
+    return droppedWithCrumbs(settled, settled & ~darker, core);
+}
+
 cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
                             const cv::Mat& settled, int band) {
     const OutlineBesideCore beside = outlineBesideCore(settled, core);
