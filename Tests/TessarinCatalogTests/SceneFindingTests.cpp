@@ -367,6 +367,12 @@ const std::vector<Case>& cases() {
          9719,
          {.ground = Ground::blackVelvet, .kind = Kind::blade, .references = References::none, .others = 0},
          Board::none},
+        // The sherd's cast shadow dims the velvet below its own light, and the search takes it: the box
+        // stays on the sherd's outline.
+        {"SherdOnBlackVelvetBesideItsShadow",
+         9618,
+         {.ground = Ground::blackVelvet, .kind = Kind::sherd, .references = References::none, .others = 0},
+         Board::none},
         // A blade darker than the cloth it lies on stands out from it only faintly, in specks, and
         // strongly in an inner patch alone: the box still reaches the blade's outline.
         {"BladeFaintOnADarkerCloth",

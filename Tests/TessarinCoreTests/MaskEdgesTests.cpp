@@ -659,6 +659,40 @@ TEST(MaskEdges, givesTheShadowSettledPastTheCoreBackToTheGround) {
               0);
 }
 
+// On a dark ground the object's cast shadow dims the ground below its own light, while a lighter find's
+// pixels lie above it: what the settling kept of the shadow goes, however far past the core, to within
+// the few pixels the find's blur lights, and the find stays whole. A dark paint at the ground's own
+// light along the rim is the find's, and on a lighter ground nothing is looked at.
+TEST(MaskEdges, givesTheShadowDarkerThanADarkGroundBackToTheGround) {
+    constexpr int band = 8;
+    const cv::Vec3f velvet(0.012f, 0.011f, 0.013f), sand(0.45f, 0.43f, 0.40f), brown(0.36f, 0.16f, 0.08f);
+    const auto settledIntoTheShadow = [](PastCoreScene s) {
+        cv::Mat past;
+        cv::dilate(s.core, past, cv::getStructuringElement(cv::MORPH_ELLIPSE, {11, 11}));
+        s.settled = s.truth | past;
+        return s;
+    };
+    const PastCoreScene shadowed = settledIntoTheShadow(pastCoreScene(velvet, brown, 17, false));
+    ASSERT_GT(pastTheOutline(shadowed.settled, shadowed.truth, 3), 200);
+    const cv::Mat settled =
+        MaskEdges::darkerThanDarkGroundDropped(shadowed.picture, shadowed.core, shadowed.settled, band);
+    EXPECT_LE(pastTheOutline(settled, shadowed.truth, 3), 40);
+    EXPECT_LE(cv::countNonZero(shadowed.truth & ~settled), 10);
+    // A dark paint at the ground's own light along the rim stays, but for the pixels its blur into the
+    // shadow mixes.
+    const PastCoreScene painted = settledIntoTheShadow(pastCoreScene(velvet, brown, 17, true));
+    const cv::Mat paintedSettled =
+        MaskEdges::darkerThanDarkGroundDropped(painted.picture, painted.core, painted.settled, band);
+    cv::Mat paintedInside;
+    cv::erode(painted.truth, paintedInside, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+    EXPECT_LE(cv::countNonZero(paintedInside & ~paintedSettled), 40);
+    EXPECT_LE(pastTheOutline(paintedSettled, painted.truth, 3), 40);
+    const PastCoreScene onSand = settledIntoTheShadow(pastCoreScene(sand, brown, 17, false));
+    EXPECT_EQ(cv::countNonZero(MaskEdges::darkerThanDarkGroundDropped(onSand.picture, onSand.core, onSand.settled,
+                                                                      band) != onSand.settled),
+              0);
+}
+
 namespace {
 
 // An oak's ground crossed at a slant by darker grain lines, its own colour dimmed, round a dark iron

@@ -801,6 +801,84 @@ bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const 
 
 } // namespace
 
+namespace {
+
+// The linear luminance of one 8-bit sRGB pixel.
+float linearLuminanceOf(const std::uint8_t* rgb) {
+    const std::array<float, 256>& linear = linearTable();
+    return 0.2126f * linear[rgb[0]] + 0.7152f * linear[rgb[1]] + 0.0722f * linear[rgb[2]];
+}
+
+// The linear luminance of an 8-bit sRGB picture.
+cv::Mat linearLuminance(const cv::Mat& srgb) {
+    cv::Mat out(srgb.size(), CV_32F);
+    for (int y = 0; y < srgb.rows; ++y) {
+        const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
+        float* o = out.ptr<float>(y);
+        for (int x = 0; x < srgb.cols; ++x, in += 3)
+            o[x] = linearLuminanceOf(in);
+    }
+    return out;
+}
+
+// A mask read on every `stride`-th row and column.
+cv::Mat sparseMask(const cv::Mat& mask, int stride) {
+    cv::Mat sparse;
+    cv::resize(mask, sparse, {(mask.cols + stride - 1) / stride, (mask.rows + stride - 1) / stride}, 0, 0,
+               cv::INTER_NEAREST);
+    return sparse;
+}
+
+// The median linear luminance of an 8-bit sRGB picture where `where`, read on every `stride`-th row
+// and column of it, is set; none when it is set nowhere.
+std::optional<double> sparseMedianLuminance(const cv::Mat& srgb, const cv::Mat& where, int stride) {
+    std::vector<float> read;
+    for (int y = 0; y < where.rows; ++y)
+        for (int x = 0; x < where.cols; ++x)
+            if (where.at<std::uint8_t>(y, x))
+                read.push_back(linearLuminanceOf(srgb.ptr<std::uint8_t>(std::min(srgb.rows - 1, y * stride)) +
+                                                 3 * std::min(srgb.cols - 1, x * stride)));
+    if (read.empty())
+        return std::nullopt;
+    const auto middle = read.begin() + std::ptrdiff_t(read.size() / 2);
+    std::nth_element(read.begin(), middle, read.end());
+    return *middle;
+}
+
+} // namespace
+
+cv::Mat darkerThanDarkGroundDropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled,
+                                    int band) {
+    // A quick look first, on every fourth pixel: only a dark ground a band to three beyond the mask,
+    // beneath a much lighter object.
+    constexpr int stride = 4;
+    const int step = std::max(1, band / stride);
+    const cv::Mat sparse = sparseMask(settled, stride), square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat near, far;
+    cv::dilate(sparse, near, square, {-1, -1}, step);
+    cv::dilate(near, far, square, {-1, -1}, 2 * step);
+    const std::optional<double> ground = sparseMedianLuminance(picture, far & ~near, stride);
+    if (!ground || *ground >= darkGround)
+        return settled;
+    const std::optional<double> object = sparseMedianLuminance(picture, sparseMask(core, stride), stride);
+    if (!object || *object < 2 * *ground)
+        return settled;
+    const cv::Mat luminance = linearLuminance(picture);
+    // Averaged over a few pixels, so that the ground's noise, which is most of its light, cancels.
+    const int reach = std::max(1, band / 4), window = 2 * reach + 1;
+    cv::Mat calm;
+    cv::blur(luminance, calm, {window, window});
+    const double dimmed = shadowBelowDarkGround * *ground;
+    cv::Mat darker = settled & (calm < dimmed);
+    if (cv::countNonZero(darker) == 0)
+        return settled;
+    // Out to the pixels beside it the averaging lifted where their own light is as dim.
+    cv::Mat grown;
+    cv::dilate(darker, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, {window, window}));
+    darker |= grown & settled & (luminance < dimmed);
+    return droppedWithCrumbs(settled, settled & ~darker, core);
+}
+
 cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
                             const cv::Mat& settled, int band) {
     const OutlineBesideCore beside = outlineBesideCore(settled, core);

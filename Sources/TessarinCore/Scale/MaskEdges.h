@@ -59,6 +59,17 @@ cv::Mat settledPastCore(const cv::Mat& picture, const cv::Mat& core, const cv::M
 // leaves go with them.
 cv::Mat shadowStripsDropped(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
                             const cv::Mat& settled, int band);
+// How far below a dark ground's light its pixels, averaged, must lie to be the object's cast shadow:
+// the object's own dimmed sides lie at about the ground's light, within its noise.
+inline constexpr double shadowBelowDarkGround = 0.8;
+// On a dark ground (beyond the settled mask, `settled` over `picture`, 8-bit RGB, darker than
+// `darkGround`) beneath an object at least twice as light (the core, `core`), the object's cast shadow
+// dims the ground below its own light, while the object's pixels all lie above it. The settled pixels
+// whose light, averaged over a few pixels, lies below `shadowBelowDarkGround` of the ground's, and those
+// beside them the averaging lifted whose own light lies below that too, go, and the crumbs that leaves
+// with them.
+cv::Mat darkerThanDarkGroundDropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled,
+                                    int band);
 // On a grained ground a darker grain line meeting the outline at a slant matches a dark object
 // nearer than the ground's mean round it does, and the settling keeps its end beside the outline: a
 // tooth. Each pixel of `settled` (over `picture`, 8-bit RGB) beyond the search's outline (`searched`)

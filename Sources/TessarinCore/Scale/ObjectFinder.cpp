@@ -2562,6 +2562,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         return std::nullopt;
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
+    settled = MaskEdges::darkerThanDarkGroundDropped(picture(around), core, settled, band);
     if (searched.grain) {
         settled = MaskEdges::grainLineEndsGiven(picture(around), searchedInsideItsStep(up(around), shrink),
                                                 settled, *searched.grain, band);
