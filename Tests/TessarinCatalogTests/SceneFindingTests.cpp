@@ -270,7 +270,7 @@ const std::vector<Case>& cases() {
          0.03},
         // The pale sherd stands out from the paper at its rim only, far less than the piece beside it.
         {"PaleGlazedSherdAndAnotherOnWhitePaper",
-         9604,
+         9611,
          {.ground = Ground::whitePaper,
           .kind = Kind::sherd,
           .finish = Finish::glazed,
@@ -445,7 +445,7 @@ const std::vector<Case>& cases() {
         // A sherd's shadow on the board's smooth paper, deep and sharp enough for the search to take
         // it, holds the paper's hue dimmed: the box stays on the sherd.
         {"SherdOnPanel40OverSandBesideItsDeepShadow",
-         9604,
+         9611,
          {.ground = Ground::sand,
           .kind = Kind::sherd,
           .references = References::board,
