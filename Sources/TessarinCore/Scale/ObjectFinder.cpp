@@ -2596,20 +2596,23 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
     bool cut = false;
     for (int k = 1; k < count; ++k) {
         cv::Point2d object;
-        const cv::Mat shadow = shadowBeside(hues, light, labels == k, ground, near * near, object);
+        // A shadow the search took spans a patch two bands across or more.
+        const cv::Mat shadow = shadowBeside(hues, light, labels == k, ground, 4 * near * near, object);
         if (shadow.empty())
             continue;
         cv::Mat where;
         cv::dilate(shadow, where, disc(1));
         cv::resize(where, where, settled.size(), 0, 0, cv::INTER_NEAREST);
         where &= settled;
-        // Pixel by pixel within those pieces, on the light averaged over three pixels.
+        // Pixel by pixel within those pieces, on the light averaged over three pixels, whose hue spreads
+        // a step over three times as far as the coarser picture's.
         const cv::Rect box = MaskEdges::grownWithin(cv::boundingRect(where), 2, settled.size());
         cv::Mat averaged;
         cv::blur(picture(box), averaged, {3, 3});
-        const cv::Mat fine = groundsHueDimmed(huesOf(averaged), linearGrey(averaged), ground.hue, object,
-                                              hueDistance(ground.hue, object) / 2, ground.light) &
-                             where(box);
+        const double reach = std::min(hueDistance(ground.hue, object) / 2, ground.spread * step);
+        const cv::Mat fine =
+            groundsHueDimmed(huesOf(averaged), linearGrey(averaged), ground.hue, object, reach, ground.light) &
+            where(box);
         out(box).setTo(0, fine);
         cut = true;
     }
