@@ -270,7 +270,7 @@ const std::vector<Case>& cases() {
          0.03},
         // The pale sherd stands out from the paper at its rim only, far less than the piece beside it.
         {"PaleGlazedSherdAndAnotherOnWhitePaper",
-         9611,
+         9604,
          {.ground = Ground::whitePaper,
           .kind = Kind::sherd,
           .finish = Finish::glazed,
