@@ -462,6 +462,23 @@ const std::vector<Case>& cases() {
          9705,
          {.ground = Ground::blueVelvet, .kind = Kind::bead, .references = References::none, .others = 0},
          Board::none},
+        // A sherd's shadow on the board's smooth paper, deep and sharp enough for the search to take
+        // it, holds the paper's hue dimmed: the box stays on the sherd.
+        {"SherdOnPanel40OverSandBesideItsDeepShadow",
+         9611,
+         {.ground = Ground::sand,
+          .kind = Kind::sherd,
+          .references = References::board,
+          .board = SheetModel::P40,
+          .others = 0},
+         Board::byLayout,
+         0.03},
+        // A painted sherd alone on sand, its shadow taken by the search, holds its own hue under its
+        // paint while the shadow holds the sand's: the box stays on the sherd.
+        {"PaintedSherdAloneOnSandBesideItsShadow",
+         9639,
+         {.ground = Ground::sand, .kind = Kind::sherd, .references = References::none, .others = 0},
+         Board::none},
         // A long bone narrows at its end thinner than its settled edge keeps: its length holds.
         {"LongBoneOnGreyCardToItsEnds",
          9483,

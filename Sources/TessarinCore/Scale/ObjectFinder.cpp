@@ -2516,6 +2516,139 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
 // half a working pixel of where the working picture's pixels step, and at the outer tail of the blur:
 // a grain line's end inside it by that much is as likely ground as what lies beyond it. The search's
 // mask (`searched`, full size) shrunk by that half pixel, a full-size pixel at least.
+// The distance in hue, logs of red and of blue against green, between two hues.
+double hueDistance(const cv::Point2d& a, const cv::Point2d& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The share of the ground's light below which a pixel of the ground's hue is taken as dimmed by a
+// shadow rather than by the ground's own unevenness.
+constexpr double shadowedShare = 0.95;
+
+// Each pixel's hue (`hues`) nearer `ground`'s than `object`'s, within `reach` of the ground's, and its
+// light (`light`) dimmed below the ground's (`groundLight`) as a shadow dims it, no deeper than the
+// deepest shadow: a pixel of the ground in the object's shadow.
+cv::Mat groundsHueDimmed(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, const cv::Point2d& ground,
+                         const cv::Point2d& object, double reach, double groundLight) {
+    cv::Mat dimmed(light.size(), CV_8U, cv::Scalar(0));
+    for (int y = 0; y < light.rows; ++y) {
+        const float* r = hues[0].ptr<float>(y);
+        const float* b = hues[1].ptr<float>(y);
+        const float* l = light.ptr<float>(y);
+        std::uint8_t* out = dimmed.ptr<std::uint8_t>(y);
+        for (int x = 0; x < light.cols; ++x) {
+            const cv::Point2d h(r[x], b[x]);
+            const double toGround = hueDistance(h, ground);
+            out[x] = toGround < hueDistance(h, object) && toGround < reach && l[x] < shadowedShare * groundLight &&
+                             l[x] > std::exp(deepestShadow) * groundLight
+                         ? 255
+                         : 0;
+        }
+    }
+    return dimmed;
+}
+
+// The ground round a mask as `shadowsOfTheGroundsHueDropped` reads it, on the picture a step coarser.
+struct HuedGround {
+    cv::Point2d hue;
+    double spread = 0, light = 0;
+};
+
+// The pieces of one object's mask (`piece`, on the coarser picture whose hues are `hues` and light
+// `light`) that hold the ground's hue dimmed, reach its outline and hold `least` pixels or more, beside
+// the object's own hue (`object`), read deep inside it; empty where the object's hue lies within the
+// ground's spread, so that no shadow is told from it.
+cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, const cv::Mat& piece,
+                     const HuedGround& ground, int least, cv::Point2d& object) {
+    cv::Mat distance;
+    cv::distanceTransform(piece, distance, cv::DIST_L2, 3);
+    double deepest = 0;
+    cv::minMaxLoc(distance, nullptr, &deepest);
+    const cv::Mat deep = distance > 0.5 * deepest;
+    object = meanHue(hues, deep);
+    const double apart = hueDistance(ground.hue, object);
+    if (deepest < 2 * std::sqrt(least) || apart < 2 * ground.spread || apart < distinctHue)
+        return {};
+    // Worked over a step's pixels the ground's hue is steady; a blend of the object and the ground on
+    // a blurred rim or a point lies half way and beyond the ground's spread.
+    const cv::Mat dimmed =
+        groundsHueDimmed(hues, light, ground.hue, object, std::min(apart / 2, 3 * ground.spread), ground.light) &
+        piece & ~deep;
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(dimmed, labels, stats);
+    cv::Mat rim;
+    cv::dilate(~piece, rim, disc(1));
+    rim &= piece;
+    std::vector<std::uint8_t> onRim(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* k = labels.ptr<int>(y);
+        const std::uint8_t* e = rim.ptr<std::uint8_t>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            if (k[x] > 0 && e[x] && stats.at<int>(k[x], cv::CC_STAT_AREA) >= least)
+                onRim[size_t(k[x])] = 255;
+    }
+    if (std::none_of(onRim.begin(), onRim.end(), [](std::uint8_t m) { return m != 0; }))
+        return {};
+    return piecesMarked(labels, onRim, cv::Rect(0, 0, labels.cols, labels.rows));
+}
+
+// A cast shadow dims the ground and keeps the ground's hue, while the object holds its own; where the
+// ground's hue is steady round the object (sand, soil, a board's paper), a shadow deep and sharp enough
+// for the search to take it as the object still holds the ground's hue. Read first on a picture a
+// working step coarser: the ground's hue in a ring past the settled mask (`settled`, over `picture`,
+// 8-bit RGB), each object's deep inside its own piece; where they differ by more than the ground's own
+// spread, the pieces of the object's mask beside its outline that hold the ground's hue dimmed, within
+// that spread, are looked at again pixel by pixel, on the light averaged over three pixels, and go
+// where they lie nearer the ground's hue than the object's. A dark paint or rim of the object's own
+// holds its hue or lies darker than any shadow, and stays.
+cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const int step = std::max(1, band / 2);
+    cv::Mat small, shape;
+    cv::resize(picture, small, cv::Size(), 1.0 / step, 1.0 / step, cv::INTER_AREA);
+    cv::resize(settled, shape, small.size(), 0, 0, cv::INTER_AREA);
+    cv::compare(shape, 128, shape, cv::CMP_GE);
+    const int near = std::max(1, int(std::ceil(double(band) / step)));
+    cv::Mat inner, outer;
+    cv::dilate(shape, inner, disc(near));
+    cv::dilate(shape, outer, disc(3 * near));
+    const cv::Mat ring = outer & ~inner;
+    const std::array<cv::Mat, 2> hues = huesOf(small);
+    const cv::Mat light = linearGrey(small);
+    HuedGround ground;
+    ground.hue = meanHue(hues, ring, &ground.spread);
+    ground.light = cv::mean(light, ring)[0];
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(shape, labels, stats);
+    cv::Mat out = settled.clone();
+    bool cut = false;
+    for (int k = 1; k < count; ++k) {
+        cv::Point2d object;
+        // A shadow the search took spans a patch two bands across or more.
+        const cv::Mat shadow = shadowBeside(hues, light, labels == k, ground, 4 * near * near, object);
+        if (shadow.empty())
+            continue;
+        cv::Mat where;
+        cv::dilate(shadow, where, disc(1));
+        cv::resize(where, where, settled.size(), 0, 0, cv::INTER_NEAREST);
+        where &= settled;
+        // Pixel by pixel within those pieces, on the light averaged over three pixels, whose hue spreads
+        // a step over three times as far as the coarser picture's.
+        const cv::Rect box = MaskEdges::grownWithin(cv::boundingRect(where), 2, settled.size());
+        cv::Mat averaged;
+        cv::blur(picture(box), averaged, {3, 3});
+        const double reach = std::min(hueDistance(ground.hue, object) / 2, ground.spread * step);
+        const cv::Mat fine =
+            groundsHueDimmed(huesOf(averaged), linearGrey(averaged), ground.hue, object, reach, ground.light) &
+            where(box);
+        out(box).setTo(0, fine);
+        cut = true;
+    }
+    if (!cut)
+        return settled;
+    const cv::Mat kept = MaskEdges::piecesKept(out, settled, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
 cv::Mat searchedInsideItsStep(const cv::Mat& searched, double shrink) {
     const int step = std::max(1, int(std::lround(0.5 / shrink)));
     cv::Mat inside;
@@ -2569,6 +2702,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         settled =
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
+    settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
     gapsBetweenStonesCut(settled, picture(around), band);
     cutStonesOff(settled, picture(around));
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
