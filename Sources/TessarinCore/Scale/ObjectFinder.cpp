@@ -709,6 +709,64 @@ cv::Mat bodiesBeside(const cv::Mat& bodies, const cv::Mat& taken) {
     return beside;
 }
 
+// A found object's cast shadow on the board's paper is the object's own outline moved a little
+// across the paper: nearly all of it lies in what the moved find covers beyond the find itself, and
+// it fills much of that (its thinnest ends are too shallow to count as dimmed). A dark part of the
+// object left unfound lies inside the object's outline, not the find's moved one. Whether `region`
+// (within `regionBox`) is that shadow of `found`, moved by no more than the region's thickness and
+// a quarter of the find's breadth, and lies mostly on `shadowOnPaper` (the paper dimmed, of its hue).
+constexpr double shadowWithinMoved = 0.9, shadowFillsMoved = 0.45;
+
+bool castShadowOf(const cv::Mat& region, const cv::Mat& found, const cv::Rect& regionBox,
+                  const cv::Mat& shadowOnPaper) {
+    const int pieceArea = cv::countNonZero(region(regionBox));
+    if (pieceArea == 0 || 2 * cv::countNonZero(region(regionBox) & shadowOnPaper(regionBox)) <= pieceArea)
+        return false;
+    cv::Mat inside;
+    cv::distanceTransform(region(regionBox), inside, cv::DIST_L2, 3);
+    double halfThickness = 0;
+    cv::minMaxLoc(inside, nullptr, &halfThickness);
+    const int reach = int(std::ceil(2 * halfThickness)) + 2;
+    const cv::Rect near = MaskEdges::grownWithin(regionBox, 2 * reach, found.size());
+    const cv::Mat find = found(near), piece = region(near);
+    if (cv::countNonZero(find) == 0)
+        return false;
+    cv::Mat findInside;
+    cv::distanceTransform(find, findInside, cv::DIST_L2, 3);
+    double findHalfBreadth = 0;
+    cv::minMaxLoc(findInside, nullptr, &findHalfBreadth);
+    const int furthest = std::min(reach, int(std::floor(findHalfBreadth / 2)));
+    const cv::Rect all(0, 0, find.cols, find.rows);
+    cv::Mat moved(find.size(), CV_8U);
+    // How far the piece lies within, and fills, what the find moved by (dx, dy) uncovers.
+    const auto fit = [&](int dx, int dy) {
+        moved.setTo(0);
+        const cv::Rect from = cv::Rect(-dx, -dy, find.cols, find.rows) & all;
+        find(from).copyTo(moved(from + cv::Point(dx, dy)));
+        const cv::Mat beyond = moved & ~find;
+        const int both = cv::countNonZero(beyond & piece);
+        return std::min(double(both) / pieceArea / shadowWithinMoved,
+                        double(both) / std::max(1, cv::countNonZero(beyond)) / shadowFillsMoved);
+    };
+    // A coarse look every other pixel, then the best one's neighbours.
+    double best = 0;
+    cv::Point bestShift;
+    for (int dy = -furthest; dy <= furthest; dy += 2)
+        for (int dx = -furthest; dx <= furthest; dx += 2)
+            if (dx != 0 || dy != 0)
+                if (const double f = fit(dx, dy); f > best) {
+                    best = f;
+                    bestShift = {dx, dy};
+                }
+    if (best >= 1)
+        return true;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (cv::Point(dx, dy) + bestShift != cv::Point(0, 0) && bestShift != cv::Point(0, 0))
+                best = std::max(best, fit(bestShift.x + dx, bestShift.y + dy));
+    return best >= 1;
+}
+
 // An object as light as its ground on one side and a little darker on the other stands out in
 // patches only: its darker side is neither unlike the ground nor dimmed enough to be parted from a
 // shadow, yet its outline steps sharply all round. Where the sharp steps close an outline round a find
@@ -716,10 +774,10 @@ cv::Mat bodiesBeside(const cv::Mat& bodies, const cv::Mat& taken) {
 // ground's own within the closing's reach round it: on a grained or stony ground every patch is
 // ringed by steps), what the outline holds beyond the find thicker than the closing is the object's,
 // unless its edge is a penumbra wider than the object's outline (or, where that cannot be measured,
-// than the find's own edge).
+// than the find's own edge) or it is the find's cast shadow on the board's paper.
 cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv::Mat& steep,
-                            const cv::Mat& sharp, const cv::Mat& known, double outlineWidth, int leastArea,
-                            int closeRadius, double shrink) {
+                            const cv::Mat& sharp, const cv::Mat& known, const cv::Mat& shadowOnPaper,
+                            double outlineWidth, int leastArea, int closeRadius, double shrink) {
     cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
     // Round the finds only, by the reach the closing and the ground's steps round an outline take; an
     // outline the crop cuts is left as found.
@@ -774,7 +832,8 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         cv::dilate(foundHere | knownNear(box), nearOwn(whole), disc(3));
         const double reference =
             std::isnan(outlineWidth) ? MaskEdges::edgeWidth(full, own, nearAdded, shrink) : outlineWidth;
-        if (MaskEdges::edgeWidth(full, added, nearOwn, shrink) <= 2 * reference + 1)
+        if (MaskEdges::edgeWidth(full, added, nearOwn, shrink) <= 2 * reference + 1 &&
+            !castShadowOf(added, found, whole, shadowOnPaper))
             kept(whole) |= thick;
     }
     return kept;
@@ -1711,6 +1770,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     cv::Mat dark = shadow & ~found & ~steep;
     cv::morphologyEx(dark, dark, cv::MORPH_OPEN, disc(1));
     const int closeRadius = std::max(2, int(std::lround(0.006 * longSide)));
+    const cv::Mat shadowOnPaper = shadow & zones.board;
     cv::Mat darkLabels, darkStats;
     int darkCount = MaskEdges::labelledPieces(dark, darkLabels, darkStats);
     const PartedShadow parted = partedAtOutline(full, darkLabels, darkStats, darkCount, found, steep, sharp,
@@ -1742,7 +1802,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             continue;
         if (softerThan(outlineWidth, full, region, fences, shrink))
             softPieces |= region;
-        else
+        else if (!castShadowOf(region, found, MaskEdges::pieceBox(darkStats, k), shadowOnPaper))
             taken.push_back(k);
     }
     cv::Mat darkParts = apartFromSoftShadows(darkLabels, taken, softPieces | parted.shadow) | parted.object;
@@ -1754,8 +1814,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     const cv::Mat bodies = deepBodiesOnPaper(papers, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
     found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
-    found |= withinSharpOutlines(full, found, steep, sharp, zones.known, outlineWidth, leastArea, closeRadius,
-                                 shrink);
+    found |= withinSharpOutlines(full, found, steep, sharp, zones.known, shadowOnPaper, outlineWidth, leastArea,
+                                 closeRadius, shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
     if (!printing.empty())
