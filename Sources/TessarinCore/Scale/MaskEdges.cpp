@@ -799,10 +799,6 @@ bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const 
     return parts && parts->object < mostlyGround && parts->ground >= deepestShadow;
 }
 
-} // namespace
-
-namespace {
-
 // The linear luminance of one 8-bit sRGB pixel.
 float linearLuminanceOf(const std::uint8_t* rgb) {
     const std::array<float, 256>& linear = linearTable();
@@ -823,9 +819,10 @@ cv::Mat linearLuminance(const cv::Mat& srgb) {
 
 // A mask read on every `stride`-th row and column.
 cv::Mat sparseMask(const cv::Mat& mask, int stride) {
-    cv::Mat sparse;
-    cv::resize(mask, sparse, {(mask.cols + stride - 1) / stride, (mask.rows + stride - 1) / stride}, 0, 0,
-               cv::INTER_NEAREST);
+    cv::Mat sparse((mask.rows + stride - 1) / stride, (mask.cols + stride - 1) / stride, CV_8U);
+    for (int y = 0; y < sparse.rows; ++y)
+        for (int x = 0; x < sparse.cols; ++x)
+            sparse.at<std::uint8_t>(y, x) = mask.at<std::uint8_t>(y * stride, x * stride);
     return sparse;
 }
 
@@ -836,8 +833,7 @@ std::optional<double> sparseMedianLuminance(const cv::Mat& srgb, const cv::Mat& 
     for (int y = 0; y < where.rows; ++y)
         for (int x = 0; x < where.cols; ++x)
             if (where.at<std::uint8_t>(y, x))
-                read.push_back(linearLuminanceOf(srgb.ptr<std::uint8_t>(std::min(srgb.rows - 1, y * stride)) +
-                                                 3 * std::min(srgb.cols - 1, x * stride)));
+                read.push_back(linearLuminanceOf(srgb.ptr<std::uint8_t>(y * stride) + 3 * x * stride));
     if (read.empty())
         return std::nullopt;
     const auto middle = read.begin() + std::ptrdiff_t(read.size() / 2);
@@ -853,7 +849,8 @@ cv::Mat darkerThanDarkGroundDropped(const cv::Mat& picture, const cv::Mat& core,
     // beneath a much lighter object.
     constexpr int stride = 4;
     const int step = std::max(1, band / stride);
-    const cv::Mat sparse = sparseMask(settled, stride), square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    const cv::Mat sparse = sparseMask(settled, stride),
+                  square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
     cv::Mat near, far;
     cv::dilate(sparse, near, square, {-1, -1}, step);
     cv::dilate(near, far, square, {-1, -1}, 2 * step);

@@ -414,6 +414,15 @@ void dilateAround(cv::Mat& mask, const cv::Rect& holds, int radius) {
     grown.copyTo(mask(around));
 }
 
+// Each pixel's distance from the outside of `piece`, the picture's border counting as outside, so
+// that a piece cut by its box or the frame is measured from its own outline.
+cv::Mat depthWithin(const cv::Mat& piece) {
+    cv::Mat bordered, depth;
+    cv::copyMakeBorder(piece, bordered, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::distanceTransform(bordered, depth, cv::DIST_L2, 3);
+    return depth(cv::Rect(1, 1, piece.cols, piece.rows)).clone();
+}
+
 // The mask with every hole closed.
 cv::Mat filled(const cv::Mat& mask) {
     cv::Mat padded;
@@ -722,19 +731,15 @@ bool castShadowOf(const cv::Mat& region, const cv::Mat& found, const cv::Rect& r
     const int pieceArea = cv::countNonZero(region(regionBox));
     if (pieceArea == 0 || 2 * cv::countNonZero(region(regionBox) & shadowOnPaper(regionBox)) <= pieceArea)
         return false;
-    cv::Mat inside;
-    cv::distanceTransform(region(regionBox), inside, cv::DIST_L2, 3);
     double halfThickness = 0;
-    cv::minMaxLoc(inside, nullptr, &halfThickness);
+    cv::minMaxLoc(depthWithin(region(regionBox)), nullptr, &halfThickness);
     const int reach = int(std::ceil(2 * halfThickness)) + 2;
     const cv::Rect near = MaskEdges::grownWithin(regionBox, 2 * reach, found.size());
     const cv::Mat find = found(near), piece = region(near);
     if (cv::countNonZero(find) == 0)
         return false;
-    cv::Mat findInside;
-    cv::distanceTransform(find, findInside, cv::DIST_L2, 3);
     double findHalfBreadth = 0;
-    cv::minMaxLoc(findInside, nullptr, &findHalfBreadth);
+    cv::minMaxLoc(depthWithin(find), nullptr, &findHalfBreadth);
     const int furthest = std::min(reach, int(std::floor(findHalfBreadth / 2)));
     const cv::Rect all(0, 0, find.cols, find.rows);
     cv::Mat moved(find.size(), CV_8U);
@@ -1811,11 +1816,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     found |= darkParts & (shadow | steep) & ~zones.known;
     // A plain card or paper under the object is such a paper too.
     const cv::Mat papers = plainGround(groundModel, nearlyPlainFactor) ? (zones.board | ground) : zones.board;
-    const cv::Mat bodies = deepBodiesOnPaper(papers, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
+    const cv::Mat bodies =
+        deepBodiesOnPaper(papers, shadow, weak, found, dimmed, sharp, zones.known, leastArea);
 
     found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
-    found |= withinSharpOutlines(full, found, steep, sharp, zones.known, shadowOnPaper, outlineWidth, leastArea,
-                                 closeRadius, shrink);
+    found |= withinSharpOutlines(full, found, steep, sharp, zones.known, shadowOnPaper, outlineWidth,
+                                 leastArea, closeRadius, shrink);
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
     if (!printing.empty())
@@ -2572,10 +2578,6 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     kept.setTo(0, piecesMarked(labels, parted, cv::Rect({}, kept.size())));
 }
 
-// The search's outline, drawn on the working picture and scaled up to full size, lies anywhere within
-// half a working pixel of where the working picture's pixels step, and at the outer tail of the blur:
-// a grain line's end inside it by that much is as likely ground as what lies beyond it. The search's
-// mask (`searched`, full size) shrunk by that half pixel, a full-size pixel at least.
 // The distance in hue, logs of red and of blue against green, between two hues.
 double hueDistance(const cv::Point2d& a, const cv::Point2d& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -2591,6 +2593,7 @@ constexpr double shadowedShare = 0.95;
 cv::Mat groundsHueDimmed(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, const cv::Point2d& ground,
                          const cv::Point2d& object, double reach, double groundLight) {
     cv::Mat dimmed(light.size(), CV_8U, cv::Scalar(0));
+    const double darkest = std::exp(deepestShadow) * groundLight;
     for (int y = 0; y < light.rows; ++y) {
         const float* r = hues[0].ptr<float>(y);
         const float* b = hues[1].ptr<float>(y);
@@ -2599,8 +2602,8 @@ cv::Mat groundsHueDimmed(const std::array<cv::Mat, 2>& hues, const cv::Mat& ligh
         for (int x = 0; x < light.cols; ++x) {
             const cv::Point2d h(r[x], b[x]);
             const double toGround = hueDistance(h, ground);
-            out[x] = toGround < hueDistance(h, object) && toGround < reach && l[x] < shadowedShare * groundLight &&
-                             l[x] > std::exp(deepestShadow) * groundLight
+            out[x] = toGround < hueDistance(h, object) && toGround < reach &&
+                             l[x] < shadowedShare * groundLight && l[x] > darkest
                          ? 255
                          : 0;
         }
@@ -2616,12 +2619,11 @@ struct HuedGround {
 
 // The pieces of one object's mask (`piece`, on the coarser picture whose hues are `hues` and light
 // `light`) that hold the ground's hue dimmed, reach its outline and hold `least` pixels or more, beside
-// the object's own hue (`object`), read deep inside it; empty where the object's hue lies within the
-// ground's spread, so that no shadow is told from it.
+// the object's own hue (`object`), read deep inside it; empty where the object's hue lies within twice
+// the ground's spread, so that no shadow is told from it.
 cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, const cv::Mat& piece,
                      const HuedGround& ground, int least, cv::Point2d& object) {
-    cv::Mat distance;
-    cv::distanceTransform(piece, distance, cv::DIST_L2, 3);
+    const cv::Mat distance = depthWithin(piece);
     double deepest = 0;
     cv::minMaxLoc(distance, nullptr, &deepest);
     const cv::Mat deep = distance > 0.5 * deepest;
@@ -2631,9 +2633,9 @@ cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, c
         return {};
     // Worked over a step's pixels the ground's hue is steady; a blend of the object and the ground on
     // a blurred rim or a point lies half way and beyond the ground's spread.
-    const cv::Mat dimmed =
-        groundsHueDimmed(hues, light, ground.hue, object, std::min(apart / 2, 3 * ground.spread), ground.light) &
-        piece & ~deep;
+    const cv::Mat dimmed = groundsHueDimmed(hues, light, ground.hue, object,
+                                            std::min(apart / 2, 3 * ground.spread), ground.light) &
+                           piece & ~deep;
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces(dimmed, labels, stats);
     cv::Mat rim;
@@ -2657,10 +2659,10 @@ cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, c
 // for the search to take it as the object still holds the ground's hue. Read first on a picture a
 // working step coarser: the ground's hue in a ring past the settled mask (`settled`, over `picture`,
 // 8-bit RGB), each object's deep inside its own piece; where they differ by more than the ground's own
-// spread, the pieces of the object's mask beside its outline that hold the ground's hue dimmed, within
-// that spread, are looked at again pixel by pixel, on the light averaged over three pixels, and go
-// where they lie nearer the ground's hue than the object's. A dark paint or rim of the object's own
-// holds its hue or lies darker than any shadow, and stays.
+// spread, the pieces of the object's mask beside its outline that hold the ground's hue dimmed (within
+// half the two hues' distance and three times the spread), are looked at again pixel by pixel, on the light
+// averaged over three pixels, and go where they lie nearer the ground's hue than the object's. A dark paint
+// or rim of the object's own holds its hue or lies darker than any shadow, and stays.
 cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& settled, int band) {
     const int step = std::max(1, band / 2);
     cv::Mat small, shape;
@@ -2674,9 +2676,14 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
     const cv::Mat ring = outer & ~inner;
     const std::array<cv::Mat, 2> hues = huesOf(small);
     const cv::Mat light = linearGrey(small);
+    if (cv::countNonZero(ring) == 0)
+        return settled;
     HuedGround ground;
     ground.hue = meanHue(hues, ring, &ground.spread);
     ground.light = cv::mean(light, ring)[0];
+    // On a dark ground the hue is mostly noise.
+    if (ground.light < MaskEdges::darkGround)
+        return settled;
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces(shape, labels, stats);
     cv::Mat out = settled.clone();
@@ -2697,9 +2704,9 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
         cv::Mat averaged;
         cv::blur(picture(box), averaged, {3, 3});
         const double reach = std::min(hueDistance(ground.hue, object) / 2, ground.spread * step);
-        const cv::Mat fine =
-            groundsHueDimmed(huesOf(averaged), linearGrey(averaged), ground.hue, object, reach, ground.light) &
-            where(box);
+        const cv::Mat fine = groundsHueDimmed(huesOf(averaged), linearGrey(averaged), ground.hue, object,
+                                              reach, ground.light) &
+                             where(box);
         out(box).setTo(0, fine);
         cut = true;
     }
@@ -2709,6 +2716,10 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
     return kept.empty() ? settled : kept;
 }
 
+// The search's outline, drawn on the working picture and scaled up to full size, lies anywhere within
+// half a working pixel of where the working picture's pixels step, and at the outer tail of the blur:
+// a grain line's end inside it by that much is as likely ground as what lies beyond it. The search's
+// mask (`searched`, full size) shrunk by that half pixel, a full-size pixel at least.
 cv::Mat searchedInsideItsStep(const cv::Mat& searched, double shrink) {
     const int step = std::max(1, int(std::lround(0.5 / shrink)));
     cv::Mat inside;
