@@ -2390,7 +2390,8 @@ void localColourSum(const cv::Mat& colours, const cv::Mat& where, int window, cv
 // earth's colour round it than the object's, both a band inside the edge and two bands in, is earth;
 // the earth opening into the ground through such pixels goes, and what that parts from its object,
 // small beside the rest of it. An object too thin to hold a core two bands in is left as it is.
-void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+// True where the ground round the object shows such earth and stones.
+bool gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
     const int reach = 3 * band;
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
     cv::Mat kept = mask(bounds);
@@ -2412,7 +2413,7 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     cv::resize(wholePicture(bounds), sparsePicture, {}, 1 / 3.0, 1 / 3.0, cv::INTER_NEAREST);
     std::vector<float> lights = ringLights(sparseObject, sparsePicture, 1, float(reach) / 3);
     if (lights.size() < 100)
-        return;
+        return false;
     const auto share = [&](double p) {
         const auto at = lights.begin() + std::ptrdiff_t(p * double(lights.size()));
         std::nth_element(lights.begin(), at, lights.end());
@@ -2420,7 +2421,7 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     };
     const float middle = share(0.5), darkest = share(0.2), light80 = share(0.8);
     if (light80 < 1.5 * middle)
-        return;
+        return false;
     const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
     // Distances from the object's outline either way, in place of dilations by wide discs.
     cv::Mat light, outside, inside;
@@ -2430,7 +2431,7 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     const cv::Mat ring = (outside > 2.5f) & (outside <= float(reach)), inner = inside > float(2 * band);
     const cv::Mat earth = ring & (light <= darkest);
     if (cv::mean(light, earth)[0] >= 0.5 * middle || cv::countNonZero(inner) < 36)
-        return;
+        return false;
     const cv::Scalar earthMean = cv::mean(colours, earth);
     const cv::Vec3f anyEarth{float(earthMean[0]), float(earthMean[1]), float(earthMean[2])};
     const cv::Mat edgeSide = inside > float(band);
@@ -2483,6 +2484,17 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
         parted[size_t(k)] =
             stats.at<int>(k, cv::CC_STAT_AREA) < 0.25 * largest[size_t(partOf[size_t(k)])] ? 255 : 0;
     kept.setTo(0, piecesMarked(labels, parted, cv::Rect({}, kept.size())));
+    return true;
+}
+
+// On gravel the settling carries the object past the search over the stones' blurred rims and the
+// earth between them, and what the earth's and the stones' cuts leave of that are slivers: thinner
+// than the object's own rim, which lies along its broad body. On such a ground the pixels of `settled`
+// beyond the search's mask (`searched`) that no disc of half a band inside `settled` holds go.
+void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, int band) {
+    cv::Mat opened;
+    cv::morphologyEx(settled, opened, cv::MORPH_OPEN, disc(std::max(1, band / 2)));
+    settled &= opened | searched;
 }
 
 // The search's outline, drawn on the working picture and scaled up to full size, lies anywhere within
@@ -2541,8 +2553,10 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         settled =
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
-    gapsBetweenStonesCut(settled, picture(around), band);
+    const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     cutStonesOff(settled, picture(around));
+    if (stony)
+        sliversBeyondTheSearchDropped(settled, up(around), band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
