@@ -221,7 +221,7 @@ const std::vector<Case>& cases() {
         // The earth cut out between the stones touching the iron leaves slivers of its settled edge
         // beyond the search, thinner than the iron's own rim along its body.
         {"IronWithSliversOfItsEdgeBetweenStonesOnGravel",
-         9840,
+         30074,
          {.ground = Ground::gravel, .kind = Kind::ironFragment},
          Board::byTiles,
          0.2},

@@ -2054,9 +2054,12 @@ constexpr double distinctHue = 0.06;
 // nearer the object's than the gravel's mean, while the stones' hues scatter round that mean and may
 // lie off to either side of the object's. Small beside the object, it goes. Worked out within the mask's own
 // bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
-void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
+// Returns the pieces past the body it kept whose hue lies nearer the object's than the ground's, as a
+// mask the size of `mask`.
+cv::Mat cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
+    cv::Mat judgedOwn = cv::Mat::zeros(mask.size(), CV_8U);
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), 1, mask.size());
-    cv::Mat kept = mask(bounds);
+    cv::Mat kept = mask(bounds), judged = judgedOwn(bounds);
     const cv::Mat settled = kept.clone(), picture = wholePicture(bounds);
     cv::Mat depth;
     cv::distanceTransform(settled, depth, cv::DIST_L2, cv::DIST_MASK_3);
@@ -2064,7 +2067,7 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     cv::minMaxLoc(depth, nullptr, &deepest);
     const double reach = 0.3 * deepest;
     if (reach < 3)
-        return;
+        return judgedOwn;
     cv::Mat fromDeep;
     cv::distanceTransform(depth < reach, fromDeep, cv::DIST_L2, cv::DIST_MASK_3);
     const cv::Mat body = (fromDeep <= reach) & settled;
@@ -2104,7 +2107,10 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
         const bool offTheObject = toGround < away || away >= 2 * objectSpread;
         if (apart >= distinctHue && away >= distinctHue && offTheObject && toGround <= 1.5 * groundSpread)
             kept(around).setTo(0, piece);
+        else if (away < toGround)
+            judged(around).setTo(255, piece);
     }
+    return judgedOwn;
 }
 
 // A slender piece's axis through its centre, and where its pixels reach farthest either way along it.
@@ -2490,11 +2496,21 @@ bool gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
 // On gravel the settling carries the object past the search over the stones' blurred rims and the
 // earth between them, and what the earth's and the stones' cuts leave of that are slivers: thinner
 // than the object's own rim, which lies along its broad body. On such a ground the pixels of `settled`
-// beyond the search's mask (`searched`) that no disc of half a band inside `settled` holds go.
-void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, int band) {
+// beyond the search's mask (`searched`) that no disc of half a band inside `settled` holds go, save the
+// pieces the stones' cut kept as the object's (`ownPieces`) that hold such a disc somewhere: a broad
+// piece of the object past its body, thin at its rim.
+void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, const cv::Mat& ownPieces,
+                                   int band) {
     cv::Mat opened;
     cv::morphologyEx(settled, opened, cv::MORPH_OPEN, disc(std::max(1, band / 2)));
-    settled &= opened | searched;
+    cv::Mat labels;
+    const int count = cv::connectedComponents(ownPieces, labels, 8);
+    std::vector<std::uint8_t> broad(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (const int k = labels.at<int>(y, x); k > 0 && opened.at<std::uint8_t>(y, x))
+                broad[size_t(k)] = 255;
+    settled &= opened | searched | piecesMarked(labels, broad, cv::Rect({}, labels.size()));
 }
 
 // The search's outline, drawn on the working picture and scaled up to full size, lies anywhere within
@@ -2554,9 +2570,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
-    cutStonesOff(settled, picture(around));
+    const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
-        sliversBeyondTheSearchDropped(settled, up(around), band);
+        sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
