@@ -228,6 +228,13 @@ const std::vector<Case>& cases() {
          9016,
          {.ground = Ground::gravel, .kind = Kind::blade},
          Board::none},
+        // The earth cut out between the stones touching the iron leaves slivers of its settled edge
+        // beyond the search, thinner than the iron's own rim along its body.
+        {"IronWithSliversOfItsEdgeBetweenStonesOnGravel",
+         30074,
+         {.ground = Ground::gravel, .kind = Kind::ironFragment},
+         Board::byTiles,
+         0.2},
         // A piece of the blade past its broad body lies off the blade's hue by half the gravel's step, yet
         // by less than twice the spread of the blade's own hues: it stays, while the stones beside it go.
         {"BladeWithItsSideBeyondItsBodyOnGravel",

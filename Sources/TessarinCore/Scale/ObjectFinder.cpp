@@ -2147,9 +2147,12 @@ constexpr double distinctHue = 0.06;
 // nearer the object's than the gravel's mean, while the stones' hues scatter round that mean and may
 // lie off to either side of the object's. Small beside the object, it goes. Worked out within the mask's own
 // bounds, and a pixel's round them: no distance reaches past the ground's edge round the mask.
-void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
+// Returns the pieces past the body it kept whose hue lies nearer the object's than the ground's, as a
+// mask the size of `mask`.
+cv::Mat cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
+    cv::Mat judgedOwn = cv::Mat::zeros(mask.size(), CV_8U);
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), 1, mask.size());
-    cv::Mat kept = mask(bounds);
+    cv::Mat kept = mask(bounds), judged = judgedOwn(bounds);
     const cv::Mat settled = kept.clone(), picture = wholePicture(bounds);
     cv::Mat depth;
     cv::distanceTransform(settled, depth, cv::DIST_L2, cv::DIST_MASK_3);
@@ -2157,7 +2160,7 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     cv::minMaxLoc(depth, nullptr, &deepest);
     const double reach = 0.3 * deepest;
     if (reach < 3)
-        return;
+        return judgedOwn;
     cv::Mat fromDeep;
     cv::distanceTransform(depth < reach, fromDeep, cv::DIST_L2, cv::DIST_MASK_3);
     const cv::Mat body = (fromDeep <= reach) & settled;
@@ -2197,7 +2200,10 @@ void cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
         const bool offTheObject = toGround < away || away >= 2 * objectSpread;
         if (apart >= distinctHue && away >= distinctHue && offTheObject && toGround <= 1.5 * groundSpread)
             kept(around).setTo(0, piece);
+        else if (away < toGround)
+            judged(around).setTo(255, piece);
     }
+    return judgedOwn;
 }
 
 // A slender piece's axis through its centre, and where its pixels reach farthest either way along it.
@@ -2483,7 +2489,8 @@ void localColourSum(const cv::Mat& colours, const cv::Mat& where, int window, cv
 // earth's colour round it than the object's, both a band inside the edge and two bands in, is earth;
 // the earth opening into the ground through such pixels goes, and what that parts from its object,
 // small beside the rest of it. An object too thin to hold a core two bands in is left as it is.
-void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+// True where the ground round the object shows such earth and stones.
+bool gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
     const int reach = 3 * band;
     const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
     cv::Mat kept = mask(bounds);
@@ -2505,7 +2512,7 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     cv::resize(wholePicture(bounds), sparsePicture, {}, 1 / 3.0, 1 / 3.0, cv::INTER_NEAREST);
     std::vector<float> lights = ringLights(sparseObject, sparsePicture, 1, float(reach) / 3);
     if (lights.size() < 100)
-        return;
+        return false;
     const auto share = [&](double p) {
         const auto at = lights.begin() + std::ptrdiff_t(p * double(lights.size()));
         std::nth_element(lights.begin(), at, lights.end());
@@ -2513,7 +2520,7 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     };
     const float middle = share(0.5), darkest = share(0.2), light80 = share(0.8);
     if (light80 < 1.5 * middle)
-        return;
+        return false;
     const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
     // Distances from the object's outline either way, in place of dilations by wide discs.
     cv::Mat light, outside, inside;
@@ -2523,7 +2530,7 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     const cv::Mat ring = (outside > 2.5f) & (outside <= float(reach)), inner = inside > float(2 * band);
     const cv::Mat earth = ring & (light <= darkest);
     if (cv::mean(light, earth)[0] >= 0.5 * middle || cv::countNonZero(inner) < 36)
-        return;
+        return false;
     const cv::Scalar earthMean = cv::mean(colours, earth);
     const cv::Vec3f anyEarth{float(earthMean[0]), float(earthMean[1]), float(earthMean[2])};
     const cv::Mat edgeSide = inside > float(band);
@@ -2576,6 +2583,27 @@ void gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
         parted[size_t(k)] =
             stats.at<int>(k, cv::CC_STAT_AREA) < 0.25 * largest[size_t(partOf[size_t(k)])] ? 255 : 0;
     kept.setTo(0, piecesMarked(labels, parted, cv::Rect({}, kept.size())));
+    return true;
+}
+
+// On gravel the settling carries the object past the search over the stones' blurred rims and the
+// earth between them, and what the earth's and the stones' cuts leave of that are slivers: thinner
+// than the object's own rim, which lies along its broad body. On such a ground the pixels of `settled`
+// beyond the search's mask (`searched`) that no disc of half a band inside `settled` holds go, save the
+// pieces the stones' cut kept as the object's (`ownPieces`) that hold such a disc somewhere: a broad
+// piece of the object past its body, thin at its rim.
+void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, const cv::Mat& ownPieces,
+                                   int band) {
+    cv::Mat opened;
+    cv::morphologyEx(settled, opened, cv::MORPH_OPEN, disc(std::max(1, band / 2)));
+    cv::Mat labels;
+    const int count = cv::connectedComponents(ownPieces, labels, 8);
+    std::vector<std::uint8_t> broad(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (const int k = labels.at<int>(y, x); k > 0 && opened.at<std::uint8_t>(y, x))
+                broad[size_t(k)] = 255;
+    settled &= opened | searched | piecesMarked(labels, broad, cv::Rect({}, labels.size()));
 }
 
 // The distance in hue, logs of red and of blue against green, between two hues.
@@ -2774,8 +2802,10 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
-    gapsBetweenStonesCut(settled, picture(around), band);
-    cutStonesOff(settled, picture(around));
+    const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
+    const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
+    if (stony)
+        sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
