@@ -688,8 +688,8 @@ TEST(MaskEdges, givesTheShadowDarkerThanADarkGroundBackToTheGround) {
     EXPECT_LE(cv::countNonZero(paintedInside & ~paintedSettled), 40);
     EXPECT_LE(pastTheOutline(paintedSettled, painted.truth, 3), 40);
     const PastCoreScene onSand = settledIntoTheShadow(pastCoreScene(sand, brown, 17, false));
-    EXPECT_EQ(cv::countNonZero(MaskEdges::darkerThanDarkGroundDropped(onSand.picture, onSand.core, onSand.settled,
-                                                                      band) != onSand.settled),
+    EXPECT_EQ(cv::countNonZero(MaskEdges::darkerThanDarkGroundDropped(
+                                   onSand.picture, onSand.core, onSand.settled, band) != onSand.settled),
               0);
 }
 
