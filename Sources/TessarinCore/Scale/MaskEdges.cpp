@@ -1,6 +1,8 @@
 #include "TessarinCore/Scale/MaskEdges.h"
 
 #include "TessarinCore/ColorSpace/SRGB.h"
+#include "TessarinCore/Scale/Disc.h"
+#include "TessarinCore/Scale/Quantiles.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -531,7 +533,7 @@ void dimmedGroundDropped(const cv::Mat& colours, const cv::Mat& settled, cv::Mat
                          int band) {
     const auto within = [&](int r) {
         cv::Mat grown;
-        cv::dilate(stretch, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
+        cv::dilate(stretch, grown, Morphology::disc(r));
         return grown;
     };
     cv::Mat beyond;
@@ -800,9 +802,9 @@ bool mayHoldDimmedGround(const cv::Mat& picture, const cv::Mat& searched, const 
 }
 
 // The linear luminance of one 8-bit sRGB pixel.
-float linearLuminanceOf(const std::uint8_t* rgb) {
+double linearLuminanceOf(const std::uint8_t* rgb) {
     const std::array<float, 256>& linear = linearTable();
-    return 0.2126f * linear[rgb[0]] + 0.7152f * linear[rgb[1]] + 0.0722f * linear[rgb[2]];
+    return 0.2126 * linear[rgb[0]] + 0.7152 * linear[rgb[1]] + 0.0722 * linear[rgb[2]];
 }
 
 // The linear luminance of an 8-bit sRGB picture.
@@ -812,7 +814,7 @@ cv::Mat linearLuminance(const cv::Mat& srgb) {
         const std::uint8_t* in = srgb.ptr<std::uint8_t>(y);
         float* o = out.ptr<float>(y);
         for (int x = 0; x < srgb.cols; ++x, in += 3)
-            o[x] = linearLuminanceOf(in);
+            o[x] = float(linearLuminanceOf(in));
     }
     return out;
 }
@@ -833,12 +835,10 @@ std::optional<double> sparseMedianLuminance(const cv::Mat& srgb, const cv::Mat& 
     for (int y = 0; y < where.rows; ++y)
         for (int x = 0; x < where.cols; ++x)
             if (where.at<std::uint8_t>(y, x))
-                read.push_back(linearLuminanceOf(srgb.ptr<std::uint8_t>(y * stride) + 3 * x * stride));
+                read.push_back(float(linearLuminanceOf(srgb.ptr<std::uint8_t>(y * stride) + 3 * x * stride)));
     if (read.empty())
         return std::nullopt;
-    const auto middle = read.begin() + std::ptrdiff_t(read.size() / 2);
-    std::nth_element(read.begin(), middle, read.end());
-    return *middle;
+    return Quantiles::medianOf(read);
 }
 
 } // namespace
@@ -871,7 +871,7 @@ cv::Mat darkerThanDarkGroundDropped(const cv::Mat& picture, const cv::Mat& core,
         return settled;
     // Out to the pixels beside it the averaging lifted where their own light is as dim.
     cv::Mat grown;
-    cv::dilate(darker, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, {window, window}));
+    cv::dilate(darker, grown, Morphology::disc(reach));
     darker |= grown & settled & (luminance < dimmed);
     return droppedWithCrumbs(settled, settled & ~darker, core);
 }
@@ -916,11 +916,7 @@ double luminanceAt(const cv::Mat& picture, double x, double y) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     if (x0 < 0 || y0 < 0 || x0 + 1 >= picture.cols || y0 + 1 >= picture.rows)
         return NAN;
-    const std::array<float, 256>& linear = linearTable();
-    const auto at = [&](int px, int py) {
-        const std::uint8_t* p = picture.ptr<std::uint8_t>(py) + 3 * px;
-        return 0.2126 * linear[p[0]] + 0.7152 * linear[p[1]] + 0.0722 * linear[p[2]];
-    };
+    const auto at = [&](int px, int py) { return linearLuminanceOf(picture.ptr<std::uint8_t>(py) + 3 * px); };
     const double fx = x - x0, fy = y - y0;
     return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
            fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
@@ -941,13 +937,6 @@ bool normalProfile(const cv::Mat& picture, cv::Point2d at, cv::Point2d normal, i
             return false;
     }
     return true;
-}
-
-// The median of the values, which it reorders.
-double medianOf(std::vector<double>& values) {
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 // The outline smoothed, so that neighbours along it read the light at the same offsets from a
@@ -992,7 +981,7 @@ std::vector<cv::Point> carriedOut(const std::vector<double>& moved, const std::v
         window.clear();
         for (int j = i - along; j <= i + along; ++j)
             window.push_back(moved[size_t((j % n + n) % n)]);
-        const double t = medianOf(window);
+        const double t = Quantiles::medianOf(window);
         any |= t > 0;
         const double out = t > 0 ? t - 0.5 : 0;
         carried[size_t(i)] = cv::Point(int(std::lround(smooth[size_t(i)].x + out * normals[size_t(i)].x)),
@@ -1039,7 +1028,7 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
                 light += profiles[size_t(i) * size_t(length) + size_t(t - first)];
             lights.push_back(light / (reach - groundFrom + 1));
         }
-    if (lights.empty() || medianOf(lights) > darkGround)
+    if (lights.empty() || Quantiles::medianOf(lights) > darkGround)
         return {};
     // Averaged along the outline, so that the ground's noise and grain cancel where the step does not:
     // a running sum round the closed outline.
@@ -1088,11 +1077,11 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
         return {};
     // Only an object lighter than the ground: no shadow lightens the ground beyond it, while a darker
     // object's shadow would pass for its dimmed side.
-    if (medianOf(atEdge) <= 0)
+    if (Quantiles::medianOf(atEdge) <= 0)
         return {};
     for (double& b : beyond)
         b = std::abs(b);
-    const double spread = 1.4826 * medianOf(beyond) / std::sqrt(2.0);
+    const double spread = 1.4826 * Quantiles::medianOf(beyond) / std::sqrt(2.0);
     if (spread <= 0)
         return {};
     std::vector<double> moved(size_t(n), 0);
@@ -1250,7 +1239,7 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
                                              smooth[size_t(i)].y + reach * normals[size_t(i)].y);
             !std::isnan(light))
             far.push_back(light);
-    if (far.empty() || (medianOf(far) > darkGround) != sides.lightGround ||
+    if (far.empty() || (Quantiles::medianOf(far) > darkGround) != sides.lightGround ||
         (sides.lightGround && !mayHoldShadedSide(picture, smooth, normals, band, sides.hueStep)))
         return {};
     // Each channel's light along each normal, from `inside` pixels in to the reach, summed over the

@@ -10,8 +10,10 @@
 #include "TessarinCore/Markers/SheetGeometry.h"
 #include "TessarinCore/Picture/Picture.h"
 #include "TessarinCore/Picture/StopFlag.h"
+#include "TessarinCore/Scale/Disc.h"
 #include "TessarinCore/Scale/GroundModel.h"
 #include "TessarinCore/Scale/MaskEdges.h"
+#include "TessarinCore/Scale/Quantiles.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
 
 #include <opencv2/imgproc.hpp>
@@ -25,6 +27,10 @@
 namespace tessarin::SubjectBox {
 
 namespace {
+
+using Morphology::disc;
+using Quantiles::medianOf;
+using Quantiles::quantileOf;
 
 // The search runs on a reduced copy; the edge is settled at full size.
 constexpr int workingSide = 1024;
@@ -319,7 +325,7 @@ Zones zonesOf(const cv::Size size, const std::vector<DetectedMarker>& markers, c
         const int r = std::max(2, int(std::lround(0.04 * diagonal)));
         cv::Mat squares = cv::Mat::zeros(size, CV_8U);
         fill(squares, grown(hull, squaresShare));
-        cv::dilate(chart, chart, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1}));
+        cv::dilate(chart, chart, disc(r));
         z.chartMargin = chart & ~squares & ~z.known;
         z.known |= chart;
     }
@@ -399,10 +405,6 @@ cv::Mat linearGrey(const cv::Mat& srgb) {
     cv::Mat grey;
     cv::cvtColor(MaskEdges::linearLight(srgb), grey, cv::COLOR_RGB2GRAY);
     return grey;
-}
-
-cv::Mat disc(int r) {
-    return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1});
 }
 
 // `mask` dilated in place by a disc of `radius`, when all it holds lies within `holds`: worked out over
@@ -653,9 +655,8 @@ cv::Mat deepBodiesOnPaper(const cv::Mat& paper, const cv::Mat& shadow, const cv:
                 if (region.at<std::uint8_t>(y, x))
                     depths.push_back(depth.at<float>(y, x));
         // The deepest tenth, not the deepest pixel, which the noise sets.
-        const auto deep = depths.begin() + std::ptrdiff_t(depths.size() * 9 / 10);
-        std::nth_element(depths.begin(), deep, depths.end());
-        cv::Mat core = region & ((depth >= bodyDepthShare * *deep) | tinted(box));
+        const float deep = quantileOf(depths, 0.9);
+        cv::Mat core = region & ((depth >= bodyDepthShare * deep) | tinted(box));
         cv::morphologyEx(core, core, cv::MORPH_CLOSE, disc(2));
         cv::morphologyEx(core, core, cv::MORPH_OPEN, disc(1));
         cv::Mat coreLabels, coreStats;
@@ -1449,9 +1450,7 @@ cv::Mat quietPiecesBeside(const GroundFeatures& features, const GroundModel& mod
             patches.push_back(stats.at<int>(k, cv::CC_STAT_AREA));
     if (patches.size() < 100)
         return kept;
-    const auto largest = patches.begin() + std::ptrdiff_t(0.99 * double(patches.size()));
-    std::nth_element(patches.begin(), largest, patches.end());
-    const double groundPatch = *largest;
+    const double groundPatch = quantileOf(patches, 0.99);
     cv::Mat apart;
     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
     for (int k = 1; k < count; ++k) {
@@ -1502,9 +1501,7 @@ cv::Mat shadedSidesBeside(const cv::Mat& texture, double groundTexture, const cv
             patches.push_back(stats.at<int>(k, cv::CC_STAT_AREA));
     if (patches.size() < 30)
         return kept;
-    const auto usual = patches.begin() + std::ptrdiff_t(0.9 * double(patches.size()));
-    std::nth_element(patches.begin(), usual, patches.end());
-    const double span = std::sqrt(double(*usual));
+    const double span = std::sqrt(double(quantileOf(patches, 0.9)));
     const int sides = MaskEdges::labelledPieces(quiet & near, labels, stats);
     for (int k = 1; k < sides; ++k) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
@@ -1539,10 +1536,9 @@ cv::Mat groundSpecksOnRim(const cv::Mat& found, const cv::Mat& strong, const cv:
         areas.push_back(freeStats.at<int>(k, cv::CC_STAT_AREA));
     if (areas.size() < 50)
         return specks;
-    const auto usual = areas.begin() + std::ptrdiff_t(areas.size() * 99 / 100);
-    std::nth_element(areas.begin(), usual, areas.end());
+    const int usual = quantileOf(areas, 0.99);
     for (int k = 1; k < count; ++k)
-        if (stats.at<int>(k, cv::CC_STAT_AREA) <= *usual) {
+        if (stats.at<int>(k, cv::CC_STAT_AREA) <= usual) {
             const cv::Rect box = MaskEdges::pieceBox(stats, k);
             specks(reach)(box).setTo(255, labels(box) == k);
         }
@@ -2073,9 +2069,7 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
                 retreats.push_back(depth.at<float>(y, x));
     if (retreats.empty())
         return settled;
-    std::nth_element(retreats.begin(), retreats.begin() + std::ptrdiff_t(retreats.size() / 2),
-                     retreats.end());
-    const float usual = retreats[retreats.size() / 2];
+    const float usual = medianOf(retreats);
     // Pieces of some size only: the settled edge's own steps leave crumbs deeper than its median.
     const auto sizeable = [&](const cv::Mat& pixels) {
         cv::Mat labels, stats, centres;
@@ -2513,12 +2507,8 @@ bool gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     std::vector<float> lights = ringLights(sparseObject, sparsePicture, 1, float(reach) / 3);
     if (lights.size() < 100)
         return false;
-    const auto share = [&](double p) {
-        const auto at = lights.begin() + std::ptrdiff_t(p * double(lights.size()));
-        std::nth_element(lights.begin(), at, lights.end());
-        return *at;
-    };
-    const float middle = share(0.5), darkest = share(0.2), light80 = share(0.8);
+    const float middle = quantileOf(lights, 0.5), darkest = quantileOf(lights, 0.2),
+                light80 = quantileOf(lights, 0.8);
     if (light80 < 1.5 * middle)
         return false;
     const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
@@ -2606,11 +2596,6 @@ void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, co
     settled &= opened | searched | piecesMarked(labels, broad, cv::Rect({}, labels.size()));
 }
 
-// The distance in hue, logs of red and of blue against green, between two hues.
-double hueDistance(const cv::Point2d& a, const cv::Point2d& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // The share of the ground's light below which a pixel of the ground's hue is taken as dimmed by a
 // shadow rather than by the ground's own unevenness.
 constexpr double shadowedShare = 0.95;
@@ -2629,8 +2614,8 @@ cv::Mat groundsHueDimmed(const std::array<cv::Mat, 2>& hues, const cv::Mat& ligh
         std::uint8_t* out = dimmed.ptr<std::uint8_t>(y);
         for (int x = 0; x < light.cols; ++x) {
             const cv::Point2d h(r[x], b[x]);
-            const double toGround = hueDistance(h, ground);
-            out[x] = toGround < hueDistance(h, object) && toGround < reach &&
+            const double toGround = cv::norm(h - ground);
+            out[x] = toGround < cv::norm(h - object) && toGround < reach &&
                              l[x] < shadowedShare * groundLight && l[x] > darkest
                          ? 255
                          : 0;
@@ -2656,7 +2641,7 @@ cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, c
     cv::minMaxLoc(distance, nullptr, &deepest);
     const cv::Mat deep = distance > 0.5 * deepest;
     object = meanHue(hues, deep);
-    const double apart = hueDistance(ground.hue, object);
+    const double apart = cv::norm(ground.hue - object);
     if (deepest < 2 * std::sqrt(least) || apart < 2 * ground.spread || apart < distinctHue)
         return {};
     // Worked over a step's pixels the ground's hue is steady; a blend of the object and the ground on
@@ -2731,7 +2716,7 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
         const cv::Rect box = MaskEdges::grownWithin(cv::boundingRect(where), 2, settled.size());
         cv::Mat averaged;
         cv::blur(picture(box), averaged, {3, 3});
-        const double reach = std::min(hueDistance(ground.hue, object) / 2, ground.spread * step);
+        const double reach = std::min(cv::norm(ground.hue - object) / 2, ground.spread * step);
         const cv::Mat fine = groundsHueDimmed(huesOf(averaged), linearGrey(averaged), ground.hue, object,
                                               reach, ground.light) &
                              where(box);
@@ -2751,7 +2736,7 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
 cv::Mat searchedInsideItsStep(const cv::Mat& searched, double shrink) {
     const int step = std::max(1, int(std::lround(0.5 / shrink)));
     cv::Mat inside;
-    cv::erode(searched, inside, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * step + 1, 2 * step + 1}));
+    cv::erode(searched, inside, disc(step));
     return inside;
 }
 

@@ -1,5 +1,8 @@
 #include "TessarinCore/Scale/SmoothRegions.h"
 
+#include "TessarinCore/Scale/Disc.h"
+#include "TessarinCore/Scale/Quantiles.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -16,17 +19,8 @@ constexpr double leastVariation = 0.01;
 // this much log light: the relief of an object's edge shades it.
 constexpr double rimSpreads = 3, leastLightStep = 0.3, leastHueStep = 0.1;
 
-double medianOf(std::vector<float>& values) {
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
-cv::Mat disc(int r) {
-    return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * r + 1, 2 * r + 1});
-}
+using Morphology::disc;
+using Quantiles::medianOf;
 
 // The variance of the values over a (2 · reach + 1)² window round each pixel.
 cv::Mat localVariance(const cv::Mat& values, int reach) {

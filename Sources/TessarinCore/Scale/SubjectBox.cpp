@@ -1,5 +1,6 @@
 #include "TessarinCore/Scale/SubjectBox.h"
 
+#include "TessarinCore/Scale/Disc.h"
 #include "TessarinCore/Scale/MaskEdges.h"
 
 #include "TessarinCore/Markers/RectifyRecipe.h"
@@ -150,7 +151,7 @@ std::optional<SubjectMask> refined(const Picture& of, const SubjectMask& rough) 
     // The rough mask's core is the object and what lies well beyond it the ground; grabCut settles
     // the band between.
     const int reach = std::max(2, int(std::lround(0.06 * std::min(box->w, box->h) * shrink)));
-    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * reach + 1, 2 * reach + 1});
+    const cv::Mat kernel = Morphology::disc(reach);
     cv::Mat core, beyond;
     cv::erode(smallRough, core, kernel);
     cv::dilate(smallRough, beyond, kernel);
