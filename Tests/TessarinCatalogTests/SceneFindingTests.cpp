@@ -242,6 +242,13 @@ const std::vector<Case>& cases() {
          {.ground = Ground::gravel, .kind = Kind::blade},
          Board::byTiles,
          0.2},
+        // The sherd's painted bands are as light and as dark as the stones and the earth between them,
+        // and as rough: only their steps, turning one way over it, tell it from the gravel.
+        {"PaintedSherdBandedLikeTheGravel",
+         9802,
+         {.ground = Ground::gravel, .kind = Kind::sherd, .finish = Finish::painted},
+         Board::byTiles,
+         0.2},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

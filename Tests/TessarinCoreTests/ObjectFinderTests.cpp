@@ -582,6 +582,23 @@ TEST(ObjectFinder, StonesTouchingTheObjectOnGravelAreNotTheObject) {
     }
 }
 
+// Bare gravel, at a close and a wide view: its stones' edges turn one way over a patch here and there,
+// never over an object's area, and no box is found.
+TEST(ObjectFinder, BareGravelHoldsNoObject) {
+    for (const double pxPerMm : {3.0, 7.0}) {
+        Shot shot{.name = QStringLiteral("bare gravel"),
+                  .ground = Ground::gravel,
+                  .withObject = false,
+                  .pxPerMm = pxPerMm,
+                  .width = 2400,
+                  .height = 1600};
+        shot.noise = 4;
+        SCOPED_TRACE(pxPerMm);
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(take(shot).image), {});
+        EXPECT_FALSE(std::holds_alternative<SubjectMask>(found));
+    }
+}
+
 // The set of photographs: the object's longest side within 2 % of the truth on nearly all, no box
 // ever on a marker, a tile, the chart or the board, and no box where there is no object.
 TEST(ObjectFinder, FindsTheObjectNotTheReferences) {

@@ -76,6 +76,15 @@ constexpr double convexShare = 0.9;
 // A stony ground's light swings between lit stones and the dark earth between them: its spread of log
 // light is at least this (measured: gravel 0.78–1.40, every other ground 0.21 or less).
 constexpr double stonyLightSpread = 0.45;
+// Within a few stones' width a stony ground's steps turn every way (nine in ten of its pixels below
+// half this); across a striped object's bands they turn one way (above nine tenths).
+constexpr double stripedOneWayness = 0.7;
+// A stony ground's own stones or streaks may turn one way over a patch, never over several objects'
+// least area, solid.
+constexpr int stripedLeastAreas = 4;
+// Steps turned every way cross any one way by half their light on the whole; a band's steps cross
+// the bands' way by nearly all of it.
+constexpr double stripedCrossingShare = 0.8;
 // The smoothness measure's window (its reach divided by `reachDivisor`) and the copy its variation is
 // read on (reduced by `sampling`). Usually a quarter the size; a second look, on a ground of stones
 // where nothing stood out, reads a window half as wide on a copy half the size: the earth between the
@@ -1662,6 +1671,53 @@ cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv:
     return kept;
 }
 
+// How nearly one way the light's steps turn within `reach` of each pixel, 0 to 1: on stones they turn
+// every way within a few stones' width, across a painted object's bands nearly all one way.
+cv::Mat oneWayness(const cv::Mat& gx, const cv::Mat& gy, int reach) {
+    cv::Mat xx = gx.mul(gx), yy = gy.mul(gy), xy = gx.mul(gy);
+    const cv::Size window(2 * reach + 1, 2 * reach + 1);
+    for (cv::Mat* m : {&xx, &yy, &xy})
+        cv::blur(*m, *m, window);
+    cv::Mat turned;
+    cv::magnitude(xx - yy, 2 * xy, turned);
+    return turned / (xx + yy + 1e-12);
+}
+
+// An object striped in light and dark as the stones and the earth between them are (a painted sherd's
+// bands) stands out from them by neither: by its steps turning one way over it. The largest solid
+// piece so turned, of several objects' least area. Near the rim the window holds stones too and turns
+// every way: there the pixels whose nearer steps still cross the bands' way are the object's.
+std::optional<cv::Mat> stripedBodyOnStones(const cv::Mat& gx, const cv::Mat& gy, const cv::Mat& open,
+                                           int reach, int leastArea) {
+    cv::Mat striped = (oneWayness(gx, gy, reach) >= stripedOneWayness) & open;
+    cv::morphologyEx(striped, striped, cv::MORPH_OPEN, disc(reach / 2));
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(striped, labels, stats);
+    int largest = 0;
+    for (int k = 1; k < count; ++k)
+        if (largest == 0 || stats.at<int>(k, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = k;
+    if (largest == 0 || stats.at<int>(largest, cv::CC_STAT_AREA) < stripedLeastAreas * leastArea)
+        return std::nullopt;
+    cv::Mat body = labels == largest;
+    if (!solidPiece(body))
+        return std::nullopt;
+    // The bands' own way over the body, and the pixels near it whose nearer steps still cross that way.
+    const double xx = cv::mean(gx.mul(gx), body)[0], yy = cv::mean(gy.mul(gy), body)[0],
+                 xy = cv::mean(gx.mul(gy), body)[0];
+    const double across = 0.5 * std::atan2(2 * xy, xx - yy);
+    cv::Mat crossing = gx * std::cos(across) + gy * std::sin(across), all = gx.mul(gx) + gy.mul(gy);
+    crossing = crossing.mul(crossing);
+    const cv::Size nearer(reach + 1, reach + 1);
+    cv::blur(crossing, crossing, nearer);
+    cv::blur(all, all, nearer);
+    cv::Mat grown;
+    cv::dilate(body, grown, disc(reach));
+    cv::Mat rim = grown & (crossing >= stripedCrossingShare * (all + 1e-12));
+    cv::morphologyEx(rim | body, body, cv::MORPH_OPEN, disc(1));
+    return filled(MaskEdges::piecesKept(body, labels == largest, 1)) & open;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped,
@@ -1928,6 +1984,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         // broader than the usual window not even by that: a second, finer look.
         if (smoothScale.sampling < fineSmoothScale.sampling && stonyGround(groundModel))
             return search(full, small, shrink, handedIn, stopped, fineSmoothScale);
+        if (stonyGround(groundModel))
+            if (const std::optional<cv::Mat> striped = stripedBodyOnStones(
+                    gx, gy, open, std::max(3, int(std::lround(0.012 * longSide))), leastArea))
+                return Searched{*striped, *striped};
         return NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
