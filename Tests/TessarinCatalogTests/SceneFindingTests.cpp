@@ -493,6 +493,19 @@ const std::vector<Case>& cases() {
          9639,
          {.ground = Ground::sand, .kind = Kind::sherd, .references = References::none, .others = 0},
          Board::none},
+        // A bone on pine, of about the wood's light, stands out from it by its hue alone, within the
+        // noise pixel by pixel and below the grain's swings of light: found by its averaged hue.
+        {"BoneOnPineByItsHueAlone",
+         9710,
+         {.ground = Ground::paleWood,
+          .kind = Kind::bone,
+          .lengthMm = 150,
+          .breadthMm = 30,
+          .references = References::none,
+          .chart = false,
+          .others = 0,
+          .noise = 6},
+         Board::none},
         // A long bone narrows at its end thinner than its settled edge keeps: its length holds.
         {"LongBoneOnGreyCardToItsEnds",
          9483,

@@ -1718,6 +1718,120 @@ std::optional<cv::Mat> stripedBodyOnStones(const cv::Mat& gx, const cv::Mat& gy,
     return filled(MaskEdges::piecesKept(body, labels == largest, 1)) & open;
 }
 
+// The two chroma of `features` less the ground's surfaces there, averaged over a `window` square of
+// the zone's own pixels.
+std::array<cv::Mat, 2> averagedHueOffGround(const GroundFeatures& features, const GroundModel& model,
+                                            const cv::Mat& zone, int window) {
+    std::array<cv::Mat, 2> off{cv::Mat(zone.size(), CV_32F), cv::Mat(zone.size(), CV_32F)};
+    std::vector<double> light(size_t(zone.cols)), red(size_t(zone.cols)), blue(size_t(zone.cols));
+    for (int y = 0; y < zone.rows; ++y) {
+        model.alongRow(y, 0, zone.cols, light.data(), red.data(), blue.data());
+        for (int x = 0; x < zone.cols; ++x) {
+            off[0].at<float>(y, x) = features.red.at<float>(y, x) - float(red[size_t(x)]);
+            off[1].at<float>(y, x) = features.blue.at<float>(y, x) - float(blue[size_t(x)]);
+        }
+    }
+    cv::Mat share;
+    zone.convertTo(share, CV_32F, 1 / 255.0);
+    cv::blur(share, share, {window, window});
+    share = cv::max(share, 1e-3);
+    for (cv::Mat& m : off) {
+        m.setTo(0, ~zone);
+        cv::blur(m, m, {window, window});
+        m /= share;
+    }
+    return off;
+}
+
+// How many of the zone's own robust spreads each pixel's value lies from the zone's median.
+cv::Mat spreadsFromMedian(const cv::Mat& values, const cv::Mat& zone) {
+    std::vector<double> sample;
+    for (int y = 0; y < zone.rows; y += 2)
+        for (int x = 0; x < zone.cols; x += 2)
+            if (zone.at<std::uint8_t>(y, x))
+                sample.push_back(values.at<float>(y, x));
+    const double centre = medianOf(sample);
+    return cv::abs(values - centre) / std::max(1e-4, GroundModel::spreadOf(sample));
+}
+
+// How many of the ground's spreads each pixel's hue, averaged over a `window` square, lies off the
+// ground's averaged hue, the farther of the two chroma.
+cv::Mat averagedHueOff(const GroundFeatures& features, const GroundModel& model, const cv::Mat& zone,
+                       int window) {
+    const std::array<cv::Mat, 2> off = averagedHueOffGround(features, model, zone, window);
+    return cv::max(spreadsFromMedian(off[0], zone), spreadsFromMedian(off[1], zone));
+}
+
+// The pieces of `hueOff` (averaged over `window`) at half the level it holds over `core` or more,
+// that hold some of the core (at `box` of the picture), within `window` round the box: the average
+// steps up across the body's edge over the window's width, through half its body's level at the edge.
+cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& core, const cv::Rect& box,
+                     int window) {
+    std::vector<float> level;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x)
+            if (core.at<std::uint8_t>(y, x))
+                level.push_back(hueOff(box).at<float>(y, x));
+    const cv::Rect around = MaskEdges::grownWithin(box, window, zone.size());
+    cv::Mat labels, stats;
+    MaskEdges::labelledPieces((hueOff(around) >= 0.5 * medianOf(level)) & zone(around), labels, stats);
+    std::vector<std::uint8_t> holds(size_t(stats.rows), 0);
+    const cv::Rect coreAt = box - around.tl();
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x)
+            if (core.at<std::uint8_t>(y, x))
+                holds[size_t(labels.at<int>(coreAt.y + y, coreAt.x + x))] = 255;
+    holds[0] = 0;
+    cv::Mat body = cv::Mat::zeros(zone.size(), CV_8U);
+    piecesMarked(labels, holds, cv::Rect(cv::Point(0, 0), around.size())).copyTo(body(around));
+    return body;
+}
+
+// A pale object lying on a ground of about its own light (a bone on sand or pine) differs from it a
+// little in hue all over its body, within the ground's noise pixel by pixel and below its grains'
+// own swings of light, so nothing stands out. Averaged over a window, the noise and the grains fall
+// back to the ground's hue while the object keeps its own; a shadow keeps the ground's hue and stays
+// out. The pieces whose averaged hue lies `level` of the averaged ground's spreads off it, of an
+// object's size, solid and clear of the frame, are weighed by how far off they lie over their area:
+// the heaviest, drawn out to half its level, is the object. A body narrower than the window never
+// reaches its full level, and its half level lies out at the window's width or more: one less than
+// twice the window across is drawn again over a window a quarter of that.
+std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const GroundModel& model,
+                                     const cv::Mat& zone, int window, double level, int leastArea) {
+    const cv::Mat hueOff = averagedHueOff(features, model, zone, window);
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces((hueOff >= level) & zone, labels, stats);
+    const cv::Rect inside(1, 1, zone.cols - 2, zone.rows - 2);
+    int heaviest = 0;
+    double weight = 0;
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        if (area < leastArea || (box & inside) != box)
+            continue;
+        const cv::Mat piece = labels(box) == k;
+        const double w = area * cv::mean(hueOff(box), piece)[0];
+        if (w > weight && solidPiece(piece))
+            heaviest = k, weight = w;
+    }
+    if (heaviest == 0)
+        return std::nullopt;
+    const cv::Rect box = MaskEdges::pieceBox(stats, heaviest);
+    const cv::Mat body = halfwayRound(hueOff, zone, labels(box) == heaviest, box, window);
+    const cv::Rect bodyBox = cv::boundingRect(body);
+    double depth = 0;
+    cv::minMaxLoc(depthWithin(body(bodyBox)), nullptr, &depth);
+    const int narrower = (int(depth) / 2) | 1;
+    if (depth >= window || narrower >= window)
+        return body;
+    cv::Mat core;
+    cv::erode(body(bodyBox), core, disc(std::max(1, int(depth / 2))));
+    if (cv::countNonZero(core) == 0)
+        return body;
+    return halfwayRound(averagedHueOff(features, model, zone, std::max(3, narrower)), zone, core, bodyBox,
+                        window);
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped,
@@ -1988,6 +2102,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             if (const std::optional<cv::Mat> striped = stripedBodyOnStones(
                     gx, gy, open, std::max(3, int(std::lround(0.012 * longSide))), leastArea))
                 return Searched{*striped, *striped};
+        if (groundModel && !stonyGround(groundModel))
+            if (const std::optional<cv::Mat> body = paleBodyByHue(features, *groundModel, ground,
+                                                                  2 * smoothReach + 1, strongUnlike, leastArea))
+                return Searched{*body, (unlike >= strongUnlike) & *body, grain,
+                                plainGround(groundModel, nearlyPlainFactor)};
         return NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
