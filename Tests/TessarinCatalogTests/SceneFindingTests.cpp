@@ -506,6 +506,23 @@ const std::vector<Case>& cases() {
           .others = 0,
           .noise = 6},
          Board::none},
+        // A small blade lying aslant on a board's paper, under an object's area: it counts by its
+        // length along its own axis, longer than its box's sides.
+        {"SmallBladeAslantOnABoardsPaper",
+         9908,
+         {.ground = Ground::greyCard,
+          .kind = Kind::blade,
+          .lengthMm = 55,
+          .breadthMm = 12,
+          .references = References::board,
+          .board = SheetModel::P40,
+          .chart = false,
+          .others = 0,
+          .tiltPct = 1.3,
+          .blurPx = 1.2,
+          .noise = 6.5},
+         Board::byLayout,
+         0.03},
         // A long bone narrows at its end thinner than its settled edge keeps: its length holds.
         {"LongBoneOnGreyCardToItsEnds",
          9483,

@@ -165,6 +165,34 @@ TEST(ObjectFinder, BoxesAThinBarAsCloselyAsAWideOne) {
     }
 }
 
+// A pin alone on the board's paper, of less than an object's area, counts by its length along its own
+// axis: lying aslant, its box's sides are shorter than it is, and it is found at every turn.
+TEST(ObjectFinder, APinAslantOnTheBoardsPaperIsFound) {
+    constexpr int width = 1024, height = 768;
+    constexpr double length = 62, thickness = 7, blur = 1.2;
+    const QPointF centre(512, 384);
+    KnownThings board;
+    board.board = std::array<Point, 4>{Point{100, 100}, Point{924, 100}, Point{924, 668}, Point{100, 668}};
+    board.boardInterior =
+        std::array<Point, 4>{Point{200, 180}, Point{824, 180}, Point{824, 588}, Point{200, 588}};
+    for (const double degrees : {0.0, 30.0, 45.0}) {
+        SCOPED_TRACE(degrees);
+        const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+        const QImage image = blurredShapes(width, height, 3, [&](double x, double y) {
+            const double along = (x - centre.x()) * c + (y - centre.y()) * s,
+                         across = (y - centre.y()) * c - (x - centre.x()) * s;
+            return covered(-length / 2, length / 2, along, blur) *
+                   covered(-thickness / 2, thickness / 2, across, blur);
+        });
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), board);
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->w, length * c + thickness * s, 2);
+        EXPECT_NEAR(box->h, length * s + thickness * c, 2);
+    }
+}
+
 // A thin pin lying just beside a large disc, found by the search as a piece of its own: settled to its
 // own few pixels' breadth it holds far less than a tenth of the disc's area, yet it is an object, not a
 // crumb of the settling, so the box reaches the pin's far end.

@@ -1044,6 +1044,29 @@ Axis axisOf(const cv::Moments& m) {
             (m.mu20 + m.mu02 - spread) / (2 * m.m00)};
 }
 
+// How far a piece's pixels reach along its own main axis, pixels.
+double lengthAlongItsAxis(const cv::Mat& piece) {
+    const Axis axis = axisOf(cv::moments(piece, true));
+    const double c = std::cos(axis.way), s = std::sin(axis.way);
+    double low = INFINITY, high = -INFINITY;
+    for (int y = 0; y < piece.rows; ++y) {
+        const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
+        for (int x = 0; x < piece.cols; ++x)
+            if (row[x]) {
+                low = std::min(low, x * c + y * s);
+                high = std::max(high, x * c + y * s);
+            }
+    }
+    return high < low ? 0 : high - low + 1;
+}
+
+// On the board's paper only the object lies: a pin or a blade lying aslant there is as long as it
+// reaches along its own axis, longer than its box's longer side. Whether `piece` lies on the paper
+// (`interior`, over the same box) and reaches `length` or more along its axis.
+bool slantedPinOnPaper(const cv::Mat& piece, const cv::Mat& interior, double length) {
+    return cv::countNonZero(piece & interior) > 0 && lengthAlongItsAxis(piece) >= length;
+}
+
 // The spreads of a piece's pixels along and across its axis are variances: a piece half as long again
 // as broad has 2.25 times the spread along it, one three times as long as broad 9 times.
 constexpr double elongatedRatio = 2.25, slenderRatio = 9;
@@ -2039,8 +2062,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         // piece counts when it is long and stands out strongly.
         const bool underSized = area < leastArea;
         if (underSized) {
-            const bool slender =
-                area >= leastArea / 2 && std::max(box.width, box.height) >= 2 * std::sqrt(leastArea);
+            const double pinLength = 2 * std::sqrt(leastArea);
+            const bool slender = area >= leastArea / 2 &&
+                                 (std::max(box.width, box.height) >= pinLength ||
+                                  slantedPinOnPaper(labels(box) == k, zones.interior(box), pinLength));
             cv::Mat capped;
             cv::min(unlike(box), 10, capped);
             if (!slender || cv::mean(capped, labels(box) == k)[0] < strongUnlike) {
