@@ -2128,8 +2128,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                     gx, gy, open, std::max(3, int(std::lround(0.012 * longSide))), leastArea))
                 return Searched{*striped, *striped};
         if (groundModel && !stonyGround(groundModel))
-            if (const std::optional<cv::Mat> body = paleBodyByHue(features, *groundModel, ground,
-                                                                  2 * smoothReach + 1, strongUnlike, leastArea))
+            if (const std::optional<cv::Mat> body = paleBodyByHue(
+                    features, *groundModel, ground, 2 * smoothReach + 1, strongUnlike, leastArea))
                 return Searched{*body, (unlike >= strongUnlike) & *body, grain,
                                 plainGround(groundModel, nearlyPlainFactor)};
         return NoObject::nothingStandsOut;
