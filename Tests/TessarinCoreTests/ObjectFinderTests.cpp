@@ -169,13 +169,15 @@ TEST(ObjectFinder, BoxesAThinBarAsCloselyAsAWideOne) {
 // axis: lying aslant, its box's sides are shorter than it is, and it is found at every turn.
 TEST(ObjectFinder, APinAslantOnTheBoardsPaperIsFound) {
     constexpr int width = 1024, height = 768;
-    constexpr double length = 62, thickness = 7, blur = 1.2;
+    // Below the least area yet above half of it (629 at this size), longer along its axis than the
+    // least length (50.2) while its box's sides fall short of it at these slants.
+    constexpr double length = 56, thickness = 7, blur = 1.2;
     const QPointF centre(512, 384);
     KnownThings board;
     board.board = std::array<Point, 4>{Point{100, 100}, Point{924, 100}, Point{924, 668}, Point{100, 668}};
     board.boardInterior =
         std::array<Point, 4>{Point{200, 180}, Point{824, 180}, Point{824, 588}, Point{200, 588}};
-    for (const double degrees : {0.0, 30.0, 45.0}) {
+    for (const double degrees : {40.0, 45.0, 50.0}) {
         SCOPED_TRACE(degrees);
         const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
         const QImage image = blurredShapes(width, height, 3, [&](double x, double y) {
@@ -610,20 +612,32 @@ TEST(ObjectFinder, StonesTouchingTheObjectOnGravelAreNotTheObject) {
     }
 }
 
-// Bare gravel, at a close and a wide view: its stones' edges turn one way over a patch here and there,
-// never over an object's area, and no box is found.
-TEST(ObjectFinder, BareGravelHoldsNoObject) {
-    for (const double pxPerMm : {3.0, 7.0}) {
-        Shot shot{.name = QStringLiteral("bare gravel"),
-                  .ground = Ground::gravel,
+// Bare grounds: gravel at a close and a wide view, its stones' edges turning one way over a patch here
+// and there, never over an object's area; a grained pale wood and sand, whose hue is read where
+// nothing stands out by light, swaying with the grain and the grains, never of an object's size.
+TEST(ObjectFinder, BareGroundsHoldNoObject) {
+    struct Bare {
+        const char* name;
+        Ground ground;
+        double pxPerMm;
+    };
+    // Stones, and grounds where nothing stands out by light so the hue is read too.
+    const Bare grounds[] = {{"bare gravel", Ground::gravel, 3.0},
+                            {"bare gravel", Ground::gravel, 7.0},
+                            {"bare pale wood", Ground::paleWood, 5.0},
+                            {"bare sand", Ground::sand, 5.0}};
+    for (const Bare& bare : grounds) {
+        Shot shot{.name = QString::fromLatin1(bare.name),
+                  .ground = bare.ground,
                   .withObject = false,
-                  .pxPerMm = pxPerMm,
+                  .pxPerMm = bare.pxPerMm,
                   .width = 2400,
                   .height = 1600};
         shot.noise = 4;
-        SCOPED_TRACE(pxPerMm);
+        SCOPED_TRACE(std::string(bare.name) + " at " + std::to_string(bare.pxPerMm));
         const SubjectBox::Finding found = SubjectBox::find(pictureOf(take(shot).image), {});
-        EXPECT_FALSE(std::holds_alternative<SubjectMask>(found));
+        ASSERT_TRUE(std::holds_alternative<SubjectBox::NoObject>(found));
+        EXPECT_EQ(std::get<SubjectBox::NoObject>(found), SubjectBox::NoObject::nothingStandsOut);
     }
 }
 

@@ -82,8 +82,8 @@ constexpr double stripedOneWayness = 0.7;
 // A stony ground's own stones or streaks may turn one way over a patch, never over several objects'
 // least area, solid.
 constexpr int stripedLeastAreas = 4;
-// Steps turned every way cross any one way by half their light on the whole; a band's steps cross
-// the bands' way by nearly all of it.
+// Of the squared steps near a pixel, the share that crosses the bands' way: about half where the
+// steps turn every way, nearly all across a band.
 constexpr double stripedCrossingShare = 0.8;
 // The smoothness measure's window (its reach divided by `reachDivisor`) and the copy its variation is
 // read on (reduced by `sampling`). Usually a quarter the size; a second look, on a ground of stones
@@ -997,13 +997,28 @@ cv::Mat finerPatchGrid(const cv::Mat& full, double shrink, const cv::Mat& labels
 
 // The way a grained ground's grain runs, radians, from the steps of its light across it; none where
 // the ground's steps run no way more than another (gravel, cloth, velvet).
+// The products of the light's steps each way, gx·gx, gy·gy and gx·gy.
+struct StepProducts {
+    cv::Mat xx, yy, xy;
+};
+
+StepProducts stepProducts(const cv::Mat& gx, const cv::Mat& gy) {
+    return {gx.mul(gx), gy.mul(gy), gx.mul(gy)};
+}
+
+// The way the light's steps mostly run over `where`, radians, and how nearly all run that way, 0 to 1.
+std::pair<double, double> stepsWay(const StepProducts& steps, const cv::Mat& where) {
+    const double xx = cv::mean(steps.xx, where)[0], yy = cv::mean(steps.yy, where)[0],
+                 xy = cv::mean(steps.xy, where)[0];
+    return {0.5 * std::atan2(2 * xy, xx - yy), xx + yy > 0 ? std::hypot(xx - yy, 2 * xy) / (xx + yy) : 0.0};
+}
+
 std::optional<double> grainDirection(const cv::Mat& gx, const cv::Mat& gy, const cv::Mat& plain) {
-    const double xx = cv::mean(gx.mul(gx), plain)[0], yy = cv::mean(gy.mul(gy), plain)[0],
-                 xy = cv::mean(gx.mul(gy), plain)[0];
-    if (xx + yy <= 0 || std::hypot(xx - yy, 2 * xy) < 0.5 * (xx + yy))
+    const auto [way, oneWay] = stepsWay(stepProducts(gx, gy), plain);
+    if (oneWay < 0.5)
         return std::nullopt;
     // The steps run across the grain.
-    return 0.5 * std::atan2(2 * xy, xx - yy) + CV_PI / 2;
+    return way + CV_PI / 2;
 }
 
 // The way a grained ground's grain runs where its lines lie too soft or too far apart to outweigh the
@@ -1696,14 +1711,32 @@ cv::Mat speckledBodiesRound(const cv::Mat& found, const cv::Mat& weak, const cv:
 
 // How nearly one way the light's steps turn within `reach` of each pixel, 0 to 1: on stones they turn
 // every way within a few stones' width, across a painted object's bands nearly all one way.
-cv::Mat oneWayness(const cv::Mat& gx, const cv::Mat& gy, int reach) {
-    cv::Mat xx = gx.mul(gx), yy = gy.mul(gy), xy = gx.mul(gy);
+cv::Mat oneWayness(const StepProducts& steps, int reach) {
+    cv::Mat xx, yy, xy;
     const cv::Size window(2 * reach + 1, 2 * reach + 1);
-    for (cv::Mat* m : {&xx, &yy, &xy})
-        cv::blur(*m, *m, window);
+    cv::blur(steps.xx, xx, window);
+    cv::blur(steps.yy, yy, window);
+    cv::blur(steps.xy, xy, window);
     cv::Mat turned;
     cv::magnitude(xx - yy, 2 * xy, turned);
     return turned / (xx + yy + 1e-12);
+}
+
+// The largest piece of `pieces` that is solid and of `leastArea` or more; none when there is none.
+std::optional<cv::Mat> largestSolidPiece(const cv::Mat& pieces, int leastArea) {
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(pieces, labels, stats);
+    std::vector<int> order;
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea)
+            order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return stats.at<int>(a, cv::CC_STAT_AREA) > stats.at<int>(b, cv::CC_STAT_AREA);
+    });
+    for (const int k : order)
+        if (cv::Mat piece = labels == k; solidPiece(piece))
+            return piece;
+    return std::nullopt;
 }
 
 // An object striped in light and dark as the stones and the earth between them are (a painted sherd's
@@ -1712,39 +1745,31 @@ cv::Mat oneWayness(const cv::Mat& gx, const cv::Mat& gy, int reach) {
 // every way: there the pixels whose nearer steps still cross the bands' way are the object's.
 std::optional<cv::Mat> stripedBodyOnStones(const cv::Mat& gx, const cv::Mat& gy, const cv::Mat& open,
                                            int reach, int leastArea) {
-    cv::Mat striped = (oneWayness(gx, gy, reach) >= stripedOneWayness) & open;
+    const StepProducts steps = stepProducts(gx, gy);
+    cv::Mat striped = (oneWayness(steps, reach) >= stripedOneWayness) & open;
     cv::morphologyEx(striped, striped, cv::MORPH_OPEN, disc(reach / 2));
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(striped, labels, stats);
-    int largest = 0;
-    for (int k = 1; k < count; ++k)
-        if (largest == 0 || stats.at<int>(k, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
-            largest = k;
-    if (largest == 0 || stats.at<int>(largest, cv::CC_STAT_AREA) < stripedLeastAreas * leastArea)
+    const std::optional<cv::Mat> seed = largestSolidPiece(striped, stripedLeastAreas * leastArea);
+    if (!seed)
         return std::nullopt;
-    cv::Mat body = labels == largest;
-    if (!solidPiece(body))
-        return std::nullopt;
-    // The bands' own way over the body, and the pixels near it whose nearer steps still cross that way.
-    const double xx = cv::mean(gx.mul(gx), body)[0], yy = cv::mean(gy.mul(gy), body)[0],
-                 xy = cv::mean(gx.mul(gy), body)[0];
-    const double across = 0.5 * std::atan2(2 * xy, xx - yy);
-    cv::Mat crossing = gx * std::cos(across) + gy * std::sin(across), all = gx.mul(gx) + gy.mul(gy);
+    // The pixels near the body whose nearer steps still cross the bands' way.
+    const double across = stepsWay(steps, *seed).first;
+    cv::Mat crossing = gx * std::cos(across) + gy * std::sin(across), all = steps.xx + steps.yy;
     crossing = crossing.mul(crossing);
-    const cv::Size nearer(reach + 1, reach + 1);
+    const cv::Size nearer(reach | 1, reach | 1);
     cv::blur(crossing, crossing, nearer);
     cv::blur(all, all, nearer);
-    cv::Mat grown;
-    cv::dilate(body, grown, disc(reach));
-    cv::Mat rim = grown & (crossing >= stripedCrossingShare * (all + 1e-12));
-    cv::morphologyEx(rim | body, body, cv::MORPH_OPEN, disc(1));
-    return filled(MaskEdges::piecesKept(body, labels == largest, 1)) & open;
+    cv::Mat grown, body;
+    cv::dilate(*seed, grown, disc(reach));
+    const cv::Mat rim = grown & (crossing >= stripedCrossingShare * (all + 1e-12));
+    cv::morphologyEx(rim | *seed, body, cv::MORPH_OPEN, disc(1));
+    // The opening may split the rim off: the piece that holds most of the seed is kept, with the
+    // largest piece when that is another.
+    return filled(MaskEdges::piecesKept(body, *seed, 1)) & open;
 }
 
-// The two chroma of `features` less the ground's surfaces there, averaged over a `window` square of
-// the zone's own pixels.
-std::array<cv::Mat, 2> averagedHueOffGround(const GroundFeatures& features, const GroundModel& model,
-                                            const cv::Mat& zone, int window) {
+// The two chroma of `features` less the ground's surfaces there, nought outside the zone.
+std::array<cv::Mat, 2> hueOffGround(const GroundFeatures& features, const GroundModel& model,
+                                    const cv::Mat& zone) {
     std::array<cv::Mat, 2> off{cv::Mat(zone.size(), CV_32F), cv::Mat(zone.size(), CV_32F)};
     std::vector<double> light(size_t(zone.cols)), red(size_t(zone.cols)), blue(size_t(zone.cols));
     for (int y = 0; y < zone.rows; ++y) {
@@ -1754,35 +1779,47 @@ std::array<cv::Mat, 2> averagedHueOffGround(const GroundFeatures& features, cons
             off[1].at<float>(y, x) = features.blue.at<float>(y, x) - float(blue[size_t(x)]);
         }
     }
+    for (cv::Mat& m : off)
+        m.setTo(0, ~zone);
+    return off;
+}
+
+// `off` averaged over a `window` square of the zone's own pixels.
+std::array<cv::Mat, 2> averagedOverZone(const std::array<cv::Mat, 2>& off, const cv::Mat& zone, int window) {
     cv::Mat share;
     zone.convertTo(share, CV_32F, 1 / 255.0);
     cv::blur(share, share, {window, window});
     share = cv::max(share, 1e-3);
-    for (cv::Mat& m : off) {
-        m.setTo(0, ~zone);
-        cv::blur(m, m, {window, window});
-        m /= share;
+    std::array<cv::Mat, 2> averaged;
+    for (size_t k = 0; k < off.size(); ++k) {
+        cv::blur(off[k], averaged[k], {window, window});
+        averaged[k] /= share;
     }
-    return off;
+    return averaged;
 }
 
-// How many of the zone's own robust spreads each pixel's value lies from the zone's median.
+// How many of the zone's own robust spreads each pixel's value lies from the zone's median; empty when
+// the zone holds no pixel to read.
 cv::Mat spreadsFromMedian(const cv::Mat& values, const cv::Mat& zone) {
     std::vector<double> sample;
     for (int y = 0; y < zone.rows; y += 2)
         for (int x = 0; x < zone.cols; x += 2)
             if (zone.at<std::uint8_t>(y, x))
                 sample.push_back(values.at<float>(y, x));
+    if (sample.empty())
+        return {};
     const double centre = medianOf(sample);
     return cv::abs(values - centre) / std::max(1e-4, GroundModel::spreadOf(sample));
 }
 
-// How many of the ground's spreads each pixel's hue, averaged over a `window` square, lies off the
-// ground's averaged hue, the farther of the two chroma.
-cv::Mat averagedHueOff(const GroundFeatures& features, const GroundModel& model, const cv::Mat& zone,
-                       int window) {
-    const std::array<cv::Mat, 2> off = averagedHueOffGround(features, model, zone, window);
-    return cv::max(spreadsFromMedian(off[0], zone), spreadsFromMedian(off[1], zone));
+// How many of the ground's spreads each pixel's hue off the ground (`off`), averaged over a `window`
+// square, lies off the ground's averaged hue, the farther of the two chroma; empty on an empty zone.
+cv::Mat averagedHueOff(const std::array<cv::Mat, 2>& off, const cv::Mat& zone, int window) {
+    const std::array<cv::Mat, 2> averaged = averagedOverZone(off, zone, window);
+    const cv::Mat red = spreadsFromMedian(averaged[0], zone), blue = spreadsFromMedian(averaged[1], zone);
+    if (red.empty() || blue.empty())
+        return {};
+    return cv::max(red, blue);
 }
 
 // The pieces of `hueOff` (averaged over `window`) at half the level it holds over `core` or more,
@@ -1791,10 +1828,11 @@ cv::Mat averagedHueOff(const GroundFeatures& features, const GroundModel& model,
 cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& core, const cv::Rect& box,
                      int window) {
     std::vector<float> level;
+    const cv::Mat offInBox = hueOff(box);
     for (int y = 0; y < box.height; ++y)
         for (int x = 0; x < box.width; ++x)
             if (core.at<std::uint8_t>(y, x))
-                level.push_back(hueOff(box).at<float>(y, x));
+                level.push_back(offInBox.at<float>(y, x));
     const cv::Rect around = MaskEdges::grownWithin(box, window, zone.size());
     cv::Mat labels, stats;
     MaskEdges::labelledPieces((hueOff(around) >= 0.5 * medianOf(level)) & zone(around), labels, stats);
@@ -1821,7 +1859,10 @@ cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& 
 // twice the window across is drawn again over a window a quarter of that.
 std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const GroundModel& model,
                                      const cv::Mat& zone, int window, double level, int leastArea) {
-    const cv::Mat hueOff = averagedHueOff(features, model, zone, window);
+    const std::array<cv::Mat, 2> off = hueOffGround(features, model, zone);
+    const cv::Mat hueOff = averagedHueOff(off, zone, window);
+    if (hueOff.empty())
+        return std::nullopt;
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces((hueOff >= level) & zone, labels, stats);
     const cv::Rect inside(1, 1, zone.cols - 2, zone.rows - 2);
@@ -1833,7 +1874,8 @@ std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const Groun
         if (area < leastArea || (box & inside) != box)
             continue;
         const cv::Mat piece = labels(box) == k;
-        const double w = area * cv::mean(hueOff(box), piece)[0];
+        const cv::Mat offInBox = hueOff(box);
+        const double w = area * cv::mean(offInBox, piece)[0];
         if (w > weight && solidPiece(piece))
             heaviest = k, weight = w;
     }
@@ -1844,15 +1886,46 @@ std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const Groun
     const cv::Rect bodyBox = cv::boundingRect(body);
     double depth = 0;
     cv::minMaxLoc(depthWithin(body(bodyBox)), nullptr, &depth);
-    const int narrower = (int(depth) / 2) | 1;
-    if (depth >= window || narrower >= window)
+    if (depth >= window)
         return body;
     cv::Mat core;
     cv::erode(body(bodyBox), core, disc(std::max(1, int(depth / 2))));
     if (cv::countNonZero(core) == 0)
         return body;
-    return halfwayRound(averagedHueOff(features, model, zone, std::max(3, narrower)), zone, core, bodyBox,
-                        window);
+    const int narrower = std::max(3, (int(depth) / 2) | 1);
+    const cv::Mat redrawn = halfwayRound(averagedHueOff(off, zone, narrower), zone, core, bodyBox, window);
+    // Reaching the edge of where it was drawn, the redrawn body ran out into the ground.
+    const cv::Rect around = MaskEdges::grownWithin(bodyBox, window, zone.size());
+    const cv::Rect within(around.x + 1, around.y + 1, around.width - 2, around.height - 2);
+    const cv::Rect redrawnBox = cv::boundingRect(redrawn);
+    return (redrawnBox & within) == redrawnBox ? redrawn : body;
+}
+
+// Most of the piece (of `area` pixels) lies near things already known: a reference, not an object.
+bool mostlyNearKnown(const cv::Mat& piece, int area, const cv::Mat& nearKnown) {
+    return cv::countNonZero(piece & nearKnown) > area / 2;
+}
+
+// The piece (of `area` pixels) fills most of the `searched` area or runs along the frame for a
+// quarter of its outline or more: the ground itself, or an object only partly in the picture.
+bool fillsOrFollowsFrame(const cv::Mat& piece, int area, double searched) {
+    cv::Mat rim;
+    cv::erode(piece, rim, disc(1));
+    rim = piece & ~rim;
+    const int perimeter = std::max(1, cv::countNonZero(rim));
+    int onFrame = 0;
+    for (int x = 0; x < piece.cols; ++x)
+        onFrame += (piece.at<std::uint8_t>(0, x) != 0) + (piece.at<std::uint8_t>(piece.rows - 1, x) != 0);
+    for (int y = 0; y < piece.rows; ++y)
+        onFrame += (piece.at<std::uint8_t>(y, 0) != 0) + (piece.at<std::uint8_t>(y, piece.cols - 1) != 0);
+    return area > 0.6 * searched || onFrame > 0.25 * perimeter;
+}
+
+// A body found by a second look is kept as the candidates' pieces are: clear of known things and of
+// the frame, and not most of what was searched.
+bool standsAlone(const cv::Mat& body, const cv::Mat& nearKnown, double searched) {
+    const int area = cv::countNonZero(body);
+    return !mostlyNearKnown(body, area, nearKnown) && !fillsOrFollowsFrame(body, area, searched);
 }
 
 // What the search found at working size, or why nothing.
@@ -2074,20 +2147,11 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             }
         }
         const cv::Mat piece = labels == k;
-        if (cv::countNonZero(piece & nearKnown) > area / 2) {
+        if (mostlyNearKnown(piece, area, nearKnown)) {
             ++rejectedKnown;
             continue;
         }
-        cv::Mat rim;
-        cv::erode(piece, rim, disc(1));
-        rim = piece & ~rim;
-        const int perimeter = std::max(1, cv::countNonZero(rim));
-        int onFrame = 0;
-        for (int x = 0; x < piece.cols; ++x)
-            onFrame += (piece.at<std::uint8_t>(0, x) != 0) + (piece.at<std::uint8_t>(piece.rows - 1, x) != 0);
-        for (int y = 0; y < piece.rows; ++y)
-            onFrame += (piece.at<std::uint8_t>(y, 0) != 0) + (piece.at<std::uint8_t>(y, piece.cols - 1) != 0);
-        if (area > 0.6 * searched || onFrame > 0.25 * perimeter) {
+        if (fillsOrFollowsFrame(piece, area, searched)) {
             ++rejectedFrame;
             continue;
         }
@@ -2125,11 +2189,13 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             return search(full, small, shrink, handedIn, stopped, fineSmoothScale);
         if (stonyGround(groundModel))
             if (const std::optional<cv::Mat> striped = stripedBodyOnStones(
-                    gx, gy, open, std::max(3, int(std::lround(0.012 * longSide))), leastArea))
-                return Searched{*striped, *striped};
+                    gx, gy, open, std::max(3, int(std::lround(0.012 * longSide))), leastArea);
+                striped && standsAlone(*striped, nearKnown, searched))
+                return Searched{*striped, (unlike >= strongUnlike) & *striped};
         if (groundModel && !stonyGround(groundModel))
             if (const std::optional<cv::Mat> body = paleBodyByHue(
-                    features, *groundModel, ground, 2 * smoothReach + 1, strongUnlike, leastArea))
+                    features, *groundModel, ground, 2 * smoothReach + 1, strongUnlike, leastArea);
+                body && !fillsOrFollowsFrame(*body, cv::countNonZero(*body), searched))
                 return Searched{*body, (unlike >= strongUnlike) & *body, grain,
                                 plainGround(groundModel, nearlyPlainFactor)};
         return NoObject::nothingStandsOut;
