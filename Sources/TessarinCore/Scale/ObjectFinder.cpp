@@ -1059,20 +1059,40 @@ Axis axisOf(const cv::Moments& m) {
             (m.mu20 + m.mu02 - spread) / (2 * m.m00)};
 }
 
-// How far a piece's pixels reach along its own main axis, pixels.
-double lengthAlongItsAxis(const cv::Mat& piece) {
-    const Axis axis = axisOf(cv::moments(piece, true));
-    const double c = std::cos(axis.way), s = std::sin(axis.way);
-    double low = INFINITY, high = -INFINITY;
+// A slender piece's axis through its centre, and where its pixels reach farthest either way along it.
+struct SlenderAxis {
+    double cx, cy, ux, uy;
+    std::array<double, 2> end;
+    std::array<cv::Point, 2> endAt;
+    double along(int x, int y) const { return (x - cx) * ux + (y - cy) * uy; }
+    double across(int x, int y) const { return (y - cy) * ux - (x - cx) * uy; }
+};
+
+// A piece's main axis and its pixels farthest along it either way.
+SlenderAxis axisWithEnds(const cv::Mat& piece, const cv::Moments& m, const Axis& axis) {
+    SlenderAxis slender{m.m10 / m.m00,      m.m01 / m.m00,         std::cos(axis.way),
+                        std::sin(axis.way), {INFINITY, -INFINITY}, {}};
     for (int y = 0; y < piece.rows; ++y) {
         const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
         for (int x = 0; x < piece.cols; ++x)
             if (row[x]) {
-                low = std::min(low, x * c + y * s);
-                high = std::max(high, x * c + y * s);
+                const double s = slender.along(x, y);
+                if (s < slender.end[0])
+                    slender.end[0] = s, slender.endAt[0] = {x, y};
+                if (s > slender.end[1])
+                    slender.end[1] = s, slender.endAt[1] = {x, y};
             }
     }
-    return high < low ? 0 : high - low + 1;
+    return slender;
+}
+
+// How far a piece's pixels reach along its own main axis, pixels.
+double lengthAlongItsAxis(const cv::Mat& piece) {
+    const cv::Moments m = cv::moments(piece, true);
+    if (m.m00 == 0)
+        return 0;
+    const SlenderAxis axis = axisWithEnds(piece, m, axisOf(m));
+    return axis.end[1] - axis.end[0] + 1;
 }
 
 // On the board's paper only the object lies: a pin or a blade lying aslant there is as long as it
@@ -2470,35 +2490,13 @@ cv::Mat cutStonesOff(cv::Mat& mask, const cv::Mat& wholePicture) {
     return judgedOwn;
 }
 
-// A slender piece's axis through its centre, and where its pixels reach farthest either way along it.
-struct SlenderAxis {
-    double cx, cy, ux, uy;
-    std::array<double, 2> end;
-    std::array<cv::Point, 2> endAt;
-    double along(int x, int y) const { return (x - cx) * ux + (y - cy) * uy; }
-    double across(int x, int y) const { return (y - cy) * ux - (x - cx) * uy; }
-};
-
 // None unless the piece's spread along its axis is `lengthRatio` times that across or more.
 std::optional<SlenderAxis> slenderAxis(const cv::Mat& piece, double lengthRatio) {
     const cv::Moments m = cv::moments(piece, true);
     const Axis axis = axisOf(m);
     if (axis.across <= 0 || axis.along < lengthRatio * axis.across)
         return std::nullopt;
-    SlenderAxis slender{m.m10 / m.m00,      m.m01 / m.m00,         std::cos(axis.way),
-                        std::sin(axis.way), {INFINITY, -INFINITY}, {}};
-    for (int y = 0; y < piece.rows; ++y) {
-        const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
-        for (int x = 0; x < piece.cols; ++x)
-            if (row[x]) {
-                const double s = slender.along(x, y);
-                if (s < slender.end[0])
-                    slender.end[0] = s, slender.endAt[0] = {x, y};
-                if (s > slender.end[1])
-                    slender.end[1] = s, slender.endAt[1] = {x, y};
-            }
-    }
-    return slender;
+    return axisWithEnds(piece, m, axis);
 }
 
 // Each piece of `settled` whose spread along its axis is `lengthRatio` times that across or more (three
