@@ -57,6 +57,15 @@ const Scenes::Wish noisyBeadOnPine{.ground = Ground::paleWood,
                                    .others = 0,
                                    .noise = 6};
 
+// Nothing beside a small find: the frame holds the find itself and little round it.
+const Scenes::Wish smallIronSeenCloseOnGravel{.ground = Ground::gravel,
+                                              .kind = Kind::ironFragment,
+                                              .lengthMm = 26,
+                                              .breadthMm = 14,
+                                              .references = References::none,
+                                              .chart = false,
+                                              .others = 0};
+
 // Generated scenes of kinds the finder reads to its aims, from seeds no tuning used.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -249,6 +258,11 @@ const std::vector<Case>& cases() {
          {.ground = Ground::gravel, .kind = Kind::sherd, .finish = Finish::painted},
          Board::byTiles,
          0.2},
+        // A small iron photographed close: the gravel's stones, as large as the iron, and the earth
+        // between them join into one web over the whole view with the iron in it.
+        {"SmallIronSeenCloseInAWebOfGravelsStones", 9001, smallIronSeenCloseOnGravel, Board::none},
+        // Seen as close, the stones cluster round the iron as strongly as it stands out itself.
+        {"SmallIronSeenCloseAmongClustersOfGravelsStones", 9004, smallIronSeenCloseOnGravel, Board::none},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

@@ -612,6 +612,37 @@ TEST(ObjectFinder, StonesTouchingTheObjectOnGravelAreNotTheObject) {
     }
 }
 
+// A small find seen close on gravel: the stones, as large in the picture as the find, and the earth
+// between them join into a web over the whole view, or into clusters as strong as the find, and the
+// find lies among them. Its hue (an iron's rust, a coin's patina) is none of the gravel's: it is
+// boxed alone, never the whole picture.
+TEST(ObjectFinder, ASmallFindSeenCloseAmongGravelsStonesIsBoxedByItsHue) {
+    struct Close {
+        const char* name;
+        Kind kind;
+        double lengthMm, breadthMm;
+        Colour colour;
+        unsigned seed;
+    };
+    const Close finds[] = {{"rusty iron", Kind::ironFragment, 26, 14, Colour{0.2, 0.1, 0.05}, 9301},
+                           {"green coin", Kind::coin, 12, 12, Colour{0.12, 0.2, 0.15}, 9302}};
+    for (const Close& find : finds) {
+        Shot shot{.name = QString::fromLatin1(find.name),
+                  .ground = Ground::gravel,
+                  .kind = find.kind,
+                  .lengthMm = find.lengthMm,
+                  .breadthMm = find.breadthMm,
+                  .angleDeg = 15,
+                  .colour = find.colour,
+                  .pxPerMm = 560 / find.lengthMm,
+                  .width = 2400,
+                  .height = 1600};
+        shot.blurPx = 1.2, shot.noise = 3, shot.seed = find.seed;
+        SCOPED_TRACE(find.name);
+        expectTheObjectsOwnBox(take(shot));
+    }
+}
+
 // Bare grounds: gravel at a close and a wide view, its stones' edges turning one way over a patch here
 // and there, never over an object's area; a grained pale wood and sand, whose hue is read where
 // nothing stands out by light, swaying with the grain and the grains, never of an object's size.

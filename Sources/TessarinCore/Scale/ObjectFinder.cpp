@@ -95,6 +95,8 @@ struct SmoothScale {
     double sampling = 0.25;
 };
 constexpr SmoothScale usualSmoothScale{1, 0.25}, fineSmoothScale{2, 0.5};
+// A piece whose box spans this share of the frame's width and height or more lies over the whole view.
+constexpr double spanningShare = 0.95;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1921,6 +1923,12 @@ std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const Groun
     return (redrawnBox & within) == redrawnBox ? redrawn : body;
 }
 
+// A piece whose box spans the frame both ways (`box` of a piece of a `frame`-sized picture): on a ground
+// of stones seen close, the stones and the earth between them joined into one web over the whole view.
+bool spansTheFrame(const cv::Rect& box, cv::Size frame) {
+    return box.width >= spanningShare * frame.width && box.height >= spanningShare * frame.height;
+}
+
 // Most of the piece (of `area` pixels) lies near things already known: a reference, not an object.
 bool mostlyNearKnown(const cv::Mat& piece, int area, const cv::Mat& nearKnown) {
     return cv::countNonZero(piece & nearKnown) > area / 2;
@@ -1946,6 +1954,58 @@ bool fillsOrFollowsFrame(const cv::Mat& piece, int area, double searched) {
 bool standsAlone(const cv::Mat& body, const cv::Mat& nearKnown, double searched) {
     const int area = cv::countNonZero(body);
     return !mostlyNearKnown(body, area, nearKnown) && !fillsOrFollowsFrame(body, area, searched);
+}
+
+// How many pieces of `levelled` of `leastArea` or more lie clear of the frame.
+int piecesClearOfFrame(const cv::Mat& levelled, int leastArea) {
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(levelled, labels, stats);
+    const cv::Rect inside(1, 1, levelled.cols - 2, levelled.rows - 2);
+    int clear = 0;
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        clear += stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea && (box & inside) == box;
+    }
+    return clear;
+}
+
+// The stones and the earth between them share one hue, which an object lying among them (an iron's
+// rust, a coin's patina) may not: the body apart by its averaged hue, solid, standing alone, lying
+// mostly within what the search `found` and the only piece so far off, is the object. Read at the
+// strong level first, then at the weak one for a body whose hue varies over it (a rusted iron's lit
+// and shaded sides). Several pieces apart by hue are several finds, or stones of another hue: none.
+std::optional<cv::Mat> loneBodyByHueOnStones(const GroundFeatures& features, const GroundModel& model,
+                                             const cv::Mat& ground, const cv::Mat& found,
+                                             const cv::Mat& nearKnown, int window, int leastArea) {
+    const double searched = cv::countNonZero(ground);
+    const cv::Mat hueOff = averagedHueOff(hueOffGround(features, model, ground), ground, window);
+    if (hueOff.empty())
+        return std::nullopt;
+    for (const double level : {strongUnlike, weakUnlike}) {
+        const std::optional<cv::Mat> body = paleBodyByHue(features, model, ground, window, level, leastArea);
+        if (body && cv::countNonZero(*body & found) > cv::countNonZero(*body) / 2 &&
+            standsAlone(*body, nearKnown, searched))
+            return piecesClearOfFrame((hueOff >= level) & ground, leastArea) == 1 ? body : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What was `chosen` beside the `body` holds another find: a solid piece of `leastArea` or more apart
+// from it (a find of the ground's hue), or the body lies inside a chosen piece, most of its rim
+// within it (a glaze's patch on a larger sherd).
+bool anotherFindBeside(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
+    cv::Mat near;
+    cv::dilate(body, near, disc(2));
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(chosen & ~near, labels, stats);
+    for (int k = 1; k < count; ++k)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea &&
+            solidPiece(labels(MaskEdges::pieceBox(stats, k)) == k))
+            return true;
+    cv::Mat inner;
+    cv::erode(chosen, inner, disc(2));
+    const cv::Mat rim = near & ~body;
+    return cv::countNonZero(rim & inner) > cv::countNonZero(rim) / 2;
 }
 
 // What the search found at working size, or why nothing.
@@ -2147,10 +2207,19 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // Pieces too small to be candidates alone.
     std::vector<int> smallOnes;
     int rejectedKnown = 0, rejectedFrame = 0;
+    // On stones seen close the stones and the earth between them join over the whole view, and an
+    // object lying among them joins that web: never the object itself, nor a box round the picture.
+    const bool stony = stonyGround(groundModel);
+    cv::Mat stonesWeb;
     for (int k = 1; k < pieces; ++k) {
         throwIfStopped(stopped);
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        if (stony && spansTheFrame(box, labels.size())) {
+            stonesWeb = stonesWeb.empty() ? (labels == k) : (stonesWeb | (labels == k));
+            ++rejectedFrame;
+            continue;
+        }
         // A pin is of an object's size by its length, not its area: alone on the ground, a smaller
         // piece counts when it is long and stands out strongly.
         const bool underSized = area < leastArea;
@@ -2187,6 +2256,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? interiorWeight : 1);
         (underSized ? slenderOnes : candidates).push_back({piece, score, area, box, inInterior});
     }
+    if (!stonesWeb.empty())
+        if (const std::optional<cv::Mat> body = loneBodyByHueOnStones(
+                features, *groundModel, ground, stonesWeb, nearKnown, 2 * smoothReach + 1, leastArea))
+            return Searched{*body, (unlike >= strongUnlike) & *body};
     if (candidates.empty())
         candidates = slenderOnes;
     if (candidates.empty() && rejectedFrame == 0)
@@ -2331,6 +2404,15 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     }
     chosen |= bodiesBeside(bodies, chosen) |
               bodiesApart(bodies, chosen, first.inInterior ? zones.interior : open, 2 * extent(first));
+    // Stones seen close, as large in the picture as the find, cluster round it as strongly as it stands
+    // out: a body among what the search found, alone apart by its hue and less than half of what was
+    // chosen, is the find without them, unless what else was chosen holds another find.
+    if (stony && !onlyOnBoard)
+        if (const std::optional<cv::Mat> body = loneBodyByHueOnStones(
+                features, *groundModel, ground, found, nearKnown, 2 * smoothReach + 1, leastArea);
+            body && cv::countNonZero(chosen) > 2 * cv::countNonZero(*body) &&
+            !anotherFindBeside(chosen, *body, leastArea))
+            return Searched{*body, (unlike >= strongUnlike) & *body};
     // The grain is the ground's round the board: finds on its paper lie on none.
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
                     first.inInterior ? std::optional<double>() : grain,
