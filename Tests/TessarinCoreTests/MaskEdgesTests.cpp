@@ -752,3 +752,30 @@ TEST(MaskEdges, givesTheGrainLinesEndsBesideAnObjectBackToTheGround) {
         EXPECT_EQ(cv::countNonZero(whole & ~kept), 0);
     }
 }
+
+// On a dark wood an object of nearly the wood's hue and light parts from its own cast shadow, which
+// dims the wood to about the object's light, by a step of hue smaller than a lit ground's noise would
+// allow, but above the noise of so dark a pixel: on a grained ground the settling tells them apart,
+// and the object's own side dimmed as it turns from the light, which keeps its hue, stays.
+TEST(MaskEdges, onADarkWoodAnObjectOfNearlyItsHueSettlesApartFromItsShadow) {
+    const cv::Vec3f walnut(0.09f, 0.05f, 0.025f), greyIron(0.03f, 0.025f, 0.018f);
+    const BesideCase cases[] = {
+        {.name = "the wood dimmed by the object's shadow to the object's light",
+         .ground = walnut,
+         .object = greyIron,
+         .shadowShift = {5, 4},
+         .shadowLight = 0.45f},
+        {.name = "the object's side turned from the light",
+         .ground = walnut,
+         .object = greyIron,
+         .darkRim = 0.6f},
+    };
+    for (const BesideCase& c : cases) {
+        const cv::Mat picture = besideScene(c);
+        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+        cv::rectangle(drawn,
+                      cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
+                      cv::Scalar(255), cv::FILLED);
+        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7, nullptr, true), c.name);
+    }
+}

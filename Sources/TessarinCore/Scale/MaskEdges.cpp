@@ -257,15 +257,17 @@ struct Split {
     double object = 0, ground = 0;
 };
 
+// The object's least distance from the line of the ground's dimmed and brightened colours, in linear
+// light, for its hue to tell it from the ground's: below it, a sensor's noise would decide.
+constexpr double leastHueStep = 0.02;
+
 // The colour is asked for only once the hues are known to differ: working it out is most of the cost.
 template <typename Colour>
-std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, const cv::Vec3f& ground) {
+std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, const cv::Vec3f& ground,
+                           double leastStep = leastHueStep) {
     const double oo = object.dot(object), og = object.dot(ground), gg = ground.dot(ground);
     const double det = oo * gg - og * og;
-    // The object's distance from the line of the ground's dimmed and brightened colours, in linear
-    // light: below it, a sensor's noise would decide.
-    constexpr double leastHueStep = 0.02;
-    if (gg <= 0 || det <= leastHueStep * leastHueStep * gg)
+    if (gg <= 0 || det <= leastStep * leastStep * gg)
         return std::nullopt;
     const cv::Vec3f colour = colourOf();
     const double oc = object.dot(colour), gc = ground.dot(colour);
@@ -282,10 +284,11 @@ std::optional<Split> split(const Colour& colourOf, const cv::Vec3f& object, cons
 // `calm` gives the pixel's colour with its noise lifted a little, for the split, which weighs a small
 // step of hue.
 template <typename Calm>
-bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object, const cv::Vec3f& ground) {
+bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object, const cv::Vec3f& ground,
+              double leastStep = leastHueStep) {
     const cv::Vec3f toObject = colour - object, toGround = colour - ground;
     const bool nearer = toObject.dot(toObject) < toGround.dot(toGround);
-    const std::optional<Split> parts = split(calm, object, ground);
+    const std::optional<Split> parts = split(calm, object, ground, leastStep);
     if (!parts)
         return nearer;
     const double o = parts->object, g = parts->ground;
@@ -294,10 +297,26 @@ bool onObject(const cv::Vec3f& colour, const Calm& calm, const cv::Vec3f& object
     return (o >= 1 && g < 0.5) || (o >= 0.5 && g < deepestShadow * o);
 }
 
+// On a grained ground an object of about the wood's hue and light parts from it, or from its own cast
+// shadow on it, by a small step of hue, and in the dark a sensor's level spans less linear light: for a
+// pixel near the object's own colour (`object`), within two of the least steps, the least step of hue
+// it tells apart shrinks with its light as the levels' step does, below a middle grey's light. A pixel
+// farther off stands apart from the object by its light already, and there a fine step of hue would
+// let the noise of a dark pixel's hue overrule it.
+double leastHueStepOnGrain(const cv::Vec3f& colour, const cv::Vec3f& object) {
+    const cv::Vec3f off = colour - object;
+    if (off.dot(off) > 4 * leastHueStep * leastHueStep)
+        return leastHueStep;
+    constexpr double middleGrey = 0.18;
+    // sRGB's levels step in linear light as the light to the power 1.4 / 2.4.
+    const double light = std::max(0.f, (colour[0] + colour[1] + colour[2]) / 3);
+    return leastHueStep * std::min(1.0, std::pow(light / middleGrey, 1.4 / 2.4));
+}
+
 // Settles the edge pixels inside `part` of a tile: `region`, `object`, `inner` and `outer` cover the
 // tile and reach far enough round `part` for every local colour its pixels are judged by.
 void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inner, const cv::Mat& outer,
-                int band, const cv::Rect& part, cv::Mat settled, cv::Mat thinlySettled) {
+                int band, const cv::Rect& part, cv::Mat settled, cv::Mat thinlySettled, bool grained) {
     // Compared in linear light: the lens and the sensor add light, so a blurred edge lies where a
     // pixel holds half the object's light and half the ground's, not half of each one's level.
     const cv::Mat colours = linearLight(region);
@@ -337,8 +356,11 @@ void settleTile(const cv::Mat& region, const cv::Mat& object, const cv::Mat& inn
                 continue;
             }
             const auto calm = [&] { return calmAt(colours, y, x); };
+            const cv::Vec3f object = objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n;
             settled.at<std::uint8_t>(y, x) =
-                onObject(c, calm, objectSum.at<cv::Vec3f>(y - part.y, x - part.x) / n, ground) ? 255 : 0;
+                onObject(c, calm, object, ground, grained ? leastHueStepOnGrain(c, object) : leastHueStep)
+                    ? 255
+                    : 0;
         }
 }
 
@@ -359,7 +381,7 @@ constexpr int besideEdge = 3, besideWidth = 2;
 using Changes = std::vector<std::pair<cv::Point, std::uint8_t>>;
 void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::Mat& first,
                      const cv::Mat& edge, const cv::Mat& thinlySettled, int band, const cv::Rect& part,
-                     Changes& changes) {
+                     bool grained, Changes& changes) {
     cv::Mat outside, inside;
     cv::distanceTransform(255 - first, outside, cv::DIST_L2, 3);
     cv::distanceTransform(first, inside, cv::DIST_L2, 3);
@@ -396,11 +418,11 @@ void settleTileAgain(const cv::Mat& region, const cv::Mat& searched, const cv::M
             if (n < 1 || m < 1)
                 continue;
             const auto calm = [&] { return calmAt(colours, y, x); };
-            const std::uint8_t verdict =
-                onObject(colours.at<cv::Vec3f>(y, x), calm, objectSum.at<cv::Vec3f>(at) / n,
-                         groundSum.at<cv::Vec3f>(at) / m)
-                    ? 255
-                    : 0;
+            const cv::Vec3f c = colours.at<cv::Vec3f>(y, x), object = objectSum.at<cv::Vec3f>(at) / n;
+            const std::uint8_t verdict = onObject(c, calm, object, groundSum.at<cv::Vec3f>(at) / m,
+                                                  grained ? leastHueStepOnGrain(c, object) : leastHueStep)
+                                             ? 255
+                                             : 0;
             if (verdict && !first.at<std::uint8_t>(y, x) && !searched.at<std::uint8_t>(y, x) &&
                 !heldByTheRing(y, x))
                 continue;
@@ -477,7 +499,8 @@ void keptBeyondWhereBroad(cv::Mat& settled, const cv::Mat& searched, int band) {
 
 // A colour model's edge is sharp, so a soft or blurred rim is pulled into the object: settle it on the
 // local colours.
-cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::Mat* thinlySettled) {
+cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::Mat* thinlySettled,
+                   bool grained) {
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1});
     cv::Mat inner, outer;
     cv::erode(object, inner, kernel);
@@ -491,7 +514,7 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
     forEachEdgeTile(edge, 2 * band + 2 * peakReach(band) + 2,
                     [&](const cv::Rect& around, const cv::Rect& part) {
                         settleTile(region(around), object(around), inner(around), outer(around), band, part,
-                                   first(around), thin(around));
+                                   first(around), thin(around), grained);
                     });
     // Settled again next to the edge just drawn, on the colours either side of it: the window's sums,
     // and the distances to that edge out to the far side of the rings read. The tiles read the first
@@ -501,7 +524,7 @@ cv::Mat settleEdge(const cv::Mat& region, const cv::Mat& object, int band, cv::M
                     [&](const cv::Rect& around, const cv::Rect& part) {
                         const size_t done = changes.size();
                         settleTileAgain(region(around), object(around), first(around), edge(around),
-                                        thin(around), band, part, changes);
+                                        thin(around), band, part, grained, changes);
                         for (size_t k = done; k < changes.size(); ++k)
                             changes[k].first += around.tl();
                     });

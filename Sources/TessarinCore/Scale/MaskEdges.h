@@ -36,8 +36,10 @@ inline constexpr double hueFloor = 1.0 / 512;
 // from the ground's, a pixel holding mostly the ground's hue, dimmed by a shadow or lit, is ground, and one
 // holding the object's hue brightened is object. Where the object is too thin to hold a pixel a band inside
 // its edge, the object's colour is its most unlike pixel close by, so that a tapering point is judged by its
-// own light; `thinlySettled`, when given, marks the pixels settled so.
-cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr);
+// own light; `thinlySettled`, when given, marks the pixels settled so. On a grained ground (`grained`)
+// the step of hue that tells the object's from the ground's shrinks in the dark, as a sensor's levels do.
+cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr,
+                   bool grained = false);
 // The settling judges only a band round the search's outline and keeps the search's core (`core`, the
 // search's mask a band inside its outline) whole: where the search reached past the object by more
 // than a band, as into a soft shadow's inner part, the settled mask (`settled`, over `picture`, 8-bit

@@ -3117,9 +3117,10 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
             to[x] = from[columns[size_t(x)]];
     }
     cv::Mat thin, core, opened;
-    cv::Mat edge =
-        highlightsKept(picture(around), up(around),
-                       MaskEdges::settleEdge(picture(around), up(around), band, &thin), standsOut, band);
+    cv::Mat edge = highlightsKept(
+        picture(around), up(around),
+        MaskEdges::settleEdge(picture(around), up(around), band, &thin, searched.grain.has_value()),
+        standsOut, band);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
     // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
