@@ -161,6 +161,17 @@ void expectSettledOnTheBesideObject(const cv::Mat& settledMask, const char* name
     EXPECT_LE(std::abs(settled.br().y - besideObject.br().y), 1) << name;
 }
 
+// The scene settled, on a plain ground or a grained one, from a mask drawn 5 pixels too large all round,
+// as a colour model's cut is, settles on the object's true box.
+void expectSettledFromAMaskDrawnWide(const BesideCase& c, bool grained) {
+    const cv::Mat picture = besideScene(c);
+    cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
+    cv::rectangle(drawn,
+                  cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
+                  cv::Scalar(255), cv::FILLED);
+    expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7, nullptr, grained), c.name);
+}
+
 } // namespace
 
 // The edge settles on the object's own outline where a darker object's cast shadow, a light grain of a
@@ -192,14 +203,8 @@ TEST(MaskEdges, settlesOnTheOutlineBesideAShadowAGrainOrAHighlight) {
          .object = {0.45f, 0.30f, 0.10f},
          .darkRim = 0.55f},
     };
-    for (const BesideCase& c : cases) {
-        const cv::Mat picture = besideScene(c);
-        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
-        cv::rectangle(drawn,
-                      cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
-                      cv::Scalar(255), cv::FILLED);
-        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7), c.name);
-    }
+    for (const BesideCase& c : cases)
+        expectSettledFromAMaskDrawnWide(c, false);
 }
 
 namespace {
@@ -770,12 +775,6 @@ TEST(MaskEdges, onADarkWoodAnObjectOfNearlyItsHueSettlesApartFromItsShadow) {
          .object = greyIron,
          .darkRim = 0.6f},
     };
-    for (const BesideCase& c : cases) {
-        const cv::Mat picture = besideScene(c);
-        cv::Mat drawn = cv::Mat::zeros(picture.size(), CV_8U);
-        cv::rectangle(drawn,
-                      cv::Rect(besideObject.tl() - cv::Point(5, 5), besideObject.size() + cv::Size(10, 10)),
-                      cv::Scalar(255), cv::FILLED);
-        expectSettledOnTheBesideObject(MaskEdges::settleEdge(picture, drawn, 7, nullptr, true), c.name);
-    }
+    for (const BesideCase& c : cases)
+        expectSettledFromAMaskDrawnWide(c, true);
 }
