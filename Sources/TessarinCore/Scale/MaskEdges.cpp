@@ -1111,13 +1111,13 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
     }
     // A lit edge's blur lightens the ground beside it over a reach that grows with the object's light
     // against the ground's noise; the outline's sharpest stretches show that reach, and a dimmed side
-    // reaches twice as far.
+    // reaches three times as far.
     const double litReach = reached.empty() ? 0 : Quantiles::quantileOf(reached, 0.1);
     std::vector<double> moved(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         const int last = fringes[size_t(i)];
         const double ground = grounds[size_t(i)];
-        if (counts[size_t(i)] < along || last < std::max(half + 2, band / 2) || last < 2 * litReach)
+        if (counts[size_t(i)] < along || last < std::max(half + 2, band / 2) || last < 3 * litReach)
             continue;
         // A lit edge steps steeply at the settled edge, and its blur lightens the ground beside it;
         // a dimmed side's light falls gently there.
