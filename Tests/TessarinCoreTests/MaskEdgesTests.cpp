@@ -348,21 +348,24 @@ struct DimmedSideScene {
 };
 
 // `truth` cut short below row `fromY` as the search cuts a side turned from the light: the more, the
-// farther the side turns, by up to `lostPx` (`inside`: each pixel's distance to the outline).
-cv::Mat shortBelow(const cv::Mat& truth, const cv::Mat& inside, int fromY, int lostPx) {
+// farther the side turns, by up to `lostPx` at `turnedPx` rows below (`inside`: each pixel's distance to
+// the outline).
+cv::Mat shortBelow(const cv::Mat& truth, const cv::Mat& inside, int fromY, int lostPx, int turnedPx = 60) {
     cv::Mat settled = truth.clone();
     for (int y = fromY; y < truth.rows; ++y)
         for (int x = 0; x < truth.cols; ++x)
-            if (inside.at<float>(y, x) < float(lostPx) * float(y - fromY) / 60)
+            if (inside.at<float>(y, x) < float(lostPx) * float(y - fromY) / float(turnedPx))
                 settled.at<std::uint8_t>(y, x) = 0;
     return settled;
 }
 
-DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimLevel, int lostPx) {
-    constexpr int width = 360, height = 280, dimmedPx = 18;
+// The find's half axes are `axes`; its side dims over its last `dimmedPx` pixels.
+DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimLevel, int lostPx,
+                                cv::Size axes = {110, 60}, int dimmedPx = 18) {
+    constexpr int width = 360, height = 280;
     const cv::Point centre(180, 140);
     DimmedSideScene s{{}, cv::Mat::zeros(height, width, CV_8U), {}};
-    cv::ellipse(s.truth, centre, {110, 60}, 0, 0, 360, 255, -1);
+    cv::ellipse(s.truth, centre, axes, 0, 0, 360, 255, -1);
     cv::Mat inside;
     cv::distanceTransform(s.truth, inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
     cv::Mat levels(height, width, CV_32F, cv::Scalar(groundLevel));
@@ -380,7 +383,7 @@ DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimL
     cv::Mat grey;
     cv::Mat(levels + noise).convertTo(grey, CV_8U);
     cv::cvtColor(grey, s.picture, cv::COLOR_GRAY2RGB);
-    s.settled = shortBelow(s.truth, inside, centre.y, lostPx);
+    s.settled = shortBelow(s.truth, inside, centre.y, lostPx, axes.height);
     return s;
 }
 
@@ -408,6 +411,18 @@ TEST(MaskEdges, reachesASideDimmedIntoADarkGroundsNoise) {
     EXPECT_EQ(
         cv::countNonZero(MaskEdges::reachedFaintSides(light.picture, light.settled, band) != light.settled),
         0);
+}
+
+// A pin thinner than the reach its outline is read over keeps its dimmed side too: its outline's
+// normals still point out of it, though both its sides lie within that reach.
+TEST(MaskEdges, reachesAThinPinsSideDimmedIntoADarkGroundsNoise) {
+    constexpr int band = 9;
+    const DimmedSideScene pin = dimmedSideScene(34, 72, 44, 10, {130, 9}, 7);
+    const cv::Rect truth = cv::boundingRect(pin.truth);
+    ASSERT_LT(cv::boundingRect(pin.settled).br().y, truth.br().y - 4);
+    const cv::Rect reached = cv::boundingRect(MaskEdges::reachedFaintSides(pin.picture, pin.settled, band));
+    EXPECT_NEAR(reached.br().y, truth.br().y, 2);
+    EXPECT_NEAR(reached.y, truth.y, 1);
 }
 
 namespace {

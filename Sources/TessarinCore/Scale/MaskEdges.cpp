@@ -1034,8 +1034,10 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
         return {};
     // Sampled from inside the settled edge out past the reach.
     const int first = -(half + 2), length = reach + half + 1 - first;
+    // Probed just past the outline: probed further, both sides of a thin pin or bone lie outside it and
+    // its normals stay turned inwards.
     std::vector<cv::Point2d> smooth, normals;
-    smoothedOutline(outline, settled, band, 3 * band, smooth, normals);
+    smoothedOutline(outline, settled, band, 2, smooth, normals);
     std::vector<double> profiles(size_t(n) * size_t(length), 0);
     std::vector<std::uint8_t> held(size_t(n), 0);
     for (int i = 0; i < n; ++i)
@@ -1107,38 +1109,47 @@ std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settl
     const double spread = 1.4826 * Quantiles::medianOf(beyond) / std::sqrt(2.0);
     if (spread <= 0)
         return {};
-    std::vector<double> moved(size_t(n), 0);
+    // The light round `t` along normal `i`, over a few pixels.
+    const auto near = [&](int i, int t) {
+        double mean = 0;
+        for (int k = -half / 2; k <= half - half / 2; ++k)
+            mean += lightAt(i, t + k);
+        return mean / (half + 1);
+    };
+    // Per normal, the ground's light past the reach and the fringe lighter than it, out from the
+    // settled edge.
+    std::vector<double> grounds(size_t(n), 0);
+    std::vector<int> fringes(size_t(n), 0), reached;
     for (int i = 0; i < n; ++i) {
         if (counts[size_t(i)] < along)
             continue;
-        double ground = 0;
         for (int t = groundFrom; t <= reach; ++t)
-            ground += lightAt(i, t);
-        ground /= reach - groundFrom + 1;
-        // The light round `t`, over a few pixels along the normal.
-        const auto near = [&](int t) {
-            double mean = 0;
-            for (int k = -half / 2; k <= half - half / 2; ++k)
-                mean += lightAt(i, t + k);
-            return mean / (half + 1);
-        };
-        // The fringe lighter than the ground, out from the settled edge.
+            grounds[size_t(i)] += lightAt(i, t);
+        grounds[size_t(i)] /= reach - groundFrom + 1;
         int last = 0;
-        for (int t = 1; t < groundFrom - half; ++t) {
-            if (near(t) - ground < 3 * spread)
-                break;
+        for (int t = 1; t < groundFrom - half && near(i, t) - grounds[size_t(i)] >= 3 * spread; ++t)
             last = t;
-        }
-        if (last < std::max(half + 2, band / 2))
+        fringes[size_t(i)] = last;
+        reached.push_back(last);
+    }
+    // A lit edge's blur lightens the ground beside it over a reach that grows with the object's light
+    // against the ground's noise; the outline's sharpest stretches show that reach, and a dimmed side
+    // reaches three times as far.
+    const double litReach = reached.empty() ? 0 : Quantiles::quantileOf(reached, 0.1);
+    std::vector<double> moved(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int last = fringes[size_t(i)];
+        const double ground = grounds[size_t(i)];
+        if (counts[size_t(i)] < along || last < std::max(half + 2, band / 2) || last < 3 * litReach)
             continue;
         // A lit edge steps steeply at the settled edge, and its blur lightens the ground beside it;
         // a dimmed side's light falls gently there.
-        if (step(i, 0) >= 0.5 * (near(0) - ground))
+        if (step(i, 0) >= 0.5 * (near(i, 0) - ground))
             continue;
         // Its outline lies half way from its light just inside to the ground's.
-        const double inside = near(std::max(0, last - 2 * half - 1));
+        const double inside = near(i, std::max(0, last - 2 * half - 1));
         int edge = last;
-        while (edge > 0 && near(edge) < (inside + ground) / 2)
+        while (edge > 0 && near(i, edge) < (inside + ground) / 2)
             --edge;
         if (edge >= std::max(half + 2, band / 2))
             moved[size_t(i)] = edge + 0.5;

@@ -95,11 +95,11 @@ cv::Mat darkerGrainLinesGiven(const cv::Mat& picture, const cv::Mat& searched, c
 // ground's light, within the ground's noise pixel by pixel, and the settled mask (`settled`, over
 // `picture`, 8-bit RGB) stops short of its outline. Averaged along the smoothed outline, the light
 // along each edge pixel's outward normal shows that side as a fringe lighter than the ground beyond by
-// more than the ground's own spread measured alike; where the settled edge does not step steeply (a
-// lit edge, whose blur lightens the ground beside it), the mask is carried out, to `4 * band` pixels,
-// to where the fringe's light comes half way down to the ground's, where its neighbours along the
-// outline agree. Nothing moves on a lighter ground or round a darker object: no shadow lightens the
-// ground.
+// more than the ground's own spread measured alike; where that fringe reaches at least three times as
+// far as along the outline's sharpest stretches and the settled edge does not step steeply (a lit edge,
+// whose blur lightens the ground beside it), the mask is carried out, to `4 * band` pixels, to where
+// the fringe's light comes half way down to the ground's, where its neighbours along the outline agree.
+// Nothing moves on a lighter ground or round a darker object: no shadow lightens the ground.
 cv::Mat reachedFaintSides(const cv::Mat& picture, const cv::Mat& settled, int band);
 // The step in hue, logs of red and of blue against green averaged along an outline, that tells a
 // lighter object's dimmed side from a dark ground.
