@@ -780,7 +780,8 @@ GreyShadowScene greyShadowScene(int overshoot, bool lighterRim) {
     cv::Mat linear(side, side, CV_32FC3);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            linear.at<cv::Vec3f>(y, x) = !s.truth.at<std::uint8_t>(y, x) ? card * (1 - 0.3f * shade.at<float>(y, x))
+            linear.at<cv::Vec3f>(y, x) = !s.truth.at<std::uint8_t>(y, x)
+                                             ? card * (1 - 0.3f * shade.at<float>(y, x))
                                          : lighterRim && inside.at<float>(y, x) < 10 ? rim
                                                                                      : find;
     s.picture = photographed(linear, 53, 4);

@@ -1350,18 +1350,27 @@ struct Lights {
     double object = 0, ground = 0;
 };
 
-// The light deep inside `settled` (over `picture`, 8-bit RGB, read within `read`) and of the ground
-// round it, where the object is darker than a light ground by half its light or more and of about the
-// ground's hue, so that its cast shadow holds the object's hue as much as the ground's and no hue
-// tells the two apart.
+// The light deep inside `settled` (over `picture`, 8-bit RGB) and of the ground round it, where the
+// object is darker than a light ground by half its light or more and of about the ground's hue, so
+// that its cast shadow holds the object's hue as much as the ground's and no hue tells the two apart.
+// Read on every few pixels: the means hold thousands of them.
 std::optional<Lights> darkerOfTheGroundsHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const int stride = std::max(1, band / 2);
+    const double scale = 1.0 / stride;
+    cv::Mat sparse, shape;
+    cv::resize(picture, sparse, cv::Size(), scale, scale, cv::INTER_NEAREST);
+    cv::resize(settled, shape, sparse.size(), 0, 0, cv::INTER_NEAREST);
+    const auto square = [&](int reach) {
+        const int r = std::max(1, reach / stride);
+        return cv::getStructuringElement(cv::MORPH_RECT, {2 * r + 1, 2 * r + 1});
+    };
     cv::Mat deep, near, far;
-    cv::erode(settled, deep, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 1, 4 * band + 1}));
+    cv::erode(shape, deep, square(2 * band));
     if (cv::countNonZero(deep) == 0)
         return std::nullopt;
-    cv::dilate(settled, near, cv::getStructuringElement(cv::MORPH_RECT, {8 * band + 1, 8 * band + 1}));
-    cv::dilate(settled, far, cv::getStructuringElement(cv::MORPH_RECT, {10 * band + 1, 10 * band + 1}));
-    const cv::Mat colours = linearLight(picture);
+    cv::dilate(shape, near, square(4 * band));
+    cv::dilate(shape, far, square(5 * band));
+    const cv::Mat colours = linearLight(sparse);
     const cv::Scalar object = cv::mean(colours, deep), ground = cv::mean(colours, far & ~near);
     const auto light = [](const cv::Scalar& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; };
     const Lights lights{light(object), light(ground)};
