@@ -494,6 +494,22 @@ const std::vector<Case>& cases() {
         // surfaces break them into crumbs, yet their bodies lie deeply dimmed within sharp outlines.
         {"GreyBladeOfTheCardsHueBetweenTiles", 30221, {.ground = Ground::greyCard}, Board::byTiles, 0.2},
         {"SmallIronOfTheCardsHueBesideAChart", 30006, {.ground = Ground::greyCard}, Board::none},
+        // A dark blade of the card's own grey casts a shadow holding the same grey: the search takes
+        // its darker part, and only the blade's steep step and the shadow's gentle fade tell them apart.
+        {"DarkBladeOfTheCardsHueBesideItsShadow",
+         9013,
+         {.ground = Ground::greyCard,
+          .kind = Kind::blade,
+          .colour = Synthetic::Colour{0.04, 0.04, 0.04},
+          .lengthMm = 110,
+          .breadthMm = 40,
+          .references = References::looseTiles,
+          .chart = false,
+          .others = 0,
+          .blurPx = 1.6,
+          .noise = 6.8},
+         Board::byTiles,
+         0.2},
         // The velvet's nap stands out weakly in specks, some against the bead's rim: the box stays on
         // the bead.
         {"BeadOnBlueVelvetAmongItsSpecks",

@@ -793,3 +793,64 @@ TEST(MaskEdges, onADarkWoodAnObjectOfNearlyItsHueSettlesApartFromItsShadow) {
     for (const BesideCase& c : cases)
         expectSettledFromAMaskDrawnWide(c, true);
 }
+
+namespace {
+
+// A round dark find of the card's own grey (linear light), its soft shadow cast down and right and
+// dimmed to 0.7 of the card's light; where `lighterRim`, its outer 10 pixels are its own lighter grey,
+// at the shadow's light, and it casts no shadow. Its settled mask reaches `overshoot` pixels past the
+// outline towards the shadow, as a search that took the shadow's darker part leaves it, and lies on
+// the outline elsewhere.
+struct GreyShadowScene {
+    cv::Mat picture, truth, settled;
+};
+
+GreyShadowScene greyShadowScene(int overshoot, bool lighterRim) {
+    constexpr int side = 260, radius = 70;
+    const cv::Point centre(115, 115), shadowShift(18, 14);
+    const cv::Vec3f card(0.18f, 0.18f, 0.18f), find(0.035f, 0.035f, 0.035f), rim(0.12f, 0.12f, 0.12f);
+    GreyShadowScene s{{}, cv::Mat::zeros(side, side, CV_8U), {}};
+    cv::circle(s.truth, centre, radius, 255, -1);
+    cv::Mat shadow = cv::Mat::zeros(side, side, CV_8U), shade;
+    if (!lighterRim)
+        cv::circle(shadow, centre + shadowShift, radius, 255, -1);
+    shadow.convertTo(shade, CV_32F, 1 / 255.0);
+    cv::GaussianBlur(shade, shade, {0, 0}, 6);
+    cv::Mat inside;
+    cv::distanceTransform(s.truth, inside, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    cv::Mat linear(side, side, CV_32FC3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            linear.at<cv::Vec3f>(y, x) = !s.truth.at<std::uint8_t>(y, x)
+                                             ? card * (1 - 0.3f * shade.at<float>(y, x))
+                                         : lighterRim && inside.at<float>(y, x) < 10 ? rim
+                                                                                     : find;
+    s.picture = photographed(linear, 53, 4);
+    cv::Mat reached = s.truth.clone();
+    cv::circle(reached, centre + cv::Point(overshoot * shadowShift.x / 22, overshoot * shadowShift.y / 22),
+               radius, 255, -1);
+    s.settled = s.truth | reached;
+    return s;
+}
+
+} // namespace
+
+// A dark find of its card's grey casts a shadow of the same grey, and the settling carried the edge
+// into its darker part: that goes back to the ground, to within a few pixels of the outline, for a
+// shadow's patch a band across or two, and the find stays whole. A find's own lighter rim steps steeply
+// onto the card and stays.
+TEST(MaskEdges, dropsTheShadowOfADarkFindOfItsCardsGrey) {
+    constexpr int band = 7;
+    for (const int overshoot : {8, 16}) {
+        SCOPED_TRACE(overshoot);
+        const GreyShadowScene shadowed = greyShadowScene(overshoot, false);
+        ASSERT_GT(pastTheOutline(shadowed.settled, shadowed.truth, 3), 200);
+        const cv::Mat settled = MaskEdges::shadowPatchesDropped(shadowed.picture, shadowed.settled, band);
+        EXPECT_LE(pastTheOutline(settled, shadowed.truth, 4), 10);
+        EXPECT_LE(cv::countNonZero(shadowed.truth & ~settled), 40);
+    }
+    const GreyShadowScene rimmed = greyShadowScene(0, true);
+    EXPECT_EQ(cv::countNonZero(MaskEdges::shadowPatchesDropped(rimmed.picture, rimmed.settled, band) !=
+                               rimmed.settled),
+              0);
+}

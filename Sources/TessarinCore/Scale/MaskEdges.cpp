@@ -1372,6 +1372,108 @@ cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int ban
     return ownHueCarried(picture, settled, band, onLighterGround);
 }
 
+namespace {
+
+// The hue of a linear colour: the logs of red and of blue against green.
+cv::Point2d hueOf(const cv::Scalar& colour) {
+    const auto log = [](double c) { return std::log(c + hueFloor); };
+    return {log(colour[0]) - log(colour[1]), log(colour[2]) - log(colour[1])};
+}
+
+struct Lights {
+    double object = 0, ground = 0;
+};
+
+// The light deep inside `settled` (over `picture`, 8-bit RGB) and of the ground round it, where the
+// object is darker than a light ground by half its light or more and of about the ground's hue, so
+// that its cast shadow holds the object's hue as much as the ground's and no hue tells the two apart.
+// Read on every few pixels: the means hold thousands of them.
+std::optional<Lights> darkerOfTheGroundsHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const int stride = std::max(1, band / 2);
+    const double scale = 1.0 / stride;
+    cv::Mat sparse, shape;
+    cv::resize(picture, sparse, cv::Size(), scale, scale, cv::INTER_NEAREST);
+    cv::resize(settled, shape, sparse.size(), 0, 0, cv::INTER_NEAREST);
+    const auto square = [&](int reach) {
+        const int r = std::max(1, reach / stride);
+        return cv::getStructuringElement(cv::MORPH_RECT, {2 * r + 1, 2 * r + 1});
+    };
+    cv::Mat deep, near, far;
+    cv::erode(shape, deep, square(2 * band));
+    if (cv::countNonZero(deep) == 0)
+        return std::nullopt;
+    cv::dilate(shape, near, square(4 * band));
+    cv::dilate(shape, far, square(5 * band));
+    const cv::Mat colours = linearLight(sparse);
+    const cv::Scalar object = cv::mean(colours, deep), ground = cv::mean(colours, far & ~near);
+    const auto light = [](const cv::Scalar& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; };
+    const Lights lights{light(object), light(ground)};
+    if (lights.ground <= darkGround || lights.object >= 0.5 * lights.ground ||
+        cv::norm(hueOf(object) - hueOf(ground)) >= darkOfTheGroundsHue)
+        return std::nullopt;
+    return lights;
+}
+
+// The mean of `values` over the pixels of `where`; 0 where there is none.
+double meanOver(const cv::Mat& values, const cv::Mat& where) {
+    return cv::countNonZero(where) ? cv::mean(values, where)[0] : 0;
+}
+
+} // namespace
+
+cv::Mat shadowPatchesDropped(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const cv::Rect read = grownWithin(cv::boundingRect(settled), 5 * band, settled.size());
+    if (read.empty())
+        return settled;
+    const cv::Mat mask = settled(read);
+    const std::optional<Lights> lights = darkerOfTheGroundsHue(picture(read), mask, band);
+    if (!lights)
+        return settled;
+    cv::Mat light, gx, gy, steps;
+    cv::blur(linearLuminance(picture(read)), light, {3, 3});
+    cv::Sobel(light, gx, CV_32F, 1, 0);
+    cv::Sobel(light, gy, CV_32F, 0, 1);
+    cv::magnitude(gx, gy, steps);
+    // Well off the object's light: its blurred rim is thinner than the opening's disc.
+    const cv::Mat lighter = mask & (light >= lights->object + 0.4 * (lights->ground - lights->object));
+    cv::Mat patches;
+    cv::morphologyEx(lighter, patches, cv::MORPH_OPEN, Morphology::disc(std::max(2, band / 3)));
+    cv::Mat labels, stats;
+    const int count = labelledPieces(patches, labels, stats);
+    cv::Mat beyond, square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::dilate(~mask, beyond, square);
+    cv::Mat out = settled.clone();
+    bool cut = false;
+    for (int k = 1; k < count; ++k) {
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < band * band)
+            continue;
+        const cv::Rect box = grownWithin(pieceBox(stats, k), 2, read.size());
+        const cv::Mat piece = labels(box) == k;
+        cv::Mat grown;
+        cv::dilate(piece, grown, square);
+        const cv::Mat outer = piece & beyond(box), inner = grown & mask(box) & ~lighter(box);
+        if (cv::countNonZero(outer) < band || cv::countNonZero(inner) < band)
+            continue;
+        // A shadow dims the ground below its light and fades gently into it; the object's step into
+        // it is steep.
+        if (meanOver(light(box), piece) > shadowUnderGround * lights->ground ||
+            meanOver(steps(box), inner) < 2 * meanOver(steps(box), outer))
+            continue;
+        // With the lighter pixels beside it, the shadow's thin ends the opening left, but not the
+        // object's rim, half its own light.
+        const cv::Rect reach = grownWithin(box, band / 2, read.size());
+        cv::Mat ends;
+        cv::dilate(labels(reach) == k, ends, Morphology::disc(std::max(1, band / 2)));
+        out(reach + read.tl()).setTo(0, ends & lighter(reach));
+        out(box + read.tl()).setTo(0, piece);
+        cut = true;
+    }
+    if (!cut)
+        return settled;
+    const cv::Mat kept = piecesKept(out, settled, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
 double edgeWidth(const cv::Mat& picture, const cv::Mat& whole, const cv::Mat& leftOut, double shrink) {
     const cv::Rect bounds = cv::boundingRect(whole);
     if (bounds.empty())

@@ -122,6 +122,20 @@ inline constexpr double shadedHueStep = 0.05;
 // mask is carried out to where the hue along the normal parts into the object's and the ground's,
 // where what it carries over holds the ground's light or less and nearer the object's hue.
 cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band);
+// The hue step, between an object deep inside and its ground, below which a darker object is of the
+// ground's hue.
+inline constexpr double darkOfTheGroundsHue = 0.06;
+// The share of the ground's light below which a ground's pixel past the object lies in its shadow.
+inline constexpr double shadowUnderGround = 0.9;
+// On a light ground a darker object of about the ground's hue casts a shadow that holds both their
+// hues, and the settling carries the edge on into the shadow's darker part. The pieces of `settled`
+// (over `picture`, 8-bit RGB) well lighter than the object deep inside, too broad for the object's
+// blurred rim, that reach the settled outline, lie below `shadowUnderGround` of the ground's light and
+// meet the object by a step twice as steep as the one by which they fade into the ground beyond, go
+// with the lighter pixels within half a band of them (the shadow's thin ends; the object's blurred rim
+// lies below that light where it meets the shadow). An object's own lighter band or rim steps steeply
+// at its edge, or holds the ground's light, and stays.
+cv::Mat shadowPatchesDropped(const cv::Mat& picture, const cv::Mat& settled, int band);
 // How many pixels of the full-size `picture` (8-bit RGB) the light takes to pass from a region to its
 // ground across the region's edge: the light along each edge pixel's outward normal, in linear light
 // and averaged over the edge so that a grained ground's grains cancel, from a fifth of the way to

@@ -1174,6 +1174,8 @@ struct Searched {
     std::optional<double> grain;
     // The first find lies on a plain or nearly plain ground: a card or paper.
     bool onPlainGround = false;
+    // The first find lies inside a board, on its paper.
+    bool onBoardsPaper = false;
 };
 
 struct Candidate {
@@ -2416,7 +2418,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // The grain is the ground's round the board: finds on its paper lie on none.
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
                     first.inInterior ? std::optional<double>() : grain,
-                    plainGround(firstModel, nearlyPlainFactor)};
+                    plainGround(firstModel, nearlyPlainFactor), first.inInterior};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -3138,6 +3140,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
+    if (searched.onPlainGround && !searched.onBoardsPaper)
+        settled = MaskEdges::shadowPatchesDropped(picture(around), settled, band);
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
