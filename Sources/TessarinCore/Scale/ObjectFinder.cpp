@@ -1172,6 +1172,8 @@ struct Searched {
     std::optional<double> grain;
     // The first find lies on a plain or nearly plain ground: a card or paper.
     bool onPlainGround = false;
+    // The first find lies on the board's paper.
+    bool onBoardPaper = false;
 };
 
 struct Candidate {
@@ -2334,7 +2336,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // The grain is the ground's round the board: finds on its paper lie on none.
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
                     first.inInterior ? std::optional<double>() : grain,
-                    plainGround(firstModel, nearlyPlainFactor)};
+                    plainGround(firstModel, nearlyPlainFactor), first.inInterior};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -3008,6 +3010,78 @@ cv::Mat searchedInsideItsStep(const cv::Mat& searched, double shrink) {
     return inside;
 }
 
+// The share of the paper's open light below which the paper beside an object lies in its shadow, well
+// below the paper's noise averaged; and the quantile of the paper round the object that its open
+// light is read from, past the shadow.
+constexpr double shadowedPaper = 0.85, openPaperQuantile = 0.9;
+// The least share of the settled mask round a pixel, a band each way, that lies along a side: half on
+// a straight side, a quarter at a square corner. At a corner or a point the blur leaves a pixel whose
+// centre lies on the object less than half the object's light, and there the settling stands.
+constexpr double alongASide = 0.4;
+
+// On a board's paper a darker object's cast shadow dims the paper beside its outline over several
+// pixels, far more gently than the object's own edge steps; judged against the paper's light further
+// out, the shadow's inner part, darker than half way, goes to the object, and the outline sits out by
+// a pixel or two on the shadow's side. The settled pixels past the search's mask and its thinly
+// settled points (`searched`, over `picture`, 8-bit RGB) along a side are judged again, on the light
+// averaged over three pixels, where the darkest paper beside them (from two pixels to a band past the
+// settled mask) lies in a shadow, dimmed below `shadowedPaper` of the paper's open light, and where the
+// object's own light round them (the core, `core`) lies below that paper by at least the shadow's
+// least dimming: darker than that paper and nearer it than the object's light, they go, with the
+// crumbs that leaves.
+// A lit side, and a rim or a highlight lighter than the paper beside it, stay.
+cv::Mat shadowedPaperGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                           const cv::Mat& settled, int band) {
+    const cv::Mat beyond = settled & ~searched;
+    if (cv::countNonZero(beyond) == 0 || cv::countNonZero(core) == 0)
+        return settled;
+    cv::Mat averaged;
+    cv::blur(picture, averaged, {3, 3});
+    const cv::Mat light = linearGrey(averaged);
+    cv::Mat near, far;
+    cv::dilate(settled, near, disc(2));
+    cv::dilate(settled, far, disc(band));
+    const cv::Mat ring = far & ~near;
+    if (cv::countNonZero(ring) == 0)
+        return settled;
+    std::vector<float> paperLights;
+    for (int y = 0; y < ring.rows; ++y)
+        for (int x = 0; x < ring.cols; ++x)
+            if (ring.at<std::uint8_t>(y, x))
+                paperLights.push_back(light.at<float>(y, x));
+    const double openPaper = quantileOf(paperLights, openPaperQuantile);
+    cv::Mat paperLight(light.size(), CV_32F, cv::Scalar(1e9));
+    light.copyTo(paperLight, ring);
+    cv::Mat darkestPaper;
+    cv::erode(paperLight, darkestPaper, disc(band));
+    cv::Mat objectSum, objectCount, settledShare;
+    localColourSum(light, core, 4 * band + 1, objectSum, objectCount);
+    cv::boxFilter(settled, settledShare, CV_32F, {2 * band + 1, 2 * band + 1}, {-1, -1}, true);
+    settledShare /= 255;
+    cv::Mat out = settled.clone();
+    bool cut = false;
+    for (int y = 0; y < settled.rows; ++y) {
+        const std::uint8_t* b = beyond.ptr<std::uint8_t>(y);
+        const float *l = light.ptr<float>(y), *paper = darkestPaper.ptr<float>(y);
+        const float *sum = objectSum.ptr<float>(y), *count = objectCount.ptr<float>(y);
+        const float* share = settledShare.ptr<float>(y);
+        for (int x = 0; x < settled.cols; ++x) {
+            if (!b[x] || count[x] <= 0 || paper[x] >= shadowedPaper * openPaper)
+                continue;
+            const float object = sum[x] / count[x];
+            if (paper[x] - object >= (1 - shadowedPaper) * openPaper && l[x] < paper[x] &&
+                share[x] >= alongASide && l[x] - object > paper[x] - l[x]) {
+                out.at<std::uint8_t>(y, x) = 0;
+                cut = true;
+            }
+        }
+    }
+    if (!cut)
+        return settled;
+    const cv::Mat kept = MaskEdges::piecesKept(out, settled, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -3055,6 +3129,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
             MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
     }
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
+    if (searched.onBoardPaper)
+        settled = shadowedPaperGiven(picture(around), up(around) | thin, core, settled, band);
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
