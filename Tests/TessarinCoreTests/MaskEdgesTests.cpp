@@ -752,3 +752,29 @@ TEST(MaskEdges, givesTheGrainLinesEndsBesideAnObjectBackToTheGround) {
         EXPECT_EQ(cv::countNonZero(whole & ~kept), 0);
     }
 }
+
+TEST(MaskEdges, growsByADiscAsOpenCvDoes) {
+    std::vector<cv::Mat> masks;
+    for (const double share : {0.01, 0.2, 0.6}) {
+        cv::Mat noise(83, 109, CV_8U);
+        cv::RNG(11).fill(noise, cv::RNG::UNIFORM, 0, 256);
+        masks.push_back(noise < 255 * share);
+    }
+    // A notched blob running off the frame, a ring round a hole, a thin slanted line, a lone pixel.
+    cv::Mat shapes = cv::Mat::zeros(90, 120, CV_8U);
+    cv::ellipse(shapes, {20, 40}, {30, 18}, 25, 0, 360, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(shapes, {14, 34}, {22, 70}, cv::Scalar(0), cv::FILLED);
+    cv::circle(shapes, {80, 30}, 16, cv::Scalar(255), 4);
+    cv::line(shapes, {60, 85}, {118, 55}, cv::Scalar(255), 1);
+    shapes.at<std::uint8_t>(75, 30) = 255;
+    masks.push_back(shapes);
+    masks.push_back(cv::Mat(9, 11, CV_8U, cv::Scalar(255)));
+    masks.push_back(cv::Mat::zeros(9, 11, CV_8U));
+    for (const cv::Mat& mask : masks)
+        for (const int radius : {1, 2, 3, 7, 13}) {
+            cv::Mat expected;
+            cv::dilate(mask, expected, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1}));
+            EXPECT_EQ(cv::countNonZero(MaskEdges::grownByDisc(mask, radius) != expected), 0)
+                << "radius " << radius << ", " << mask.cols << "×" << mask.rows;
+        }
+}
