@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -504,13 +506,23 @@ TEST(MaskEdges, carriesAPaleFindsShadedSideOnSandOutToWhereItsHueEnds) {
 // The pieces are labelled and measured as OpenCV's own labelling does it, 8- and 4-connected, over masks
 // whose pieces touch the picture's edges, hold holes, meet only at a corner or fill the picture, and
 // over an empty one.
-TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
+namespace {
+
+// Masks of `size` set at random, each pixel with the chance of one of `shares`.
+std::vector<cv::Mat> noiseMasks(cv::Size size, int seed, std::initializer_list<double> shares) {
     std::vector<cv::Mat> masks;
-    for (const double share : {0.05, 0.3, 0.55}) {
-        cv::Mat noise(97, 131, CV_8U);
-        cv::RNG(7).fill(noise, cv::RNG::UNIFORM, 0, 256);
+    for (const double share : shares) {
+        cv::Mat noise(size, CV_8U);
+        cv::RNG(std::uint64_t(seed)).fill(noise, cv::RNG::UNIFORM, 0, 256);
         masks.push_back(noise < 255 * share);
     }
+    return masks;
+}
+
+} // namespace
+
+TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
+    std::vector<cv::Mat> masks = noiseMasks({131, 97}, 7, {0.05, 0.3, 0.55});
     cv::Mat shapes = cv::Mat::zeros(60, 80, CV_8U);
     cv::rectangle(shapes, {0, 0}, {79, 59}, cv::Scalar(255), 1);
     cv::circle(shapes, {30, 30}, 12, cv::Scalar(255), 3);
@@ -754,12 +766,7 @@ TEST(MaskEdges, givesTheGrainLinesEndsBesideAnObjectBackToTheGround) {
 }
 
 TEST(MaskEdges, growsByADiscAsOpenCvDoes) {
-    std::vector<cv::Mat> masks;
-    for (const double share : {0.01, 0.2, 0.6}) {
-        cv::Mat noise(83, 109, CV_8U);
-        cv::RNG(11).fill(noise, cv::RNG::UNIFORM, 0, 256);
-        masks.push_back(noise < 255 * share);
-    }
+    std::vector<cv::Mat> masks = noiseMasks({109, 83}, 11, {0.01, 0.2, 0.6});
     // A notched blob running off the frame, a ring round a hole, a thin slanted line, a lone pixel.
     cv::Mat shapes = cv::Mat::zeros(90, 120, CV_8U);
     cv::ellipse(shapes, {20, 40}, {30, 18}, 25, 0, 360, cv::Scalar(255), cv::FILLED);
