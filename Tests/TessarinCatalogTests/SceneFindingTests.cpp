@@ -563,6 +563,23 @@ const std::vector<Case>& cases() {
           .noise = 6.5},
          Board::byLayout,
          0.03},
+        // The sherd's shadow on the board's paper dims the paper beside it more gently than the
+        // sherd's own edge steps: the edge stays on the sherd's side of the shadow.
+        {"SherdBesideItsShadowOnPanel60",
+         9747,
+         {.kind = Kind::sherd,
+          .finish = Finish::plain,
+          .lengthMm = 57.4,
+          .breadthMm = 42.6,
+          .references = References::board,
+          .board = SheetModel::P60,
+          .chart = true,
+          .others = 0,
+          .tiltPct = 2.5,
+          .blurPx = 2,
+          .noise = 4},
+         Board::byLayout,
+         0.03},
         // A long bone narrows at its end thinner than its settled edge keeps: its length holds.
         {"LongBoneOnGreyCardToItsEnds",
          9483,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -524,13 +526,23 @@ TEST(MaskEdges, carriesAPaleFindsShadedSideOnSandOutToWhereItsHueEnds) {
 // The pieces are labelled and measured as OpenCV's own labelling does it, 8- and 4-connected, over masks
 // whose pieces touch the picture's edges, hold holes, meet only at a corner or fill the picture, and
 // over an empty one.
-TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
+namespace {
+
+// Masks of `size` set at random, each pixel with the chance of one of `shares`.
+std::vector<cv::Mat> noiseMasks(cv::Size size, int seed, std::initializer_list<double> shares) {
     std::vector<cv::Mat> masks;
-    for (const double share : {0.05, 0.3, 0.55}) {
-        cv::Mat noise(97, 131, CV_8U);
-        cv::RNG(7).fill(noise, cv::RNG::UNIFORM, 0, 256);
+    for (const double share : shares) {
+        cv::Mat noise(size, CV_8U);
+        cv::RNG(std::uint64_t(seed)).fill(noise, cv::RNG::UNIFORM, 0, 256);
         masks.push_back(noise < 255 * share);
     }
+    return masks;
+}
+
+} // namespace
+
+TEST(MaskEdges, labelsPiecesAsOpenCvDoes) {
+    std::vector<cv::Mat> masks = noiseMasks({131, 97}, 7, {0.05, 0.3, 0.55});
     cv::Mat shapes = cv::Mat::zeros(60, 80, CV_8U);
     cv::rectangle(shapes, {0, 0}, {79, 59}, cv::Scalar(255), 1);
     cv::circle(shapes, {30, 30}, 12, cv::Scalar(255), 3);
@@ -853,4 +865,25 @@ TEST(MaskEdges, dropsTheShadowOfADarkFindOfItsCardsGrey) {
     EXPECT_EQ(cv::countNonZero(MaskEdges::shadowPatchesDropped(rimmed.picture, rimmed.settled, band) !=
                                rimmed.settled),
               0);
+}
+
+TEST(MaskEdges, growsByADiscAsOpenCvDoes) {
+    std::vector<cv::Mat> masks = noiseMasks({109, 83}, 11, {0.01, 0.2, 0.6});
+    // A notched blob running off the frame, a ring round a hole, a thin slanted line, a lone pixel.
+    cv::Mat shapes = cv::Mat::zeros(90, 120, CV_8U);
+    cv::ellipse(shapes, {20, 40}, {30, 18}, 25, 0, 360, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(shapes, {14, 34}, {22, 70}, cv::Scalar(0), cv::FILLED);
+    cv::circle(shapes, {80, 30}, 16, cv::Scalar(255), 4);
+    cv::line(shapes, {60, 85}, {118, 55}, cv::Scalar(255), 1);
+    shapes.at<std::uint8_t>(75, 30) = 255;
+    masks.push_back(shapes);
+    masks.push_back(cv::Mat(9, 11, CV_8U, cv::Scalar(255)));
+    masks.push_back(cv::Mat::zeros(9, 11, CV_8U));
+    for (const cv::Mat& mask : masks)
+        for (const int radius : {1, 2, 3, 7, 13}) {
+            cv::Mat expected;
+            cv::dilate(mask, expected, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1}));
+            EXPECT_EQ(cv::countNonZero(MaskEdges::grownByDisc(mask, radius) != expected), 0)
+                << "radius " << radius << ", " << mask.cols << "×" << mask.rows;
+        }
 }

@@ -115,7 +115,30 @@ cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share) 
     return out;
 }
 
-namespace {
+cv::Mat grownByDisc(const cv::Mat& binary, int radius) {
+    const cv::Mat element = Morphology::disc(radius);
+    std::vector<int> halfWidths(size_t(element.rows));
+    for (int dy = 0; dy < element.rows; ++dy) {
+        const std::uint8_t* row = element.ptr<std::uint8_t>(dy);
+        halfWidths[size_t(dy)] = radius - int(std::find(row, row + element.cols, 1) - row);
+    }
+    // Only the discs round the outline reach past the mask: one round a pixel inside lies within it
+    // or within those round the outline.
+    cv::Mat inside;
+    cv::erode(binary, inside, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    std::vector<cv::Point> points;
+    cv::findNonZero(binary & ~inside, points);
+    cv::Mat grown = binary.clone();
+    for (const cv::Point& p : points)
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int y = p.y + dy, half = halfWidths[size_t(dy + radius)];
+            if (y < 0 || y >= grown.rows || half < 0)
+                continue;
+            std::uint8_t* row = grown.ptr<std::uint8_t>(y);
+            std::fill(row + std::max(0, p.x - half), row + std::min(grown.cols - 1, p.x + half) + 1, 255);
+        }
+    return grown;
+}
 
 const std::array<float, 256>& linearTable() {
     static const std::array<float, 256> table = [] {
@@ -126,8 +149,6 @@ const std::array<float, 256>& linearTable() {
     }();
     return table;
 }
-
-} // namespace
 
 cv::Mat linearLight(const cv::Mat& srgb) {
     const std::array<float, 256>& table = linearTable();

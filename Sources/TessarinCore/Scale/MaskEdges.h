@@ -4,6 +4,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
+
 namespace tessarin::MaskEdges {
 
 // The largest 8-connected piece of a binary mask; empty when there is none.
@@ -17,9 +19,14 @@ cv::Rect pieceBox(const cv::Mat& stats, int k);
 int labelledPieces(const cv::Mat& binary, cv::Mat& labels, cv::Mat& stats, int connectivity = 8);
 // `box` grown by `by` pixels on every side, within a picture of `size`.
 cv::Rect grownWithin(const cv::Rect& box, int by, cv::Size size);
+// `binary` (8-bit) dilated by `Morphology::disc(radius)`, as `cv::dilate` dilates it, at the cost of
+// its outline's length rather than of its area.
+cv::Mat grownByDisc(const cv::Mat& binary, int radius);
 // The pieces of `binary` of at least `share` of the largest one's area, and for each piece of `objects`
 // the piece that holds most of it however small; empty when there is none.
 cv::Mat piecesKept(const cv::Mat& binary, const cv::Mat& objects, double share);
+// Each 8-bit sRGB level's linear light.
+const std::array<float, 256>& linearTable();
 // An 8-bit sRGB picture (CV_8UC3) in linear light (CV_32FC3).
 cv::Mat linearLight(const cv::Mat& srgb);
 // The linear light below which a ground is dark (sRGB level 48): its pixels' hue is mostly noise.

@@ -3092,6 +3092,130 @@ cv::Mat searchedInsideItsStep(const cv::Mat& searched, double shrink) {
     return inside;
 }
 
+// The grey linear light of `averaged` (8-bit RGB) where `where` is set, as `linearGrey` reads it;
+// zero elsewhere.
+cv::Mat averagedLightWhere(const cv::Mat& averaged, const cv::Mat& where) {
+    const std::array<float, 256>& linear = MaskEdges::linearTable();
+    cv::Mat light = cv::Mat::zeros(averaged.size(), CV_32F);
+    for (int y = 0; y < averaged.rows; ++y) {
+        const std::uint8_t *in = averaged.ptr<std::uint8_t>(y), *w = where.ptr<std::uint8_t>(y);
+        float* out = light.ptr<float>(y);
+        for (int x = 0; x < averaged.cols; ++x)
+            if (w[x])
+                out[x] = linear[in[3 * x]] * 0.299f + linear[in[3 * x + 1]] * 0.587f +
+                         linear[in[3 * x + 2]] * 0.114f;
+    }
+    return light;
+}
+
+// The share of the paper's open light below which the paper beside an object lies in its shadow, well
+// below the paper's noise averaged; and the quantile of the paper round the object that its open
+// light is read from, past the shadow.
+constexpr double shadowedPaper = 0.85, openPaperQuantile = 0.9;
+// The least share of the settled mask round a pixel, a band each way, that lies along a side: half on
+// a straight side, a quarter at a square corner. At a corner or a point the blur leaves a pixel whose
+// centre lies on the object less than half the object's light, and there the settling stands.
+constexpr double alongASide = 0.4;
+
+// On a board's paper a darker object's cast shadow dims the paper beside its outline over several
+// pixels, far more gently than the object's own edge steps; judged against the paper's light further
+// out, the shadow's inner part, darker than half way, goes to the object, and the outline sits out by
+// a pixel or two on the shadow's side. The settled pixels past the search's mask and its thinly
+// settled points (`searched`, over `picture`, 8-bit RGB) along a side are judged again, on the light
+// averaged over three pixels, where the darkest paper beside them (from two pixels to a band past the
+// settled mask) lies in a shadow, dimmed below `shadowedPaper` of the paper's open light, and where the
+// object's own light round them (the core, `core`) lies below that paper by at least the shadow's
+// least dimming: darker than that paper and nearer it than the object's light, they go, with the
+// crumbs that leaves.
+// A lit side, and a rim or a highlight lighter than the paper beside it, stay.
+cv::Mat shadowedPaperGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& core,
+                           const cv::Mat& settled, int band) {
+    const cv::Mat beyond = settled & ~searched;
+    if (cv::countNonZero(beyond) == 0 || cv::countNonZero(core) == 0)
+        return settled;
+    const cv::Mat near = MaskEdges::grownByDisc(settled, 2), far = MaskEdges::grownByDisc(settled, band);
+    // Everything read lies within two bands of the settled mask: the object's light round a pixel
+    // judged, the paper round it and the light itself.
+    const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(settled), 2 * band, settled.size());
+    cv::Mat averaged;
+    cv::blur(picture(reach), averaged, {3, 3});
+    // The light is read only where it is judged: the paper beside, the pixels judged and the object's
+    // core within two bands of them.
+    const cv::Mat ring = far(reach) & ~near(reach);
+    cv::Mat deep, coreLight = cv::Mat::zeros(reach.size(), CV_32F);
+    cv::erode(core(reach), deep, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 3, 4 * band + 3}));
+    const cv::Mat read = ring | (settled(reach) & ~searched(reach)) | (core(reach) & ~deep);
+    const cv::Mat light = averagedLightWhere(averaged, read);
+    std::vector<float> paperLights;
+    for (int y = 0; y < ring.rows; ++y)
+        for (int x = 0; x < ring.cols; ++x)
+            if (ring.at<std::uint8_t>(y, x))
+                paperLights.push_back(light.at<float>(y, x));
+    if (paperLights.empty())
+        return settled;
+    const double openPaper = quantileOf(paperLights, openPaperQuantile);
+    cv::Mat objectSum, objectCount, settledCount;
+    light.copyTo(coreLight, core(reach) & ~deep);
+    cv::integral(coreLight, objectSum, CV_64F);
+    cv::integral(core(reach) / 255, objectCount, CV_32S);
+    cv::integral(settled(reach) / 255, settledCount, CV_32S);
+    const auto windowSum = [](const cv::Mat& sums, auto type, int x, int y, int half) {
+        using T = decltype(type);
+        const int x0 = std::max(0, x - half), y0 = std::max(0, y - half);
+        const int x1 = std::min(sums.cols - 1, x + half + 1), y1 = std::min(sums.rows - 1, y + half + 1);
+        return sums.at<T>(y1, x1) - sums.at<T>(y0, x1) - sums.at<T>(y1, x0) + sums.at<T>(y0, x0);
+    };
+    std::vector<cv::Point> offsets;
+    const cv::Mat within = disc(band);
+    for (int dy = 0; dy < within.rows; ++dy)
+        for (int dx = 0; dx < within.cols; ++dx)
+            if (within.at<std::uint8_t>(dy, dx))
+                offsets.emplace_back(dx - band, dy - band);
+    // Every pixel within a band of a settled pixel lies within a band of the settled mask: the paper
+    // round a judged pixel is what the settled mask grown by two pixels leaves.
+    const cv::Mat nearWithin = near(reach);
+    const auto darkestPaperAt = [&](int x, int y) {
+        float darkest = INFINITY;
+        for (const cv::Point& d : offsets) {
+            const cv::Point q(x + d.x, y + d.y);
+            if (q.x >= 0 && q.y >= 0 && q.x < light.cols && q.y < light.rows && !nearWithin.at<std::uint8_t>(q))
+                darkest = std::min(darkest, light.at<float>(q));
+        }
+        return darkest;
+    };
+    const double window = double(2 * band + 1) * (2 * band + 1);
+    cv::Mat out = settled.clone();
+    bool cut = false;
+    for (int y = 0; y < reach.height; ++y) {
+        const std::uint8_t* b = beyond.ptr<std::uint8_t>(y + reach.y) + reach.x;
+        const float* l = light.ptr<float>(y);
+        for (int x = 0; x < reach.width; ++x) {
+            // Read first on the pixel's own light, then on the object's round it, last on the paper's.
+            if (!b[x] || l[x] >= shadowedPaper * openPaper ||
+                windowSum(settledCount, int(), x, y, band) < alongASide * window)
+                continue;
+            const int count = windowSum(objectCount, int(), x, y, 2 * band);
+            if (count <= 0)
+                continue;
+            const float object = float(windowSum(objectSum, double(), x, y, 2 * band) / count);
+            if (object > (2 * shadowedPaper - 1) * openPaper)
+                continue;
+            const float paper = darkestPaperAt(x, y);
+            if (paper >= shadowedPaper * openPaper)
+                continue;
+            if (paper - object >= (1 - shadowedPaper) * openPaper && l[x] < paper &&
+                l[x] - object > paper - l[x]) {
+                out.at<std::uint8_t>(y + reach.y, x + reach.x) = 0;
+                cut = true;
+            }
+        }
+    }
+    if (!cut)
+        return settled;
+    const cv::Mat kept = MaskEdges::piecesKept(out, settled, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -3142,6 +3266,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
     if (searched.onPlainGround && !searched.onBoardsPaper)
         settled = MaskEdges::shadowPatchesDropped(picture(around), settled, band);
+    if (searched.onBoardsPaper)
+        settled = shadowedPaperGiven(picture(around), up(around) | thin, core, settled, band);
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
