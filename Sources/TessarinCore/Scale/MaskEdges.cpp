@@ -309,7 +309,9 @@ double leastHueStepOnGrain(const cv::Vec3f& colour, const cv::Vec3f& object) {
         return leastHueStep;
     constexpr double middleGrey = 0.18;
     // sRGB's levels step in linear light as the light to the power 1.4 / 2.4.
-    const double light = std::max(0.f, (colour[0] + colour[1] + colour[2]) / 3);
+    // Below one 8-bit level's linear light the sensor's level step no longer shrinks.
+    constexpr double oneLevel = 1.0 / (255 * 12.92);
+    const double light = std::max(oneLevel, double(colour[0] + colour[1] + colour[2]) / 3);
     return leastHueStep * std::min(1.0, std::pow(light / middleGrey, 1.4 / 2.4));
 }
 
