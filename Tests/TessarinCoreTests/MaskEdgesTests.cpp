@@ -363,7 +363,7 @@ cv::Mat shortBelow(const cv::Mat& truth, const cv::Mat& inside, int fromY, int l
 
 // The find's half axes are `axes`; its side dims over its last `dimmedPx` pixels.
 DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimLevel, int lostPx,
-                                cv::Size axes = {110, 60}, int dimmedPx = 18) {
+                                cv::Size axes = {110, 60}, int dimmedPx = 18, double blur = 1.0) {
     constexpr int width = 360, height = 280;
     const cv::Point centre(180, 140);
     DimmedSideScene s{{}, cv::Mat::zeros(height, width, CV_8U), {}};
@@ -379,7 +379,7 @@ DimmedSideScene dimmedSideScene(double groundLevel, double litLevel, double dimL
                     float(y <= centre.y ? litLevel
                                         : dimLevel + (litLevel - dimLevel) * std::min(1.0, d / dimmedPx));
             }
-    cv::GaussianBlur(levels, levels, {0, 0}, 1.0);
+    cv::GaussianBlur(levels, levels, {0, 0}, blur);
     cv::Mat noise(levels.size(), CV_32F);
     cv::RNG(29).fill(noise, cv::RNG::NORMAL, 0, 6);
     cv::Mat grey;
@@ -413,6 +413,13 @@ TEST(MaskEdges, reachesASideDimmedIntoADarkGroundsNoise) {
     EXPECT_EQ(
         cv::countNonZero(MaskEdges::reachedFaintSides(light.picture, light.settled, band) != light.settled),
         0);
+
+    // A lit side blurred far lightens the dark ground past it as far all round: no side reaches
+    // farther than the rest, and none moves out into the blur.
+    const DimmedSideScene blurred = dimmedSideScene(34, 72, 72, 0, {110, 60}, 18, 6.0);
+    EXPECT_EQ(cv::countNonZero(MaskEdges::reachedFaintSides(blurred.picture, blurred.settled, band) !=
+                               blurred.settled),
+              0);
 }
 
 // A pin thinner than the reach its outline is read over keeps its dimmed side too: its outline's

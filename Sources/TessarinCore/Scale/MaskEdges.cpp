@@ -330,7 +330,9 @@ double leastHueStepOnGrain(const cv::Vec3f& colour, const cv::Vec3f& object) {
         return leastHueStep;
     constexpr double middleGrey = 0.18;
     // sRGB's levels step in linear light as the light to the power 1.4 / 2.4.
-    const double light = std::max(0.f, (colour[0] + colour[1] + colour[2]) / 3);
+    // Below one 8-bit level's linear light the sensor's level step no longer shrinks.
+    constexpr double oneLevel = 1.0 / (255 * 12.92);
+    const double light = std::max(oneLevel, double(colour[0] + colour[1] + colour[2]) / 3);
     return leastHueStep * std::min(1.0, std::pow(light / middleGrey, 1.4 / 2.4));
 }
 
@@ -1208,6 +1210,11 @@ cv::Point2d hueOfSums(const double* sums) {
             std::log((sums[2] + hueFloor) / (sums[1] + hueFloor))};
 }
 
+// The luminance of summed linear light.
+double lightOf(const double* sums) {
+    return 0.2126 * sums[0] + 0.7152 * sums[1] + 0.0722 * sums[2];
+}
+
 // Where a side turned from the light hides. On a dark ground the pixels hold too little light for a
 // steady hue, and the side dims to about the ground's light. On a lighter ground the hue holds, and a
 // pale object's side dims to the ground's light or below it, where the search gives it to the shadow.
@@ -1249,9 +1256,6 @@ bool mayHoldShadedSide(const cv::Mat& picture, const std::vector<cv::Point2d>& s
                     read[size_t(k)][part * 3 + c] += colour[c];
             }
     }
-    const auto lightOf = [](const double* sums) {
-        return 0.2126 * sums[0] + 0.7152 * sums[1] + 0.0722 * sums[2];
-    };
     const int neighbours = along / stride;
     for (int k = 0; k < samples; ++k) {
         std::array<double, 9> sums{};
@@ -1335,9 +1339,6 @@ std::vector<cv::Point> ownHueOutline(const cv::Mat& picture, const cv::Mat& sett
         for (int c = 0; c < 3; ++c)
             sums[c] /= double(to - from + 1) * (2 * along + 1);
     };
-    const auto lightOf = [](const double* sums) {
-        return 0.2126 * sums[0] + 0.7152 * sums[1] + 0.0722 * sums[2];
-    };
     std::vector<double> moved(size_t(n), 0);
     double sums[3];
     for (int i = 0; i < n; ++i) {
@@ -1395,12 +1396,6 @@ cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int ban
 
 namespace {
 
-// The hue of a linear colour: the logs of red and of blue against green.
-cv::Point2d hueOf(const cv::Scalar& colour) {
-    const auto log = [](double c) { return std::log(c + hueFloor); };
-    return {log(colour[0]) - log(colour[1]), log(colour[2]) - log(colour[1])};
-}
-
 struct Lights {
     double object = 0, ground = 0;
 };
@@ -1427,17 +1422,11 @@ std::optional<Lights> darkerOfTheGroundsHue(const cv::Mat& picture, const cv::Ma
     cv::dilate(shape, far, square(5 * band));
     const cv::Mat colours = linearLight(sparse);
     const cv::Scalar object = cv::mean(colours, deep), ground = cv::mean(colours, far & ~near);
-    const auto light = [](const cv::Scalar& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; };
-    const Lights lights{light(object), light(ground)};
+    const Lights lights{lightOf(object.val), lightOf(ground.val)};
     if (lights.ground <= darkGround || lights.object >= 0.5 * lights.ground ||
-        cv::norm(hueOf(object) - hueOf(ground)) >= darkOfTheGroundsHue)
+        cv::norm(hueOfSums(object.val) - hueOfSums(ground.val)) >= darkOfTheGroundsHue)
         return std::nullopt;
     return lights;
-}
-
-// The mean of `values` over the pixels of `where`; 0 where there is none.
-double meanOver(const cv::Mat& values, const cv::Mat& where) {
-    return cv::countNonZero(where) ? cv::mean(values, where)[0] : 0;
 }
 
 } // namespace
@@ -1477,8 +1466,8 @@ cv::Mat shadowPatchesDropped(const cv::Mat& picture, const cv::Mat& settled, int
             continue;
         // A shadow dims the ground below its light and fades gently into it; the object's step into
         // it is steep.
-        if (meanOver(light(box), piece) > shadowUnderGround * lights->ground ||
-            meanOver(steps(box), inner) < 2 * meanOver(steps(box), outer))
+        if (cv::mean(light(box), piece)[0] > shadowUnderGround * lights->ground ||
+            cv::mean(steps(box), inner)[0] < 2 * cv::mean(steps(box), outer)[0])
             continue;
         // With the lighter pixels beside it, the shadow's thin ends the opening left, but not the
         // object's rim, half its own light.

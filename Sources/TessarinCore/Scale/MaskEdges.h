@@ -44,7 +44,8 @@ inline constexpr double hueFloor = 1.0 / 512;
 // holding the object's hue brightened is object. Where the object is too thin to hold a pixel a band inside
 // its edge, the object's colour is its most unlike pixel close by, so that a tapering point is judged by its
 // own light; `thinlySettled`, when given, marks the pixels settled so. On a grained ground (`grained`)
-// the step of hue that tells the object's from the ground's shrinks in the dark, as a sensor's levels do.
+// the step of hue that tells the object's from the ground's shrinks in the dark, as a sensor's levels do,
+// only for a pixel near the object's own colour.
 cv::Mat settleEdge(const cv::Mat& picture, const cv::Mat& object, int band, cv::Mat* thinlySettled = nullptr,
                    bool grained = false);
 // The settling judges only a band round the search's outline and keeps the search's core (`core`, the

@@ -1174,7 +1174,7 @@ struct Searched {
     std::optional<double> grain;
     // The first find lies on a plain or nearly plain ground: a card or paper.
     bool onPlainGround = false;
-    // The first find lies inside a board, on its paper.
+    // Some part of the first find lies on a board's paper, inside its interior.
     bool onBoardsPaper = false;
 };
 
@@ -1881,10 +1881,9 @@ cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& 
 // the heaviest, drawn out to half its level, is the object. A body narrower than the window never
 // reaches its full level, and its half level lies out at the window's width or more: one less than
 // twice the window across is drawn again over a window a quarter of that.
-std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const GroundModel& model,
+// `off` is the zone's hue off the ground (`hueOffGround`), `hueOff` that averaged over `window`.
+std::optional<cv::Mat> paleBodyByHue(const std::array<cv::Mat, 2>& off, const cv::Mat& hueOff,
                                      const cv::Mat& zone, int window, double level, int leastArea) {
-    const std::array<cv::Mat, 2> off = hueOffGround(features, model, zone);
-    const cv::Mat hueOff = averagedHueOff(off, zone, window);
     if (hueOff.empty())
         return std::nullopt;
     cv::Mat labels, stats;
@@ -1923,6 +1922,12 @@ std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const Groun
     const cv::Rect within(around.x + 1, around.y + 1, around.width - 2, around.height - 2);
     const cv::Rect redrawnBox = cv::boundingRect(redrawn);
     return (redrawnBox & within) == redrawnBox ? redrawn : body;
+}
+
+std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const GroundModel& model,
+                                     const cv::Mat& zone, int window, double level, int leastArea) {
+    const std::array<cv::Mat, 2> off = hueOffGround(features, model, zone);
+    return paleBodyByHue(off, averagedHueOff(off, zone, window), zone, window, level, leastArea);
 }
 
 // A piece whose box spans the frame both ways (`box` of a piece of a `frame`-sized picture): on a ground
@@ -1976,15 +1981,16 @@ int piecesClearOfFrame(const cv::Mat& levelled, int leastArea) {
 // mostly within what the search `found` and the only piece so far off, is the object. Read at the
 // strong level first, then at the weak one for a body whose hue varies over it (a rusted iron's lit
 // and shaded sides). Several pieces apart by hue are several finds, or stones of another hue: none.
-std::optional<cv::Mat> loneBodyByHueOnStones(const GroundFeatures& features, const GroundModel& model,
-                                             const cv::Mat& ground, const cv::Mat& found,
-                                             const cv::Mat& nearKnown, int window, int leastArea) {
+// `off` is the ground's hue off its model (`hueOffGround`), read once for every look.
+std::optional<cv::Mat> loneBodyByHueOnStones(const std::array<cv::Mat, 2>& off, const cv::Mat& ground,
+                                             const cv::Mat& found, const cv::Mat& nearKnown, int window,
+                                             int leastArea) {
     const double searched = cv::countNonZero(ground);
-    const cv::Mat hueOff = averagedHueOff(hueOffGround(features, model, ground), ground, window);
+    const cv::Mat hueOff = averagedHueOff(off, ground, window);
     if (hueOff.empty())
         return std::nullopt;
     for (const double level : {strongUnlike, weakUnlike}) {
-        const std::optional<cv::Mat> body = paleBodyByHue(features, model, ground, window, level, leastArea);
+        const std::optional<cv::Mat> body = paleBodyByHue(off, hueOff, ground, window, level, leastArea);
         if (body && cv::countNonZero(*body & found) > cv::countNonZero(*body) / 2 &&
             standsAlone(*body, nearKnown, searched))
             return piecesClearOfFrame((hueOff >= level) & ground, leastArea) == 1 ? body : std::nullopt;
@@ -2213,6 +2219,13 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // object lying among them joins that web: never the object itself, nor a box round the picture.
     const bool stony = stonyGround(groundModel);
     cv::Mat stonesWeb;
+    // The ground's hue off its model, read once for every look at a body among the stones.
+    std::array<cv::Mat, 2> stonesHueOff;
+    const auto hueOffStones = [&]() -> const std::array<cv::Mat, 2>& {
+        if (stonesHueOff[0].empty())
+            stonesHueOff = hueOffGround(features, *groundModel, ground);
+        return stonesHueOff;
+    };
     for (int k = 1; k < pieces; ++k) {
         throwIfStopped(stopped);
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
@@ -2258,9 +2271,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
         const double score = area * cv::mean(capped, piece)[0] * (onBoard && inInterior ? interiorWeight : 1);
         (underSized ? slenderOnes : candidates).push_back({piece, score, area, box, inInterior});
     }
-    if (!stonesWeb.empty())
+    // A find on a board's paper is no object among the stones.
+    const bool onBoardsPaper =
+        std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.inInterior; });
+    if (!stonesWeb.empty() && !onBoardsPaper)
         if (const std::optional<cv::Mat> body = loneBodyByHueOnStones(
-                features, *groundModel, ground, stonesWeb, nearKnown, 2 * smoothReach + 1, leastArea))
+                hueOffStones(), ground, stonesWeb, nearKnown, 2 * smoothReach + 1, leastArea))
             return Searched{*body, (unlike >= strongUnlike) & *body};
     if (candidates.empty())
         candidates = slenderOnes;
@@ -2409,9 +2425,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     // Stones seen close, as large in the picture as the find, cluster round it as strongly as it stands
     // out: a body among what the search found, alone apart by its hue and less than half of what was
     // chosen, is the find without them, unless what else was chosen holds another find.
-    if (stony && !onlyOnBoard)
+    // A body is never smaller than `leastArea`: a smaller choice cannot hold one and twice as much beside.
+    if (stony && !onlyOnBoard && cv::countNonZero(chosen) > 2 * leastArea)
         if (const std::optional<cv::Mat> body = loneBodyByHueOnStones(
-                features, *groundModel, ground, found, nearKnown, 2 * smoothReach + 1, leastArea);
+                hueOffStones(), ground, found, nearKnown, 2 * smoothReach + 1, leastArea);
             body && cv::countNonZero(chosen) > 2 * cv::countNonZero(*body) &&
             !anotherFindBeside(chosen, *body, leastArea))
             return Searched{*body, (unlike >= strongUnlike) & *body};
