@@ -889,7 +889,8 @@ TEST(MaskEdges, growsByADiscAsOpenCvDoes) {
     for (const cv::Mat& mask : masks)
         for (const int radius : {1, 2, 3, 7, 13}) {
             cv::Mat expected;
-            cv::dilate(mask, expected, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1}));
+            cv::dilate(mask, expected,
+                       cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1}));
             EXPECT_EQ(cv::countNonZero(MaskEdges::grownByDisc(mask, radius) != expected), 0)
                 << "radius " << radius << ", " << mask.cols << "×" << mask.rows;
         }

@@ -3195,7 +3195,8 @@ cv::Mat shadowedPaperGiven(const cv::Mat& picture, const cv::Mat& searched, cons
         float darkest = INFINITY;
         for (const cv::Point& d : offsets) {
             const cv::Point q(x + d.x, y + d.y);
-            if (q.x >= 0 && q.y >= 0 && q.x < light.cols && q.y < light.rows && !nearWithin.at<std::uint8_t>(q))
+            if (q.x >= 0 && q.y >= 0 && q.x < light.cols && q.y < light.rows &&
+                !nearWithin.at<std::uint8_t>(q))
                 darkest = std::min(darkest, light.at<float>(q));
         }
         return darkest;
