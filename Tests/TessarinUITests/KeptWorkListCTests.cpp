@@ -140,7 +140,8 @@ TEST_F(KeptWorkListC, TheImportProgressCardGoesOnCountingOnTheSameWidgetsThrough
     test::addObjects(root, {"sherd-1.jpg"});
     ASSERT_NO_FATAL_FAILURE(openWindow());
     ImportModel& imports = model().part<ImportModel>();
-    imports.importURLs(keptimport::photographs(folder.filePath("Camera"), 30), std::nullopt);
+    // Enough files that the run still goes after both switches; it is stopped once the card is read.
+    imports.importURLs(keptimport::photographs(folder.filePath("Camera"), 90), std::nullopt);
     ASSERT_TRUE(test::waitUntil([&] { return keptimport::importingCard(content(), imports) != nullptr; }));
     QPointer<ImportProgressCard> card = content().importOverlay()->progressCard();
     QPointer<SheetButton> stop = card->stopButton();
@@ -150,22 +151,23 @@ TEST_F(KeptWorkListC, TheImportProgressCardGoesOnCountingOnTheSameWidgetsThrough
     const QList<QWidget*> widgets = card->findChildren<QWidget*>();
 
     // The theme switches there and back while the files import; the count goes on moving, on the
-    // same line of the same card.
+    // same line of the same card. The card goes when a run ends, so each switch must be followed by
+    // a move of the count while the run still goes.
     QStringList seen{files->text()};
     const auto countsAfter = [&](const char* theme) {
         switchTheme(theme);
         const int before = int(seen.size());
-        return test::waitUntil(
+        const bool moved = test::waitUntil(
             [&] {
                 if (!files.isNull() && !seen.contains(files->text()))
                     seen << files->text();
                 return int(seen.size()) > before || !imports.importProgress();
             },
             60000);
+        return moved && imports.importProgress();
     };
-    ASSERT_TRUE(countsAfter("dark"));
-    ASSERT_TRUE(imports.importProgress()) << "the run ended before the switch back; too few files";
-    ASSERT_TRUE(countsAfter("light"));
+    ASSERT_TRUE(countsAfter("dark")) << "the run ended before the count moved; too few files";
+    ASSERT_TRUE(countsAfter("light")) << "the run ended before the count moved; too few files";
 
     ASSERT_FALSE(card.isNull()) << "the card was made again as the theme switched";
     ASSERT_NE(content().importOverlay(), nullptr);
@@ -174,5 +176,6 @@ TEST_F(KeptWorkListC, TheImportProgressCardGoesOnCountingOnTheSameWidgetsThrough
     EXPECT_FALSE(files.isNull());
     EXPECT_EQ(card->findChildren<QWidget*>(), widgets) << "the card's widgets are the same";
     EXPECT_GE(seen.size(), 3) << "the count moved on after each switch: " << seen.join(", ").toStdString();
+    imports.cancelImport();
     ASSERT_TRUE(test::waitUntil([&] { return !imports.isImporting(); }, 120000));
 }
