@@ -1167,15 +1167,38 @@ cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain
     return framed;
 }
 
-// What the search took at working size, and where it stands out strongly from the ground's model.
+// The kind of ground the first find lies on, as the settling of its edge asks about it: the ground
+// round the board, grained or not and plain or not, or a board's paper inside its interior, which
+// carries no grain. Unknown where a second look found the object.
+class GroundKind {
+public:
+    GroundKind() = default;
+    static GroundKind roundTheBoard(std::optional<double> grain, bool plain) { return {grain, plain, false}; }
+    static GroundKind boardsPaper(bool plain) { return {std::nullopt, plain, true}; }
+
+    // The way a grained ground's grain runs, radians; none on a ground without one.
+    const std::optional<double>& grain() const { return grain_; }
+    bool grained() const { return grain_.has_value(); }
+    // A plain or nearly plain ground: a card or paper.
+    bool plain() const { return plain_; }
+    // A plain ground that is no board's paper.
+    bool plainRoundTheBoard() const { return plain_ && !boardsPaper_; }
+    bool onBoardsPaper() const { return boardsPaper_; }
+
+private:
+    GroundKind(std::optional<double> grain, bool plain, bool boardsPaper)
+        : grain_(grain), plain_(plain), boardsPaper_(boardsPaper) {}
+
+    std::optional<double> grain_;
+    bool plain_ = false;
+    bool boardsPaper_ = false;
+};
+
+// What the search took at working size, where it stands out strongly from the ground's model, and the
+// kind of ground it lies on.
 struct Searched {
     cv::Mat mask, standsOut;
-    // The way a grained ground's grain runs, radians.
-    std::optional<double> grain;
-    // The first find lies on a plain or nearly plain ground: a card or paper.
-    bool onPlainGround = false;
-    // Some part of the first find lies on a board's paper, inside its interior.
-    bool onBoardsPaper = false;
+    GroundKind ground;
 };
 
 struct Candidate {
@@ -2307,8 +2330,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             if (const std::optional<cv::Mat> body = paleBodyByHue(
                     features, *groundModel, ground, 2 * smoothReach + 1, strongUnlike, leastArea);
                 body && !fillsOrFollowsFrame(*body, cv::countNonZero(*body), searched))
-                return Searched{*body, (unlike >= strongUnlike) & *body, grain,
-                                plainGround(groundModel, nearlyPlainFactor)};
+                return Searched{
+                    *body, (unlike >= strongUnlike) & *body,
+                    GroundKind::roundTheBoard(grain, plainGround(groundModel, nearlyPlainFactor))};
         return NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
@@ -2432,10 +2456,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             body && cv::countNonZero(chosen) > 2 * cv::countNonZero(*body) &&
             !anotherFindBeside(chosen, *body, leastArea))
             return Searched{*body, (unlike >= strongUnlike) & *body};
-    // The grain is the ground's round the board: finds on its paper lie on none.
+    const bool plain = plainGround(firstModel, nearlyPlainFactor);
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
-                    first.inInterior ? std::optional<double>() : grain,
-                    plainGround(firstModel, nearlyPlainFactor), first.inInterior};
+                    first.inInterior ? GroundKind::boardsPaper(plain)
+                                     : GroundKind::roundTheBoard(grain, plain)};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -3263,8 +3287,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat thin, core, opened;
     cv::Mat edge = highlightsKept(
         picture(around), up(around),
-        MaskEdges::settleEdge(picture(around), up(around), band, &thin, searched.grain.has_value()),
-        standsOut, band);
+        MaskEdges::settleEdge(picture(around), up(around), band, &thin, searched.ground.grained()), standsOut,
+        band);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
     // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
@@ -3275,16 +3299,15 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     settled = MaskEdges::darkerThanDarkGroundDropped(picture(around), core, settled, band);
-    if (searched.grain) {
+    if (const std::optional<double>& grain = searched.ground.grain()) {
         settled = MaskEdges::grainLineEndsGiven(picture(around), searchedInsideItsStep(up(around), shrink),
-                                                settled, *searched.grain, band);
-        settled =
-            MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
+                                                settled, *grain, band);
+        settled = MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *grain, band);
     }
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
-    if (searched.onPlainGround && !searched.onBoardsPaper)
+    if (searched.ground.plainRoundTheBoard())
         settled = MaskEdges::shadowPatchesDropped(picture(around), settled, band);
-    if (searched.onBoardsPaper)
+    if (searched.ground.onBoardsPaper())
         settled = shadowedPaperGiven(picture(around), up(around) | thin, core, settled, band);
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
@@ -3294,9 +3317,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
     settled = pointsGivenBack(edge, opened, settled, band);
-    if (searched.grain)
+    if (searched.ground.grained())
         settled = tipsRejoined(edge, up(around), settled, band);
-    if (searched.onPlainGround)
+    if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     return Settled{settled, around};
 }
