@@ -516,6 +516,17 @@ bool cutByCrop(const cv::Rect& piece, const cv::Rect& crop, cv::Size whole) {
            (piece.br().y == crop.height && crop.br().y < whole.height);
 }
 
+// Whether a piece's `box` lies clear of the outermost pixels of the `area` it was labelled in (both in
+// one frame): a piece reaching an edge is cut by it or runs on past it.
+bool clearOfEdges(const cv::Rect& box, const cv::Rect& area) {
+    const cv::Rect inside(area.x + 1, area.y + 1, area.width - 2, area.height - 2);
+    return (box & inside) == box;
+}
+
+bool clearOfEdges(const cv::Rect& box, cv::Size area) {
+    return clearOfEdges(box, cv::Rect(cv::Point(), area));
+}
+
 // Over `box` of `labels`, each pixel as its piece is marked in `marks`.
 cv::Mat piecesMarked(const cv::Mat& labels, const std::vector<std::uint8_t>& marks, const cv::Rect& box) {
     cv::Mat marked(box.size(), CV_8U);
@@ -1394,9 +1405,7 @@ cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const 
         const cv::Rect piece = MaskEdges::pieceBox(stats, k);
         // A piece reaching the crop's edge is cut by it, or closed by the picture's frame, where no
         // sharp step of its own outline runs: a board's edge along the frame, a shadow coming in.
-        const bool atEdge =
-            piece.x == 0 || piece.y == 0 || piece.br().x == area.width || piece.br().y == area.height;
-        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || atEdge)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || !clearOfEdges(piece, area.size()))
             continue;
         const cv::Rect box = MaskEdges::grownWithin(piece, band + 1, area.size()), whole = box + area.tl();
         const cv::Mat held = labels(box) == k;
@@ -1869,6 +1878,19 @@ cv::Mat averagedHueOff(const std::array<cv::Mat, 2>& off, const cv::Mat& zone, i
     return cv::max(red, blue);
 }
 
+// A labelling's pieces as `MaskEdges::labelledPieces` gives them, 0 the background.
+struct LabelledPieces {
+    cv::Mat labels, stats;
+    int count = 0;
+};
+
+// The pieces of the `zone` whose hue lies `level` or more off the ground's (`hueOff`, averaged).
+LabelledPieces huePiecesAt(const cv::Mat& hueOff, const cv::Mat& zone, double level) {
+    LabelledPieces pieces;
+    pieces.count = MaskEdges::labelledPieces((hueOff >= level) & zone, pieces.labels, pieces.stats);
+    return pieces;
+}
+
 // The pieces of `hueOff` (averaged over `window`) at half the level it holds over `core` or more,
 // that hold some of the core (at `box` of the picture), within `window` round the box: the average
 // steps up across the body's edge over the window's width, through half its body's level at the edge.
@@ -1905,19 +1927,17 @@ cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& 
 // reaches its full level, and its half level lies out at the window's width or more: one less than
 // twice the window across is drawn again over a window a quarter of that.
 // `off` is the zone's hue off the ground (`hueOffGround`), `hueOff` that averaged over `window`.
+// `pieces` are the zone's pieces at the level (`huePiecesAt`).
 std::optional<cv::Mat> paleBodyByHue(const std::array<cv::Mat, 2>& off, const cv::Mat& hueOff,
-                                     const cv::Mat& zone, int window, double level, int leastArea) {
-    if (hueOff.empty())
-        return std::nullopt;
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces((hueOff >= level) & zone, labels, stats);
-    const cv::Rect inside(1, 1, zone.cols - 2, zone.rows - 2);
+                                     const LabelledPieces& pieces, const cv::Mat& zone, int window,
+                                     int leastArea) {
+    const cv::Mat &labels = pieces.labels, &stats = pieces.stats;
     int heaviest = 0;
     double weight = 0;
-    for (int k = 1; k < count; ++k) {
+    for (int k = 1; k < pieces.count; ++k) {
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
-        if (area < leastArea || (box & inside) != box)
+        if (area < leastArea || !clearOfEdges(box, labels.size()))
             continue;
         const cv::Mat piece = labels(box) == k;
         const cv::Mat offInBox = hueOff(box);
@@ -1942,15 +1962,16 @@ std::optional<cv::Mat> paleBodyByHue(const std::array<cv::Mat, 2>& off, const cv
     const cv::Mat redrawn = halfwayRound(averagedHueOff(off, zone, narrower), zone, core, bodyBox, window);
     // Reaching the edge of where it was drawn, the redrawn body ran out into the ground.
     const cv::Rect around = MaskEdges::grownWithin(bodyBox, window, zone.size());
-    const cv::Rect within(around.x + 1, around.y + 1, around.width - 2, around.height - 2);
-    const cv::Rect redrawnBox = cv::boundingRect(redrawn);
-    return (redrawnBox & within) == redrawnBox ? redrawn : body;
+    return clearOfEdges(cv::boundingRect(redrawn), around) ? redrawn : body;
 }
 
 std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const GroundModel& model,
                                      const cv::Mat& zone, int window, double level, int leastArea) {
     const std::array<cv::Mat, 2> off = hueOffGround(features, model, zone);
-    return paleBodyByHue(off, averagedHueOff(off, zone, window), zone, window, level, leastArea);
+    const cv::Mat hueOff = averagedHueOff(off, zone, window);
+    if (hueOff.empty())
+        return std::nullopt;
+    return paleBodyByHue(off, hueOff, huePiecesAt(hueOff, zone, level), zone, window, leastArea);
 }
 
 // A piece whose box spans the frame both ways (`box` of a piece of a `frame`-sized picture): on a ground
@@ -1986,16 +2007,12 @@ bool standsAlone(const cv::Mat& body, const cv::Mat& nearKnown, double searched)
     return !mostlyNearKnown(body, area, nearKnown) && !fillsOrFollowsFrame(body, area, searched);
 }
 
-// How many pieces of `levelled` of `leastArea` or more lie clear of the frame.
-int piecesClearOfFrame(const cv::Mat& levelled, int leastArea) {
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(levelled, labels, stats);
-    const cv::Rect inside(1, 1, levelled.cols - 2, levelled.rows - 2);
+// How many of the `pieces` of `leastArea` or more lie clear of the frame.
+int piecesClearOfFrame(const LabelledPieces& pieces, int leastArea) {
     int clear = 0;
-    for (int k = 1; k < count; ++k) {
-        const cv::Rect box = MaskEdges::pieceBox(stats, k);
-        clear += stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea && (box & inside) == box;
-    }
+    for (int k = 1; k < pieces.count; ++k)
+        clear += pieces.stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea &&
+                 clearOfEdges(MaskEdges::pieceBox(pieces.stats, k), pieces.labels.size());
     return clear;
 }
 
@@ -2013,10 +2030,11 @@ std::optional<cv::Mat> loneBodyByHueOnStones(const std::array<cv::Mat, 2>& off, 
     if (hueOff.empty())
         return std::nullopt;
     for (const double level : {strongUnlike, weakUnlike}) {
-        const std::optional<cv::Mat> body = paleBodyByHue(off, hueOff, ground, window, level, leastArea);
+        const LabelledPieces pieces = huePiecesAt(hueOff, ground, level);
+        const std::optional<cv::Mat> body = paleBodyByHue(off, hueOff, pieces, ground, window, leastArea);
         if (body && cv::countNonZero(*body & found) > cv::countNonZero(*body) / 2 &&
             standsAlone(*body, nearKnown, searched))
-            return piecesClearOfFrame((hueOff >= level) & ground, leastArea) == 1 ? body : std::nullopt;
+            return piecesClearOfFrame(pieces, leastArea) == 1 ? body : std::nullopt;
     }
     return std::nullopt;
 }
