@@ -1176,7 +1176,7 @@ std::optional<double> groundSpreadBeyondLighterObject(const AveragedProfiles& pr
 }
 
 // Per averaged normal, the ground's light past the reach and how far out from the settled edge a
-// fringe lighter than it by `spread` three times runs (zero on the others).
+// fringe lighter than it by three times `spread` or more runs (zero on the others).
 struct Fringes {
     std::vector<double> ground;
     std::vector<int> reach;
