@@ -1048,137 +1048,217 @@ cv::Mat eachOutlineCarried(const cv::Mat& picture, const cv::Mat& settled, int b
     return reached;
 }
 
-// One outline's pixels carried out to its dimmed sides' outline, as a polygon; empty when nothing moves.
-std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settled,
-                                    const std::vector<cv::Point>& outline, int band) {
-    const int n = int(outline.size());
-    const int reach = 4 * band, half = std::max(2, band / 4), along = 3 * band;
-    if (n < 4 * along)
-        return {};
-    // Sampled from inside the settled edge out past the reach.
-    const int first = -(half + 2), length = reach + half + 1 - first;
-    // Probed just past the outline: probed further, both sides of a thin pin or bone lie outside it and
-    // its normals stay turned inwards.
-    std::vector<cv::Point2d> smooth, normals;
-    smoothedOutline(outline, settled, band, 2, smooth, normals);
-    std::vector<double> profiles(size_t(n) * size_t(length), 0);
-    std::vector<std::uint8_t> held(size_t(n), 0);
-    for (int i = 0; i < n; ++i)
-        held[size_t(i)] = normalProfile(picture, smooth[size_t(i)], normals[size_t(i)], first, length,
-                                        &profiles[size_t(i) * size_t(length)]);
-    const int groundFrom = 3 * reach / 4;
-    // Only a dark ground hides a dimmed side in its noise; a lighter one shows it to the search.
+// Where `faintOutline` reads the light along an outline's normals, from the outline's `band`: out to
+// `reach`, the ground read from `groundFrom` on, over steps `half` pixels wide either side, averaged
+// over `along` neighbours either side, sampled from inside the settled edge (`first`, negative) out
+// past the reach, `length` samples in all.
+struct FaintSampling {
+    explicit FaintSampling(int band)
+        : reach(4 * band), half(std::max(2, band / 4)), along(3 * band), groundFrom(3 * reach / 4),
+          first(-(half + 2)), length(reach + half + 1 - first) {}
+
+    int reach, half, along, groundFrom, first, length;
+};
+
+// The light along each of an outline's normals (`FaintSampling::length` samples each, one after
+// another), and which of them the picture holds whole.
+struct NormalProfiles {
+    std::vector<double> light;
+    std::vector<std::uint8_t> held;
+};
+
+NormalProfiles normalProfiles(const cv::Mat& picture, const std::vector<cv::Point2d>& smooth,
+                              const std::vector<cv::Point2d>& normals, const FaintSampling& at) {
+    const size_t n = smooth.size();
+    NormalProfiles profiles{std::vector<double>(n * size_t(at.length), 0), std::vector<std::uint8_t>(n, 0)};
+    for (size_t i = 0; i < n; ++i)
+        profiles.held[i] = normalProfile(picture, smooth[i], normals[i], at.first, at.length,
+                                         &profiles.light[i * size_t(at.length)]);
+    return profiles;
+}
+
+// Only a dark ground hides a dimmed side in its noise; a lighter one shows it to the search: the median
+// of the normals' light past the ground's start.
+bool groundDark(const NormalProfiles& profiles, const FaintSampling& at) {
     std::vector<double> lights;
-    for (int i = 0; i < n; ++i)
-        if (held[size_t(i)]) {
+    for (size_t i = 0; i < profiles.held.size(); ++i)
+        if (profiles.held[i]) {
             double light = 0;
-            for (int t = groundFrom; t <= reach; ++t)
-                light += profiles[size_t(i) * size_t(length) + size_t(t - first)];
-            lights.push_back(light / (reach - groundFrom + 1));
+            for (int t = at.groundFrom; t <= at.reach; ++t)
+                light += profiles.light[i * size_t(at.length) + size_t(t - at.first)];
+            lights.push_back(light / (at.reach - at.groundFrom + 1));
         }
-    if (lights.empty() || Quantiles::medianOf(lights) > darkGround)
-        return {};
-    // Averaged along the outline, so that the ground's noise and grain cancel where the step does not:
-    // a running sum round the closed outline.
-    std::vector<double> averaged(profiles.size(), 0), running(size_t(length), 0);
-    std::vector<int> counts(size_t(n), 0);
-    int count = 0;
-    const auto add = [&](int j, double sign) {
-        const int k = (j % n + n) % n;
-        if (!held[size_t(k)])
-            return;
-        count += int(sign);
-        for (int t = 0; t < length; ++t)
-            running[size_t(t)] += sign * profiles[size_t(k) * size_t(length) + size_t(t)];
-    };
-    for (int j = -along; j <= along; ++j)
-        add(j, 1);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) {
-            add(i - along - 1, -1);
-            add(i + along, 1);
+    return !lights.empty() && Quantiles::medianOf(lights) <= darkGround;
+}
+
+// The profiles averaged along the outline, so that the ground's noise and grain cancel where the step
+// does not: each normal's with those of its `along` neighbours either side that the picture holds.
+class AveragedProfiles {
+public:
+    AveragedProfiles(const NormalProfiles& profiles, const FaintSampling& at)
+        : sums_(profiles.light.size(), 0), counts_(profiles.held.size(), 0), at_(at) {
+        // A running sum round the closed outline.
+        const int n = int(profiles.held.size()), length = at.length;
+        std::vector<double> running(size_t(length), 0);
+        int count = 0;
+        const auto add = [&](int j, double sign) {
+            const int k = (j % n + n) % n;
+            if (!profiles.held[size_t(k)])
+                return;
+            count += int(sign);
+            for (int t = 0; t < length; ++t)
+                running[size_t(t)] += sign * profiles.light[size_t(k) * size_t(length) + size_t(t)];
+        };
+        for (int j = -at.along; j <= at.along; ++j)
+            add(j, 1);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) {
+                add(i - at.along - 1, -1);
+                add(i + at.along, 1);
+            }
+            counts_[size_t(i)] = count;
+            std::copy(running.begin(), running.end(), sums_.begin() + std::ptrdiff_t(i) * length);
         }
-        counts[size_t(i)] = count;
-        std::copy(running.begin(), running.end(), averaged.begin() + std::ptrdiff_t(i) * length);
+    }
+
+    int size() const { return int(counts_.size()); }
+    // Normal `i` was averaged over as many neighbours as its reach along the outline.
+    bool averaged(int i) const { return counts_[size_t(i)] >= at_.along; }
+    // The light `t` pixels out along normal `i`.
+    double lightAt(int i, int t) const {
+        return sums_[size_t(i) * size_t(at_.length) + size_t(t - at_.first)] /
+               std::max(1, counts_[size_t(i)]);
+    }
+    // The light round `t` along normal `i`, over a few pixels.
+    double near(int i, int t) const {
+        double mean = 0;
+        for (int k = -at_.half / 2; k <= at_.half - at_.half / 2; ++k)
+            mean += lightAt(i, t + k);
+        return mean / (at_.half + 1);
     }
     // How much the light falls across `t` pixels out: the mean of `half` pixels inside it less that of
     // as many outside.
-    const auto step = [&](int i, int t) {
-        const double* p = &averaged[size_t(i) * size_t(length)];
+    double step(int i, int t) const {
+        const double* p = &sums_[size_t(i) * size_t(at_.length)];
         double inside = 0, outside = 0;
-        for (int k = 1; k <= half; ++k)
-            inside += p[t - k - first], outside += p[t + k - first];
-        return (inside - outside) / (half * std::max(1, counts[size_t(i)]));
-    };
-    const auto lightAt = [&](int i, int t) {
-        return averaged[size_t(i) * size_t(length) + size_t(t - first)] / std::max(1, counts[size_t(i)]);
-    };
-    std::vector<double> atEdge, beyond;
-    for (int i = 0; i < n; ++i) {
-        if (counts[size_t(i)] < along)
-            continue;
-        atEdge.push_back(step(i, 0));
-        for (int t = groundFrom; t + 2 * half + 1 <= reach; ++t)
-            beyond.push_back(lightAt(i, t) - lightAt(i, t + 2 * half + 1));
+        for (int k = 1; k <= at_.half; ++k)
+            inside += p[t - k - at_.first], outside += p[t + k - at_.first];
+        return (inside - outside) / (at_.half * std::max(1, counts_[size_t(i)]));
     }
-    if (atEdge.empty() || beyond.size() < 16)
-        return {};
-    // Only an object lighter than the ground: no shadow lightens the ground beyond it, while a darker
-    // object's shadow would pass for its dimmed side.
-    if (Quantiles::medianOf(atEdge) <= 0)
-        return {};
+
+private:
+    std::vector<double> sums_;
+    std::vector<int> counts_;
+    FaintSampling at_;
+};
+
+// The spread of the ground's light beyond the outline of an object lighter than the ground, from the
+// steps over the ground's stretch of every averaged normal; none for a darker object, whose shadow
+// would pass for its dimmed side (no shadow lightens the ground beyond it), nor where too few read.
+std::optional<double> groundSpreadBeyondLighterObject(const AveragedProfiles& profiles,
+                                                      const FaintSampling& at) {
+    std::vector<double> atEdge, beyond;
+    for (int i = 0; i < profiles.size(); ++i) {
+        if (!profiles.averaged(i))
+            continue;
+        atEdge.push_back(profiles.step(i, 0));
+        for (int t = at.groundFrom; t + 2 * at.half + 1 <= at.reach; ++t)
+            beyond.push_back(profiles.lightAt(i, t) - profiles.lightAt(i, t + 2 * at.half + 1));
+    }
+    if (atEdge.empty() || beyond.size() < 16 || Quantiles::medianOf(atEdge) <= 0)
+        return std::nullopt;
     for (double& b : beyond)
         b = std::abs(b);
     const double spread = 1.4826 * Quantiles::medianOf(beyond) / std::sqrt(2.0);
     if (spread <= 0)
-        return {};
-    // The light round `t` along normal `i`, over a few pixels.
-    const auto near = [&](int i, int t) {
-        double mean = 0;
-        for (int k = -half / 2; k <= half - half / 2; ++k)
-            mean += lightAt(i, t + k);
-        return mean / (half + 1);
-    };
-    // Per normal, the ground's light past the reach and the fringe lighter than it, out from the
-    // settled edge.
-    std::vector<double> grounds(size_t(n), 0);
-    std::vector<int> fringes(size_t(n), 0), reached;
+        return std::nullopt;
+    return spread;
+}
+
+// Per averaged normal, the ground's light past the reach and how far out from the settled edge a
+// fringe lighter than it by three times `spread` or more runs (zero on the others).
+struct Fringes {
+    std::vector<double> ground;
+    std::vector<int> reach;
+};
+
+Fringes fringesOf(const AveragedProfiles& profiles, const FaintSampling& at, double spread) {
+    const int n = profiles.size();
+    Fringes fringes{std::vector<double>(size_t(n), 0), std::vector<int>(size_t(n), 0)};
     for (int i = 0; i < n; ++i) {
-        if (counts[size_t(i)] < along)
+        if (!profiles.averaged(i))
             continue;
-        for (int t = groundFrom; t <= reach; ++t)
-            grounds[size_t(i)] += lightAt(i, t);
-        grounds[size_t(i)] /= reach - groundFrom + 1;
+        double& ground = fringes.ground[size_t(i)];
+        for (int t = at.groundFrom; t <= at.reach; ++t)
+            ground += profiles.lightAt(i, t);
+        ground /= at.reach - at.groundFrom + 1;
         int last = 0;
-        for (int t = 1; t < groundFrom - half && near(i, t) - grounds[size_t(i)] >= 3 * spread; ++t)
+        for (int t = 1; t < at.groundFrom - at.half && profiles.near(i, t) - ground >= 3 * spread; ++t)
             last = t;
-        fringes[size_t(i)] = last;
-        reached.push_back(last);
+        fringes.reach[size_t(i)] = last;
     }
-    // A lit edge's blur lightens the ground beside it over a reach that grows with the object's light
-    // against the ground's noise; the outline's sharpest stretches show that reach, and a dimmed side
-    // reaches three times as far.
-    const double litReach = reached.empty() ? 0 : Quantiles::quantileOf(reached, 0.1);
-    std::vector<double> moved(size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        const int last = fringes[size_t(i)];
-        const double ground = grounds[size_t(i)];
-        if (counts[size_t(i)] < along || last < std::max(half + 2, band / 2) || last < 3 * litReach)
+    return fringes;
+}
+
+// A lit edge's blur lightens the ground beside it over a reach that grows with the object's light
+// against the ground's noise; the outline's sharpest stretches show that reach, and a dimmed side
+// reaches three times as far.
+double litReachOf(const AveragedProfiles& profiles, const Fringes& fringes) {
+    std::vector<int> reached;
+    for (int i = 0; i < profiles.size(); ++i)
+        if (profiles.averaged(i))
+            reached.push_back(fringes.reach[size_t(i)]);
+    return reached.empty() ? 0 : Quantiles::quantileOf(reached, 0.1);
+}
+
+// How far out along each normal the dimmed side's outline lies, past the lit reach and the `band`'s
+// least move; zero where the normal shows a lit edge or no dimmed side.
+std::vector<double> dimmedSideMoves(const AveragedProfiles& profiles, const Fringes& fringes,
+                                    const FaintSampling& at, double litReach, int band) {
+    const int least = std::max(at.half + 2, band / 2);
+    std::vector<double> moved(size_t(profiles.size()), 0);
+    for (int i = 0; i < profiles.size(); ++i) {
+        const int last = fringes.reach[size_t(i)];
+        const double ground = fringes.ground[size_t(i)];
+        if (!profiles.averaged(i) || last < least || last < 3 * litReach)
             continue;
         // A lit edge steps steeply at the settled edge, and its blur lightens the ground beside it;
         // a dimmed side's light falls gently there.
-        if (step(i, 0) >= 0.5 * (near(i, 0) - ground))
+        if (profiles.step(i, 0) >= 0.5 * (profiles.near(i, 0) - ground))
             continue;
         // Its outline lies half way from its light just inside to the ground's.
-        const double inside = near(i, std::max(0, last - 2 * half - 1));
+        const double inside = profiles.near(i, std::max(0, last - 2 * at.half - 1));
         int edge = last;
-        while (edge > 0 && near(i, edge) < (inside + ground) / 2)
+        while (edge > 0 && profiles.near(i, edge) < (inside + ground) / 2)
             --edge;
-        if (edge >= std::max(half + 2, band / 2))
+        if (edge >= least)
             moved[size_t(i)] = edge + 0.5;
     }
+    return moved;
+}
+
+// One outline's pixels carried out to its dimmed sides' outline, as a polygon; empty when nothing moves.
+std::vector<cv::Point> faintOutline(const cv::Mat& picture, const cv::Mat& settled,
+                                    const std::vector<cv::Point>& outline, int band) {
+    const FaintSampling at(band);
+    if (int(outline.size()) < 4 * at.along)
+        return {};
+    // Probed just past the outline: probed further, both sides of a thin pin or bone lie outside it and
+    // its normals stay turned inwards.
+    std::vector<cv::Point2d> smooth, normals;
+    smoothedOutline(outline, settled, band, 2, smooth, normals);
+    const NormalProfiles profiles = normalProfiles(picture, smooth, normals, at);
+    if (!groundDark(profiles, at))
+        return {};
+    const AveragedProfiles averaged(profiles, at);
+    const std::optional<double> spread = groundSpreadBeyondLighterObject(averaged, at);
+    if (!spread)
+        return {};
+    const Fringes fringes = fringesOf(averaged, at, *spread);
+    const std::vector<double> moved =
+        dimmedSideMoves(averaged, fringes, at, litReachOf(averaged, fringes), band);
     // Carried out only where its neighbours along the outline agree.
-    return carriedOut(moved, smooth, normals, along);
+    return carriedOut(moved, smooth, normals, at.along);
 }
 
 } // namespace

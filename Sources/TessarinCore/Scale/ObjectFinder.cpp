@@ -516,6 +516,17 @@ bool cutByCrop(const cv::Rect& piece, const cv::Rect& crop, cv::Size whole) {
            (piece.br().y == crop.height && crop.br().y < whole.height);
 }
 
+// Whether a piece's `box` lies clear of the outermost pixels of the `area` it was labelled in (both in
+// one frame): a piece reaching an edge is cut by it or runs on past it.
+bool clearOfEdges(const cv::Rect& box, const cv::Rect& area) {
+    const cv::Rect inside(area.x + 1, area.y + 1, area.width - 2, area.height - 2);
+    return (box & inside) == box;
+}
+
+bool clearOfEdges(const cv::Rect& box, cv::Size area) {
+    return clearOfEdges(box, cv::Rect(cv::Point(), area));
+}
+
 // Over `box` of `labels`, each pixel as its piece is marked in `marks`.
 cv::Mat piecesMarked(const cv::Mat& labels, const std::vector<std::uint8_t>& marks, const cv::Rect& box) {
     cv::Mat marked(box.size(), CV_8U);
@@ -1167,15 +1178,38 @@ cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain
     return framed;
 }
 
-// What the search took at working size, and where it stands out strongly from the ground's model.
+// The kind of ground the first find lies on, as the settling of its edge asks about it: the ground
+// round the board, grained or not and plain or not, or a board's paper inside its interior, which
+// carries no grain. Unknown where a second look found the object.
+class GroundKind {
+public:
+    GroundKind() = default;
+    static GroundKind roundTheBoard(std::optional<double> grain, bool plain) { return {grain, plain, false}; }
+    static GroundKind boardsPaper(bool plain) { return {std::nullopt, plain, true}; }
+
+    // The way a grained ground's grain runs, radians; none on a ground without one.
+    const std::optional<double>& grain() const { return grain_; }
+    bool grained() const { return grain_.has_value(); }
+    // A plain or nearly plain ground: a card or paper.
+    bool plain() const { return plain_; }
+    // A plain ground that is no board's paper.
+    bool plainRoundTheBoard() const { return plain_ && !boardsPaper_; }
+    bool onBoardsPaper() const { return boardsPaper_; }
+
+private:
+    GroundKind(std::optional<double> grain, bool plain, bool boardsPaper)
+        : grain_(grain), plain_(plain), boardsPaper_(boardsPaper) {}
+
+    std::optional<double> grain_;
+    bool plain_ = false;
+    bool boardsPaper_ = false;
+};
+
+// What the search took at working size, where it stands out strongly from the ground's model, and the
+// kind of ground it lies on.
 struct Searched {
     cv::Mat mask, standsOut;
-    // The way a grained ground's grain runs, radians.
-    std::optional<double> grain;
-    // The first find lies on a plain or nearly plain ground: a card or paper.
-    bool onPlainGround = false;
-    // Some part of the first find lies on a board's paper, inside its interior.
-    bool onBoardsPaper = false;
+    GroundKind ground;
 };
 
 struct Candidate {
@@ -1371,9 +1405,7 @@ cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const 
         const cv::Rect piece = MaskEdges::pieceBox(stats, k);
         // A piece reaching the crop's edge is cut by it, or closed by the picture's frame, where no
         // sharp step of its own outline runs: a board's edge along the frame, a shadow coming in.
-        const bool atEdge =
-            piece.x == 0 || piece.y == 0 || piece.br().x == area.width || piece.br().y == area.height;
-        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || atEdge)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || !clearOfEdges(piece, area.size()))
             continue;
         const cv::Rect box = MaskEdges::grownWithin(piece, band + 1, area.size()), whole = box + area.tl();
         const cv::Mat held = labels(box) == k;
@@ -1846,6 +1878,19 @@ cv::Mat averagedHueOff(const std::array<cv::Mat, 2>& off, const cv::Mat& zone, i
     return cv::max(red, blue);
 }
 
+// A labelling's pieces as `MaskEdges::labelledPieces` gives them, 0 the background.
+struct LabelledPieces {
+    cv::Mat labels, stats;
+    int count = 0;
+};
+
+// The pieces of the `zone` whose hue lies `level` or more off the ground's (`hueOff`, averaged).
+LabelledPieces huePiecesAt(const cv::Mat& hueOff, const cv::Mat& zone, double level) {
+    LabelledPieces pieces;
+    pieces.count = MaskEdges::labelledPieces((hueOff >= level) & zone, pieces.labels, pieces.stats);
+    return pieces;
+}
+
 // The pieces of `hueOff` (averaged over `window`) at half the level it holds over `core` or more,
 // that hold some of the core (at `box` of the picture), within `window` round the box: the average
 // steps up across the body's edge over the window's width, through half its body's level at the edge.
@@ -1882,19 +1927,17 @@ cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& 
 // reaches its full level, and its half level lies out at the window's width or more: one less than
 // twice the window across is drawn again over a window a quarter of that.
 // `off` is the zone's hue off the ground (`hueOffGround`), `hueOff` that averaged over `window`.
+// `pieces` are the zone's pieces at the level (`huePiecesAt`).
 std::optional<cv::Mat> paleBodyByHue(const std::array<cv::Mat, 2>& off, const cv::Mat& hueOff,
-                                     const cv::Mat& zone, int window, double level, int leastArea) {
-    if (hueOff.empty())
-        return std::nullopt;
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces((hueOff >= level) & zone, labels, stats);
-    const cv::Rect inside(1, 1, zone.cols - 2, zone.rows - 2);
+                                     const LabelledPieces& pieces, const cv::Mat& zone, int window,
+                                     int leastArea) {
+    const cv::Mat &labels = pieces.labels, &stats = pieces.stats;
     int heaviest = 0;
     double weight = 0;
-    for (int k = 1; k < count; ++k) {
+    for (int k = 1; k < pieces.count; ++k) {
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
-        if (area < leastArea || (box & inside) != box)
+        if (area < leastArea || !clearOfEdges(box, labels.size()))
             continue;
         const cv::Mat piece = labels(box) == k;
         const cv::Mat offInBox = hueOff(box);
@@ -1919,15 +1962,16 @@ std::optional<cv::Mat> paleBodyByHue(const std::array<cv::Mat, 2>& off, const cv
     const cv::Mat redrawn = halfwayRound(averagedHueOff(off, zone, narrower), zone, core, bodyBox, window);
     // Reaching the edge of where it was drawn, the redrawn body ran out into the ground.
     const cv::Rect around = MaskEdges::grownWithin(bodyBox, window, zone.size());
-    const cv::Rect within(around.x + 1, around.y + 1, around.width - 2, around.height - 2);
-    const cv::Rect redrawnBox = cv::boundingRect(redrawn);
-    return (redrawnBox & within) == redrawnBox ? redrawn : body;
+    return clearOfEdges(cv::boundingRect(redrawn), around) ? redrawn : body;
 }
 
 std::optional<cv::Mat> paleBodyByHue(const GroundFeatures& features, const GroundModel& model,
                                      const cv::Mat& zone, int window, double level, int leastArea) {
     const std::array<cv::Mat, 2> off = hueOffGround(features, model, zone);
-    return paleBodyByHue(off, averagedHueOff(off, zone, window), zone, window, level, leastArea);
+    const cv::Mat hueOff = averagedHueOff(off, zone, window);
+    if (hueOff.empty())
+        return std::nullopt;
+    return paleBodyByHue(off, hueOff, huePiecesAt(hueOff, zone, level), zone, window, leastArea);
 }
 
 // A piece whose box spans the frame both ways (`box` of a piece of a `frame`-sized picture): on a ground
@@ -1963,16 +2007,12 @@ bool standsAlone(const cv::Mat& body, const cv::Mat& nearKnown, double searched)
     return !mostlyNearKnown(body, area, nearKnown) && !fillsOrFollowsFrame(body, area, searched);
 }
 
-// How many pieces of `levelled` of `leastArea` or more lie clear of the frame.
-int piecesClearOfFrame(const cv::Mat& levelled, int leastArea) {
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(levelled, labels, stats);
-    const cv::Rect inside(1, 1, levelled.cols - 2, levelled.rows - 2);
+// How many of the `pieces` of `leastArea` or more lie clear of the frame.
+int piecesClearOfFrame(const LabelledPieces& pieces, int leastArea) {
     int clear = 0;
-    for (int k = 1; k < count; ++k) {
-        const cv::Rect box = MaskEdges::pieceBox(stats, k);
-        clear += stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea && (box & inside) == box;
-    }
+    for (int k = 1; k < pieces.count; ++k)
+        clear += pieces.stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea &&
+                 clearOfEdges(MaskEdges::pieceBox(pieces.stats, k), pieces.labels.size());
     return clear;
 }
 
@@ -1990,10 +2030,11 @@ std::optional<cv::Mat> loneBodyByHueOnStones(const std::array<cv::Mat, 2>& off, 
     if (hueOff.empty())
         return std::nullopt;
     for (const double level : {strongUnlike, weakUnlike}) {
-        const std::optional<cv::Mat> body = paleBodyByHue(off, hueOff, ground, window, level, leastArea);
+        const LabelledPieces pieces = huePiecesAt(hueOff, ground, level);
+        const std::optional<cv::Mat> body = paleBodyByHue(off, hueOff, pieces, ground, window, leastArea);
         if (body && cv::countNonZero(*body & found) > cv::countNonZero(*body) / 2 &&
             standsAlone(*body, nearKnown, searched))
-            return piecesClearOfFrame((hueOff >= level) & ground, leastArea) == 1 ? body : std::nullopt;
+            return piecesClearOfFrame(pieces, leastArea) == 1 ? body : std::nullopt;
     }
     return std::nullopt;
 }
@@ -2307,8 +2348,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             if (const std::optional<cv::Mat> body = paleBodyByHue(
                     features, *groundModel, ground, 2 * smoothReach + 1, strongUnlike, leastArea);
                 body && !fillsOrFollowsFrame(*body, cv::countNonZero(*body), searched))
-                return Searched{*body, (unlike >= strongUnlike) & *body, grain,
-                                plainGround(groundModel, nearlyPlainFactor)};
+                return Searched{
+                    *body, (unlike >= strongUnlike) & *body,
+                    GroundKind::roundTheBoard(grain, plainGround(groundModel, nearlyPlainFactor))};
         return NoObject::nothingStandsOut;
     }
     std::sort(candidates.begin(), candidates.end(),
@@ -2432,10 +2474,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             body && cv::countNonZero(chosen) > 2 * cv::countNonZero(*body) &&
             !anotherFindBeside(chosen, *body, leastArea))
             return Searched{*body, (unlike >= strongUnlike) & *body};
-    // The grain is the ground's round the board: finds on its paper lie on none.
+    const bool plain = plainGround(firstModel, nearlyPlainFactor);
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
-                    first.inInterior ? std::optional<double>() : grain,
-                    plainGround(firstModel, nearlyPlainFactor), first.inInterior};
+                    first.inInterior ? GroundKind::boardsPaper(plain)
+                                     : GroundKind::roundTheBoard(grain, plain)};
 }
 
 // A glaze's highlight along the rim is lighter than the object's body and nearer a light ground's
@@ -3263,8 +3305,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat thin, core, opened;
     cv::Mat edge = highlightsKept(
         picture(around), up(around),
-        MaskEdges::settleEdge(picture(around), up(around), band, &thin, searched.grain.has_value()),
-        standsOut, band);
+        MaskEdges::settleEdge(picture(around), up(around), band, &thin, searched.ground.grained()), standsOut,
+        band);
     cv::erode(up(around), core, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
     cv::morphologyEx(edge, opened, cv::MORPH_OPEN, disc(std::max(1, band / 4)));
     // Each object the search took keeps its own piece, however thin it settles; crumbs the settling
@@ -3275,16 +3317,15 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     settled = MaskEdges::darkerThanDarkGroundDropped(picture(around), core, settled, band);
-    if (searched.grain) {
+    if (const std::optional<double>& grain = searched.ground.grain()) {
         settled = MaskEdges::grainLineEndsGiven(picture(around), searchedInsideItsStep(up(around), shrink),
-                                                settled, *searched.grain, band);
-        settled =
-            MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *searched.grain, band);
+                                                settled, *grain, band);
+        settled = MaskEdges::darkerGrainLinesGiven(picture(around), up(around), settled, *grain, band);
     }
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
-    if (searched.onPlainGround && !searched.onBoardsPaper)
+    if (searched.ground.plainRoundTheBoard())
         settled = MaskEdges::shadowPatchesDropped(picture(around), settled, band);
-    if (searched.onBoardsPaper)
+    if (searched.ground.onBoardsPaper())
         settled = shadowedPaperGiven(picture(around), up(around) | thin, core, settled, band);
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
@@ -3294,9 +3335,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
     settled = pointsGivenBack(edge, opened, settled, band);
-    if (searched.grain)
+    if (searched.ground.grained())
         settled = tipsRejoined(edge, up(around), settled, band);
-    if (searched.onPlainGround)
+    if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     return Settled{settled, around};
 }
