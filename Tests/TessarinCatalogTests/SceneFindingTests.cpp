@@ -405,6 +405,13 @@ const std::vector<Case>& cases() {
          9719,
          {.ground = Ground::blackVelvet, .kind = Kind::blade, .references = References::none, .others = 0},
          Board::none},
+        // The blade's end turned from the light dims to about the velvet's own light and keeps the
+        // blade's hue: the box reaches that end.
+        {"BladeOnBlackVelvetWithItsEndDimmed",
+         9443,
+         {.ground = Ground::blackVelvet, .kind = Kind::blade},
+         Board::byTiles,
+         0.2},
         // The sherd's cast shadow dims the velvet below its own light, and the search takes it: the box
         // stays on the sherd's outline.
         {"SherdOnBlackVelvetBesideItsShadow",

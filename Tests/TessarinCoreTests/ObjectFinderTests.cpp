@@ -281,12 +281,11 @@ TEST(ObjectFinder, OnlyASlenderFindsPointIsGivenBack) {
     }
 }
 
-// A brown lozenge on pale paper, blurred by the lens in linear light, with the sensor's noise:
-// `dimmedBeyond` lays a soft strip of the paper dimmed, as a shadow, on from its right-hand corner.
-QImage lozengeOnPaper(QPointF centre, double halfLength, double halfBreadth, double blur, bool dimmedBeyond) {
+// The share of each pixel of a 2400 × 1600 picture a lozenge, its long axis along x, covers; with
+// `power` 2, an ellipse.
+cv::Mat lozengeShare(QPointF centre, double halfLength, double halfBreadth, double power = 1) {
     constexpr int width = 2400, height = 1600, fine = 4;
-    const cv::Vec3d paper(0.75, 0.72, 0.66), brown(0.2, 0.11, 0.05);
-    cv::Mat share(height, width, CV_64F, cv::Scalar(0)), shade(height, width, CV_64F, cv::Scalar(0));
+    cv::Mat share(height, width, CV_64F, cv::Scalar(0));
     for (int y = int(centre.y() - halfBreadth) - 1; y <= int(centre.y() + halfBreadth) + 1; ++y)
         for (int x = int(centre.x() - halfLength) - 1; x <= int(centre.x() + halfLength) + 1; ++x) {
             int inside = 0;
@@ -294,29 +293,49 @@ QImage lozengeOnPaper(QPointF centre, double halfLength, double halfBreadth, dou
                 for (int i = 0; i < fine; ++i) {
                     const double u = std::abs(x + (i + 0.5) / fine - centre.x()) / halfLength,
                                  v = std::abs(y + (j + 0.5) / fine - centre.y()) / halfBreadth;
-                    inside += u + v <= 1;
+                    inside += std::pow(u, power) + std::pow(v, power) <= 1;
                 }
             share.at<double>(y, x) = double(inside) / (fine * fine);
         }
+    return share;
+}
+
+// Linear light (CV_64FC3) written as 8-bit sRGB with the sensor's noise.
+QImage withNoise(const cv::Mat& light, double levels) {
+    QImage image(light.cols, light.rows, QImage::Format_RGB888);
+    std::mt19937 random{7};
+    std::normal_distribution<double> noise(0, levels);
+    for (int y = 0; y < light.rows; ++y)
+        for (int x = 0; x < light.cols; ++x) {
+            const cv::Vec3d& pixel = light.at<cv::Vec3d>(y, x);
+            int level[3];
+            for (int c = 0; c < 3; ++c)
+                level[c] =
+                    int(std::clamp(255 * SRGB::encodeExtended(pixel[c]) + noise(random), 0.0, 255.0) + 0.5);
+            image.setPixel(x, y, qRgb(level[0], level[1], level[2]));
+        }
+    return image;
+}
+
+// A brown lozenge on pale paper, blurred by the lens in linear light, with the sensor's noise:
+// `dimmedBeyond` lays a soft strip of the paper dimmed, as a shadow, on from its right-hand corner.
+QImage lozengeOnPaper(QPointF centre, double halfLength, double halfBreadth, double blur, bool dimmedBeyond) {
+    constexpr int width = 2400, height = 1600;
+    const cv::Vec3d paper(0.75, 0.72, 0.66), brown(0.2, 0.11, 0.05);
+    cv::Mat share = lozengeShare(centre, halfLength, halfBreadth),
+            shade(height, width, CV_64F, cv::Scalar(0));
     if (dimmedBeyond)
         cv::rectangle(shade, cv::Rect(int(centre.x() + halfLength) - 4, int(centre.y()) - 6, 40, 12), 0.3,
                       cv::FILLED);
     cv::GaussianBlur(share, share, {0, 0}, blur);
     cv::GaussianBlur(shade, shade, {0, 0}, 4 * blur);
-    QImage image(width, height, QImage::Format_RGB888);
-    std::mt19937 random{7};
-    std::normal_distribution<double> noise(0, 2);
+    cv::Mat light(height, width, CV_64FC3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const double s = share.at<double>(y, x);
-            const cv::Vec3d light = (1 - s) * (1 - shade.at<double>(y, x)) * paper + s * brown;
-            int level[3];
-            for (int c = 0; c < 3; ++c)
-                level[c] =
-                    int(std::clamp(255 * SRGB::encodeExtended(light[c]) + noise(random), 0.0, 255.0) + 0.5);
-            image.setPixel(x, y, qRgb(level[0], level[1], level[2]));
+            light.at<cv::Vec3d>(y, x) = (1 - s) * (1 - shade.at<double>(y, x)) * paper + s * brown;
         }
-    return image;
+    return withNoise(light, 2);
 }
 
 // The settled edge lies where a pixel holds half the object's colour; the blur leaves a corner's
@@ -337,6 +356,51 @@ TEST(ObjectFinder, ACornerOnPaperIsReachedThroughTheBlurAndNotItsShadow) {
         ASSERT_TRUE(box);
         EXPECT_NEAR(box->x, centre.x() - halfLength, 1);
         EXPECT_NEAR(box->x + box->w, centre.x() + halfLength, 1);
+    }
+}
+
+// A bluish ellipse on dark velvet of a greyer hue, blurred by the lens in linear light, its light
+// falling over the last `dimmedOver` pixels of its right-hand half to `endLight` of its body's, with the
+// sensor's noise.
+QImage ellipseDimmingOnVelvet(QPointF centre, double halfLength, double halfBreadth, double dimmedOver,
+                              double endLight) {
+    const cv::Vec3d velvet(0.0125, 0.0135, 0.017), bluer(0.041, 0.044, 0.063);
+    cv::Mat share = lozengeShare(centre, halfLength, halfBreadth, 2);
+    cv::Mat light(share.size(), CV_64FC3);
+    const double end = centre.x() + halfLength;
+    for (int y = 0; y < share.rows; ++y)
+        for (int x = 0; x < share.cols; ++x) {
+            const double dimming = std::clamp((end - x) / dimmedOver, 0.0, 1.0);
+            light.at<cv::Vec3d>(y, x) = share.at<double>(y, x) * (endLight + (1 - endLight) * dimming) * bluer;
+        }
+    cv::GaussianBlur(light, light, {0, 0}, 1.2);
+    cv::Mat blurredShare;
+    cv::GaussianBlur(share, blurredShare, {0, 0}, 1.2);
+    for (int y = 0; y < share.rows; ++y)
+        for (int x = 0; x < share.cols; ++x)
+            light.at<cv::Vec3d>(y, x) += (1 - blurredShare.at<double>(y, x)) * velvet;
+    return withNoise(light, 4);
+}
+
+// On dark velvet the end of a find turned from the light dims to about the velvet's light, within its
+// noise pixel by pixel, while it keeps its own hue: the box reaches that end. A find lit to its end
+// is boxed to it, and no further.
+TEST(ObjectFinder, AFindsEndDimmedOnVelvetIsReachedByItsHue) {
+    constexpr double halfLength = 300, halfBreadth = 100;
+    const QPointF centre(1200, 800.5);
+    struct Row {
+        const char* name;
+        double endLight;
+    };
+    for (const Row& row : {Row{"its end dimmed", 0.3}, Row{"lit to its end", 1}}) {
+        SCOPED_TRACE(row.name);
+        const QImage image = ellipseDimmingOnVelvet(centre, halfLength, halfBreadth, 120, row.endLight);
+        const SubjectBox::Finding found = SubjectBox::find(pictureOf(image), {});
+        ASSERT_TRUE(std::holds_alternative<SubjectMask>(found));
+        const std::optional<MaskBox> box = SubjectBox::bounds(std::get<SubjectMask>(found));
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->x, centre.x() - halfLength, 2);
+        EXPECT_NEAR(box->x + box->w, centre.x() + halfLength, 2);
     }
 }
 

@@ -1284,16 +1284,18 @@ bool colourAt(const cv::Mat& picture, double x, double y, float* colour) {
     return true;
 }
 
-// The hue of summed linear light: the logs of red and of blue against green.
+} // namespace
+
 cv::Point2d hueOfSums(const double* sums) {
     return {std::log((sums[0] + hueFloor) / (sums[1] + hueFloor)),
             std::log((sums[2] + hueFloor) / (sums[1] + hueFloor))};
 }
 
-// The luminance of summed linear light.
 double lightOf(const double* sums) {
     return 0.2126 * sums[0] + 0.7152 * sums[1] + 0.0722 * sums[2];
 }
+
+namespace {
 
 // Where a side turned from the light hides. On a dark ground the pixels hold too little light for a
 // steady hue, and the side dims to about the ground's light. On a lighter ground the hue holds, and a

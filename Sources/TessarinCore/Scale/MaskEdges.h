@@ -31,6 +31,10 @@ const std::array<float, 256>& linearTable();
 cv::Mat linearLight(const cv::Mat& srgb);
 // The linear light below which a ground is dark (sRGB level 48): its pixels' hue is mostly noise.
 inline constexpr double darkGround = 0.03;
+// The hue of summed linear light (red, green, blue): the logs of red and of blue against green.
+cv::Point2d hueOfSums(const double* sums);
+// The luminance of summed linear light (red, green, blue).
+double lightOf(const double* sums);
 // Added to each channel's linear light before a hue is read as the logs of red and of blue against
 // green, so that a channel holding no light gives no infinite hue.
 inline constexpr double hueFloor = 1.0 / 512;

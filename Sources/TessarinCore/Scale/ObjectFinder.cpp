@@ -2876,6 +2876,149 @@ cv::Mat endsReachedOnPlainGround(const cv::Mat& picture, const cv::Mat& settled,
     return given;
 }
 
+// How far past a slender find's settled end, in bands, a dimmed end is looked for.
+constexpr int dimEndReach = 4;
+// The most light a dimmed end holds against the ground's.
+constexpr double dimEndLight = 1.5;
+// The most light the end just inside its settled outline holds against the ground's: a lit end is
+// lighter.
+constexpr double dimEndInside = 2;
+
+// The linear light of the unsettled pixels (`settled`, over `picture`, 8-bit RGB) along the picture's
+// border: a cheap reading of the ground round a piece; NaN when none is left.
+double borderLight(const cv::Mat& picture, const cv::Mat& settled) {
+    const std::array<float, 256>& linear = MaskEdges::linearTable();
+    double sums[3] = {0, 0, 0};
+    int count = 0;
+    const auto add = [&](int x, int y) {
+        if (settled.at<std::uint8_t>(y, x))
+            return;
+        const std::uint8_t* p = picture.ptr<std::uint8_t>(y) + 3 * x;
+        for (int c = 0; c < 3; ++c)
+            sums[c] += linear[p[c]];
+        ++count;
+    };
+    for (int x = 0; x < picture.cols; ++x)
+        add(x, 0), add(x, picture.rows - 1);
+    for (int y = 1; y + 1 < picture.rows; ++y)
+        add(0, y), add(picture.cols - 1, y);
+    return count ? MaskEdges::lightOf(sums) / count : NAN;
+}
+
+// Linear light summed channel by channel over a count of pixels.
+struct ColourSum {
+    std::array<double, 3> light{};
+    int count = 0;
+    void add(const std::uint8_t* pixel, const std::array<float, 256>& linear) {
+        for (size_t c = 0; c < 3; ++c)
+            light[c] += linear[pixel[c]];
+        ++count;
+    }
+    std::array<double, 3> mean() const {
+        return {light[0] / std::max(1, count), light[1] / std::max(1, count), light[2] / std::max(1, count)};
+    }
+};
+
+// How far, in pixels, the end of a slender piece reaches on past its settled end over the
+// slices `slices` read there, each `depth` deep: out to the first slice that holds too few pixels,
+// more light than `dimEndLight` times the ground's, or a hue nearer the ground's than the find's.
+int dimEndCarried(const ColourSum& inside, const ColourSum& ground, const std::vector<ColourSum>& slices,
+                  int depth) {
+    const std::array<double, 3> find = inside.mean(), beyond = ground.mean();
+    const cv::Point2d object = MaskEdges::hueOfSums(find.data()), apart = MaskEdges::hueOfSums(beyond.data()) - object;
+    const double groundLight = MaskEdges::lightOf(beyond.data());
+    if (groundLight >= MaskEdges::darkGround || cv::norm(apart) < MaskEdges::shadedHueStep ||
+        MaskEdges::lightOf(find.data()) > dimEndInside * groundLight)
+        return 0;
+    int carried = 0;
+    for (size_t k = 0; k < slices.size(); ++k) {
+        const std::array<double, 3> slice = slices[k].mean();
+        if (slices[k].count < depth || MaskEdges::lightOf(slice.data()) > dimEndLight * groundLight ||
+            (MaskEdges::hueOfSums(slice.data()) - object).dot(apart) > 0.5 * apart.dot(apart))
+            break;
+        carried = int(k + 1) * depth;
+    }
+    return carried;
+}
+
+// On a dark ground the end of a slender find turned from the light dims to about the ground's own
+// light, within its noise pixel by pixel, and the search and the settling stop short of it; summed over
+// a slice across the end, it still holds the find's hue while the ground holds its own. Beyond each end
+// of each elongated piece of `settled` (over `picture`, 8-bit RGB), within the strip the end's last half
+// band spans across the axis, slices half a band deep are summed in linear light out to `dimEndReach`
+// bands; the ground's colour is read beside that strip, from one band to three off it, as far out, and
+// the find's over its last two bands. The end is carried out, as a point narrowing from its last band,
+// over the slices that lie at about the ground's light and whose hue lies nearer the find's than the
+// ground's, up to the first that does not. Only where that ground is dark, its hue steps from the find's
+// by `MaskEdges::shadedHueStep` (read on hundreds of pixels summed) and the end itself is no lighter
+// than `dimEndInside` times the ground: a lit end's blur holds the find's hue too.
+cv::Mat dimEndsCarriedByHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const int depth = std::max(2, band / 2), reach = dimEndReach * band;
+    const std::array<float, 256>& linear = MaskEdges::linearTable();
+    cv::Mat given = settled.clone();
+    const auto carry = [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
+        const cv::Mat image = picture(region), others = settled(region);
+        if (!(borderLight(image, others) < MaskEdges::darkGround))
+            return;
+        const auto pastEnd = [&](int side, int x, int y) {
+            return (side ? 1 : -1) * (axis.along(x, y) - axis.end[size_t(side)]);
+        };
+        std::array<double, 2> low{INFINITY, INFINITY}, high{-INFINITY, -INFINITY};
+        for (int y = 0; y < piece.rows; ++y)
+            for (int x = 0; x < piece.cols; ++x)
+                for (size_t side = 0; side < 2; ++side)
+                    if (piece.at<std::uint8_t>(y, x) && pastEnd(int(side), x, y) >= -depth) {
+                        low[side] = std::min(low[side], axis.across(x, y));
+                        high[side] = std::max(high[side], axis.across(x, y));
+                    }
+        std::array<ColourSum, 2> inside, ground;
+        std::array<std::vector<ColourSum>, 2> slices{std::vector<ColourSum>(size_t(reach / depth)),
+                                                     std::vector<ColourSum>(size_t(reach / depth))};
+        for (int y = 0; y < piece.rows; ++y) {
+            const std::uint8_t* row = image.ptr<std::uint8_t>(y);
+            for (int x = 0; x < piece.cols; ++x)
+                for (size_t side = 0; side < 2; ++side) {
+                    const double past = pastEnd(int(side), x, y), off = axis.across(x, y);
+                    const double beside = std::max(low[side] - off, off - high[side]);
+                    if (past < -2 * band || past > reach)
+                        continue;
+                    if (past < 0) {
+                        if (piece.at<std::uint8_t>(y, x))
+                            inside[side].add(row + 3 * x, linear);
+                    } else if (others.at<std::uint8_t>(y, x)) {
+                        continue;
+                    } else if (beside > band && beside <= 3 * band) {
+                        ground[side].add(row + 3 * x, linear);
+                    } else if (beside <= 0 && past > 0) {
+                        const size_t k = std::min(slices[side].size() - 1, size_t(std::ceil(past / depth)) - 1);
+                        slices[side][k].add(row + 3 * x, linear);
+                    }
+                }
+        }
+        for (size_t side = 0; side < 2; ++side) {
+            if (inside[side].count < band || ground[side].count < band)
+                continue;
+            const int carried = dimEndCarried(inside[side], ground[side], slices[side], depth);
+            if (carried == 0)
+                continue;
+            const double along = axis.end[side] + (side ? 1 : -1) * carried, across = (low[side] + high[side]) / 2;
+            std::vector<cv::Point> hull;
+            for (int y = 0; y < piece.rows; ++y)
+                for (int x = 0; x < piece.cols; ++x)
+                    if (piece.at<std::uint8_t>(y, x) && pastEnd(int(side), x, y) >= -band)
+                        hull.emplace_back(x, y);
+            hull.emplace_back(int(std::lround(axis.cx + along * axis.ux - across * axis.uy)),
+                              int(std::lround(axis.cy + along * axis.uy + across * axis.ux)));
+            std::vector<cv::Point> convex;
+            cv::convexHull(hull, convex);
+            cv::Mat into = given(region);
+            cv::fillConvexPoly(into, convex, cv::Scalar(255));
+        }
+    };
+    forEachSlenderPiece(settled, reach + 1, carry, elongatedRatio);
+    return given;
+}
+
 // The mean colour round each pixel of `colours` over the pixels of `where` in a square `window`, as a
 // sum and a count.
 void localColourSum(const cv::Mat& colours, const cv::Mat& where, int window, cv::Mat& sum, cv::Mat& count) {
@@ -3339,6 +3482,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         settled = tipsRejoined(edge, up(around), settled, band);
     if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
+    settled = dimEndsCarriedByHue(picture(around), settled, band);
     return Settled{settled, around};
 }
 
