@@ -66,6 +66,14 @@ const Scenes::Wish smallIronSeenCloseOnGravel{.ground = Ground::gravel,
                                               .chart = false,
                                               .others = 0};
 
+constexpr Synthetic::Colour rust{0.13, 0.07, 0.04};
+
+const Scenes::Wish rustyIronOnWalnut{.ground = Ground::darkWood,
+                                     .kind = Kind::ironFragment,
+                                     .colour = rust,
+                                     .references = References::looseTiles,
+                                     .others = 0};
+
 // Generated scenes of kinds the finder reads to its aims, from seeds no tuning used.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -353,6 +361,9 @@ const std::vector<Case>& cases() {
          9172,
          {.ground = Ground::darkWood, .kind = Kind::blade},
          Board::none},
+        // A rusty iron of the walnut's own hue: its side turned from the light dims to the wood's light
+        // and stands apart only by holding none of the wood's dark lines.
+        {"RustyIronOnWalnutItsDimSideSmooth", 9035, rustyIronOnWalnut, Board::byTiles, 0.2},
         {"BeadOnBlueVelvetWithTiles",
          9021,
          {.ground = Ground::blueVelvet,

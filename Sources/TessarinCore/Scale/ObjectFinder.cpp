@@ -3419,6 +3419,115 @@ cv::Mat shadowedPaperGiven(const cv::Mat& picture, const cv::Mat& searched, cons
     return kept.empty() ? settled : kept;
 }
 
+// How sharply `logLight` bends across the grain (`grain`, radians), smoothed over `sigma` pixels first:
+// a line of the grain bends the light sharply across it, a shading that dims a body smoothly not at all.
+cv::Mat bendingAcross(const cv::Mat& logLight, double grain, double sigma) {
+    cv::Mat smooth, xx, xy, yy;
+    cv::GaussianBlur(logLight, smooth, {0, 0}, sigma);
+    cv::Sobel(smooth, xx, CV_32F, 2, 0, 3);
+    cv::Sobel(smooth, xy, CV_32F, 1, 1, 3);
+    cv::Sobel(smooth, yy, CV_32F, 0, 2, 3);
+    const double nx = -std::sin(grain), ny = std::cos(grain);
+    const cv::Mat across = xx * (nx * nx) + xy * (2 * nx * ny) + yy * (ny * ny);
+    return cv::abs(across);
+}
+
+// The value `share` of the way up `values` (CV_32F) over the pixels of `where`; NaN where it holds none.
+float quantileWhere(const cv::Mat& values, const cv::Mat& where, double share) {
+    std::vector<float> picked;
+    for (int y = 0; y < values.rows; ++y)
+        for (int x = 0; x < values.cols; ++x)
+            if (where.at<std::uint8_t>(y, x))
+                picked.push_back(values.at<float>(y, x));
+    return picked.empty() ? NAN : quantileOf(picked, share);
+}
+
+// `values` (CV_32F) averaged along the grain (`grain`, radians) over `length` pixels: the grain's lines
+// keep their light, the noise across them goes.
+cv::Mat alongTheGrain(const cv::Mat& values, double grain, int length) {
+    cv::Mat kernel = cv::Mat::zeros(length, length, CV_32F);
+    const double half = (length - 1) / 2.0;
+    const cv::Point2d way(std::cos(grain) * half, std::sin(grain) * half);
+    cv::line(kernel, cv::Point(cvRound(half - way.x), cvRound(half - way.y)),
+             cv::Point(cvRound(half + way.x), cvRound(half + way.y)), cv::Scalar(1));
+    kernel /= cv::sum(kernel)[0];
+    cv::Mat averaged;
+    cv::filter2D(values, averaged, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REPLICATE);
+    return averaged;
+}
+
+// The pixels of `smooth` in its pieces that reach into `core`.
+cv::Mat piecesReaching(const cv::Mat& smooth, const cv::Mat& core) {
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(smooth, labels, stats);
+    std::vector<std::uint8_t> reaching(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (core.at<std::uint8_t>(y, x))
+                reaching[size_t(labels.at<int>(y, x))] = 255;
+    reaching[0] = 0;
+    cv::Mat kept = cv::Mat::zeros(smooth.size(), CV_8U);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            kept.at<std::uint8_t>(y, x) = reaching[size_t(labels.at<int>(y, x))];
+    return kept;
+}
+
+// On a grained ground an object of the wood's hue dims, on its side turned from the light, to the wood's
+// own light, and the search and the settling give that side to the ground: only the grain tells them
+// apart, for the wood's dark lines stop at the object's outline and its body holds none. How sharply
+// the light (in logs, so that a shadow, dimming lines and streaks alike, keeps them; averaged along the
+// grain, so that the noise goes) bends across the grain, at its most within a disc, is read on the body
+// (`settled`, over `picture`, 8-bit RGB, two bands inside its edge) and on the wood round it (two to
+// eight bands out); the least disc over which the wood's lowest twentieth bends twice as sharply as
+// the body's highest tenth spans the wood's lines. There the pixels bending about as little as the body,
+// in pieces wider than half a band joined to it, and grown back by the disc, are the body; what they
+// add beyond the settled edge is given to the object where it lies along the edge, deeper than the
+// disc and a band, and touching the edge over eight times its depth, and does not run along the grain:
+// a light streak of the wood beside the object reaches out from it and runs along the grain.
+cv::Mat linelessPartsGiven(const cv::Mat& picture, const cv::Mat& settled, double grain, int band) {
+    cv::Mat core, near, far;
+    cv::erode(settled, core, disc(2 * band));
+    cv::dilate(settled, near, disc(2 * band));
+    cv::dilate(settled, far, disc(8 * band));
+    const cv::Mat ring = far & ~near;
+    if (cv::countNonZero(core) == 0 || cv::countNonZero(ring) == 0)
+        return settled;
+    cv::Mat light;
+    cv::log(linearGrey(picture) + MaskEdges::hueFloor, light);
+    const cv::Mat bending =
+        bendingAcross(alongTheGrain(light, grain, 2 * band + 1), grain, std::max(1.0, band / 6.0));
+    for (int radius = 2; radius <= 3 * band; ++radius) {
+        cv::Mat most;
+        cv::dilate(bending, most, disc(radius));
+        const float body = quantileWhere(most, core, 0.9), wood = quantileWhere(most, ring, 0.05);
+        if (!(wood >= 2 * body))
+            continue;
+        cv::Mat smooth = most < 1.25 * body;
+        cv::morphologyEx(smooth, smooth, cv::MORPH_OPEN, disc(std::max(1, band / 2)));
+        cv::Mat smoothBody;
+        cv::dilate(piecesReaching(smooth, core), smoothBody, disc(radius));
+        const cv::Mat added = smoothBody & far & ~settled;
+        cv::Mat beyond, touching, labels, stats;
+        cv::distanceTransform(~settled, beyond, cv::DIST_L2, 3);
+        cv::dilate(settled, touching, cv::Mat());
+        cv::Mat given = settled.clone();
+        const int count = MaskEdges::labelledPieces(added, labels, stats);
+        for (int k = 1; k < count; ++k) {
+            const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            const cv::Mat piece = labels(box) == k;
+            double deepest = 0;
+            cv::minMaxLoc(beyond(box), nullptr, &deepest, nullptr, nullptr, piece);
+            const int contact = cv::countNonZero(piece & touching(box));
+            if (deepest >= radius + band && contact >= 8 * deepest &&
+                !runsAlong(cv::moments(piece, true), grain))
+                given(box).setTo(255, piece);
+        }
+        return given;
+    }
+    return settled;
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -3480,6 +3589,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = pointsGivenBack(edge, opened, settled, band);
     if (searched.ground.grained())
         settled = tipsRejoined(edge, up(around), settled, band);
+    if (const std::optional<double>& grain = searched.ground.grain())
+        settled = linelessPartsGiven(picture(around), settled, *grain, band);
     if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     settled = dimEndsCarriedByHue(picture(around), settled, band);
