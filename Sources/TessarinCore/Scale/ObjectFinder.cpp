@@ -3126,7 +3126,8 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
 // picture a working step coarser, lies apart from the ground's past the mask as `shadowBeside` asks,
 // the settled pixels beyond the search's mask (`searched`) by more than a pixel are judged as
 // `shadowsOfTheGroundsHueDropped` judges its pieces pixel by pixel, and go where they hold the
-// ground's hue dimmed; the crumbs that leaves go with them. The pixel just past the search stays, so
+// ground's hue dimmed; the crumbs that leaves go with them. The pixel just past the search stays, and
+// so do the pixels a thin part settled on its own light (taken into `searched` by the caller), so
 // that where the search fell short of the object its blurred rim, a blend of both hues, is kept.
 cv::Mat dimmedMottlesBeyondTheSearchDropped(const cv::Mat& picture, const cv::Mat& searched,
                                             const cv::Mat& settled, int band) {
@@ -3353,7 +3354,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (stony)
         sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
     else if (!searched.grain && !searched.onPlainGround && !searched.onBoardsPaper)
-        settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around), settled, band);
+        settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around) | thin, settled, band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
