@@ -551,6 +551,19 @@ const std::vector<Case>& cases() {
          9639,
          {.ground = Ground::sand, .kind = Kind::sherd, .references = References::none, .others = 0},
          Board::none},
+        // The soil's darker mottles beside an iron match it nearer than the soil's mean does, and the
+        // settling carried the edge out into them past the search by lobes of up to a dozen pixels:
+        // they hold the soil's hue dimmed, the iron its own, and they go.
+        {"IronBesideDarkMottlesOfSoilWithTilesAndChart",
+         30155,
+         {.ground = Ground::soil},
+         Board::byTiles,
+         0.2},
+        {"IronBesideDarkMottlesOfSoilOnTheTileSheet",
+         30120,
+         {.ground = Ground::soil, .kind = Kind::ironFragment},
+         Board::byTiles,
+         0.2},
         // A bone on pine, of about the wood's light, stands out from it by its hue alone, within the
         // noise pixel by pixel and below the grain's swings of light: found by its averaged hue.
         {"BoneOnPineByItsHueAlone",

@@ -3230,27 +3230,48 @@ cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, c
 // half the two hues' distance and three times the spread), are looked at again pixel by pixel, on the light
 // averaged over three pixels, and go where they lie nearer the ground's hue than the object's. A dark paint
 // or rim of the object's own holds its hue or lies darker than any shadow, and stays.
-cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& settled, int band) {
-    const int step = std::max(1, band / 2);
-    cv::Mat small, shape;
-    cv::resize(picture, small, cv::Size(), 1.0 / step, 1.0 / step, cv::INTER_AREA);
-    cv::resize(settled, shape, small.size(), 0, 0, cv::INTER_AREA);
-    cv::compare(shape, 128, shape, cv::CMP_GE);
-    const int near = std::max(1, int(std::ceil(double(band) / step)));
+// The settled mask and its picture a working step coarser, as the ground's-hue rules read them, and
+// the ground's hue in a ring past the mask; no ground where the ring is empty or the ground is dark,
+// where the hue is mostly noise.
+struct CoarseLook {
+    int step = 1, near = 1;
+    cv::Mat shape, light;
+    std::array<cv::Mat, 2> hues;
+    std::optional<HuedGround> ground;
+};
+
+CoarseLook coarseLook(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    CoarseLook look;
+    look.step = std::max(1, band / 2);
+    cv::Mat small;
+    cv::resize(picture, small, cv::Size(), 1.0 / look.step, 1.0 / look.step, cv::INTER_AREA);
+    cv::resize(settled, look.shape, small.size(), 0, 0, cv::INTER_AREA);
+    cv::compare(look.shape, 128, look.shape, cv::CMP_GE);
+    look.near = std::max(1, int(std::ceil(double(band) / look.step)));
     cv::Mat inner, outer;
-    cv::dilate(shape, inner, disc(near));
-    cv::dilate(shape, outer, disc(3 * near));
+    cv::dilate(look.shape, inner, disc(look.near));
+    cv::dilate(look.shape, outer, disc(3 * look.near));
     const cv::Mat ring = outer & ~inner;
-    const std::array<cv::Mat, 2> hues = huesOf(small);
-    const cv::Mat light = linearGrey(small);
+    look.hues = huesOf(small);
+    look.light = linearGrey(small);
     if (cv::countNonZero(ring) == 0)
-        return settled;
+        return look;
     HuedGround ground;
-    ground.hue = meanHue(hues, ring, &ground.spread);
-    ground.light = cv::mean(light, ring)[0];
-    // On a dark ground the hue is mostly noise.
-    if (ground.light < MaskEdges::darkGround)
+    ground.hue = meanHue(look.hues, ring, &ground.spread);
+    ground.light = cv::mean(look.light, ring)[0];
+    if (ground.light >= MaskEdges::darkGround)
+        look.ground = ground;
+    return look;
+}
+
+cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    const CoarseLook look = coarseLook(picture, settled, band);
+    if (!look.ground)
         return settled;
+    const int step = look.step, near = look.near;
+    const cv::Mat &shape = look.shape, &light = look.light;
+    const std::array<cv::Mat, 2>& hues = look.hues;
+    const HuedGround& ground = *look.ground;
     cv::Mat labels, stats;
     const int count = MaskEdges::labelledPieces(shape, labels, stats);
     cv::Mat out = settled.clone();
@@ -3279,6 +3300,48 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
     }
     if (!cut)
         return settled;
+    const cv::Mat kept = MaskEdges::piecesKept(out, settled, 0.1);
+    return kept.empty() ? settled : kept;
+}
+
+// On a mottled ground (soil, sand: neither plain, grained nor stony) the ground's darker mottles match
+// a dark object nearer than the ground's mean round it does, and the settling carries the edge out
+// past the search into them, by lobes of several pixels. Such a lobe holds the ground's hue dimmed,
+// while the object holds its own. Where the object's hue, read deep inside the settled mask on the
+// picture a working step coarser, lies apart from the ground's past the mask as `shadowBeside` asks,
+// the settled pixels beyond the search's mask (`searched`) by more than a pixel are judged as
+// `shadowsOfTheGroundsHueDropped` judges its pieces pixel by pixel, and go where they hold the
+// ground's hue dimmed; the crumbs that leaves go with them. The pixel just past the search stays, and
+// so do the pixels a thin part settled on its own light (taken into `searched` by the caller), so
+// that where the search fell short of the object its blurred rim, a blend of both hues, is kept.
+cv::Mat dimmedMottlesBeyondTheSearchDropped(const cv::Mat& picture, const cv::Mat& searched,
+                                            const cv::Mat& settled, int band) {
+    cv::Mat nearSearch;
+    cv::dilate(searched, nearSearch, disc(1));
+    const cv::Mat beyond = settled & ~nearSearch;
+    if (cv::countNonZero(beyond) == 0)
+        return settled;
+    const CoarseLook look = coarseLook(picture, settled, band);
+    if (!look.ground)
+        return settled;
+    const cv::Mat depth = depthWithin(look.shape);
+    double deepest = 0;
+    cv::minMaxLoc(depth, nullptr, &deepest);
+    const cv::Point2d object = meanHue(look.hues, depth > 0.5 * deepest);
+    const double apart = cv::norm(look.ground->hue - object);
+    if (apart < 2 * look.ground->spread || apart < distinctHue)
+        return settled;
+    const cv::Rect box = MaskEdges::grownWithin(cv::boundingRect(beyond), 2, settled.size());
+    cv::Mat averaged;
+    cv::blur(picture(box), averaged, {3, 3});
+    const double reach = std::min(apart / 2, look.ground->spread * look.step);
+    const cv::Mat dimmed = groundsHueDimmed(huesOf(averaged), linearGrey(averaged), look.ground->hue, object,
+                                            reach, look.ground->light) &
+                           beyond(box);
+    if (cv::countNonZero(dimmed) == 0)
+        return settled;
+    cv::Mat out = settled.clone();
+    out(box).setTo(0, dimmed);
     const cv::Mat kept = MaskEdges::piecesKept(out, settled, 0.1);
     return kept.empty() ? settled : kept;
 }
@@ -3583,6 +3646,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
         sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
+    else if (!searched.grain && !searched.onPlainGround && !searched.onBoardsPaper)
+        settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around) | thin, settled, band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
     settled = MaskEdges::reachedShadedHue(picture(around), settled, band);
