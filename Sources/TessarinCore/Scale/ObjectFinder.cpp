@@ -3646,7 +3646,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
         sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
-    else if (!searched.grain && !searched.onPlainGround && !searched.onBoardsPaper)
+    else if (!searched.ground.grained() && !searched.ground.plain() && !searched.ground.onBoardsPaper())
         settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around) | thin, settled, band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
