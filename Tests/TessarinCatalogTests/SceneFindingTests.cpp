@@ -511,6 +511,19 @@ const std::vector<Case>& cases() {
         // Dark grey objects of the card's own hue are dimmed like a shadow and stand out nowhere; their
         // surfaces break them into crumbs, yet their bodies lie deeply dimmed within sharp outlines.
         {"GreyBladeOfTheCardsHueBetweenTiles", 30221, {.ground = Ground::greyCard}, Board::byTiles, 0.2},
+        // A long nail of the card's grey, dimmed like a shadow, is found in specks along one side only,
+        // thinner than the search closes over: its outline's sharp steps all round give the whole nail.
+        {"LongNailOfTheCardsGreyInSpecks",
+         9600,
+         {.ground = Ground::greyCard,
+          .kind = Kind::nail,
+          .colour = Synthetic::Colour{0.06, 0.06, 0.06},
+          .lengthMm = 150,
+          .breadthMm = 14,
+          .references = References::looseTiles,
+          .others = 0},
+         Board::byTiles,
+         0.2},
         {"SmallIronOfTheCardsHueBesideAChart", 30006, {.ground = Ground::greyCard}, Board::none},
         // A dark blade of the card's own grey casts a shadow holding the same grey: the search takes
         // its darker part, and only the blade's steep step and the shadow's gentle fade tell them apart.

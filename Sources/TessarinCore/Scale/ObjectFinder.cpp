@@ -1116,8 +1116,9 @@ bool slantedPinOnPaper(const cv::Mat& piece, const cv::Mat& interior, double len
 }
 
 // The spreads of a piece's pixels along and across its axis are variances: a piece half as long again
-// as broad has 2.25 times the spread along it, one three times as long as broad 9 times.
-constexpr double elongatedRatio = 2.25, slenderRatio = 9;
+// as broad has 2.25 times the spread along it, one three times as long as broad 9 times, a pin six times
+// as long as broad 36 times.
+constexpr double elongatedRatio = 2.25, slenderRatio = 9, pinRatio = 36;
 
 // A piece runs along the grain when its axis lies within 15 degrees of the grain's and the spread of
 // its pixels along it is `lengthRatio` times that across or more.
@@ -2057,6 +2058,62 @@ bool anotherFindBeside(const cv::Mat& chosen, const cv::Mat& body, int leastArea
     return cv::countNonZero(rim & inner) > cv::countNonZero(rim) / 2;
 }
 
+// A slender object darker than a plain ground and of its hue (a nail of a grey card's own grey) is
+// dimmed like a shadow and found in specks only, while its outline steps sharply all round, on both
+// its sides: thinner than the closing, it holds nothing `withinSharpOutlines` keeps. The finds and the
+// sharp steps are closed over gaps of a third of the closing and filled; an outline so closed round
+// some finds covering under a third of it, as slender as a pin, on the ground, sharp along nearly all
+// its rim, with no steps of the ground's own round it, darker than the ground round it, and holding
+// beyond the finds and the steps mostly the ground dimmed, is the object's whole. A cast shadow's soft
+// edge closes no such outline.
+cv::Mat slenderWithinSharpOutlines(const cv::Mat& luminance, const cv::Mat& found, const cv::Mat& steep,
+                                   const cv::Mat& sharp, const cv::Mat& shadow, const cv::Mat& ground,
+                                   int leastArea, int closeRadius) {
+    cv::Mat kept = cv::Mat::zeros(found.size(), CV_8U);
+    const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(found), 6 * closeRadius, found.size());
+    if (reach.empty())
+        return kept;
+    const ClosedOutlines closed = closedOutlines(found(reach), steep(reach), std::max(1, closeRadius / 3));
+    std::vector<std::uint8_t> groundStep(size_t(closed.count), 0);
+    for (int k = 1; k < closed.count; ++k)
+        groundStep[size_t(k)] = closed.stats.at<int>(k, cv::CC_STAT_AREA) < leastArea ? 255 : 0;
+    for (int k = 1; k < closed.count; ++k) {
+        const cv::Rect piece = MaskEdges::pieceBox(closed.stats, k);
+        if (closed.stats.at<int>(k, cv::CC_STAT_AREA) < leastArea || cutByCrop(piece, reach, found.size()))
+            continue;
+        const cv::Rect box = MaskEdges::grownWithin(piece, 3 * closeRadius, reach.size());
+        const cv::Rect whole = box + reach.tl();
+        const cv::Mat held = closed.labels(box) == k;
+        const int foundArea = cv::countNonZero(held & found(whole));
+        if (foundArea == 0 || 3 * foundArea >= cv::countNonZero(held) ||
+            cv::countNonZero(held & ~ground(whole)) > 0)
+            continue;
+        const Axis axis = axisOf(cv::moments(held, true));
+        if (axis.across <= 0 || axis.along < pinRatio * axis.across)
+            continue;
+        cv::Mat eroded;
+        cv::erode(held, eroded, disc(1));
+        const cv::Mat rim = held & ~eroded;
+        if (cv::countNonZero(rim & sharp(whole)) < 0.9 * cv::countNonZero(rim))
+            continue;
+        const cv::Mat beyond = held & ~found(whole) & ~steep(whole);
+        const int beyondArea = cv::countNonZero(beyond);
+        if (beyondArea == 0 || cv::countNonZero(beyond & shadow(whole)) < 0.5 * beyondArea)
+            continue;
+        cv::Mat inner, outer;
+        cv::dilate(held, inner, disc(2));
+        cv::dilate(held, outer, disc(2 + 2 * closeRadius));
+        const cv::Mat round = outer & ~inner & ground(whole);
+        if (cv::countNonZero(round & piecesMarked(closed.labels, groundStep, box)) >
+                0.001 * cv::countNonZero(round) ||
+            cv::mean(luminance(whole), held)[0] >
+                cv::mean(luminance(whole), round)[0] + std::log(MaskEdges::shadowUnderGround))
+            continue;
+        kept(whole) |= held;
+    }
+    return kept;
+}
+
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped,
@@ -2213,8 +2270,16 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     found |= speckledBodiesRound(found, weak, shadow, steep, sharp, zones.known, leastArea, closeRadius);
     found |= withinSharpOutlines(full, found, steep, sharp, zones.known, shadowOnPaper, outlineWidth,
                                  leastArea, closeRadius, shrink);
+    // Taken before the closing and laid over after it, so that the closing does not fill a nail's corners
+    // between head and shank with their shadow.
+    const cv::Mat slender = plainGround(groundModel, nearlyPlainFactor)
+                                ? slenderWithinSharpOutlines(features.luminance, found, steep, sharp, shadow,
+                                                             ground & ~zones.known, leastArea, closeRadius)
+                                : cv::Mat();
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
+    if (!slender.empty())
+        found |= slender & open;
     if (!printing.empty())
         found &= ~onSheetPrinting(found, printing);
 
