@@ -1181,7 +1181,8 @@ cv::Mat streaksToFrame(const cv::Mat& found, const cv::Mat& strong, double grain
 
 // The kind of ground the first find lies on, as the settling of its edge asks about it: the ground
 // round the board, grained or not and plain or not, or a board's paper inside its interior, which
-// carries no grain. Unknown where a second look found the object.
+// carries no grain. Where a second look found the object none of this is known, and the settling
+// reads it as a ground neither grained, plain nor a board's paper.
 class GroundKind {
 public:
     GroundKind() = default;
@@ -2990,7 +2991,8 @@ struct ColourSum {
 int dimEndCarried(const ColourSum& inside, const ColourSum& ground, const std::vector<ColourSum>& slices,
                   int depth) {
     const std::array<double, 3> find = inside.mean(), beyond = ground.mean();
-    const cv::Point2d object = MaskEdges::hueOfSums(find.data()), apart = MaskEdges::hueOfSums(beyond.data()) - object;
+    const cv::Point2d object = MaskEdges::hueOfSums(find.data()),
+                      apart = MaskEdges::hueOfSums(beyond.data()) - object;
     const double groundLight = MaskEdges::lightOf(beyond.data());
     if (groundLight >= MaskEdges::darkGround || cv::norm(apart) < MaskEdges::shadedHueStep ||
         MaskEdges::lightOf(find.data()) > dimEndInside * groundLight)
@@ -3013,9 +3015,9 @@ int dimEndCarried(const ColourSum& inside, const ColourSum& ground, const std::v
 // band spans across the axis, slices half a band deep are summed in linear light out to `dimEndReach`
 // bands; the ground's colour is read beside that strip, from one band to three off it, as far out, and
 // the find's over its last two bands. The end is carried out, as a point narrowing from its last band,
-// over the slices that lie at about the ground's light and whose hue lies nearer the find's than the
-// ground's, up to the first that does not. Only where that ground is dark, its hue steps from the find's
-// by `MaskEdges::shadedHueStep` (read on hundreds of pixels summed) and the end itself is no lighter
+// over the slices no lighter than `dimEndLight` times the ground and whose hue lies nearer the find's
+// than the ground's, up to the first that does not. Only where that ground is dark, its hue steps from the
+// find's by `MaskEdges::shadedHueStep` (read on hundreds of pixels summed) and the end itself is no lighter
 // than `dimEndInside` times the ground: a lit end's blur holds the find's hue too.
 cv::Mat dimEndsCarriedByHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
     const int depth = std::max(2, band / 2), reach = dimEndReach * band;
@@ -3055,7 +3057,8 @@ cv::Mat dimEndsCarriedByHue(const cv::Mat& picture, const cv::Mat& settled, int 
                     } else if (beside > band && beside <= 3 * band) {
                         ground[side].add(row + 3 * x, linear);
                     } else if (beside <= 0 && past > 0) {
-                        const size_t k = std::min(slices[side].size() - 1, size_t(std::ceil(past / depth)) - 1);
+                        const size_t k =
+                            std::min(slices[side].size() - 1, size_t(std::ceil(past / depth)) - 1);
                         slices[side][k].add(row + 3 * x, linear);
                     }
                 }
@@ -3066,7 +3069,8 @@ cv::Mat dimEndsCarriedByHue(const cv::Mat& picture, const cv::Mat& settled, int 
             const int carried = dimEndCarried(inside[side], ground[side], slices[side], depth);
             if (carried == 0)
                 continue;
-            const double along = axis.end[side] + (side ? 1 : -1) * carried, across = (low[side] + high[side]) / 2;
+            const double along = axis.end[side] + (side ? 1 : -1) * carried,
+                         across = (low[side] + high[side]) / 2;
             std::vector<cv::Point> hull;
             for (int y = 0; y < piece.rows; ++y)
                 for (int x = 0; x < piece.cols; ++x)
@@ -3286,15 +3290,6 @@ cv::Mat shadowBeside(const std::array<cv::Mat, 2>& hues, const cv::Mat& light, c
     return piecesMarked(labels, onRim, cv::Rect(0, 0, labels.cols, labels.rows));
 }
 
-// A cast shadow dims the ground and keeps the ground's hue, while the object holds its own; where the
-// ground's hue is steady round the object (sand, soil, a board's paper), a shadow deep and sharp enough
-// for the search to take it as the object still holds the ground's hue. Read first on a picture a
-// working step coarser: the ground's hue in a ring past the settled mask (`settled`, over `picture`,
-// 8-bit RGB), each object's deep inside its own piece; where they differ by more than the ground's own
-// spread, the pieces of the object's mask beside its outline that hold the ground's hue dimmed (within
-// half the two hues' distance and three times the spread), are looked at again pixel by pixel, on the light
-// averaged over three pixels, and go where they lie nearer the ground's hue than the object's. A dark paint
-// or rim of the object's own holds its hue or lies darker than any shadow, and stays.
 // The settled mask and its picture a working step coarser, as the ground's-hue rules read them, and
 // the ground's hue in a ring past the mask; no ground where the ring is empty or the ground is dark,
 // where the hue is mostly noise.
@@ -3329,6 +3324,15 @@ CoarseLook coarseLook(const cv::Mat& picture, const cv::Mat& settled, int band) 
     return look;
 }
 
+// A cast shadow dims the ground and keeps the ground's hue, while the object holds its own; where the
+// ground's hue is steady round the object (sand, soil, a board's paper), a shadow deep and sharp enough
+// for the search to take it as the object still holds the ground's hue. Read first on a picture a
+// working step coarser: the ground's hue in a ring past the settled mask (`settled`, over `picture`,
+// 8-bit RGB), each object's deep inside its own piece; where they differ by more than the ground's own
+// spread, the pieces of the object's mask beside its outline that hold the ground's hue dimmed (within
+// half the two hues' distance and three times the spread), are looked at again pixel by pixel, on the light
+// averaged over three pixels, and go where they lie nearer the ground's hue than the object's. A dark paint
+// or rim of the object's own holds its hue or lies darker than any shadow, and stays.
 cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& settled, int band) {
     const CoarseLook look = coarseLook(picture, settled, band);
     if (!look.ground)
@@ -3373,12 +3377,12 @@ cv::Mat shadowsOfTheGroundsHueDropped(const cv::Mat& picture, const cv::Mat& set
 // a dark object nearer than the ground's mean round it does, and the settling carries the edge out
 // past the search into them, by lobes of several pixels. Such a lobe holds the ground's hue dimmed,
 // while the object holds its own. Where the object's hue, read deep inside the settled mask on the
-// picture a working step coarser, lies apart from the ground's past the mask as `shadowBeside` asks,
-// the settled pixels beyond the search's mask (`searched`) by more than a pixel are judged as
-// `shadowsOfTheGroundsHueDropped` judges its pieces pixel by pixel, and go where they hold the
-// ground's hue dimmed; the crumbs that leaves go with them. The pixel just past the search stays, and
-// so do the pixels a thin part settled on its own light (taken into `searched` by the caller), so
-// that where the search fell short of the object its blurred rim, a blend of both hues, is kept.
+// picture a working step coarser, lies apart from the ground's past the mask by twice the ground's spread and
+// by `distinctHue`, the settled pixels beyond the search's mask (`searched`) by more than a pixel are judged
+// as `shadowsOfTheGroundsHueDropped` judges its pieces pixel by pixel, and go where they hold the ground's
+// hue dimmed; the crumbs that leaves go with them. The pixel just past the search stays, and so do the pixels
+// a thin part settled on its own light (taken into `searched` by the caller), so that where the search fell
+// short of the object its blurred rim, a blend of both hues, is kept.
 cv::Mat dimmedMottlesBeyondTheSearchDropped(const cv::Mat& picture, const cv::Mat& searched,
                                             const cv::Mat& settled, int band) {
     cv::Mat nearSearch;
