@@ -15,6 +15,7 @@
 #include "TessarinCore/Scale/MaskEdges.h"
 #include "TessarinCore/Scale/Quantiles.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
+#include "TessarinCore/Scale/ValuesWhere.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -1898,12 +1899,7 @@ LabelledPieces huePiecesAt(const cv::Mat& hueOff, const cv::Mat& zone, double le
 // steps up across the body's edge over the window's width, through half its body's level at the edge.
 cv::Mat halfwayRound(const cv::Mat& hueOff, const cv::Mat& zone, const cv::Mat& core, const cv::Rect& box,
                      int window) {
-    std::vector<float> level;
-    const cv::Mat offInBox = hueOff(box);
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x)
-            if (core.at<std::uint8_t>(y, x))
-                level.push_back(offInBox.at<float>(y, x));
+    std::vector<float> level = valuesWhere(hueOff(box), core);
     const cv::Rect around = MaskEdges::grownWithin(box, window, zone.size());
     cv::Mat labels, stats;
     MaskEdges::labelledPieces((hueOff(around) >= 0.5 * medianOf(level)) & zone(around), labels, stats);
@@ -3566,11 +3562,7 @@ cv::Mat bendingAcross(const cv::Mat& logLight, double grain, double sigma) {
 
 // The value `share` of the way up `values` (CV_32F) over the pixels of `where`; NaN where it holds none.
 float quantileWhere(const cv::Mat& values, const cv::Mat& where, double share) {
-    std::vector<float> picked;
-    for (int y = 0; y < values.rows; ++y)
-        for (int x = 0; x < values.cols; ++x)
-            if (where.at<std::uint8_t>(y, x))
-                picked.push_back(values.at<float>(y, x));
+    std::vector<float> picked = valuesWhere(values, where);
     return picked.empty() ? NAN : quantileOf(picked, share);
 }
 

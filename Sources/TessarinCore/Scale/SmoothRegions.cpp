@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Scale/Disc.h"
 #include "TessarinCore/Scale/Quantiles.h"
+#include "TessarinCore/Scale/ValuesWhere.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -49,18 +50,9 @@ cv::Mat variationOf(const GroundFeatures& features, int reach, double sampling) 
     return out + leastVariation;
 }
 
-std::vector<float> sampled(const cv::Mat& values, const cv::Mat& where, int step) {
-    std::vector<float> out;
-    for (int y = 0; y < values.rows; y += step)
-        for (int x = 0; x < values.cols; x += step)
-            if (where.at<std::uint8_t>(y, x))
-                out.push_back(values.at<float>(y, x));
-    return out;
-}
-
 // Where the feature lies within a few of the region's own spreads of its median there.
 cv::Mat alike(const cv::Mat& feature, const cv::Mat& region, double leastStep) {
-    std::vector<float> values = sampled(feature, region, 1);
+    std::vector<float> values = valuesWhere(feature, region, 1);
     const double centre = medianOf(values);
     for (float& v : values)
         v = std::abs(v - float(centre));
@@ -71,7 +63,7 @@ cv::Mat alike(const cv::Mat& feature, const cv::Mat& region, double leastStep) {
 // The smooth regions of one zone, as unlikeness, into `out`.
 void judgeZone(const GroundFeatures& features, const cv::Mat& variation, const cv::Mat& zone, int reach,
                int leastArea, double strong, double weak, cv::Mat& out) {
-    std::vector<float> inZone = sampled(variation, zone, 3);
+    std::vector<float> inZone = valuesWhere(variation, zone, 3);
     if (inZone.empty())
         return;
     const double usual = medianOf(inZone);
