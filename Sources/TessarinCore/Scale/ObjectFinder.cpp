@@ -494,17 +494,18 @@ struct PartedShadow {
     cv::Mat object, shadow;
 };
 
-// What the finds and the sharp steps round them draw, closed over gaps of `closeRadius` and filled,
-// labelled piece by piece.
-struct ClosedOutlines {
+// A labelling's pieces as `MaskEdges::labelledPieces` gives them, 0 the background.
+struct LabelledPieces {
     cv::Mat labels, stats;
     int count = 0;
 };
 
-ClosedOutlines closedOutlines(const cv::Mat& found, const cv::Mat& steep, int closeRadius) {
+// What the finds and the sharp steps round them draw, closed over gaps of `closeRadius` and filled,
+// labelled piece by piece.
+LabelledPieces closedOutlines(const cv::Mat& found, const cv::Mat& steep, int closeRadius) {
     cv::Mat outline;
     cv::morphologyEx(found | steep, outline, cv::MORPH_CLOSE, disc(closeRadius));
-    ClosedOutlines closed;
+    LabelledPieces closed;
     closed.count = MaskEdges::labelledPieces(filled(outline), closed.labels, closed.stats);
     return closed;
 }
@@ -573,7 +574,7 @@ PartedShadow partedAtOutline(const cv::Mat& full, const cv::Mat& labels, const c
         return parted;
     // The outlines of an object's size that hold some of what was found, their bays closed: on the
     // shadow's side the step from object to shadow is lower, and the outline breaks there.
-    const ClosedOutlines closed = closedOutlines(found, steep, closeRadius);
+    const LabelledPieces closed = closedOutlines(found, steep, closeRadius);
     const cv::Mat &outlineLabels = closed.labels, &outlineStats = closed.stats;
     const int outlines = closed.count;
     std::vector<std::uint8_t> holdsFound(size_t(outlines), 0);
@@ -815,7 +816,7 @@ cv::Mat withinSharpOutlines(const cv::Mat& full, const cv::Mat& found, const cv:
         return kept;
     const cv::Point corner = reach.tl();
     const cv::Mat foundNear = found(reach), knownNear = known(reach);
-    const ClosedOutlines closed = closedOutlines(foundNear, steep(reach), closeRadius);
+    const LabelledPieces closed = closedOutlines(foundNear, steep(reach), closeRadius);
     const cv::Mat &labels = closed.labels, &stats = closed.stats;
     const int count = closed.count;
     std::vector<std::uint8_t> groundStep(size_t(count), 0);
@@ -1394,7 +1395,7 @@ cv::Mat sharplyOutlinedBeside(const cv::Mat& full, const cv::Mat& chosen, const 
     cv::Mat taken = cv::Mat::zeros(chosen.size(), CV_8U);
     const cv::Rect area =
         MaskEdges::grownWithin(cv::boundingRect(chosen), reach + 3 * closeRadius, chosen.size());
-    const ClosedOutlines closed = closedOutlines(found(area), steep(area), closeRadius);
+    const LabelledPieces closed = closedOutlines(found(area), steep(area), closeRadius);
     const cv::Mat &labels = closed.labels, &stats = closed.stats;
     // The noise's crumbs of a few pixels are no steps of the ground's.
     std::vector<std::uint8_t> groundStep(size_t(closed.count), 0);
@@ -1881,12 +1882,6 @@ cv::Mat averagedHueOff(const std::array<cv::Mat, 2>& off, const cv::Mat& zone, i
     return cv::max(red, blue);
 }
 
-// A labelling's pieces as `MaskEdges::labelledPieces` gives them, 0 the background.
-struct LabelledPieces {
-    cv::Mat labels, stats;
-    int count = 0;
-};
-
 // The pieces of the `zone` whose hue lies `level` or more off the ground's (`hueOff`, averaged).
 LabelledPieces huePiecesAt(const cv::Mat& hueOff, const cv::Mat& zone, double level) {
     LabelledPieces pieces;
@@ -2070,7 +2065,7 @@ cv::Mat slenderWithinSharpOutlines(const cv::Mat& luminance, const cv::Mat& foun
     const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(found), 6 * closeRadius, found.size());
     if (reach.empty())
         return kept;
-    const ClosedOutlines closed = closedOutlines(found(reach), steep(reach), std::max(1, closeRadius / 3));
+    const LabelledPieces closed = closedOutlines(found(reach), steep(reach), std::max(1, closeRadius / 3));
     std::vector<std::uint8_t> groundStep(size_t(closed.count), 0);
     for (int k = 1; k < closed.count; ++k)
         groundStep[size_t(k)] = closed.stats.at<int>(k, cv::CC_STAT_AREA) < leastArea ? 255 : 0;
