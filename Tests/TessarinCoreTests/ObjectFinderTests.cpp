@@ -371,7 +371,8 @@ QImage ellipseDimmingOnVelvet(QPointF centre, double halfLength, double halfBrea
     for (int y = 0; y < share.rows; ++y)
         for (int x = 0; x < share.cols; ++x) {
             const double dimming = std::clamp((end - x) / dimmedOver, 0.0, 1.0);
-            light.at<cv::Vec3d>(y, x) = share.at<double>(y, x) * (endLight + (1 - endLight) * dimming) * bluer;
+            light.at<cv::Vec3d>(y, x) =
+                share.at<double>(y, x) * (endLight + (1 - endLight) * dimming) * bluer;
         }
     cv::GaussianBlur(light, light, {0, 0}, 1.2);
     cv::Mat blurredShare;
