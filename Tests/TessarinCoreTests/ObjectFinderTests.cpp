@@ -286,8 +286,10 @@ TEST(ObjectFinder, OnlyASlenderFindsPointIsGivenBack) {
 cv::Mat lozengeShare(QPointF centre, double halfLength, double halfBreadth, double power = 1) {
     constexpr int width = 2400, height = 1600, fine = 4;
     cv::Mat share(height, width, CV_64F, cv::Scalar(0));
-    for (int y = int(centre.y() - halfBreadth) - 1; y <= int(centre.y() + halfBreadth) + 1; ++y)
-        for (int x = int(centre.x() - halfLength) - 1; x <= int(centre.x() + halfLength) + 1; ++x) {
+    for (int y = std::max(0, int(centre.y() - halfBreadth) - 1);
+         y <= std::min(height - 1, int(centre.y() + halfBreadth) + 1); ++y)
+        for (int x = std::max(0, int(centre.x() - halfLength) - 1);
+             x <= std::min(width - 1, int(centre.x() + halfLength) + 1); ++x) {
             int inside = 0;
             for (int j = 0; j < fine; ++j)
                 for (int i = 0; i < fine; ++i) {
