@@ -673,11 +673,7 @@ cv::Mat deepBodiesOnPaper(const cv::Mat& paper, const cv::Mat& shadow, const cv:
         const cv::Rect box = near + onPaper.tl();
         const cv::Mat region = filled(labels(near) == k) & paper(box) & ~found(box);
         const cv::Mat depth = dimmed(box);
-        std::vector<float> depths;
-        for (int y = 0; y < region.rows; ++y)
-            for (int x = 0; x < region.cols; ++x)
-                if (region.at<std::uint8_t>(y, x))
-                    depths.push_back(depth.at<float>(y, x));
+        std::vector<float> depths = valuesWhere(depth, region);
         // The deepest tenth, not the deepest pixel, which the noise sets.
         const float deep = quantileOf(depths, 0.9);
         cv::Mat core = region & ((depth >= bodyDepthShare * deep) | tinted(box));
@@ -2552,11 +2548,7 @@ cv::Mat highlightsKept(const cv::Mat& picture, const cv::Mat& searched, const cv
     cv::Mat eroded;
     cv::erode(settled, eroded, disc(1));
     const cv::Mat rim = settled & ~eroded & searched;
-    std::vector<float> retreats;
-    for (int y = 0; y < rim.rows; ++y)
-        for (int x = 0; x < rim.cols; ++x)
-            if (rim.at<std::uint8_t>(y, x))
-                retreats.push_back(depth.at<float>(y, x));
+    std::vector<float> retreats = valuesWhere(depth, rim);
     if (retreats.empty())
         return settled;
     const float usual = medianOf(retreats);
@@ -3471,11 +3463,7 @@ cv::Mat shadowedPaperGiven(const cv::Mat& picture, const cv::Mat& searched, cons
     cv::erode(core(reach), deep, cv::getStructuringElement(cv::MORPH_RECT, {4 * band + 3, 4 * band + 3}));
     const cv::Mat read = ring | (settled(reach) & ~searched(reach)) | (core(reach) & ~deep);
     const cv::Mat light = averagedLightWhere(averaged, read);
-    std::vector<float> paperLights;
-    for (int y = 0; y < ring.rows; ++y)
-        for (int x = 0; x < ring.cols; ++x)
-            if (ring.at<std::uint8_t>(y, x))
-                paperLights.push_back(light.at<float>(y, x));
+    std::vector<float> paperLights = valuesWhere(light, ring);
     if (paperLights.empty())
         return settled;
     const double openPaper = quantileOf(paperLights, openPaperQuantile);
