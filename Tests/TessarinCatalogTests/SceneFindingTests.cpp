@@ -234,6 +234,13 @@ const std::vector<Case>& cases() {
           .breadthMm = 15,
           .references = References::none},
          Board::none},
+        // A bone of the stones' own grey, narrower than the window smoothness is read over, stands out by
+        // neither light, hue nor smoothness: only along its axis does its light stay even past any stone.
+        {"GreyBoneOnGravelEvenOnlyAlongItsAxis",
+         9721,
+         {.ground = Ground::gravel, .kind = Kind::bone, .references = References::looseTiles, .others = 0},
+         Board::byTiles,
+         0.2},
         // The coin's side turned from the light dims to the stones' grey: only its quiet band along the
         // outline tells it from the gravel.
         {"CoinWithItsShadedSideOnGravel", 20028, {.ground = Ground::gravel}, Board::byTiles, 0.2},

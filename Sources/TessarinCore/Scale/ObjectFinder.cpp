@@ -83,6 +83,11 @@ constexpr double stripedOneWayness = 0.7;
 // A stony ground's own stones or streaks may turn one way over a patch, never over several objects'
 // least area, solid.
 constexpr int stripedLeastAreas = 4;
+// A slender smooth body's light and hue vary along its axis by under this share of what they vary along
+// such lines over the whole ground; it reaches this many lines' lengths, and this many times as far as
+// any other piece so even. The lines run these many ways.
+constexpr double evenAlongShare = 0.25, evenAlongLengths = 2, standingAloneLength = 2;
+constexpr int lineWays = 8;
 // Of the squared steps near a pixel, the share that crosses the bands' way: about half where the
 // steps turn every way, nearly all across a band.
 constexpr double stripedCrossingShare = 0.8;
@@ -1210,6 +1215,9 @@ private:
 struct Searched {
     cv::Mat mask, standsOut;
     GroundKind ground;
+    // Told from the ground by neither light nor hue: the settling, which goes by them, cannot place its
+    // edge, and the search's own outline stands.
+    bool ofTheGroundsColour = false;
 };
 
 struct Candidate {
@@ -1793,6 +1801,85 @@ std::optional<cv::Mat> largestSolidPiece(const cv::Mat& pieces, int leastArea) {
         if (cv::Mat piece = labels == k; solidPiece(piece))
             return piece;
     return std::nullopt;
+}
+
+// A line `length` pixels long through the middle of a square, at `way` radians: 1 on it, 0 off it.
+cv::Mat lineKernel(double way, int length) {
+    cv::Mat kernel = cv::Mat::zeros(length, length, CV_8U);
+    const cv::Point centre(length / 2, length / 2);
+    const cv::Point along(cvRound(std::cos(way) * (length / 2)), cvRound(std::sin(way) * (length / 2)));
+    cv::line(kernel, centre - along, centre + along, cv::Scalar(1));
+    return kernel;
+}
+
+// The piece grown along the way `way` by half `length` at each end, never across it.
+cv::Mat lineKernelGrown(const cv::Mat& piece, double way, int length) {
+    cv::Mat grown;
+    cv::dilate(piece, grown, lineKernel(way, length));
+    return grown;
+}
+
+// The least variation of the features' light and hue along a line of `length` pixels through each
+// pixel, over `ways` directions: inside a slender smooth body it is low along the body's axis, where
+// on stones every line of a few stones' length crosses their faces and the earth between them.
+cv::Mat leastVariationAlongLines(const GroundFeatures& features, int length, int ways) {
+    cv::Mat least;
+    for (int w = 0; w < ways; ++w) {
+        cv::Mat kernel;
+        lineKernel(CV_PI * w / ways, length).convertTo(kernel, CV_32F);
+        kernel /= cv::sum(kernel)[0];
+        cv::Mat variance = cv::Mat::zeros(features.luminance.size(), CV_32F);
+        for (const cv::Mat* values : {&features.luminance, &features.red, &features.blue}) {
+            cv::Mat mean, meanOfSquares;
+            cv::filter2D(*values, mean, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REFLECT);
+            cv::filter2D(values->mul(*values), meanOfSquares, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REFLECT);
+            variance += cv::max(meanOfSquares - mean.mul(mean), 0.0);
+        }
+        least = least.empty() ? variance : cv::min(least, variance);
+    }
+    cv::sqrt(least, least);
+    return least;
+}
+
+// A slender object of the stones' own light and hue (a grey pin, a bone) narrower than the window
+// smoothness is read over stands out from them by neither, nor by its smoothness: only along its axis
+// does the light stay even, over a length no stone reaches. The pieces of `open` whose light and hue
+// vary along some line of `length` pixels by under a share of what they vary there on the whole; the
+// longest, slender and twice as long as any other, is the object, held out along its axis to its
+// ends, where the lines along it run into the stones.
+std::optional<cv::Mat> slenderSmoothBodyOnStones(const GroundFeatures& features, const cv::Mat& open,
+                                                 int length) {
+    const cv::Mat variation = leastVariationAlongLines(features, length, lineWays);
+    const double usual = cv::mean(variation, open)[0];
+    LabelledPieces pieces;
+    pieces.count = MaskEdges::labelledPieces((variation <= evenAlongShare * usual) & open, pieces.labels,
+                                             pieces.stats);
+    double longest = 0, next = 0;
+    int chosen = 0;
+    for (int k = 1; k < pieces.count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(pieces.stats, k);
+        // A box under half as long as the next reach holds a piece reaching as far as neither.
+        if (std::max(box.width, box.height) * 2 <= next)
+            continue;
+        const double reach = lengthAlongItsAxis(pieces.labels(box) == k);
+        if (reach > longest) {
+            next = longest;
+            longest = reach;
+            chosen = k;
+        } else {
+            next = std::max(next, reach);
+        }
+    }
+    if (chosen == 0 || longest < evenAlongLengths * length || longest < standingAloneLength * next)
+        return std::nullopt;
+    const int area = pieces.stats.at<int>(chosen, cv::CC_STAT_AREA);
+    if (longest * longest < slenderRatio * area)
+        return std::nullopt;
+    const cv::Mat body = pieces.labels == chosen;
+    // Two pixels more at each end for the blur's tail, where the search's edge lies.
+    cv::Mat whole = lineKernelGrown(body, axisOf(cv::moments(body, true)).way, length + 4);
+    cv::morphologyEx(whole, whole, cv::MORPH_OPEN, disc(1));
+    return whole & open;
 }
 
 // An object striped in light and dark as the stones and the earth between them are (a painted sherd's
@@ -2397,6 +2484,12 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                     gx, gy, open, std::max(3, int(std::lround(0.012 * longSide))), leastArea);
                 striped && standsAlone(*striped, nearKnown, searched))
                 return Searched{*striped, (unlike >= strongUnlike) & *striped};
+        // Read over lines twice as long as the usual look's window: longer than the stones.
+        if (stonyGround(groundModel))
+            if (const std::optional<cv::Mat> slender = slenderSmoothBodyOnStones(
+                    features, open, 4 * smoothReach * smoothScale.reachDivisor + 1);
+                slender && standsAlone(*slender, nearKnown, searched))
+                return Searched{*slender, (unlike >= strongUnlike) & *slender, {}, true};
         if (groundModel && !stonyGround(groundModel))
             if (const std::optional<cv::Mat> body = paleBodyByHue(
                     features, *groundModel, ground, 2 * smoothReach + 1, strongUnlike, leastArea);
@@ -3646,6 +3739,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     const int band = std::max(3, int(std::ceil(3 / shrink)) + 1);
     const cv::Rect around = (box + cv::Size(8 * band, 8 * band) - cv::Point(4 * band, 4 * band)) &
                             cv::Rect(0, 0, picture.cols, picture.rows);
+    if (searched.ofTheGroundsColour)
+        return Settled{up(around).clone(), around};
     // The edge band is settled pixel by pixel, and a grained ground's darker or lighter grains beside
     // the object match it: what the settling adds thinner than a few pixels (a grain, a speck) is
     // ground. The search's own core stays whole, and so does an object itself thinner than that.
