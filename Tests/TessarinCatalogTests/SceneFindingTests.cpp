@@ -548,6 +548,13 @@ const std::vector<Case>& cases() {
           .noise = 6.8},
          Board::byTiles,
          0.2},
+        // A dark iron on a card three times its light, its grey a little off the card's: its
+        // soft shadow holds both greys alike, and the box stays off the shadow.
+        {"DarkIronNearlyOfTheCardsGreyBesideItsShadow",
+         30073,
+         {.ground = Ground::plainCard},
+         Board::byTiles,
+         0.2},
         // The velvet's nap stands out weakly in specks, some against the bead's rim: the box stays on
         // the bead.
         {"BeadOnBlueVelvetAmongItsSpecks",

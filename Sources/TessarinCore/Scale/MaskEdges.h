@@ -135,8 +135,9 @@ inline constexpr double shadedHueStep = 0.05;
 // where what it carries over holds the ground's light or less and nearer the object's hue.
 cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band);
 // The hue step, between an object deep inside and its ground, below which a darker object is of the
-// ground's hue.
-inline constexpr double darkOfTheGroundsHue = 0.06;
+// ground's hue: a grey find's channels stray from a grey card's by several per cent each, some 0.1 in
+// hue, and no hue rule tells its shadow from it that close.
+inline constexpr double darkOfTheGroundsHue = 0.15;
 // The share of the ground's light below which a ground's pixel past the object lies in its shadow.
 inline constexpr double shadowUnderGround = 0.9;
 // On a light ground a darker object of about the ground's hue casts a shadow that holds both their
