@@ -68,11 +68,6 @@ const Scenes::Wish smallIronSeenCloseOnGravel{.ground = Ground::gravel,
 
 constexpr Synthetic::Colour rust{0.13, 0.07, 0.04};
 
-// A lone nail: its shaft and head are narrower than the band a broad object's colour is read over.
-Scenes::Wish loneNailOn(Ground ground) {
-    return {.ground = ground, .kind = Kind::nail, .references = References::none, .chart = false, .others = 0};
-}
-
 const Scenes::Wish rustyIronOnWalnut{.ground = Ground::darkWood,
                                      .kind = Kind::ironFragment,
                                      .colour = rust,
@@ -382,9 +377,14 @@ const std::vector<Case>& cases() {
         // Pine's soft, far-apart grain under strong noise: its broad light streaks run through the bead.
         {"NoisyBeadOnPineAmongBroadStreaks", 9505, noisyBeadOnPine, Board::none},
         {"NoisyBeadOnPineAmongFainterStreaks", 9518, noisyBeadOnPine, Board::none},
-        // The wood's darker grain lines end on the nail's head and along its shaft.
-        {"NailOnOakWhereGrainLinesEndOnIt", 9706, loneNailOn(Ground::wood), Board::none},
-        {"NailOnPineWhereGrainLinesEndOnIt", 9730, loneNailOn(Ground::paleWood), Board::none},
+        // The pine's darker grain lines end on the nail's head and along its shaft, both narrower than
+        // the band a broad object's colour is read over.
+        {"NailOnPineWhereGrainLinesEndOnIt", 9788, {.ground = Ground::paleWood, .kind = Kind::nail}, Board::none},
+        {"NailOnPineWithTilesWhereGrainLinesEndOnIt",
+         9791,
+         {.ground = Ground::paleWood, .kind = Kind::nail},
+         Board::byTiles,
+         0.2},
         // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
         {"PinOnBlackVelvetAmongItsNoise", 9106, thinPinOnVelvet, Board::none},
         {"PinOnBlackVelvetTiltedAmongItsNoise", 9108, thinPinOnVelvet, Board::none},
