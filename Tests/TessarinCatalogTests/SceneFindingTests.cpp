@@ -384,6 +384,14 @@ const std::vector<Case>& cases() {
         // Pine's soft, far-apart grain under strong noise: its broad light streaks run through the bead.
         {"NoisyBeadOnPineAmongBroadStreaks", 9505, noisyBeadOnPine, Board::none},
         {"NoisyBeadOnPineAmongFainterStreaks", 9518, noisyBeadOnPine, Board::none},
+        // The pine's darker grain lines end on the nail's head and along its shaft, both narrower than
+        // the band a broad object's colour is read over.
+        {"NailOnPineWhereGrainLinesEndOnIt", 9788, {.ground = Ground::paleWood, .kind = Kind::nail}, Board::none},
+        {"NailOnPineWithTilesWhereGrainLinesEndOnIt",
+         9791,
+         {.ground = Ground::paleWood, .kind = Kind::nail},
+         Board::byTiles,
+         0.2},
         // Dim velvet written as a JPEG: its noise gathers into blotches, which are velvet still.
         {"PinOnBlackVelvetAmongItsNoise", 9106, thinPinOnVelvet, Board::none},
         {"PinOnBlackVelvetTiltedAmongItsNoise", 9108, thinPinOnVelvet, Board::none},

@@ -735,8 +735,8 @@ TEST(MaskEdges, givesTheShadowDarkerThanADarkGroundBackToTheGround) {
 namespace {
 
 // An oak's ground crossed at a slant by darker grain lines, its own colour dimmed, round a dark iron
-// (`grainTeethObject`) of a hue a little off the ground's; `teeth` are the lines' pixels within
-// `reach` pixels of the iron, as the settling keeps them.
+// (`object`, `grainTeethObject` unless given) of a hue a little off the ground's; `teeth` are the
+// lines' pixels within `reach` pixels of the iron, as the settling keeps them.
 struct GrainTeethScene {
     cv::Mat picture, truth, teeth;
     double grain = 0;
@@ -744,7 +744,7 @@ struct GrainTeethScene {
 
 const cv::Rect grainTeethObject(60, 50, 80, 60);
 
-GrainTeethScene grainTeethScene(bool lined, int reach) {
+GrainTeethScene grainTeethScene(bool lined, int reach, const cv::Rect& object = grainTeethObject) {
     const cv::Vec3f oak(0.17f, 0.08f, 0.046f), iron(0.11f, 0.058f, 0.04f);
     GrainTeethScene s;
     s.grain = 20 * CV_PI / 180;
@@ -756,10 +756,10 @@ GrainTeethScene grainTeethScene(bool lined, int reach) {
             cv::line(lines, centre - 300 * along, centre + 300 * along, cv::Scalar(255), 5);
         }
     linear.setTo(cv::Scalar(0.65 * oak), lines);
-    linear(grainTeethObject).setTo(cv::Scalar(iron));
+    linear(object).setTo(cv::Scalar(iron));
     s.picture = photographed(linear, 17, 1.5);
     s.truth = cv::Mat::zeros(linear.size(), CV_8U);
-    s.truth(grainTeethObject).setTo(255);
+    s.truth(object).setTo(255);
     cv::Mat near;
     cv::dilate(s.truth, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * reach + 1, 2 * reach + 1}));
     s.teeth = near & lines & ~s.truth;
@@ -790,6 +790,22 @@ TEST(MaskEdges, givesTheGrainLinesEndsBesideAnObjectBackToTheGround) {
         cv::erode(s.truth, whole, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
         EXPECT_EQ(cv::countNonZero(whole & ~kept), 0);
     }
+}
+
+// A nail's shaft is narrower than two bands: no pixel of it lies a band inside its outline, and the
+// grain lines ending on it are judged against its colour a little way inside. Their ends go back to the
+// ground, the shaft stays whole.
+TEST(MaskEdges, givesTheGrainLinesEndsBesideAThinObjectBackToTheGround) {
+    constexpr int band = 7;
+    const cv::Rect shaft(30, 74, 140, 12);
+    const GrainTeethScene toothed = grainTeethScene(true, 6, shaft);
+    ASSERT_GT(cv::countNonZero(toothed.teeth), 100);
+    const cv::Mat given = MaskEdges::grainLineEndsGiven(toothed.picture, toothed.truth,
+                                                        toothed.truth | toothed.teeth, toothed.grain, band);
+    EXPECT_LE(pastTheOutline(given, toothed.truth, 1), cv::countNonZero(toothed.teeth) / 10);
+    cv::Mat whole;
+    cv::erode(toothed.truth, whole, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+    EXPECT_EQ(cv::countNonZero(whole & ~given), 0);
 }
 
 // On a dark wood an object of nearly the wood's hue and light parts from its own cast shadow, which

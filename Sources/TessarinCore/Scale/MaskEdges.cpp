@@ -671,6 +671,25 @@ struct GrainReading {
     cv::Mat colours, body, open, objectSum, objectCount;
 };
 
+// Where no pixel of the body lies round a pixel, as along a nail's shaft or head narrower than two
+// bands and a pixel, the object's colour is read on what lies a third of a band inside its outline,
+// and that is the body the ground along the grain stops at; only where that inner part spans, round
+// the pixel, twice a band along at its width: a point tapering to its tip holds less, and stays as the
+// settling judged it by its own light.
+void thinBodyRead(GrainReading& reading, const cv::Mat& settled, int band) {
+    const cv::Mat bare = reading.objectCount < 1;
+    if (cv::countNonZero(bare & settled) == 0)
+        return;
+    const int inside = std::max(1, band / 3);
+    cv::Mat thin, thinSum, thinCount;
+    cv::erode(settled, thin, cv::getStructuringElement(cv::MORPH_RECT, {2 * inside + 1, 2 * inside + 1}));
+    localSum(reading.colours, thin, 4 * band + 1, thinSum, thinCount);
+    const cv::Mat held = bare & (thinCount >= 2 * band * (2 * inside + 1));
+    thinSum.copyTo(reading.objectSum, held);
+    thinCount.copyTo(reading.objectCount, held);
+    reading.body |= thin & held;
+}
+
 GrainReading grainReading(const cv::Mat& picture, const cv::Mat& settled, const cv::Rect& read, int band) {
     GrainReading reading;
     reading.colours = linearLight(picture(read));
@@ -679,6 +698,7 @@ GrainReading grainReading(const cv::Mat& picture, const cv::Mat& settled, const 
     cv::dilate(settled(read), reading.open, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
     reading.open = ~reading.open;
     localSum(reading.colours, reading.body, 4 * band + 1, reading.objectSum, reading.objectCount);
+    thinBodyRead(reading, settled(read), band);
     return reading;
 }
 
