@@ -11,7 +11,8 @@
 // While mending one kind of scene, TESSARIN_ACCURACY_SEEDS="1026,1030-1040" reads only those seeds of
 // each range, and TESSARIN_ACCURACY_WORKERS sets how many scenes are read at once (3 unless set).
 // TESSARIN_ACCURACY_GROUND="sand" (a ground as the scenes' descriptions name it) lays every scene of a
-// range on that ground, and accuracy/pool reads seeds from TESSARIN_ACCURACY_POOL on (30000 unless
+// range on that ground, TESSARIN_ACCURACY_KIND="sherd" (a kind as they name it) makes every scene's
+// object one of that kind, and accuracy/pool reads seeds from TESSARIN_ACCURACY_POOL on (30000 unless
 // set), a range none of the three holds: for checking a rule on many scenes of its kind.
 #include "../Tests/Support/Pictures/SceneVerdict.h"
 
@@ -46,6 +47,12 @@ Scenes::Wish wished() {
         wish.ground = Scenes::groundNamed(ground);
         if (!wish.ground)
             qFatal("TESSARIN_ACCURACY_GROUND names no ground: %s", qPrintable(ground));
+    }
+    const QString kind = qEnvironmentVariable("TESSARIN_ACCURACY_KIND");
+    if (!kind.isEmpty()) {
+        wish.kind = Scenes::kindNamed(kind);
+        if (!wish.kind)
+            qFatal("TESSARIN_ACCURACY_KIND names no kind: %s", qPrintable(kind));
     }
     return wish;
 }

@@ -586,6 +586,14 @@ const std::vector<Case>& cases() {
          9639,
          {.ground = Ground::sand, .kind = Kind::sherd, .references = References::none, .others = 0},
          Board::none},
+        // A painted sherd's dark bands run out to its outline on the pine, and the settling gave their
+        // ends to the paler wood: the outline was cut in along them and the box lay short across. The
+        // band's end holds the paint's hue, a step from the pine's, and goes back to the sherd.
+        {"PaintedSherdOnPineItsBandsReachingTheOutline",
+         30211,
+         {.kind = Kind::sherd},
+         Board::byTiles,
+         0.2},
         // The soil's darker mottles beside an iron match it nearer than the soil's mean does, and the
         // settling carried the edge out into them past the search by lobes of up to a dozen pixels:
         // they hold the soil's hue dimmed, the iron its own, and they go.

@@ -3728,6 +3728,157 @@ cv::Mat linelessPartsGiven(const cv::Mat& picture, const cv::Mat& settled, doubl
     return settled;
 }
 
+// How far a shaded side or a lit one moves a colour's light: by a factor up to this either way.
+constexpr double toneLightFactor = 2.5;
+
+// A painted object holds a second colour in bands across its body. Where a band reaches the outline
+// on a ground of another hue, its end lies nearer the ground's light than the clay's does, and the
+// settling gives it to the ground: the outline is cut in along the band's end, and the box turns.
+
+// The hue step from the body's median that marks a second tone.
+constexpr double secondToneStep = 0.2;
+// The shares of the body, clear of its rim, that a second tone holds: bands, not specks or the body.
+constexpr double leastToneShare = 0.08, mostToneShare = 0.5;
+
+// A colour as the finder weighs it: its hue (logs of red and of blue against green) and green light.
+struct Tone {
+    cv::Point2d hue;
+    double light = 0;
+};
+
+// The mean linear light of the pixels within `reach` of (x, y), channel by channel.
+cv::Vec3d localLight(const cv::Mat& picture, int x, int y, int reach = 2) {
+    const std::array<float, 256>& table = MaskEdges::linearTable();
+    cv::Vec3d sum(0, 0, 0);
+    int count = 0;
+    for (int j = std::max(0, y - reach); j <= std::min(picture.rows - 1, y + reach); ++j) {
+        const cv::Vec3b* row = picture.ptr<cv::Vec3b>(j);
+        for (int i = std::max(0, x - reach); i <= std::min(picture.cols - 1, x + reach); ++i, ++count)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += table[row[i][c]];
+    }
+    return sum / std::max(1, count);
+}
+
+Tone toneOf(const cv::Vec3d& light) {
+    return {MaskEdges::hueOfSums(light.val), light[1]};
+}
+
+// The body's second tone, read on a sparse grid of its pixels clear of the rim; none when the body
+// holds one colour.
+std::optional<Tone> secondTone(const cv::Mat& picture, const cv::Mat& inner, int step) {
+    std::vector<Tone> tones;
+    for (int y = 0; y < inner.rows; y += step) {
+        const std::uint8_t* in = inner.ptr<std::uint8_t>(y);
+        for (int x = 0; x < inner.cols; x += step)
+            if (in[x])
+                tones.push_back(toneOf(localLight(picture, x, y)));
+    }
+    if (tones.size() < 100)
+        return std::nullopt;
+    std::vector<double> reds, blues;
+    for (const Tone& t : tones)
+        reds.push_back(t.hue.x), blues.push_back(t.hue.y);
+    const cv::Point2d median{Quantiles::medianOf(reds), Quantiles::medianOf(blues)};
+    cv::Point2d hue;
+    std::vector<double> lights;
+    for (const Tone& t : tones)
+        if (cv::norm(t.hue - median) >= secondToneStep)
+            hue += t.hue, lights.push_back(t.light);
+    const double share = double(lights.size()) / double(tones.size());
+    if (share < leastToneShare || share > mostToneShare)
+        return std::nullopt;
+    return Tone{hue / double(lights.size()), Quantiles::medianOf(lights)};
+}
+
+// The settled mask given the second tone's pixels the search took just past its edge, in pieces
+// touching it, where the ground beyond is lit enough to show its hue and that hue lies a step from
+// the tone's: a shadow holds the ground's own hue.
+cv::Mat secondToneAtTheRimGiven(const cv::Mat& picture, const cv::Mat& searched, const cv::Mat& settled,
+                                int band) {
+    cv::Mat inner;
+    cv::erode(settled, inner, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    const std::optional<Tone> tone = secondTone(picture, inner, std::max(1, band / 2));
+    if (!tone)
+        return settled;
+    cv::Mat distance;
+    cv::distanceTransform(~settled, distance, cv::DIST_L2, cv::DIST_MASK_3);
+    cv::Vec3d groundSum(0, 0, 0);
+    int groundCount = 0;
+    for (int y = 0; y < settled.rows; y += std::max(1, band / 2)) {
+        const float* d = distance.ptr<float>(y);
+        const std::uint8_t* s = searched.ptr<std::uint8_t>(y);
+        for (int x = 0; x < settled.cols; x += std::max(1, band / 2))
+            if (!s[x] && d[x] >= 3 * band && d[x] <= 4 * band)
+                groundSum += localLight(picture, x, y), ++groundCount;
+    }
+    if (groundCount < 20)
+        return settled;
+    const Tone ground = toneOf(groundSum / groundCount);
+    if (ground.light < MaskEdges::darkGround || cv::norm(ground.hue - tone->hue) < secondToneStep)
+        return settled;
+    // Each pixel by its light, the light nearer the tone's than the ground's; each piece by its hue,
+    // summed over its pixels, as a dark tone's pixels hold too little light for a hue of their own.
+    const double between = std::sqrt(tone->light * ground.light);
+    const bool darker = tone->light < ground.light;
+    cv::Mat near = cv::Mat::zeros(settled.size(), CV_8U);
+    for (int y = 0; y < settled.rows; ++y) {
+        const float* d = distance.ptr<float>(y);
+        const std::uint8_t* s = searched.ptr<std::uint8_t>(y);
+        std::uint8_t* n = near.ptr<std::uint8_t>(y);
+        for (int x = 0; x < settled.cols; ++x) {
+            if (!s[x] || d[x] <= 0 || d[x] > 2 * band)
+                continue;
+            const double light = localLight(picture, x, y, 1)[1];
+            n[x] = light < toneLightFactor * tone->light && toneLightFactor * light > tone->light &&
+                           (light < between) == darker
+                       ? 255
+                       : 0;
+        }
+    }
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(near, labels, stats, centres, 8);
+    if (count <= 1)
+        return settled;
+    cv::Mat touch;
+    cv::dilate(settled, touch, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    std::vector<cv::Vec3d> sums(size_t(count), cv::Vec3d(0, 0, 0));
+    std::vector<std::uint8_t> touching(size_t(count), 0);
+    const std::array<float, 256>& table = MaskEdges::linearTable();
+    for (int y = 0; y < settled.rows; ++y) {
+        const int* l = labels.ptr<int>(y);
+        const std::uint8_t* t = touch.ptr<std::uint8_t>(y);
+        const cv::Vec3b* p = picture.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < settled.cols; ++x)
+            if (l[x] > 0) {
+                for (int c = 0; c < 3; ++c)
+                    sums[size_t(l[x])][c] += table[p[x][c]];
+                touching[size_t(l[x])] |= t[x];
+            }
+    }
+    std::vector<std::uint8_t> given(size_t(count), 0);
+    bool any = false;
+    for (int k = 1; k < count; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        if (!touching[size_t(k)] || area < 9)
+            continue;
+        const cv::Point2d hue = toneOf(sums[size_t(k)] / area).hue;
+        const double toTone = cv::norm(hue - tone->hue);
+        if (2 * toTone < cv::norm(hue - ground.hue))
+            given[size_t(k)] = 255, any = true;
+    }
+    if (!any)
+        return settled;
+    cv::Mat out = settled.clone();
+    for (int y = 0; y < settled.rows; ++y) {
+        const int* l = labels.ptr<int>(y);
+        std::uint8_t* o = out.ptr<std::uint8_t>(y);
+        for (int x = 0; x < settled.cols; ++x)
+            o[x] |= given[size_t(l[x])];
+    }
+    return out;
+}
+
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -3798,6 +3949,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     settled = dimEndsCarriedByHue(picture(around), settled, band);
+    settled = secondToneAtTheRimGiven(picture(around), up(around), settled, band);
     return Settled{settled, around};
 }
 

@@ -526,4 +526,11 @@ std::optional<Ground> groundNamed(const QString& name) {
     return std::nullopt;
 }
 
+std::optional<Kind> kindNamed(const QString& name) {
+    for (int k = 0; k <= int(Kind::bead); ++k)
+        if (kindName(Kind(k)) == name)
+            return Kind(k);
+    return std::nullopt;
+}
+
 } // namespace tessarin::test::Scenes

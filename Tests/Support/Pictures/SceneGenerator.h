@@ -54,6 +54,8 @@ struct Scene {
 Scene generate(unsigned seed, const Wish& wish = {});
 // The ground a scene's description names ("sand", "oak", "blue velvet", …), if any.
 std::optional<Synthetic::Ground> groundNamed(const QString& name);
+// The kind of object a scene's description names ("sherd", "blade", "pin or nail", …), if any.
+std::optional<Synthetic::Kind> kindNamed(const QString& name);
 
 struct Written {
     Synthetic::Photograph photograph;
