@@ -134,9 +134,9 @@ inline constexpr double shadedHueStep = 0.05;
 // mask is carried out to where the hue along the normal parts into the object's and the ground's,
 // where what it carries over holds the ground's light or less and nearer the object's hue.
 cv::Mat reachedShadedHue(const cv::Mat& picture, const cv::Mat& settled, int band);
-// The hue step, between an object deep inside and its ground, below which a darker object is of the
-// ground's hue: a grey find's channels stray from a grey card's by several per cent each, some 0.1 in
-// hue, and no hue rule tells its shadow from it that close.
+// The hue step, between an object deep inside and its ground, below which a darker object counts as of
+// the ground's hue when its shadow patches are read: a grey find's channels stray from a grey card's by
+// several per cent each, up to some 0.11 in hue, and the step stands clear above that.
 inline constexpr double darkOfTheGroundsHue = 0.15;
 // The share of the ground's light below which a ground's pixel past the object lies in its shadow.
 inline constexpr double shadowUnderGround = 0.9;

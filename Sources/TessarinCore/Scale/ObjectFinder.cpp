@@ -83,14 +83,18 @@ constexpr double stripedOneWayness = 0.7;
 // A stony ground's own stones or streaks may turn one way over a patch, never over several objects'
 // least area, solid.
 constexpr int stripedLeastAreas = 4;
-// A slender smooth body's light and hue vary along its axis by under this share of what they vary along
-// such lines over the whole ground; it reaches this many lines' lengths, and this many times as far as
-// any other piece so even. The lines run these many ways.
-constexpr double evenAlongShare = 0.25, evenAlongLengths = 2, standingAloneLength = 2;
-constexpr int lineWays = 8;
 // Of the squared steps near a pixel, the share that crosses the bands' way: about half where the
 // steps turn every way, nearly all across a band.
 constexpr double stripedCrossingShare = 0.8;
+
+// A slender smooth body's light and hue vary along its axis by under this share of what they vary along
+// such lines over the open ground round it; it reaches this many lines' lengths, and this many times as
+// far as any other piece so even. The lines run these many ways.
+constexpr double evenAlongShare = 0.25, evenAlongLengths = 2, standingAloneLength = 2;
+// Its reach squared over its area is its length over its breadth: a pin's or a bone's, nine times or more.
+constexpr double evenBodyLengthOverBreadth = 9;
+constexpr int lineWays = 8;
+
 // The smoothness measure's window (its reach divided by `reachDivisor`) and the copy its variation is
 // read on (reduced by `sampling`). Usually a quarter the size; a second look, on a ground of stones
 // where nothing stood out, reads a window half as wide on a copy half the size: the earth between the
@@ -1812,13 +1816,6 @@ cv::Mat lineKernel(double way, int length) {
     return kernel;
 }
 
-// The piece grown along the way `way` by half `length` at each end, never across it.
-cv::Mat lineKernelGrown(const cv::Mat& piece, double way, int length) {
-    cv::Mat grown;
-    cv::dilate(piece, grown, lineKernel(way, length));
-    return grown;
-}
-
 // The least variation of the features' light and hue along a line of `length` pixels through each
 // pixel, over `ways` directions: inside a slender smooth body it is low along the body's axis, where
 // on stones every line of a few stones' length crosses their faces and the earth between them.
@@ -1873,11 +1870,12 @@ std::optional<cv::Mat> slenderSmoothBodyOnStones(const GroundFeatures& features,
     if (chosen == 0 || longest < evenAlongLengths * length || longest < standingAloneLength * next)
         return std::nullopt;
     const int area = pieces.stats.at<int>(chosen, cv::CC_STAT_AREA);
-    if (longest * longest < slenderRatio * area)
+    if (longest * longest < evenBodyLengthOverBreadth * area)
         return std::nullopt;
     const cv::Mat body = pieces.labels == chosen;
     // Two pixels more at each end for the blur's tail, where the search's edge lies.
-    cv::Mat whole = lineKernelGrown(body, axisOf(cv::moments(body, true)).way, length + 4);
+    cv::Mat whole;
+    cv::dilate(body, whole, lineKernel(axisOf(cv::moments(body, true)).way, length + 4));
     cv::morphologyEx(whole, whole, cv::MORPH_OPEN, disc(1));
     return whole & open;
 }
