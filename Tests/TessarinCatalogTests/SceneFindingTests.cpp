@@ -386,7 +386,10 @@ const std::vector<Case>& cases() {
         {"NoisyBeadOnPineAmongFainterStreaks", 9518, noisyBeadOnPine, Board::none},
         // The pine's darker grain lines end on the nail's head and along its shaft, both narrower than
         // the band a broad object's colour is read over.
-        {"NailOnPineWhereGrainLinesEndOnIt", 9788, {.ground = Ground::paleWood, .kind = Kind::nail}, Board::none},
+        {"NailOnPineWhereGrainLinesEndOnIt",
+         9788,
+         {.ground = Ground::paleWood, .kind = Kind::nail},
+         Board::none},
         {"NailOnPineWithTilesWhereGrainLinesEndOnIt",
          9791,
          {.ground = Ground::paleWood, .kind = Kind::nail},
@@ -589,11 +592,7 @@ const std::vector<Case>& cases() {
         // A painted sherd's dark bands run out to its outline on the pine, and the settling gave their
         // ends to the paler wood: the outline was cut in along them and the box lay short across. The
         // band's end holds the paint's hue, a step from the pine's, and goes back to the sherd.
-        {"PaintedSherdOnPineItsBandsReachingTheOutline",
-         30211,
-         {.kind = Kind::sherd},
-         Board::byTiles,
-         0.2},
+        {"PaintedSherdOnPineItsBandsReachingTheOutline", 30211, {.kind = Kind::sherd}, Board::byTiles, 0.2},
         // The soil's darker mottles beside an iron match it nearer than the soil's mean does, and the
         // settling carried the edge out into them past the search by lobes of up to a dozen pixels:
         // they hold the soil's hue dimmed, the iron its own, and they go.

@@ -1829,7 +1829,8 @@ cv::Mat leastVariationAlongLines(const GroundFeatures& features, int length, int
         for (const cv::Mat* values : {&features.luminance, &features.red, &features.blue}) {
             cv::Mat mean, meanOfSquares;
             cv::filter2D(*values, mean, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REFLECT);
-            cv::filter2D(values->mul(*values), meanOfSquares, CV_32F, kernel, {-1, -1}, 0, cv::BORDER_REFLECT);
+            cv::filter2D(values->mul(*values), meanOfSquares, CV_32F, kernel, {-1, -1}, 0,
+                         cv::BORDER_REFLECT);
             variance += cv::max(meanOfSquares - mean.mul(mean), 0.0);
         }
         least = least.empty() ? variance : cv::min(least, variance);
@@ -1849,8 +1850,8 @@ std::optional<cv::Mat> slenderSmoothBodyOnStones(const GroundFeatures& features,
     const cv::Mat variation = leastVariationAlongLines(features, length, lineWays);
     const double usual = cv::mean(variation, open)[0];
     LabelledPieces pieces;
-    pieces.count = MaskEdges::labelledPieces((variation <= evenAlongShare * usual) & open, pieces.labels,
-                                             pieces.stats);
+    pieces.count =
+        MaskEdges::labelledPieces((variation <= evenAlongShare * usual) & open, pieces.labels, pieces.stats);
     double longest = 0, next = 0;
     int chosen = 0;
     for (int k = 1; k < pieces.count; ++k) {
@@ -2484,8 +2485,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                 return Searched{*striped, (unlike >= strongUnlike) & *striped};
         // Read over lines twice as long as the usual look's window: longer than the stones.
         if (stonyGround(groundModel))
-            if (const std::optional<cv::Mat> slender = slenderSmoothBodyOnStones(
-                    features, open, 4 * smoothReach * smoothScale.reachDivisor + 1);
+            if (const std::optional<cv::Mat> slender =
+                    slenderSmoothBodyOnStones(features, open, 4 * smoothReach * smoothScale.reachDivisor + 1);
                 slender && standsAlone(*slender, nearKnown, searched))
                 return Searched{*slender, (unlike >= strongUnlike) & *slender, {}, true};
         if (groundModel && !stonyGround(groundModel))
