@@ -3878,80 +3878,6 @@ cv::Mat secondToneAtTheRimGiven(const cv::Mat& picture, const cv::Mat& searched,
     return out;
 }
 
-// How far a board's paper beside an object may stray from its own hue, as a multiple of the spread
-// its noise, averaged over a few pixels, gives it; and the half thickness, pixels, below which what
-// stands apart by hue past the settled edge is the blurred rim of a dark object, not a face of its own.
-constexpr double paperHueSpreads = 2.5;
-constexpr int litFaceHalfThickness = 3;
-
-// An object's side lit towards the light can lie at nearly the paper's light, and the settling, which
-// judges on light, leaves it to the paper. On a board's paper, of one hue but for its noise, such a
-// face still stands apart by its hue: past the settled mask (over `picture`, 8-bit RGB), within two
-// bands, the pixels lit at least as the paper's shadowed share of its open light and whose hue,
-// averaged over a few pixels, strays from the paper's (read beyond a band) past its noise, where they
-// lie thick and reach the mask, go to the object up to where the averaged hue holds half the face's
-// stray: there the window lies half on the face. Only pieces of a band's square or more go, never a
-// speck of noise. A cast shadow, of the paper's own hue, stays out.
-cv::Mat litFacesGivenByHue(const cv::Mat& picture, const cv::Mat& settled, int band) {
-    const int window = 2;
-    const cv::Rect reach = MaskEdges::grownWithin(cv::boundingRect(settled), 4 * band, settled.size());
-    if (reach.empty())
-        return settled;
-    const cv::Mat own = settled(reach);
-    const cv::Mat within = MaskEdges::grownByDisc(own, 2 * band);
-    const cv::Mat ring = MaskEdges::grownByDisc(own, 4 * band) & ~MaskEdges::grownByDisc(own, band);
-    if (cv::countNonZero(ring) == 0)
-        return settled;
-    cv::Mat averaged;
-    picture(reach).convertTo(averaged, CV_32FC3);
-    cv::blur(averaged, averaged, {2 * window + 1, 2 * window + 1});
-    cv::Mat hue(reach.size(), CV_32FC2), light(reach.size(), CV_32F);
-    for (int y = 0; y < reach.height; ++y) {
-        const cv::Vec3f* in = averaged.ptr<cv::Vec3f>(y);
-        cv::Vec2f* h = hue.ptr<cv::Vec2f>(y);
-        float* l = light.ptr<float>(y);
-        for (int x = 0; x < reach.width; ++x) {
-            const float sum = in[x][0] + in[x][1] + in[x][2] + 1;
-            h[x] = {in[x][0] / sum, in[x][1] / sum};
-            l[x] = sum / 3;
-        }
-    }
-    std::vector<cv::Mat> parts;
-    cv::split(hue, parts);
-    std::vector<float> reds = valuesWhere(parts[0], ring, 2), greens = valuesWhere(parts[1], ring, 2),
-                       lights = valuesWhere(light, ring, 2);
-    const cv::Vec2f paperHue(medianOf(reds), medianOf(greens));
-    const float openPaper = quantileOf(lights, openPaperQuantile);
-    cv::Mat strays(reach.size(), CV_32F);
-    for (int y = 0; y < reach.height; ++y) {
-        const cv::Vec2f* h = hue.ptr<cv::Vec2f>(y);
-        float* d = strays.ptr<float>(y);
-        for (int x = 0; x < reach.width; ++x)
-            d[x] = float(cv::norm(h[x] - paperHue));
-    }
-    std::vector<float> paperStrays = valuesWhere(strays, ring, 2);
-    const float noise = quantileOf(paperStrays, 0.9);
-    cv::Mat apart = (strays > paperHueSpreads * noise) & (light >= shadowedPaper * openPaper) & within & ~own;
-    cv::morphologyEx(apart, apart, cv::MORPH_OPEN, disc(litFaceHalfThickness));
-    cv::Mat touching;
-    cv::dilate(own, touching, disc(1));
-    const cv::Mat faces = piecesReaching(apart, touching);
-    if (cv::countNonZero(faces) == 0)
-        return settled;
-    // The averaging window holds half the face's hue where it lies on the face's outline.
-    std::vector<float> faceStrays = valuesWhere(strays, faces);
-    const cv::Mat edged = piecesReaching(faces & (strays >= 0.5f * medianOf(faceStrays)), touching);
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(edged, labels, stats);
-    cv::Mat given = settled.clone();
-    for (int k = 1; k < count; ++k)
-        if (stats.at<int>(k, cv::CC_STAT_AREA) >= band * band) {
-            const cv::Rect box = MaskEdges::pieceBox(stats, k);
-            given(box + reach.tl()).setTo(255, labels(box) == k);
-        }
-    return given;
-}
-
 std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched, double shrink) {
     cv::Mat up;
     cv::resize(searched.mask, up, picture.size(), 0, 0, cv::INTER_LINEAR);
@@ -4003,10 +3929,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     settled = shadowsOfTheGroundsHueDropped(picture(around), settled, band);
     if (searched.ground.plainRoundTheBoard())
         settled = MaskEdges::shadowPatchesDropped(picture(around), settled, band);
-    if (searched.ground.onBoardsPaper()) {
+    if (searched.ground.onBoardsPaper())
         settled = shadowedPaperGiven(picture(around), up(around) | thin, core, settled, band);
-        settled = litFacesGivenByHue(picture(around), settled, band);
-    }
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony)
