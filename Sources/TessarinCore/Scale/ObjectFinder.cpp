@@ -3948,7 +3948,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     settled = dimEndsCarriedByHue(picture(around), settled, band);
-    settled = secondToneAtTheRimGiven(picture(around), up(around), settled, band);
+    // Stones of many hues lie against a find on stones, and some lie near any second tone it holds.
+    if (!stony)
+        settled = secondToneAtTheRimGiven(picture(around), up(around), settled, band);
     return Settled{settled, around};
 }
 
