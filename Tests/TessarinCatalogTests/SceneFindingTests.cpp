@@ -563,7 +563,7 @@ const std::vector<Case>& cases() {
         // soft shadow holds both greys alike, and the box stays off the shadow.
         {"DarkIronNearlyOfTheCardsGreyBesideItsShadow",
          30073,
-         {.ground = Ground::plainCard},
+         {.ground = Ground::plainCard, .kind = Kind::ironFragment},
          Board::byTiles,
          0.2},
         // The velvet's nap stands out weakly in specks, some against the bead's rim: the box stays on
@@ -592,7 +592,11 @@ const std::vector<Case>& cases() {
         // A painted sherd's dark bands run out to its outline on the pine, and the settling gave their
         // ends to the paler wood: the outline was cut in along them and the box lay short across. The
         // band's end holds the paint's hue, a step from the pine's, and goes back to the sherd.
-        {"PaintedSherdOnPineItsBandsReachingTheOutline", 30211, {.kind = Kind::sherd}, Board::byTiles, 0.2},
+        {"PaintedSherdOnPineItsBandsReachingTheOutline",
+         30211,
+         {.ground = Ground::paleWood, .kind = Kind::sherd, .finish = Finish::painted},
+         Board::byTiles,
+         0.2},
         // The soil's darker mottles beside an iron match it nearer than the soil's mean does, and the
         // settling carried the edge out into them past the search by lobes of up to a dozen pixels:
         // they hold the soil's hue dimmed, the iron its own, and they go.
