@@ -3797,17 +3797,19 @@ cv::Mat secondToneAtTheRimGiven(const cv::Mat& picture, const cv::Mat& searched,
                                 int band) {
     cv::Mat inner;
     cv::erode(settled, inner, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
-    const std::optional<Tone> tone = secondTone(picture, inner, std::max(1, band / 2));
+    // The body and the ground round it are read on a grid of half a band's step.
+    const int stride = std::max(1, band / 2);
+    const std::optional<Tone> tone = secondTone(picture, inner, stride);
     if (!tone)
         return settled;
     cv::Mat distance;
     cv::distanceTransform(~settled, distance, cv::DIST_L2, cv::DIST_MASK_3);
     cv::Vec3d groundSum(0, 0, 0);
     int groundCount = 0;
-    for (int y = 0; y < settled.rows; y += std::max(1, band / 2)) {
+    for (int y = 0; y < settled.rows; y += stride) {
         const float* d = distance.ptr<float>(y);
         const std::uint8_t* s = searched.ptr<std::uint8_t>(y);
-        for (int x = 0; x < settled.cols; x += std::max(1, band / 2))
+        for (int x = 0; x < settled.cols; x += stride)
             if (!s[x] && d[x] >= 3 * band && d[x] <= 4 * band)
                 groundSum += localLight(picture, x, y), ++groundCount;
     }
@@ -3835,8 +3837,8 @@ cv::Mat secondToneAtTheRimGiven(const cv::Mat& picture, const cv::Mat& searched,
                        : 0;
         }
     }
-    cv::Mat labels, stats, centres;
-    const int count = cv::connectedComponentsWithStats(near, labels, stats, centres, 8);
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(near, labels, stats);
     if (count <= 1)
         return settled;
     cv::Mat touch;
@@ -3855,25 +3857,16 @@ cv::Mat secondToneAtTheRimGiven(const cv::Mat& picture, const cv::Mat& searched,
                 touching[size_t(l[x])] |= t[x];
             }
     }
-    std::vector<std::uint8_t> given(size_t(count), 0);
-    bool any = false;
+    cv::Mat out = settled.clone();
     for (int k = 1; k < count; ++k) {
         const int area = stats.at<int>(k, cv::CC_STAT_AREA);
         if (!touching[size_t(k)] || area < 9)
             continue;
         const cv::Point2d hue = toneOf(sums[size_t(k)] / area).hue;
-        const double toTone = cv::norm(hue - tone->hue);
-        if (2 * toTone < cv::norm(hue - ground.hue))
-            given[size_t(k)] = 255, any = true;
-    }
-    if (!any)
-        return settled;
-    cv::Mat out = settled.clone();
-    for (int y = 0; y < settled.rows; ++y) {
-        const int* l = labels.ptr<int>(y);
-        std::uint8_t* o = out.ptr<std::uint8_t>(y);
-        for (int x = 0; x < settled.cols; ++x)
-            o[x] |= given[size_t(l[x])];
+        if (2 * cv::norm(hue - tone->hue) < cv::norm(hue - ground.hue)) {
+            const cv::Rect box = MaskEdges::pieceBox(stats, k);
+            out(box).setTo(255, labels(box) == k);
+        }
     }
     return out;
 }
