@@ -12,8 +12,10 @@
 // each range, and TESSARIN_ACCURACY_WORKERS sets how many scenes are read at once (3 unless set).
 // TESSARIN_ACCURACY_GROUND="sand" (a ground as the scenes' descriptions name it) lays every scene of a
 // range on that ground, TESSARIN_ACCURACY_KIND="sherd" (a kind as they name it) makes every scene's
-// object one of that kind, and accuracy/pool reads seeds from TESSARIN_ACCURACY_POOL on (30000 unless
-// set), a range none of the three holds: for checking a rule on many scenes of its kind.
+// object one of that kind, TESSARIN_ACCURACY_REFERENCES="board" ("loose tiles", "tile sheet", "none")
+// gives every scene those references (on a board the object lies on its paper), and accuracy/pool reads seeds
+// from TESSARIN_ACCURACY_POOL on (30000 unless set), a range none of the three holds: for checking a rule on
+// many scenes of its kind.
 #include "../Tests/Support/Pictures/SceneVerdict.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +55,12 @@ Scenes::Wish wished() {
         wish.kind = Scenes::kindNamed(kind);
         if (!wish.kind)
             qFatal("TESSARIN_ACCURACY_KIND names no kind: %s", qPrintable(kind));
+    }
+    const QString references = qEnvironmentVariable("TESSARIN_ACCURACY_REFERENCES");
+    if (!references.isEmpty()) {
+        wish.references = Scenes::referencesNamed(references);
+        if (!wish.references)
+            qFatal("TESSARIN_ACCURACY_REFERENCES names no references: %s", qPrintable(references));
     }
     return wish;
 }

@@ -533,4 +533,15 @@ std::optional<Kind> kindNamed(const QString& name) {
     return std::nullopt;
 }
 
+std::optional<References> referencesNamed(const QString& name) {
+    static const std::pair<const char*, References> names[] = {{"board", References::board},
+                                                               {"loose tiles", References::looseTiles},
+                                                               {"tile sheet", References::tileSheet},
+                                                               {"none", References::none}};
+    for (const auto& [text, references] : names)
+        if (name == QLatin1String(text))
+            return references;
+    return std::nullopt;
+}
+
 } // namespace tessarin::test::Scenes

@@ -56,6 +56,8 @@ Scene generate(unsigned seed, const Wish& wish = {});
 std::optional<Synthetic::Ground> groundNamed(const QString& name);
 // The kind of object a scene's description names ("sherd", "blade", "pin or nail", …), if any.
 std::optional<Synthetic::Kind> kindNamed(const QString& name);
+// The references by their kind: "board", "loose tiles", "tile sheet" or "none".
+std::optional<References> referencesNamed(const QString& name);
 
 struct Written {
     Synthetic::Photograph photograph;
