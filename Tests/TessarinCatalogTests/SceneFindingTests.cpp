@@ -266,6 +266,13 @@ const std::vector<Case>& cases() {
          {.ground = Ground::gravel, .kind = Kind::blade},
          Board::byTiles,
          0.2},
+        // The stones' blurred rims over the earth touching the iron dim to its light, yet hold the
+        // stones' hue, not the iron's.
+        {"IronTouchedByStoneRimsOfItsLightOnGravel",
+         9909,
+         {.ground = Ground::gravel, .kind = Kind::ironFragment, .references = References::looseTiles},
+         Board::byTiles,
+         0.2},
         // The sherd's painted bands are as light and as dark as the stones and the earth between them,
         // and as rough: only their steps, turning one way over it, tell it from the gravel.
         {"PaintedSherdBandedLikeTheGravel",

@@ -3294,6 +3294,88 @@ void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, co
     settled &= opened | searched | piecesMarked(labels, broad, cv::Rect({}, labels.size()));
 }
 
+// The hue of a colour in linear light: the logs of red and of blue against green.
+cv::Point2d hueOfColour(const cv::Vec3f& colour) {
+    const double channels[3] = {colour[0], colour[1], colour[2]};
+    return MaskEdges::hueOfSums(channels);
+}
+
+// The luminance of a colour in linear light, as cv::cvtColor weighs it.
+float lightOfColour(const cv::Vec3f& colour) {
+    return 0.299f * colour[0] + 0.587f * colour[1] + 0.114f * colour[2];
+}
+
+// Along a straight side the object's pixels a band to three bands in fill a quarter of the window
+// round an edge pixel they are read over; round a point or a tip, whose blurred rim mixes in the
+// ground's hue however its own reads, far fewer.
+constexpr float ownShareAtTheEdge = 0.15f;
+
+// On gravel a stone's blurred rim over the dark earth, or a stone in shade, dims to about a dark
+// object's light, and the settling takes it with the object where it touches it; it still holds the
+// stones' hue, which the earth, too dark to weigh in a blend, leaves as it is. Within a band of the
+// outline, a pixel of `mask` (over `wholePicture`, 8-bit RGB) averaged over its 3 × 3 neighbours in
+// the mask, no lighter than the lightest stones round it, is a stone's where it holds a hue nearer
+// the lit stones' round it (the lighter half of the ground two to three bands out) than the
+// object's a band to three in, those two hues lie a distinct step apart, and the object's pixels
+// fill enough of the window round it (`ownShareAtTheEdge`). Such pixels opening into the ground
+// through one another go, and what that parts from the object, small beside the rest of it. An
+// object too thin to hold a core two bands in is left as it is.
+void stoneRimsOfTheirHueCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+    const int reach = 3 * band;
+    const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
+    cv::Mat kept = mask(bounds);
+    cv::Mat outside, inside;
+    cv::distanceTransform(~kept, outside, cv::DIST_L2, cv::DIST_MASK_5);
+    cv::distanceTransform(kept, inside, cv::DIST_L2, cv::DIST_MASK_5);
+    const cv::Mat inner = (inside > float(band)) & (inside <= float(reach));
+    if (cv::countNonZero(inside > float(2 * band)) < 36)
+        return;
+    const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
+    cv::Mat light;
+    cv::cvtColor(colours, light, cv::COLOR_RGB2GRAY);
+    const cv::Mat ring = (outside > float(2 * band)) & (outside <= float(reach));
+    std::vector<float> lights = valuesWhere(light, ring);
+    if (lights.size() < 100)
+        return;
+    const cv::Mat stones = ring & (light >= quantileOf(lights, 0.5));
+    // A glaze's highlight lies lighter than any stone; a stone's rim over the earth, never.
+    const float lightest = quantileOf(lights, 0.9);
+    cv::Mat stoneSum, stoneCount, ownSum, ownCount, calmSum, calmCount;
+    const int window = 8 * band + 1;
+    localColourSum(colours, stones, window, stoneSum, stoneCount);
+    localColourSum(colours, inner, window, ownSum, ownCount);
+    localColourSum(colours, kept, 3, calmSum, calmCount);
+    cv::Mat stoneLike = cv::Mat::zeros(kept.size(), CV_8U);
+    for (int y = 0; y < kept.rows; ++y)
+        for (int x = 0; x < kept.cols; ++x) {
+            if (!kept.at<std::uint8_t>(y, x) || inside.at<float>(y, x) > float(band))
+                continue;
+            const float s = stoneCount.at<float>(y, x), o = ownCount.at<float>(y, x);
+            if (s < 4 || o < std::max(4.f, ownShareAtTheEdge * float(window * window)))
+                continue;
+            const cv::Vec3f stoneColour = stoneSum.at<cv::Vec3f>(y, x) / s,
+                            calm = calmSum.at<cv::Vec3f>(y, x) / calmCount.at<float>(y, x);
+            const cv::Point2d stone = hueOfColour(stoneColour), here = hueOfColour(calm),
+                              own = hueOfColour(ownSum.at<cv::Vec3f>(y, x) / o);
+            if (lightOfColour(calm) <= lightest && cv::norm(stone - own) >= distinctHue &&
+                cv::norm(here - stone) < cv::norm(here - own))
+                stoneLike.at<std::uint8_t>(y, x) = 255;
+        }
+    cv::Mat labels, stats;
+    const int pieces = MaskEdges::labelledPieces(stoneLike | ~kept, labels, stats);
+    std::vector<std::uint8_t> open(size_t(pieces), 0);
+    for (int y = 0; y < kept.rows; ++y)
+        for (int x = 0; x < kept.cols; ++x)
+            if (!kept.at<std::uint8_t>(y, x))
+                open[size_t(labels.at<int>(y, x))] = 255;
+    const cv::Mat cut = stoneLike & piecesMarked(labels, open, cv::Rect({}, kept.size()));
+    const cv::Mat before = kept.clone();
+    kept.setTo(0, cut);
+    const cv::Mat left = MaskEdges::piecesKept(kept, before, 0.25);
+    if (!left.empty())
+        left.copyTo(kept);
+}
+
 // The share of the ground's light below which a pixel of the ground's hue is taken as dimmed by a
 // shadow rather than by the ground's own unevenness.
 constexpr double shadowedShare = 0.95;
@@ -3926,9 +4008,10 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
         settled = shadowedPaperGiven(picture(around), up(around) | thin, core, settled, band);
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
-    if (stony)
+    if (stony) {
+        stoneRimsOfTheirHueCut(settled, picture(around), band);
         sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
-    else if (!searched.ground.grained() && !searched.ground.plain() && !searched.ground.onBoardsPaper())
+    } else if (!searched.ground.grained() && !searched.ground.plain() && !searched.ground.onBoardsPaper())
         settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around) | thin, settled, band);
     settled = MaskEdges::reachedFaintSides(picture(around), settled, band);
     settled = MaskEdges::reachedOwnHue(picture(around), settled, band);
