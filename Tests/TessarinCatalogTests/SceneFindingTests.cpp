@@ -273,6 +273,12 @@ const std::vector<Case>& cases() {
          {.ground = Ground::gravel, .kind = Kind::ironFragment, .references = References::looseTiles},
          Board::byTiles,
          0.2},
+        // The blade's side turned from the light dims to the dark earth's light between the stones, yet
+        // holds the blade's hue, not the earth's.
+        {"BladeWithItsSideDimmedToTheEarthOnGravel",
+         9927,
+         {.ground = Ground::gravel, .kind = Kind::blade},
+         Board::none},
         // The sherd's painted bands are as light and as dark as the stones and the earth between them,
         // and as rough: only their steps, turning one way over it, tell it from the gravel.
         {"PaintedSherdBandedLikeTheGravel",

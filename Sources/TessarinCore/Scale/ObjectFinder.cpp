@@ -3294,6 +3294,52 @@ void sliversBeyondTheSearchDropped(cv::Mat& settled, const cv::Mat& searched, co
     settled &= opened | searched | piecesMarked(labels, broad, cv::Rect({}, labels.size()));
 }
 
+// The pixels of `smooth` in its pieces that reach into `core`.
+cv::Mat piecesReaching(const cv::Mat& smooth, const cv::Mat& core) {
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(smooth, labels, stats);
+    std::vector<std::uint8_t> reaching(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (core.at<std::uint8_t>(y, x))
+                reaching[size_t(labels.at<int>(y, x))] = 255;
+    reaching[0] = 0;
+    cv::Mat kept = cv::Mat::zeros(smooth.size(), CV_8U);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            kept.at<std::uint8_t>(y, x) = reaching[size_t(labels.at<int>(y, x))];
+    return kept;
+}
+
+// What a find's edge on stones is judged over: round `mask` (its `bounds` in the mask, grown by
+// three bands), each pixel's distance outside and inside it, the find's own zone a band to three in,
+// the ground's ring two to three bands out, the colours in linear light, their light, and the ring's
+// lights. None for a find too thin to hold a core two bands in, or too little ground read round it.
+struct StoneZones {
+    cv::Rect bounds;
+    cv::Mat outside, inside, inner, ring, colours, light;
+    std::vector<float> lights;
+};
+
+std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+    const int reach = 3 * band;
+    StoneZones zones;
+    zones.bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
+    const cv::Mat kept = mask(zones.bounds);
+    cv::distanceTransform(~kept, zones.outside, cv::DIST_L2, cv::DIST_MASK_5);
+    cv::distanceTransform(kept, zones.inside, cv::DIST_L2, cv::DIST_MASK_5);
+    if (cv::countNonZero(zones.inside > float(2 * band)) < 36)
+        return std::nullopt;
+    zones.inner = (zones.inside > float(band)) & (zones.inside <= float(reach));
+    zones.ring = (zones.outside > float(2 * band)) & (zones.outside <= float(reach));
+    zones.colours = MaskEdges::linearLight(wholePicture(zones.bounds));
+    cv::cvtColor(zones.colours, zones.light, cv::COLOR_RGB2GRAY);
+    zones.lights = valuesWhere(zones.light, zones.ring);
+    if (zones.lights.size() < 100)
+        return std::nullopt;
+    return zones;
+}
+
 // The hue of a colour in linear light: the logs of red and of blue against green.
 cv::Point2d hueOfColour(const cv::Vec3f& colour) {
     const double channels[3] = {colour[0], colour[1], colour[2]};
@@ -3321,29 +3367,19 @@ constexpr float ownShareAtTheEdge = 0.15f;
 // through one another go, and what that parts from the object, small beside the rest of it. An
 // object too thin to hold a core two bands in is left as it is.
 void stoneRimsOfTheirHueCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
-    const int reach = 3 * band;
-    const cv::Rect bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
-    cv::Mat kept = mask(bounds);
-    cv::Mat outside, inside;
-    cv::distanceTransform(~kept, outside, cv::DIST_L2, cv::DIST_MASK_5);
-    cv::distanceTransform(kept, inside, cv::DIST_L2, cv::DIST_MASK_5);
-    const cv::Mat inner = (inside > float(band)) & (inside <= float(reach));
-    if (cv::countNonZero(inside > float(2 * band)) < 36)
+    std::optional<StoneZones> zones = stoneZonesRound(mask, wholePicture, band);
+    if (!zones)
         return;
-    const cv::Mat colours = MaskEdges::linearLight(wholePicture(bounds));
-    cv::Mat light;
-    cv::cvtColor(colours, light, cv::COLOR_RGB2GRAY);
-    const cv::Mat ring = (outside > float(2 * band)) & (outside <= float(reach));
-    std::vector<float> lights = valuesWhere(light, ring);
-    if (lights.size() < 100)
-        return;
-    const cv::Mat stones = ring & (light >= quantileOf(lights, 0.5));
+    cv::Mat kept = mask(zones->bounds);
+    const cv::Mat &colours = zones->colours, &inside = zones->inside;
+    std::vector<float>& lights = zones->lights;
+    const cv::Mat stones = zones->ring & (zones->light >= quantileOf(lights, 0.5));
     // A glaze's highlight lies lighter than any stone; a stone's rim over the earth, never.
     const float lightest = quantileOf(lights, 0.9);
     cv::Mat stoneSum, stoneCount, ownSum, ownCount, calmSum, calmCount;
     const int window = 8 * band + 1;
     localColourSum(colours, stones, window, stoneSum, stoneCount);
-    localColourSum(colours, inner, window, ownSum, ownCount);
+    localColourSum(colours, zones->inner, window, ownSum, ownCount);
     localColourSum(colours, kept, 3, calmSum, calmCount);
     cv::Mat stoneLike = cv::Mat::zeros(kept.size(), CV_8U);
     for (int y = 0; y < kept.rows; ++y)
@@ -3361,19 +3397,65 @@ void stoneRimsOfTheirHueCut(cv::Mat& mask, const cv::Mat& wholePicture, int band
                 cv::norm(here - stone) < cv::norm(here - own))
                 stoneLike.at<std::uint8_t>(y, x) = 255;
         }
-    cv::Mat labels, stats;
-    const int pieces = MaskEdges::labelledPieces(stoneLike | ~kept, labels, stats);
-    std::vector<std::uint8_t> open(size_t(pieces), 0);
-    for (int y = 0; y < kept.rows; ++y)
-        for (int x = 0; x < kept.cols; ++x)
-            if (!kept.at<std::uint8_t>(y, x))
-                open[size_t(labels.at<int>(y, x))] = 255;
-    const cv::Mat cut = stoneLike & piecesMarked(labels, open, cv::Rect({}, kept.size()));
+    const cv::Mat cut = stoneLike & piecesReaching(stoneLike | ~kept, ~kept);
     const cv::Mat before = kept.clone();
     kept.setTo(0, cut);
     const cv::Mat left = MaskEdges::piecesKept(kept, before, 0.25);
     if (!left.empty())
         left.copyTo(kept);
+}
+
+// How many times the earth's light a find may hold for its dimmed sides to reach the earth's light:
+// half as light again.
+constexpr double nearTheEarthsLight = 1.5;
+
+// On gravel a find's side turned from the light dims to the dark earth's light between the stones,
+// and the settling gives it to the earth; it still holds the find's hue, while the earth holds its
+// own. Within two bands beyond the outline of `mask` (over `wholePicture`, 8-bit RGB), a pixel
+// averaged over its 3 × 3 neighbours, no lighter than the find a band to three in, whose hue lies
+// nearer the find's there than the earth's (the darker half of the ground two to three bands out)
+// and than the stones' (the lighter half), where the find's and the earth's hues lie a distinct step
+// apart, is the find's; such pixels joined to it through one another are given back. Only a find
+// near the earth's light (`nearTheEarthsLight`) is read so.
+void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+    std::optional<StoneZones> zones = stoneZonesRound(mask, wholePicture, band);
+    if (!zones)
+        return;
+    cv::Mat kept = mask(zones->bounds);
+    const cv::Mat &colours = zones->colours, &light = zones->light, &inner = zones->inner;
+    const float middle = quantileOf(zones->lights, 0.5);
+    const cv::Mat earth = zones->ring & (light < middle), stones = zones->ring & (light >= middle);
+    // Only a find near the earth's light: a lighter find's blurred edge holds its hue far out over the
+    // earth, as the brighter of two lights mixed gives the hue.
+    if (cv::mean(light, inner)[0] > nearTheEarthsLight * cv::mean(light, earth)[0])
+        return;
+    const cv::Mat near = ~kept & (zones->outside <= float(2 * band));
+    cv::Mat earthSum, earthCount, stoneSum, stoneCount, ownSum, ownCount, calmSum, calmCount;
+    const int window = 8 * band + 1;
+    localColourSum(colours, earth, window, earthSum, earthCount);
+    localColourSum(colours, stones, window, stoneSum, stoneCount);
+    localColourSum(colours, inner, window, ownSum, ownCount);
+    localColourSum(colours, cv::Mat(kept.size(), CV_8U, cv::Scalar(255)), 3, calmSum, calmCount);
+    cv::Mat ownLike = cv::Mat::zeros(kept.size(), CV_8U);
+    for (int y = 0; y < kept.rows; ++y)
+        for (int x = 0; x < kept.cols; ++x) {
+            if (!near.at<std::uint8_t>(y, x))
+                continue;
+            const float e = earthCount.at<float>(y, x), s = stoneCount.at<float>(y, x),
+                        o = ownCount.at<float>(y, x);
+            if (e < 4 || s < 4 || o < std::max(4.f, ownShareAtTheEdge * float(window * window)))
+                continue;
+            const cv::Vec3f ownColour = ownSum.at<cv::Vec3f>(y, x) / o,
+                            calm = calmSum.at<cv::Vec3f>(y, x) / calmCount.at<float>(y, x);
+            const cv::Point2d here = hueOfColour(calm), own = hueOfColour(ownColour),
+                              soil = hueOfColour(earthSum.at<cv::Vec3f>(y, x) / e),
+                              stone = hueOfColour(stoneSum.at<cv::Vec3f>(y, x) / s);
+            if (lightOfColour(calm) <= lightOfColour(ownColour) && cv::norm(soil - own) >= distinctHue &&
+                cv::norm(stone - own) >= distinctHue &&
+                cv::norm(here - own) < cv::norm(here - soil) && cv::norm(here - own) < cv::norm(here - stone))
+                ownLike.at<std::uint8_t>(y, x) = 255;
+        }
+    kept.setTo(255, ownLike & piecesReaching(ownLike | kept, kept));
 }
 
 // The share of the ground's light below which a pixel of the ground's hue is taken as dimmed by a
@@ -3737,23 +3819,6 @@ cv::Mat alongTheGrain(const cv::Mat& values, double grain, int length) {
     return averaged;
 }
 
-// The pixels of `smooth` in its pieces that reach into `core`.
-cv::Mat piecesReaching(const cv::Mat& smooth, const cv::Mat& core) {
-    cv::Mat labels, stats;
-    const int count = MaskEdges::labelledPieces(smooth, labels, stats);
-    std::vector<std::uint8_t> reaching(size_t(count), 0);
-    for (int y = 0; y < labels.rows; ++y)
-        for (int x = 0; x < labels.cols; ++x)
-            if (core.at<std::uint8_t>(y, x))
-                reaching[size_t(labels.at<int>(y, x))] = 255;
-    reaching[0] = 0;
-    cv::Mat kept = cv::Mat::zeros(smooth.size(), CV_8U);
-    for (int y = 0; y < labels.rows; ++y)
-        for (int x = 0; x < labels.cols; ++x)
-            kept.at<std::uint8_t>(y, x) = reaching[size_t(labels.at<int>(y, x))];
-    return kept;
-}
-
 // On a grained ground an object of the wood's hue dims, on its side turned from the light, to the wood's
 // own light, and the search and the settling give that side to the ground: only the grain tells them
 // apart, for the wood's dark lines stop at the object's outline and its body holds none. How sharply
@@ -4010,6 +4075,7 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony) {
         stoneRimsOfTheirHueCut(settled, picture(around), band);
+        dimSidesOfTheirHueGiven(settled, picture(around), band);
         sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
     } else if (!searched.ground.grained() && !searched.ground.plain() && !searched.ground.onBoardsPaper())
         settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around) | thin, settled, band);
