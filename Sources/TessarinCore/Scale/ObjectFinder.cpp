@@ -3313,12 +3313,16 @@ cv::Mat piecesReaching(const cv::Mat& smooth, const cv::Mat& core) {
 
 // What a find's edge on stones is judged over: round `mask` (its `bounds` in the mask, grown by
 // three bands), each pixel's distance outside and inside it, the find's own zone a band to three in,
-// the ground's ring two to three bands out, the colours in linear light, their light, and the ring's
-// lights. None for a find too thin to hold a core two bands in, or too little ground read round it.
+// the ground's ring two to three bands out and its lighter half (the stones) and darker half (the
+// earth), the colours in linear light, their light, the ring's lights, and the sums of the stones'
+// and the find's own colours over a window of eight bands round each pixel. None for a find too thin
+// to hold a core two bands in, or too little ground read round it.
 struct StoneZones {
     cv::Rect bounds;
-    cv::Mat outside, inside, inner, ring, colours, light;
+    cv::Mat outside, inside, inner, ring, stones, earth, colours, light;
     std::vector<float> lights;
+    int window = 0;
+    cv::Mat stoneSum, stoneCount, ownSum, ownCount;
 };
 
 std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& wholePicture, int band) {
@@ -3337,6 +3341,12 @@ std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& wh
     zones.lights = valuesWhere(zones.light, zones.ring);
     if (zones.lights.size() < 100)
         return std::nullopt;
+    const float middle = quantileOf(zones.lights, 0.5);
+    zones.stones = zones.ring & (zones.light >= middle);
+    zones.earth = zones.ring & (zones.light < middle);
+    zones.window = 8 * band + 1;
+    localColourSum(zones.colours, zones.stones, zones.window, zones.stoneSum, zones.stoneCount);
+    localColourSum(zones.colours, zones.inner, zones.window, zones.ownSum, zones.ownCount);
     return zones;
 }
 
@@ -3371,16 +3381,13 @@ void stoneRimsOfTheirHueCut(cv::Mat& mask, const cv::Mat& wholePicture, int band
     if (!zones)
         return;
     cv::Mat kept = mask(zones->bounds);
-    const cv::Mat &colours = zones->colours, &inside = zones->inside;
-    std::vector<float>& lights = zones->lights;
-    const cv::Mat stones = zones->ring & (zones->light >= quantileOf(lights, 0.5));
+    const cv::Mat &inside = zones->inside, &stoneSum = zones->stoneSum, &stoneCount = zones->stoneCount,
+                  &ownSum = zones->ownSum, &ownCount = zones->ownCount;
+    const int window = zones->window;
     // A glaze's highlight lies lighter than any stone; a stone's rim over the earth, never.
-    const float lightest = quantileOf(lights, 0.9);
-    cv::Mat stoneSum, stoneCount, ownSum, ownCount, calmSum, calmCount;
-    const int window = 8 * band + 1;
-    localColourSum(colours, stones, window, stoneSum, stoneCount);
-    localColourSum(colours, zones->inner, window, ownSum, ownCount);
-    localColourSum(colours, kept, 3, calmSum, calmCount);
+    const float lightest = quantileOf(zones->lights, 0.9);
+    cv::Mat calmSum, calmCount;
+    localColourSum(zones->colours, kept, 3, calmSum, calmCount);
     cv::Mat stoneLike = cv::Mat::zeros(kept.size(), CV_8U);
     for (int y = 0; y < kept.rows; ++y)
         for (int x = 0; x < kept.cols; ++x) {
@@ -3418,24 +3425,22 @@ constexpr double nearTheEarthsLight = 1.5;
 // apart, is the find's; such pixels joined to it through one another are given back. Only a find
 // near the earth's light (`nearTheEarthsLight`) is read so.
 void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
-    std::optional<StoneZones> zones = stoneZonesRound(mask, wholePicture, band);
+    const std::optional<StoneZones> zones = stoneZonesRound(mask, wholePicture, band);
     if (!zones)
         return;
     cv::Mat kept = mask(zones->bounds);
-    const cv::Mat &colours = zones->colours, &light = zones->light, &inner = zones->inner;
-    const float middle = quantileOf(zones->lights, 0.5);
-    const cv::Mat earth = zones->ring & (light < middle), stones = zones->ring & (light >= middle);
     // Only a find near the earth's light: a lighter find's blurred edge holds its hue far out over the
     // earth, as the brighter of two lights mixed gives the hue.
-    if (cv::mean(light, inner)[0] > nearTheEarthsLight * cv::mean(light, earth)[0])
+    if (cv::mean(zones->light, zones->inner)[0] >
+        nearTheEarthsLight * cv::mean(zones->light, zones->earth)[0])
         return;
+    const cv::Mat &stoneSum = zones->stoneSum, &stoneCount = zones->stoneCount, &ownSum = zones->ownSum,
+                  &ownCount = zones->ownCount;
+    const int window = zones->window;
     const cv::Mat near = ~kept & (zones->outside <= float(2 * band));
-    cv::Mat earthSum, earthCount, stoneSum, stoneCount, ownSum, ownCount, calmSum, calmCount;
-    const int window = 8 * band + 1;
-    localColourSum(colours, earth, window, earthSum, earthCount);
-    localColourSum(colours, stones, window, stoneSum, stoneCount);
-    localColourSum(colours, inner, window, ownSum, ownCount);
-    localColourSum(colours, cv::Mat(kept.size(), CV_8U, cv::Scalar(255)), 3, calmSum, calmCount);
+    cv::Mat earthSum, earthCount, calmSum, calmCount;
+    localColourSum(zones->colours, zones->earth, window, earthSum, earthCount);
+    localColourSum(zones->colours, cv::Mat(kept.size(), CV_8U, cv::Scalar(255)), 3, calmSum, calmCount);
     cv::Mat ownLike = cv::Mat::zeros(kept.size(), CV_8U);
     for (int y = 0; y < kept.rows; ++y)
         for (int x = 0; x < kept.cols; ++x) {
@@ -3451,8 +3456,8 @@ void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& wholePicture, int ban
                               soil = hueOfColour(earthSum.at<cv::Vec3f>(y, x) / e),
                               stone = hueOfColour(stoneSum.at<cv::Vec3f>(y, x) / s);
             if (lightOfColour(calm) <= lightOfColour(ownColour) && cv::norm(soil - own) >= distinctHue &&
-                cv::norm(stone - own) >= distinctHue &&
-                cv::norm(here - own) < cv::norm(here - soil) && cv::norm(here - own) < cv::norm(here - stone))
+                cv::norm(stone - own) >= distinctHue && cv::norm(here - own) < cv::norm(here - soil) &&
+                cv::norm(here - own) < cv::norm(here - stone))
                 ownLike.at<std::uint8_t>(y, x) = 255;
         }
     kept.setTo(255, ownLike & piecesReaching(ownLike | kept, kept));
