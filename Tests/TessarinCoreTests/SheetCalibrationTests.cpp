@@ -295,6 +295,40 @@ TEST(SheetCalibration, looseTilesGiveTheMillimetreScale) {
     EXPECT_NEAR(measured, trueMm, 0.005 * trueMm);
 }
 
+// A pattern in the ground that carries the code of a marker already read, far smaller than that
+// marker is printed: the picture shows one id twice, and the reading keeps the one that lies on the
+// plane with the others.
+TEST(SheetCalibration, anIdReadTwiceKeepsTheMarkerThatAgreesWithTheOthers) {
+    struct Case {
+        const char* name;
+        Scene scene;
+        Homography truth;
+        QString model, source;
+        std::vector<int> ids;
+    };
+    Scene tiles;
+    tiles.markers = {{12, {0, 0}, 25, 0}, {13, {180, 10}, 25, 35}, {12, {90, 110}, 10, 20}};
+    Scene board = Scene::board(SheetModel::P40);
+    board.markers.push_back({4, {200, 200}, 15, 30});
+    const std::vector<Case> cases = {
+        {"tiles", tiles, cameraToPlane({90, 60}, 3.0, kWidth, kHeight, 10, 0.0001, -0.00008), "MARKERS",
+         "placed", {12, 13}},
+        {"board", board, cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 8, 0.00006, 0.00003), "P40", "nominal",
+         {4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetCalibration::Outcome outcome = calibrateScene(c.scene, c.truth);
+        ASSERT_TRUE(std::holds_alternative<RectifyRecipe>(outcome))
+            << reasonsOf(outcome).join(" · ").toStdString();
+        const RectifyRecipe& recipe = std::get<RectifyRecipe>(outcome);
+        EXPECT_EQ(recipe.model, c.model);
+        EXPECT_EQ(recipe.geometrySource, c.source);
+        EXPECT_EQ(recipe.detectedIds, c.ids);
+        expectPlaneRecovered(recipe, c.truth, {{100, 100}, {550, 450}, {1000, 800}, {200, 750}}, 0.005);
+    }
+}
+
 TEST(SheetCalibration, userBoardChoiceWinsForPlacedReadingsOfOneBoard) {
     const Scene scene = Scene::board(SheetModel::P40);
     const Homography truth = cameraToPlane({200, 200}, 2.0, kWidth, kHeight);

@@ -10,6 +10,7 @@
 #include "TessarinCore/Text/Format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace tessarin::SheetCalibration {
@@ -140,11 +141,60 @@ std::optional<MarkerPlane::Solution> layoutSolution(const std::vector<DetectedMa
     return MarkerPlane::placeAround(markers, known, solution.homography);
 }
 
+std::optional<MarkerPlane::Solution> placedSolution(const std::vector<DetectedMarker>& markers,
+                                                    std::optional<SheetModel> model) {
+    std::optional<MarkerPlane::Solution> solution = layoutSolution(markers, model);
+    return solution ? solution : MarkerPlane::solve(markers, 200);
+}
+
+// Every id is printed once, on one tile or at one place of a board. Where the picture shows an id
+// twice, one of them is a pattern of stones or grain that happens to carry its code: of each id's
+// readings the one kept is the one with which all the markers lie best on one plane. The markers
+// unchanged when no id is read twice, or when more ways of choosing than a few.
+std::vector<DetectedMarker> oneReadingOfEachId(const std::vector<DetectedMarker>& markers,
+                                               std::optional<SheetModel> model) {
+    std::vector<int> ids;
+    for (const DetectedMarker& marker : markers)
+        ids.push_back(marker.id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.size() == markers.size())
+        return markers;
+    std::vector<std::vector<const DetectedMarker*>> readings(ids.size());
+    size_t choices = 1;
+    for (const DetectedMarker& marker : markers)
+        readings[size_t(std::lower_bound(ids.begin(), ids.end(), marker.id) - ids.begin())].push_back(&marker);
+    for (const auto& ofOneId : readings)
+        choices *= ofOneId.size();
+    constexpr size_t mostChoices = 16;
+    if (choices > mostChoices)
+        return markers;
+    std::vector<DetectedMarker> best;
+    double bestError = INFINITY;
+    for (size_t choice = 0; choice < choices; ++choice) {
+        std::vector<DetectedMarker> chosen;
+        size_t rest = choice;
+        for (const auto& ofOneId : readings) {
+            chosen.push_back(*ofOneId[rest % ofOneId.size()]);
+            rest /= ofOneId.size();
+        }
+        const std::optional<MarkerPlane::Solution> solution = placedSolution(chosen, model);
+        if (!solution)
+            continue;
+        try {
+            const double error = Geometry::reprojectionRmsPx(solution->homography, solution->correspondences);
+            if (error < bestError)
+                best = std::move(chosen), bestError = error;
+        } catch (const Error& error) {
+            qCDebug(logGeometry).noquote() << "No fit through one choice of the markers:" << error.message();
+        }
+    }
+    return best.empty() ? markers : best;
+}
+
 std::optional<Reading> placedReading(const std::vector<DetectedMarker>& markers,
                                      std::optional<SheetModel> model, const std::optional<QString>& serial) {
-    std::optional<MarkerPlane::Solution> solution = layoutSolution(markers, model);
-    if (!solution)
-        solution = MarkerPlane::solve(markers, 200);
+    const std::optional<MarkerPlane::Solution> solution = placedSolution(markers, model);
     if (!solution)
         return std::nullopt;
     const std::vector<Correspondence>& pairs = solution->correspondences;
@@ -221,6 +271,7 @@ Judgement judge(const GrayImage& picture, std::optional<SheetModel> model,
         std::sort(ids.begin(), ids.end());
         return UnknownMarkers{ids};
     }
+    usable = oneReadingOfEachId(usable, model);
     std::vector<Reading> candidates;
     std::optional<Reading> nominal = nominalReading(usable, model, serial);
     const bool nominalFirst = nominal.has_value();
