@@ -108,8 +108,10 @@ constexpr SmoothScale usualSmoothScale{1, 0.25}, fineSmoothScale{2, 0.5};
 // A piece whose box spans this share of the frame's width and height or more lies over the whole view.
 constexpr double spanningShare = 0.95;
 // A round find (a coin, a bead) fills at least this share of the least circle round it; a stone
-// cluster, a rim or an oval part of a larger find falls well short.
-constexpr double roundFill = 0.85;
+// cluster, a rim or an oval part of a larger find falls well short. Another find beside it, even
+// partly found, fills at least the second share of its hull, where the earth and stones joined
+// between the gravel's stones fill 0.45–0.65 of theirs.
+constexpr double roundFill = 0.85, partlyFoundFindHullShare = 0.75;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1266,12 +1268,17 @@ std::optional<Candidate> gatheredPieces(const cv::Mat& labels, const cv::Mat& st
     return best;
 }
 
-// As solid as an object: the piece fills most of its hull.
-bool solidPiece(const cv::Mat& piece) {
+// How much of its convex hull the piece fills.
+double hullShare(const cv::Mat& piece) {
     std::vector<cv::Point> points, hull;
     cv::findNonZero(piece, points);
     cv::convexHull(points, hull);
-    return cv::countNonZero(piece) >= 0.85 * cv::contourArea(hull);
+    return cv::countNonZero(piece) / std::max(1.0, cv::contourArea(hull));
+}
+
+// As solid as an object: the piece fills most of its hull.
+bool solidPiece(const cv::Mat& piece) {
+    return hullShare(piece) >= 0.85;
 }
 
 // A body on the paper (dimmed deeply, its outline sharp) lying apart from every find is no shadow a
@@ -2149,8 +2156,9 @@ bool roundBody(const cv::Mat& body) {
 
 // A round find apart by its hue is whole within its round outline: what was `chosen` against it
 // (stones clustered at its rim, earth and stone joined to it) is the ground's. Another find lies apart
-// from it, a solid piece of `leastArea` or more wholly in the picture (a stone cut by the frame is
-// the ground's), or holds it as a patch within its own outline (a glaze's round spot on a sherd).
+// from it, a piece of `leastArea` or more wholly in the picture (a stone cut by the frame is the
+// ground's) filling most of its hull, or holds it as a patch within its own outline (a glaze's round
+// spot on a sherd).
 bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
     if (!roundBody(body))
         return false;
@@ -2162,7 +2170,7 @@ bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat piece = labels(box) == k;
         if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea && clearOfEdges(box, chosen.size()) &&
-            cv::countNonZero(piece & against(box)) == 0 && solidPiece(piece))
+            cv::countNonZero(piece & against(box)) == 0 && hullShare(piece) >= partlyFoundFindHullShare)
             return false;
     }
     cv::Mat inner;
