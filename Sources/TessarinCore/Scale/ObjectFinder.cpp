@@ -107,11 +107,12 @@ struct SmoothScale {
 constexpr SmoothScale usualSmoothScale{1, 0.25}, fineSmoothScale{2, 0.5};
 // A piece whose box spans this share of the frame's width and height or more lies over the whole view.
 constexpr double spanningShare = 0.95;
-// A round find (a coin, a bead) fills at least this share of the least circle round it; a stone
-// cluster, a rim or an oval part of a larger find falls well short. Another find beside it, even
-// partly found, fills at least the second share of its hull, where the earth and stones joined
-// between the gravel's stones fill 0.45–0.65 of theirs.
-constexpr double roundFill = 0.85, partlyFoundFindHullShare = 0.75;
+// A round find (a coin, a bead) fills at least this share of the least circle round it (measured:
+// coins and beads under the keystone's slant 0.90–1.0, nearly round sherds 0.85–0.88, whose glaze's
+// pale rim the hue leaves out). Another find beside it, even partly found, fills at least the second
+// share of its hull, where the earth and stones joined between the gravel's stones fill 0.45–0.65
+// of theirs.
+constexpr double roundFill = 0.9, partlyFoundFindHullShare = 0.75;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
