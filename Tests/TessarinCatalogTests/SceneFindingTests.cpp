@@ -66,6 +66,10 @@ const Scenes::Wish smallIronSeenCloseOnGravel{.ground = Ground::gravel,
                                               .chart = false,
                                               .others = 0};
 
+// A coin seen close with nothing beside it: the gravel's stones lie as large as the coin.
+const Scenes::Wish coinSeenCloseOnGravel{
+    .ground = Ground::gravel, .kind = Kind::coin, .references = References::none};
+
 constexpr Synthetic::Colour rust{0.13, 0.07, 0.04};
 
 const Scenes::Wish rustyIronOnWalnut{.ground = Ground::darkWood,
@@ -291,6 +295,10 @@ const std::vector<Case>& cases() {
         {"SmallIronSeenCloseInAWebOfGravelsStones", 9001, smallIronSeenCloseOnGravel, Board::none},
         // Seen as close, the stones cluster round the iron as strongly as it stands out itself.
         {"SmallIronSeenCloseAmongClustersOfGravelsStones", 9004, smallIronSeenCloseOnGravel, Board::none},
+        // A stone lying against the coin joins it, and the earth between stones farther off stands out
+        // as strongly: only the coin's hue, round within its outline, tells the coin alone.
+        {"CoinSeenCloseWithAStoneAgainstItOnGravel", 9142, coinSeenCloseOnGravel, Board::none},
+        {"SmallCoinSeenCloseAmongStonesJoinedToItOnGravel", 9138, coinSeenCloseOnGravel, Board::none},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

@@ -107,6 +107,12 @@ struct SmoothScale {
 constexpr SmoothScale usualSmoothScale{1, 0.25}, fineSmoothScale{2, 0.5};
 // A piece whose box spans this share of the frame's width and height or more lies over the whole view.
 constexpr double spanningShare = 0.95;
+// A round find (a coin, a bead) fills at least this share of the least circle round it (measured:
+// coins and beads under the keystone's slant 0.90–1.0, nearly round sherds 0.85–0.88, whose glaze's
+// pale rim the hue leaves out). Another find beside it, even partly found, fills at least the second
+// share of its hull, where the earth and stones joined between the gravel's stones fill 0.45–0.65
+// of theirs.
+constexpr double roundFill = 0.9, partlyFoundFindHullShare = 0.75;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -1263,12 +1269,17 @@ std::optional<Candidate> gatheredPieces(const cv::Mat& labels, const cv::Mat& st
     return best;
 }
 
-// As solid as an object: the piece fills most of its hull.
-bool solidPiece(const cv::Mat& piece) {
+// How much of its convex hull the piece fills.
+double hullShare(const cv::Mat& piece) {
     std::vector<cv::Point> points, hull;
     cv::findNonZero(piece, points);
     cv::convexHull(points, hull);
-    return cv::countNonZero(piece) >= 0.85 * cv::contourArea(hull);
+    return cv::countNonZero(piece) / std::max(1.0, cv::contourArea(hull));
+}
+
+// As solid as an object: the piece fills most of its hull.
+bool solidPiece(const cv::Mat& piece) {
+    return hullShare(piece) >= 0.85;
 }
 
 // A body on the paper (dimmed deeply, its outline sharp) lying apart from every find is no shadow a
@@ -2132,6 +2143,43 @@ bool anotherFindBeside(const cv::Mat& chosen, const cv::Mat& body, int leastArea
     return cv::countNonZero(rim & inner) > cv::countNonZero(rim) / 2;
 }
 
+// A body that fills nearly all of the least circle round it: a coin or a bead seen from above.
+bool roundBody(const cv::Mat& body) {
+    std::vector<cv::Point> points;
+    cv::findNonZero(body, points);
+    if (points.empty())
+        return false;
+    cv::Point2f centre;
+    float radius = 0;
+    cv::minEnclosingCircle(points, centre, radius);
+    return double(points.size()) >= roundFill * CV_PI * double(radius) * double(radius);
+}
+
+// A round find apart by its hue is whole within its round outline: what was `chosen` against it
+// (stones clustered at its rim, earth and stone joined to it) is the ground's. Another find lies apart
+// from it, a piece of `leastArea` or more wholly in the picture (a stone cut by the frame is the
+// ground's) filling most of its hull, or holds it as a patch within its own outline (a glaze's round
+// spot on a sherd).
+bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
+    if (!roundBody(body))
+        return false;
+    cv::Mat against;
+    cv::dilate(body, against, disc(3));
+    cv::Mat labels, stats;
+    const int count = MaskEdges::labelledPieces(chosen & ~body, labels, stats);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        const cv::Mat piece = labels(box) == k;
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea && clearOfEdges(box, chosen.size()) &&
+            cv::countNonZero(piece & against(box)) == 0 && hullShare(piece) >= partlyFoundFindHullShare)
+            return false;
+    }
+    cv::Mat inner;
+    cv::erode(chosen, inner, disc(2));
+    const cv::Mat rim = against & ~body;
+    return cv::countNonZero(rim & inner) <= cv::countNonZero(rim) / 2;
+}
+
 // A slender object darker than a plain ground and of its hue (a nail of a grey card's own grey) is
 // dimmed like a shadow and found in specks only, while its outline steps sharply all round, on both
 // its sides: thinner than the closing, it holds nothing `withinSharpOutlines` keeps. The finds and the
@@ -2616,8 +2664,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
     if (stony && !onlyOnBoard && cv::countNonZero(chosen) > 2 * leastArea)
         if (const std::optional<cv::Mat> body = loneBodyByHueOnStones(
                 hueOffStones(), ground, found, nearKnown, 2 * smoothReach + 1, leastArea);
-            body && cv::countNonZero(chosen) > 2 * cv::countNonZero(*body) &&
-            !anotherFindBeside(chosen, *body, leastArea))
+            body && ((cv::countNonZero(chosen) > 2 * cv::countNonZero(*body) &&
+                      !anotherFindBeside(chosen, *body, leastArea)) ||
+                     roundFindAlone(chosen, *body, leastArea)))
             return Searched{*body, (unlike >= strongUnlike) & *body};
     const bool plain = plainGround(firstModel, nearlyPlainFactor);
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
