@@ -2232,7 +2232,7 @@ cv::Mat linelessBodyRound(const cv::Mat& small, const cv::Mat& chosen, const cv:
     cv::dilate(find, near, disc(extent / 2));
     const float onFind = quantileWhere(lines, core, 0.5);
     const float onWood = quantileWhere(lines, near & ground(around) & ~find, 0.5);
-    if (!(onFind <= 0.25 * onWood))
+    if (!(onWood > 0 && onFind <= 0.25 * onWood))
         return body;
     cv::Mat lineless = (lines < 0.3 * onWood) | find;
     cv::morphologyEx(lineless, lineless, cv::MORPH_OPEN, lineKernel(grain + CV_PI / 2, (3 * reach) | 1));
