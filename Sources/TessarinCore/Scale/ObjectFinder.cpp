@@ -2125,9 +2125,17 @@ std::optional<cv::Mat> loneBodyByHueOnStones(const std::array<cv::Mat, 2>& off, 
     return std::nullopt;
 }
 
+// The body lies inside a chosen piece: most of its rim (`near` less the body) lies within it (a
+// glaze's patch on a larger sherd).
+bool withinAChosenPiece(const cv::Mat& chosen, const cv::Mat& body, const cv::Mat& near) {
+    cv::Mat inner;
+    cv::erode(chosen, inner, disc(2));
+    const cv::Mat rim = near & ~body;
+    return cv::countNonZero(rim & inner) > cv::countNonZero(rim) / 2;
+}
+
 // What was `chosen` beside the `body` holds another find: a solid piece of `leastArea` or more apart
-// from it (a find of the ground's hue), or the body lies inside a chosen piece, most of its rim
-// within it (a glaze's patch on a larger sherd).
+// from it (a find of the ground's hue), or the body lies inside a chosen piece.
 bool anotherFindBeside(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
     cv::Mat near;
     cv::dilate(body, near, disc(2));
@@ -2137,10 +2145,7 @@ bool anotherFindBeside(const cv::Mat& chosen, const cv::Mat& body, int leastArea
         if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea &&
             solidPiece(labels(MaskEdges::pieceBox(stats, k)) == k))
             return true;
-    cv::Mat inner;
-    cv::erode(chosen, inner, disc(2));
-    const cv::Mat rim = near & ~body;
-    return cv::countNonZero(rim & inner) > cv::countNonZero(rim) / 2;
+    return withinAChosenPiece(chosen, body, near);
 }
 
 // A body that fills nearly all of the least circle round it: a coin or a bead seen from above.
@@ -2174,10 +2179,7 @@ bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
             cv::countNonZero(piece & against(box)) == 0 && hullShare(piece) >= partlyFoundFindHullShare)
             return false;
     }
-    cv::Mat inner;
-    cv::erode(chosen, inner, disc(2));
-    const cv::Mat rim = against & ~body;
-    return cv::countNonZero(rim & inner) <= cv::countNonZero(rim) / 2;
+    return !withinAChosenPiece(chosen, body, against);
 }
 
 // A slender object darker than a plain ground and of its hue (a nail of a grey card's own grey) is
