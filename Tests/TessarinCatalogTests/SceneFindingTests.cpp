@@ -644,14 +644,6 @@ const std::vector<Case>& cases() {
           .others = 0,
           .noise = 6},
          Board::none},
-        // A long bone of the pine's own colour stood out at its shaded middle only, its lit rim and
-        // both ends at the wood's light and hue: the wood's lines stop at its outline, and the lineless
-        // region round the middle is the bone's whole.
-        {"BoneOfThePinesColourWhereItsGrainStops",
-         30157,
-         {.ground = Ground::paleWood, .kind = Kind::bone},
-         Board::byTiles,
-         0.2},
         // A small blade lying aslant on a board's paper, under an object's area: it counts by its
         // length along its own axis, longer than its box's sides.
         {"SmallBladeAslantOnABoardsPaper",

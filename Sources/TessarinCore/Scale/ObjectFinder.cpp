@@ -2238,67 +2238,6 @@ cv::Mat slenderWithinSharpOutlines(const cv::Mat& luminance, const cv::Mat& foun
     return kept;
 }
 
-cv::Mat alongTheGrain(const cv::Mat& values, double grain, int length);
-float quantileWhere(const cv::Mat& values, const cv::Mat& where, double share);
-cv::Mat piecesReaching(const cv::Mat& smooth, const cv::Mat& core);
-
-// How much more of the light's fine variation (`light`, logs of linear grey, less its mean over
-// `window`) lines of `length` pixels along the grain (`grain`, radians) keep than lines across it,
-// squared and averaged over `window`. The wood's lines and fibres keep their light along the grain
-// and lose it across; an object's own mottle, the noise, and a shadow's dimming (a step in logs the
-// same along and across) lose as much either way, so that there it is about nothing.
-cv::Mat linesAlongTheGrain(const cv::Mat& light, double grain, int length, double window) {
-    cv::Mat smooth;
-    cv::GaussianBlur(light, smooth, {0, 0}, window);
-    const cv::Mat fine = light - smooth;
-    const cv::Mat along = alongTheGrain(fine, grain, length);
-    const cv::Mat across = alongTheGrain(fine, grain + CV_PI / 2, length);
-    cv::Mat alongPower, acrossPower;
-    cv::GaussianBlur(along.mul(along), alongPower, {0, 0}, window);
-    cv::GaussianBlur(across.mul(across), acrossPower, {0, 0}, window);
-    return alongPower - acrossPower;
-}
-
-// On a grained ground a pale object of the wood's own hue stands out at its shaded centre only (the
-// find, `chosen`): its rim, lit by its relief, lies at the wood's light and hue. The grain tells them
-// apart, for the wood's lines run on along it and stop at the object's outline. Round the find, where
-// the lines stand out on the wood (`ground`) four times as strongly as on the find, the region of
-// fewer lines than three tenths of the wood's, opened by a line across the grain three times `reach`
-// long (so that a flat streak between two lines goes), that reaches the find, is the object's whole,
-// when it lies closed within the wood, reaches out twice `reach` or more and holds half as much again
-// as the find: round an object found whole only a rim the width of the look's window is added.
-cv::Mat linelessBodyRound(const cv::Mat& small, const cv::Mat& chosen, const cv::Mat& ground, double grain,
-                          int reach) {
-    cv::Mat body = cv::Mat::zeros(chosen.size(), CV_8U);
-    const cv::Rect box = cv::boundingRect(chosen);
-    const int extent = std::max(box.width, box.height);
-    const cv::Rect around = MaskEdges::grownWithin(box, extent, chosen.size());
-    cv::Mat light;
-    cv::log(linearGrey(small(around)) + MaskEdges::hueFloor, light);
-    const cv::Mat lines = linesAlongTheGrain(light, grain, reach | 1, 0.35 * reach);
-    const cv::Mat find = chosen(around);
-    cv::Mat core, near;
-    cv::erode(find, core, disc(reach / 2));
-    cv::dilate(find, near, disc(extent / 2));
-    const float onFind = quantileWhere(lines, core, 0.5);
-    const float onWood = quantileWhere(lines, near & ground(around) & ~find, 0.5);
-    if (!(onWood > 0 && onFind <= 0.25 * onWood))
-        return body;
-    cv::Mat lineless = (lines < 0.3 * onWood) | find;
-    cv::morphologyEx(lineless, lineless, cv::MORPH_OPEN, lineKernel(grain + CV_PI / 2, (3 * reach) | 1));
-    const cv::Mat grown = piecesReaching(lineless, core) | find;
-    if (!clearOfEdges(cv::boundingRect(grown), around.size()))
-        return body;
-    cv::Mat apart;
-    cv::distanceTransform(~find, apart, cv::DIST_L2, cv::DIST_MASK_3);
-    double deepest = 0;
-    cv::minMaxLoc(apart, nullptr, &deepest, nullptr, nullptr, grown);
-    if (deepest < 2 * reach || cv::countNonZero(grown) < 1.5 * cv::countNonZero(find))
-        return body;
-    filled(grown).copyTo(body(around));
-    return body;
-}
-
 // What the search found at working size, or why nothing.
 std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& small, double shrink,
                                         const KnownThings& handedIn, const std::function<bool()>& stopped,
@@ -2731,8 +2670,6 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                       !anotherFindBeside(chosen, *body, leastArea)) ||
                      roundFindAlone(chosen, *body, leastArea)))
             return Searched{*body, (unlike >= strongUnlike) & *body};
-    if (grain && !first.inInterior)
-        chosen |= linelessBodyRound(small, chosen, ground & ~nearKnown, *grain, smoothReach);
     const bool plain = plainGround(firstModel, nearlyPlainFactor);
     return Searched{chosen, (unlike >= strongUnlike) & chosen,
                     first.inInterior ? GroundKind::boardsPaper(plain)
