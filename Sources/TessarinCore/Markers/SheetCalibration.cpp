@@ -149,8 +149,9 @@ std::optional<MarkerPlane::Solution> placedSolution(const std::vector<DetectedMa
 
 // Every id is printed once, on one tile or at one place of a board. Where the picture shows an id
 // twice, one of them is a pattern of stones or grain that happens to carry its code: of each id's
-// readings the one kept is the one with which all the markers lie best on one plane. The markers
-// unchanged when no id is read twice, or when more ways of choosing than a few.
+// readings the one kept is the one with which all the markers lie best on one plane. The markers are
+// returned unchanged when no id is read twice, when there are more ways of choosing than a few, or when
+// no choice gives a plane.
 std::vector<DetectedMarker> oneReadingOfEachId(const std::vector<DetectedMarker>& markers,
                                                std::optional<SheetModel> model) {
     std::vector<int> ids;
@@ -161,14 +162,17 @@ std::vector<DetectedMarker> oneReadingOfEachId(const std::vector<DetectedMarker>
     if (ids.size() == markers.size())
         return markers;
     std::vector<std::vector<const DetectedMarker*>> readings(ids.size());
-    size_t choices = 1;
     for (const DetectedMarker& marker : markers)
-        readings[size_t(std::lower_bound(ids.begin(), ids.end(), marker.id) - ids.begin())].push_back(&marker);
-    for (const auto& ofOneId : readings)
-        choices *= ofOneId.size();
+        readings[size_t(std::lower_bound(ids.begin(), ids.end(), marker.id) - ids.begin())].push_back(
+            &marker);
+    // The count of choices is checked as it grows, so that many ids read twice never overflow it.
     constexpr size_t mostChoices = 16;
-    if (choices > mostChoices)
-        return markers;
+    size_t choices = 1;
+    for (const auto& ofOneId : readings) {
+        choices *= ofOneId.size();
+        if (choices > mostChoices)
+            return markers;
+    }
     std::vector<DetectedMarker> best;
     double bestError = INFINITY;
     for (size_t choice = 0; choice < choices; ++choice) {
@@ -183,8 +187,10 @@ std::vector<DetectedMarker> oneReadingOfEachId(const std::vector<DetectedMarker>
             continue;
         try {
             const double error = Geometry::reprojectionRmsPx(solution->homography, solution->correspondences);
-            if (error < bestError)
-                best = std::move(chosen), bestError = error;
+            if (error < bestError) {
+                best = std::move(chosen);
+                bestError = error;
+            }
         } catch (const Error& error) {
             qCDebug(logGeometry).noquote() << "No fit through one choice of the markers:" << error.message();
         }

@@ -2163,8 +2163,8 @@ bool roundBody(const cv::Mat& body) {
 // A round find apart by its hue is whole within its round outline: what was `chosen` against it
 // (stones clustered at its rim, earth and stone joined to it) is the ground's. Another find lies apart
 // from it, a piece of `leastArea` or more wholly in the picture (a stone cut by the frame is the
-// ground's) filling most of its hull, or holds it as a patch within its own outline (a glaze's round
-// spot on a sherd).
+// ground's) filling `partlyFoundFindHullShare` of its hull, or holds it as a patch within its own
+// outline (a glaze's round spot on a sherd).
 bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
     if (!roundBody(body))
         return false;
@@ -2661,7 +2661,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
               bodiesApart(bodies, chosen, first.inInterior ? zones.interior : open, 2 * extent(first));
     // Stones seen close, as large in the picture as the find, cluster round it as strongly as it stands
     // out: a body among what the search found, alone apart by its hue and less than half of what was
-    // chosen, is the find without them, unless what else was chosen holds another find.
+    // chosen, is the find without them, unless what else was chosen holds another find; a round body
+    // so apart is the find at any share of what was chosen, unless another find lies apart from it.
     // A body is never smaller than `leastArea`: a smaller choice cannot hold one and twice as much beside.
     if (stony && !onlyOnBoard && cv::countNonZero(chosen) > 2 * leastArea)
         if (const std::optional<cv::Mat> body = loneBodyByHueOnStones(
@@ -3214,6 +3215,9 @@ cv::Mat dimEndsCarriedByHue(const cv::Mat& picture, const cv::Mat& settled, int 
     return given;
 }
 
+// The fewest pixels two bands inside a find's outline for its edge on stones to be judged.
+constexpr int leastStoneCore = 36;
+
 // The mean colour round each pixel of `colours` over the pixels of `where` in a square `window`, as a
 // sum and a count.
 void localColourSum(const cv::Mat& colours, const cv::Mat& where, int window, cv::Mat& sum, cv::Mat& count) {
@@ -3268,7 +3272,7 @@ bool gapsBetweenStonesCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) 
     cv::distanceTransform(kept, inside, cv::DIST_L2, cv::DIST_MASK_5);
     const cv::Mat ring = (outside > 2.5f) & (outside <= float(reach)), inner = inside > float(2 * band);
     const cv::Mat earth = ring & (light <= darkest);
-    if (cv::mean(light, earth)[0] >= 0.5 * middle || cv::countNonZero(inner) < 36)
+    if (cv::mean(light, earth)[0] >= 0.5 * middle || cv::countNonZero(inner) < leastStoneCore)
         return false;
     const cv::Scalar earthMean = cv::mean(colours, earth);
     const cv::Vec3f anyEarth{float(earthMean[0]), float(earthMean[1]), float(earthMean[2])};
@@ -3383,7 +3387,7 @@ std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& wh
     const cv::Mat kept = mask(zones.bounds);
     cv::distanceTransform(~kept, zones.outside, cv::DIST_L2, cv::DIST_MASK_5);
     cv::distanceTransform(kept, zones.inside, cv::DIST_L2, cv::DIST_MASK_5);
-    if (cv::countNonZero(zones.inside > float(2 * band)) < 36)
+    if (cv::countNonZero(zones.inside > float(2 * band)) < leastStoneCore)
         return std::nullopt;
     zones.inner = (zones.inside > float(band)) & (zones.inside <= float(reach));
     zones.ring = (zones.outside > float(2 * band)) & (zones.outside <= float(reach));
