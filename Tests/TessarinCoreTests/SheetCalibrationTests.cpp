@@ -311,9 +311,17 @@ TEST(SheetCalibration, anIdReadTwiceKeepsTheMarkerThatAgreesWithTheOthers) {
     Scene board = Scene::board(SheetModel::P40);
     board.markers.push_back({4, {200, 200}, 15, 30});
     const std::vector<Case> cases = {
-        {"tiles", tiles, cameraToPlane({90, 60}, 3.0, kWidth, kHeight, 10, 0.0001, -0.00008), "MARKERS",
-         "placed", {12, 13}},
-        {"board", board, cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 8, 0.00006, 0.00003), "P40", "nominal",
+        {"tiles",
+         tiles,
+         cameraToPlane({90, 60}, 3.0, kWidth, kHeight, 10, 0.0001, -0.00008),
+         "MARKERS",
+         "placed",
+         {12, 13}},
+        {"board",
+         board,
+         cameraToPlane({200, 200}, 2.0, kWidth, kHeight, 8, 0.00006, 0.00003),
+         "P40",
+         "nominal",
          {4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
