@@ -42,26 +42,23 @@ unsigned poolSeeds() {
     return asked > 0 ? unsigned(asked) : 30000;
 }
 
+// The choice an environment variable names, read by `named`, into `wish`; a name that names nothing
+// stops the run.
+template <typename T, typename Named>
+void wishedFrom(const char* variable, const char* what, Named named, std::optional<T>& wish) {
+    const QString asked = qEnvironmentVariable(variable);
+    if (asked.isEmpty())
+        return;
+    wish = named(asked);
+    if (!wish)
+        qFatal("%s names no %s: %s", variable, what, qPrintable(asked));
+}
+
 Scenes::Wish wished() {
     Scenes::Wish wish;
-    const QString ground = qEnvironmentVariable("TESSARIN_ACCURACY_GROUND");
-    if (!ground.isEmpty()) {
-        wish.ground = Scenes::groundNamed(ground);
-        if (!wish.ground)
-            qFatal("TESSARIN_ACCURACY_GROUND names no ground: %s", qPrintable(ground));
-    }
-    const QString kind = qEnvironmentVariable("TESSARIN_ACCURACY_KIND");
-    if (!kind.isEmpty()) {
-        wish.kind = Scenes::kindNamed(kind);
-        if (!wish.kind)
-            qFatal("TESSARIN_ACCURACY_KIND names no kind: %s", qPrintable(kind));
-    }
-    const QString references = qEnvironmentVariable("TESSARIN_ACCURACY_REFERENCES");
-    if (!references.isEmpty()) {
-        wish.references = Scenes::referencesNamed(references);
-        if (!wish.references)
-            qFatal("TESSARIN_ACCURACY_REFERENCES names no references: %s", qPrintable(references));
-    }
+    wishedFrom("TESSARIN_ACCURACY_GROUND", "ground", Scenes::groundNamed, wish.ground);
+    wishedFrom("TESSARIN_ACCURACY_KIND", "kind", Scenes::kindNamed, wish.kind);
+    wishedFrom("TESSARIN_ACCURACY_REFERENCES", "references", Scenes::referencesNamed, wish.references);
     return wish;
 }
 

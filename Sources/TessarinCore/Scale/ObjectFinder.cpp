@@ -3380,7 +3380,7 @@ struct StoneZones {
     cv::Mat stoneSum, stoneCount, ownSum, ownCount;
 };
 
-std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& wholePicture, int band) {
+std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& linearColours, int band) {
     const int reach = 3 * band;
     StoneZones zones;
     zones.bounds = MaskEdges::grownWithin(cv::boundingRect(mask), reach + 1, mask.size());
@@ -3391,7 +3391,7 @@ std::optional<StoneZones> stoneZonesRound(const cv::Mat& mask, const cv::Mat& wh
         return std::nullopt;
     zones.inner = (zones.inside > float(band)) & (zones.inside <= float(reach));
     zones.ring = (zones.outside > float(2 * band)) & (zones.outside <= float(reach));
-    zones.colours = MaskEdges::linearLight(wholePicture(zones.bounds));
+    zones.colours = linearColours(zones.bounds).clone();
     cv::cvtColor(zones.colours, zones.light, cv::COLOR_RGB2GRAY);
     zones.lights = valuesWhere(zones.light, zones.ring);
     if (zones.lights.size() < 100)
@@ -3424,15 +3424,15 @@ constexpr float ownShareAtTheEdge = 0.15f;
 // On gravel a stone's blurred rim over the dark earth, or a stone in shade, dims to about a dark
 // object's light, and the settling takes it with the object where it touches it; it still holds the
 // stones' hue, which the earth, too dark to weigh in a blend, leaves as it is. Within a band of the
-// outline, a pixel of `mask` (over `wholePicture`, 8-bit RGB) averaged over its 3 × 3 neighbours in
-// the mask, no lighter than the lightest stones round it, is a stone's where it holds a hue nearer
-// the lit stones' round it (the lighter half of the ground two to three bands out) than the
-// object's a band to three in, those two hues lie a distinct step apart, and the object's pixels
-// fill enough of the window round it (`ownShareAtTheEdge`). Such pixels opening into the ground
-// through one another go, and what that parts from the object, small beside the rest of it. An
-// object too thin to hold a core two bands in is left as it is.
-void stoneRimsOfTheirHueCut(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
-    std::optional<StoneZones> zones = stoneZonesRound(mask, wholePicture, band);
+// outline, a pixel of `mask` (over `linearColours`, the picture in linear light) averaged over its 3 × 3
+// neighbours in the mask, no lighter than the lightest stones round it, is a stone's where it holds a hue
+// nearer the lit stones' round it (the lighter half of the ground two to three bands out) than the object's a
+// band to three in, those two hues lie a distinct step apart, and the object's pixels fill enough of the
+// window round it (`ownShareAtTheEdge`). Such pixels opening into the ground through one another go, and what
+// that parts from the object, small beside the rest of it. An object too thin to hold a core two bands in is
+// left as it is.
+void stoneRimsOfTheirHueCut(cv::Mat& mask, const cv::Mat& linearColours, int band) {
+    std::optional<StoneZones> zones = stoneZonesRound(mask, linearColours, band);
     if (!zones)
         return;
     cv::Mat kept = mask(zones->bounds);
@@ -3473,14 +3473,15 @@ constexpr double nearTheEarthsLight = 1.5;
 
 // On gravel a find's side turned from the light dims to the dark earth's light between the stones,
 // and the settling gives it to the earth; it still holds the find's hue, while the earth holds its
-// own. Within two bands beyond the outline of `mask` (over `wholePicture`, 8-bit RGB), a pixel
+// own. Within two bands beyond the outline of `mask` (over `linearColours`, the picture in linear
+// light), a pixel
 // averaged over its 3 × 3 neighbours, no lighter than the find a band to three in, whose hue lies
 // nearer the find's there than the earth's (the darker half of the ground two to three bands out)
 // and than the stones' (the lighter half), where the find's and the earth's hues lie a distinct step
 // apart, is the find's; such pixels joined to it through one another are given back. Only a find
 // near the earth's light (`nearTheEarthsLight`) is read so.
-void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& wholePicture, int band) {
-    const std::optional<StoneZones> zones = stoneZonesRound(mask, wholePicture, band);
+void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& linearColours, int band) {
+    const std::optional<StoneZones> zones = stoneZonesRound(mask, linearColours, band);
     if (!zones)
         return;
     cv::Mat kept = mask(zones->bounds);
@@ -3493,9 +3494,9 @@ void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& wholePicture, int ban
                   &ownCount = zones->ownCount;
     const int window = zones->window;
     const cv::Mat near = ~kept & (zones->outside <= float(2 * band));
-    cv::Mat earthSum, earthCount, calmSum, calmCount;
+    cv::Mat earthSum, earthCount, calmColours;
     localColourSum(zones->colours, zones->earth, window, earthSum, earthCount);
-    localColourSum(zones->colours, cv::Mat(kept.size(), CV_8U, cv::Scalar(255)), 3, calmSum, calmCount);
+    cv::blur(zones->colours, calmColours, {3, 3});
     cv::Mat ownLike = cv::Mat::zeros(kept.size(), CV_8U);
     for (int y = 0; y < kept.rows; ++y)
         for (int x = 0; x < kept.cols; ++x) {
@@ -3506,7 +3507,7 @@ void dimSidesOfTheirHueGiven(cv::Mat& mask, const cv::Mat& wholePicture, int ban
             if (e < 4 || s < 4 || o < std::max(4.f, ownShareAtTheEdge * float(window * window)))
                 continue;
             const cv::Vec3f ownColour = ownSum.at<cv::Vec3f>(y, x) / o,
-                            calm = calmSum.at<cv::Vec3f>(y, x) / calmCount.at<float>(y, x);
+                            calm = calmColours.at<cv::Vec3f>(y, x);
             const cv::Point2d here = hueOfColour(calm), own = hueOfColour(ownColour),
                               soil = hueOfColour(earthSum.at<cv::Vec3f>(y, x) / e),
                               stone = hueOfColour(stoneSum.at<cv::Vec3f>(y, x) / s);
@@ -4134,8 +4135,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     const bool stony = gapsBetweenStonesCut(settled, picture(around), band);
     const cv::Mat judgedOwn = cutStonesOff(settled, picture(around));
     if (stony) {
-        stoneRimsOfTheirHueCut(settled, picture(around), band);
-        dimSidesOfTheirHueGiven(settled, picture(around), band);
+        const cv::Mat linearColours = MaskEdges::linearLight(picture(around));
+        stoneRimsOfTheirHueCut(settled, linearColours, band);
+        dimSidesOfTheirHueGiven(settled, linearColours, band);
         sliversBeyondTheSearchDropped(settled, up(around), judgedOwn, band);
     } else if (!searched.ground.grained() && !searched.ground.plain() && !searched.ground.onBoardsPaper())
         settled = dimmedMottlesBeyondTheSearchDropped(picture(around), up(around) | thin, settled, band);
