@@ -113,6 +113,10 @@ constexpr double spanningShare = 0.95;
 // share of its hull, where the earth and stones joined between the gravel's stones fill 0.45–0.65
 // of theirs.
 constexpr double roundFill = 0.9, partlyFoundFindHullShare = 0.75;
+// A find lying beside others on a ground of neither stones nor grain fills at least this share of its
+// hull even where only its lit side stands out (measured: a dark bead on velvet 0.92, the others
+// 1.0), where a shadow's crescent or a patch of the nap fills far less of theirs.
+constexpr double convexFindHullShare = 0.9;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -2615,8 +2619,13 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                          (large || extent(other) >= 0.5 * extent(first));
             const bool offGrain =
                 ((large && solid(other)) || extent(other) >= 0.5 * extent(first)) && offTheGrain(other);
-            if (!joins &&
-                ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) || offGrain)) {
+            // A find of about the ground's light beside the others (a dark bead on velvet) stands out
+            // only weakly on the whole, yet fills its hull nearly whole, where what a ground of neither
+            // stones nor grain gives the search (a shadow's crescent, the nap's specks) does not.
+            const bool convex =
+                !stony && !grain && large && hullShare(other.mask(other.box)) >= convexFindHullShare;
+            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) ||
+                           offGrain || convex)) {
                 if (apart.empty())
                     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
@@ -2628,7 +2637,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             // or is a pale one as large as the first and solid, standing out at its rim only, or lies
             // off a grain.
             joins = joins && (meanUnlikeOf(other) >= strongUnlike ||
-                              (other.area >= first.area && solid(other)) || offGrain);
+                              (other.area >= first.area && solid(other)) || offGrain || convex);
             if (joins) {
                 chosen |= other.mask;
                 joined[k] = grew = true;
