@@ -368,7 +368,10 @@ void addInnerEdgePoints(const Quad& quad, const GrayImage& picture, double blur,
             if (n.x * (in.x - middle.x) + n.y * (in.y - middle.y) < 0)
                 n = {-n.x, -n.y};
             const double step = 2 * reach / (samples - 1);
-            for (double s = clear; s <= L - clear; s += 1) {
+            // Half a dozen profiles a cell steady a small marker's corners as well as more would; a
+            // large marker's corners are steady already.
+            const double spacing = std::max(1.0, (L - 2 * clear) / 5);
+            for (double s = clear; s <= L - clear + 1e-9; s += spacing) {
                 const Point base = {p.x + s * d.x, p.y + s * d.y};
                 for (int i = 0; i < samples; ++i) {
                     const double u = -reach + step * i;
