@@ -5,6 +5,7 @@
 #include "TessarinCore/Geometry/Homography.h"
 #include "TessarinCore/Geometry/Quadrilaterals.h"
 #include "TessarinCore/Markers/ArucoDictionary.h"
+#include "TessarinCore/Markers/BorderEdges.h"
 #include "TessarinCore/Markers/BorderProfile.h"
 
 #include <algorithm>
@@ -237,7 +238,8 @@ std::optional<Line> fitEdge(Point p, Point q, const GrayImage& picture, bool cen
 // fitted with the border's model: paper, the border one cell wide, the cells inside, all spread by
 // `blur`. Without a blur each profile fits its own, and those are added to `fittedBlurs`.
 std::optional<Line> fitModelledEdge(const Quad& quad, size_t side, const GrayImage& picture,
-                                    std::optional<double> blur, std::vector<double>* fittedBlurs = nullptr) {
+                                    std::optional<double> blur, std::vector<double>* fittedBlurs = nullptr,
+                                    std::vector<Point>* edgePoints = nullptr) {
     const Point p = quad[side], q = quad[(side + 1) % 4];
     const double L = distance(p, q);
     if (L <= 6)
@@ -274,6 +276,8 @@ std::optional<Line> fitModelledEdge(const Quad& quad, size_t side, const GrayIma
         if (fittedBlurs && !blur)
             fittedBlurs->push_back(fit->blur);
     }
+    if (edgePoints)
+        *edgePoints = edge;
     return lineThrough(edge);
 }
 
@@ -318,14 +322,85 @@ std::optional<double> blurOf(const Quad& quad, const GrayImage& picture) {
     return *middle;
 }
 
+// Points on the border's inner edges, where it meets a white cell. Each profile across the edge is
+// fitted with one step under the marker's blur, and reaches no nearer the border's outer edge, the
+// cell's far side or the cells beside it than the blur spreads light, so that one edge alone lies in it.
+void addInnerEdgePoints(const Quad& quad, const GrayImage& picture, double blur,
+                        std::vector<BorderEdges::EdgePoint>& points) {
+    const std::optional<std::vector<bool>> bits = readBits(quad, picture, 6);
+    if (!bits)
+        return;
+    Homography grid;
+    try {
+        grid = findHomography({{{0, 0}, quad[0]}, {{6, 0}, quad[1]}, {{6, 6}, quad[2]}, {{0, 6}, quad[3]}},
+                              std::numeric_limits<double>::infinity());
+    } catch (const Error&) {
+        return;
+    }
+    const auto toPicture = [&](double gx, double gy) {
+        const double w = grid[6] * gx + grid[7] * gy + grid[8];
+        return Point{(grid[0] * gx + grid[1] * gy + grid[2]) / w,
+                     (grid[3] * gx + grid[4] * gy + grid[5]) / w};
+    };
+    const double clear = 2.5 * blur + 0.5;
+    constexpr int samples = 25;
+    std::array<double, samples> profile;
+    for (int side = 0; side < 4; ++side) {
+        // The inner edge's line in the grid and the way into the marker across it.
+        const bool acrossX = side % 2 == 1;
+        const double at = side == 0 || side == 3 ? 1 : 5, inward = side == 0 || side == 3 ? 1 : -1;
+        for (int k = 1; k <= 4; ++k) {
+            // The cell inside the line, beside it.
+            const int beside = int(inward > 0 ? at : at - 1);
+            const int row = acrossX ? k : beside, column = acrossX ? beside : k;
+            if (!(*bits)[size_t(row * 6 + column)])
+                continue;
+            const Point p = acrossX ? toPicture(at, k) : toPicture(k, at);
+            const Point q = acrossX ? toPicture(at, k + 1) : toPicture(k + 1, at);
+            const Point middle = acrossX ? toPicture(at, k + 0.5) : toPicture(k + 0.5, at);
+            const Point in = acrossX ? toPicture(at + inward, k + 0.5) : toPicture(k + 0.5, at + inward);
+            const double L = distance(p, q), width = distance(middle, in);
+            const double reach = std::min(wideReach, width - clear);
+            if (L - 2 * clear < 2 || reach < 1.5)
+                continue;
+            const Point d = {(q.x - p.x) / L, (q.y - p.y) / L};
+            Point n = {-d.y, d.x};
+            if (n.x * (in.x - middle.x) + n.y * (in.y - middle.y) < 0)
+                n = {-n.x, -n.y};
+            const double step = 2 * reach / (samples - 1);
+            // Half a dozen profiles a cell steady a small marker's corners as well as more would; a
+            // large marker's corners are steady already.
+            const double spacing = std::max(1.0, (L - 2 * clear) / 5);
+            for (double s = clear; s <= L - clear + 1e-9; s += spacing) {
+                const Point base = {p.x + s * d.x, p.y + s * d.y};
+                for (int i = 0; i < samples; ++i) {
+                    const double u = -reach + step * i;
+                    profile[size_t(i)] = lightAt(picture, base.x + u * n.x, base.y + u * n.y);
+                }
+                // A border as wide as this lies beyond any profile: the model is a single step.
+                constexpr double beyondReach = 1e6;
+                const std::optional<BorderProfile::Fit> fit =
+                    BorderProfile::fit(profile, -reach, step, beyondReach, 0, blur);
+                if (!fit ||
+                    !(SRGB::toLevel(std::max(fit->paper, 0.0)) - SRGB::toLevel(std::max(fit->ink, 0.0)) <
+                      -20))
+                    continue;
+                points.push_back({{base.x + fit->edge * n.x, base.y + fit->edge * n.y}, acrossX, at});
+            }
+        }
+    }
+}
+
 // All four corners from the crossings of the fitted edges, or the corners unchanged. The traced
 // outline lies off the edge by a share of a pixel that depends on the threshold's window and the
 // marker's cells, and profiles across it reach less far to one side: their ink and paper levels,
 // and so the halfway, lean that way. Fitted again across the edges found, the profiles stand
 // evenly on both sides; each fit leaves less of the lean, so three are made. On a small blurred
 // marker the halfway still lies outside the edge, where the light of the white cells inside spreads
-// across the narrow border: last, each profile is fitted with the border's model, paper, border and
-// the cells inside under the marker's one blur.
+// across the narrow border: so each profile is fitted with the border's model, paper, border and
+// the cells inside under the marker's one blur. Last, the corners are those of the one square through
+// the points of these edges and of the border's inner edges beside white cells: the inner edges
+// measure the square a second time and steady the corners of a small or noisy marker.
 Quad refine(const Quad& quad, const GrayImage& picture) {
     const std::optional<Quad> first = crossings(quad, picture, false);
     if (!first)
@@ -343,14 +418,21 @@ Quad refine(const Quad& quad, const GrayImage& picture) {
     const std::optional<double> blur = blurOf(best, picture);
     if (!blur)
         return best;
-    const std::optional<Quad> modelled =
-        crossingsOf(best, [&](size_t i) { return fitModelledEdge(best, i, picture, blur); });
+    std::vector<BorderEdges::EdgePoint> edgePoints;
+    const std::optional<Quad> modelled = crossingsOf(best, [&](size_t i) {
+        std::vector<Point> points;
+        const std::optional<Line> line = fitModelledEdge(best, i, picture, blur, nullptr, &points);
+        for (const Point& p : points)
+            edgePoints.push_back({p, i % 2 == 1, i == 1 || i == 2 ? 6.0 : 0.0});
+        return line;
+    });
     if (!modelled)
         return best;
     for (int j = 0; j < 4; ++j)
         if (distance((*modelled)[j], quad[j]) >= 4)
             return best;
-    return *modelled;
+    addInnerEdgePoints(*modelled, picture, *blur, edgePoints);
+    return BorderEdges::corners(edgePoints, *modelled).value_or(*modelled);
 }
 
 std::optional<DetectedMarker> identify(const Quad& quad, const GrayImage& picture) {
