@@ -13,6 +13,7 @@
 #include "TessarinCore/Scale/Disc.h"
 #include "TessarinCore/Scale/GroundModel.h"
 #include "TessarinCore/Scale/MaskEdges.h"
+#include "TessarinCore/Scale/OverreachedCore.h"
 #include "TessarinCore/Scale/Quantiles.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
 #include "TessarinCore/Scale/ValuesWhere.h"
@@ -4119,6 +4120,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
+    // Where the search took a knob of the ground beside the object, its core stands out of the edge.
+    settled = OverreachedCore::dropped(picture(around), core, settled, band);
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     settled = MaskEdges::darkerThanDarkGroundDropped(picture(around), core, settled, band);
