@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace tessarin::OverreachedCore {
@@ -13,6 +14,9 @@ namespace {
 
 // The ground's colour is read this many pixels and more beyond the outline, past the lens's blur.
 constexpr float pastTheBlur = 3;
+// The object and the ground are told apart only where their colours lie this share of the lighter's
+// apart: nearer, the ground's mottling matches the object pixel by pixel and a knob goes only in part.
+constexpr double distinct = 0.2;
 
 // The colour sums of `colours` over the pixels of `where`, and their counts, in a `window` square round
 // each pixel.
@@ -30,7 +34,20 @@ cv::Mat dropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& sett
     cv::Mat inner;
     cv::erode(settled, inner, cv::getStructuringElement(cv::MORPH_CROSS, {3, 3}), {-1, -1}, 1,
               cv::BORDER_CONSTANT, 0);
-    const cv::Mat exposed = settled & ~inner & core;
+    cv::Mat exposed = settled & ~inner & core;
+    if (cv::countNonZero(exposed) == 0)
+        return settled;
+    // A long stretch of the core's outline on the settled one is where the settling found the object's
+    // edge at the core's, or a shadow the search took: only a short one is a knob's corner.
+    // The stretch is read over gaps of half a band, where the outline steps off the core and back.
+    cv::Mat stretches, labels, stats;
+    cv::dilate(exposed, stretches, Morphology::disc(std::max(1, band / 4)));
+    const int count = MaskEdges::labelledPieces(stretches, labels, stats);
+    for (int k = 1; k < count; ++k) {
+        const cv::Rect box = MaskEdges::pieceBox(stats, k);
+        if (std::max(box.width, box.height) > 2 * band)
+            exposed(box).setTo(0, labels(box) == k);
+    }
     if (cv::countNonZero(exposed) == 0)
         return settled;
     const int window = 4 * band + 1;
@@ -60,9 +77,22 @@ cv::Mat dropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& sett
                 continue;
             const cv::Vec3f c = calm.at<cv::Vec3f>(y, x), object = objectSum.at<cv::Vec3f>(y, x) / n,
                             ground = groundSum.at<cv::Vec3f>(y, x) / m;
+            if (cv::norm(object - ground) < distinct * std::max(cv::norm(object), cv::norm(ground)))
+                continue;
             if (cv::norm(c - ground) < cv::norm(c - object))
                 gone.at<std::uint8_t>(y, x) = 255;
         }
+    // A knob's corner is smaller than the core's band squared: a larger part of the ground's colour that
+    // the search found is the object's own, a dimmed side or a head of the wood's tone.
+    {
+        cv::Mat goneLabels, goneStats;
+        const int pieces = MaskEdges::labelledPieces(gone, goneLabels, goneStats);
+        for (int k = 1; k < pieces; ++k)
+            if (goneStats.at<int>(k, cv::CC_STAT_AREA) > band * band) {
+                const cv::Rect box = MaskEdges::pieceBox(goneStats, k);
+                gone(box).setTo(0, goneLabels(box) == k);
+            }
+    }
     if (cv::countNonZero(gone) == 0)
         return settled;
     cv::Mat out = settled.clone();

@@ -11,11 +11,13 @@ namespace tessarin::OverreachedCore {
 // mask a band inside that outline) whole. Where the search took a speck or a knob of the ground lying
 // against the object (a pebble on soil, a grain's knot) it reached more than a band past the object's
 // edge, and the core's square corner stands out of the settled outline there, ground that was never
-// judged. The settled pixels (`settled`, over `picture`, 8-bit RGB) within a band of where the core
-// lies on the outline, and within two bands of the outline, go when their colour over 3 × 3 pixels,
-// in linear light, lies nearer the ground's just beyond the outline than the object's a band inside
-// it, both read round the pixel; crumbs that parts from the object go with them. Unchanged where the
-// core lies inside the settled outline everywhere, as it does where the search held to the object.
+// judged. Where the core lies on the outline over no more than two bands, the settled pixels
+// (`settled`, over `picture`, 8-bit RGB) within a band of it, and within two bands of the outline, go
+// when their colour over 3 × 3 pixels, in linear light, lies nearer the ground's just beyond the
+// outline than the object's a band inside it, both read round the pixel, in pieces no larger than a
+// band squared; crumbs that parts from the object go with them. Where the object's colour and the
+// ground's lie close, or the core lies on the outline only where the search held to the object,
+// nothing changes.
 cv::Mat dropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band);
 
 } // namespace tessarin::OverreachedCore
