@@ -4120,8 +4120,6 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     cv::Mat settled = MaskEdges::piecesKept(opened | core | (edge & thin), up(around), 0.1);
     if (settled.empty())
         return std::nullopt;
-    // Where the search took a knob of the ground beside the object, its core stands out of the edge.
-    settled = OverreachedCore::dropped(picture(around), core, settled, band);
     settled = MaskEdges::settledPastCore(picture(around), core, settled, band);
     settled = MaskEdges::shadowStripsDropped(picture(around), up(around), core, settled, band);
     settled = MaskEdges::darkerThanDarkGroundDropped(picture(around), core, settled, band);
@@ -4158,6 +4156,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     // Stones of many hues lie against a find on stones, and some lie near any second tone it holds.
     if (!stony)
         settled = secondToneAtTheRimGiven(picture(around), up(around), settled, band);
+    // Where the search took a knob of the ground beside the object, its core stands out of the edge;
+    // judged last, so that the steps reaching out from the edge read it as the settling left it.
+    settled = OverreachedCore::dropped(picture(around), core, settled, band);
     return Settled{settled, around};
 }
 
