@@ -13,6 +13,7 @@
 #include "TessarinCore/Scale/Disc.h"
 #include "TessarinCore/Scale/GroundModel.h"
 #include "TessarinCore/Scale/MaskEdges.h"
+#include "TessarinCore/Scale/OverreachedCore.h"
 #include "TessarinCore/Scale/Quantiles.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
 #include "TessarinCore/Scale/ValuesWhere.h"
@@ -4164,6 +4165,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     // Stones of many hues lie against a find on stones, and some lie near any second tone it holds.
     if (!stony)
         settled = secondToneAtTheRimGiven(picture(around), up(around), settled, band);
+    // Where the search took a knob of the ground beside the object, its core stands out of the edge;
+    // judged last, so that the steps reaching out from the edge read it as the settling left it.
+    settled = OverreachedCore::dropped(picture(around), core, settled, band);
     return Settled{settled, around};
 }
 
