@@ -46,25 +46,20 @@ struct EndStretch {
 };
 
 // None where the piece reaches no more than two bands behind the end, too short for a line.
-std::optional<EndStretch> endStretch(const cv::Mat& piece, const EndFrame& frame, int band) {
+std::optional<EndStretch> endStretch(const std::vector<cv::Point>& points, const EndFrame& frame, int band) {
     std::vector<cv::Point2d> near;
     double n = 0, sp = 0, sa = 0, spp = 0, spa = 0, farthest = -INFINITY;
     bool reachesBehind = false;
     EndStretch stretch;
-    for (int y = 0; y < piece.rows; ++y) {
-        const std::uint8_t* row = piece.ptr<std::uint8_t>(y);
-        for (int x = 0; x < piece.cols; ++x) {
-            if (!row[x])
-                continue;
-            const double past = frame.past(x, y), off = frame.across(x, y);
-            reachesBehind = reachesBehind || past < -2 * band;
-            if (past < -2 * band)
-                continue;
-            near.emplace_back(past, off);
-            if (past > farthest)
-                farthest = past, stretch.tip = {x, y};
-            ++n, sp += past, sa += off, spp += past * past, spa += past * off;
-        }
+    for (const cv::Point& point : points) {
+        const double past = frame.past(point.x, point.y), off = frame.across(point.x, point.y);
+        reachesBehind = reachesBehind || past < -2 * band;
+        if (past < -2 * band)
+            continue;
+        near.emplace_back(past, off);
+        if (past > farthest)
+            farthest = past, stretch.tip = point;
+        ++n, sp += past, sa += off, spp += past * past, spa += past * off;
     }
     const double spread = n * spp - sp * sp;
     if (!reachesBehind || n < 3 || spread <= 0)
@@ -91,9 +86,9 @@ std::optional<cv::Vec3d> meanWhere(const cv::Mat& colours, const cv::Mat& where)
 
 // Traces the point past one end into `traced`: only an end whose last band is no broader than a band
 // can narrow to a point.
-void traceEnd(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& others, const EndFrame& frame,
-              int band, cv::Mat& traced) {
-    const std::optional<EndStretch> stretch = endStretch(piece, frame, band);
+void traceEnd(const cv::Mat& picture, const cv::Mat& piece, const std::vector<cv::Point>& points,
+              const cv::Mat& others, const EndFrame& frame, int band, cv::Mat& traced) {
+    const std::optional<EndStretch> stretch = endStretch(points, frame, band);
     if (!stretch || stretch->lastBreadth > band)
         return;
     const int reach = traceReach * band;
@@ -171,9 +166,12 @@ void traceEnd(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& other
 cv::Mat tracedTips(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& others, const PieceAxis& axis,
                    int band) {
     cv::Mat traced = cv::Mat::zeros(piece.size(), CV_8U);
+    std::vector<cv::Point> points;
+    cv::findNonZero(piece, points);
     for (int side = 0; side < 2; ++side) {
         const double sign = side ? 1 : -1;
-        traceEnd(picture, piece, others, EndFrame{axis, sign, sign * axis.ends[size_t(side)]}, band, traced);
+        traceEnd(picture, piece, points, others, EndFrame{axis, sign, sign * axis.ends[size_t(side)]}, band,
+                 traced);
     }
     return traced & ~others;
 }
