@@ -4171,7 +4171,8 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     settled = dimEndsCarriedByHue(picture(around), settled, band);
-    if (searched.ground.onBoardsPaper() && slenderAtWorkingSize(searched.mask))
+    if (searched.ground.onBoardsPaper() && slenderAtWorkingSize(searched.mask) &&
+        SlenderTips::narrowsToAPoint(searched.mask, 3))
         settled = tipsTracedOnPaper(picture(around), settled, band);
     // Stones of many hues lie against a find on stones, and some lie near any second tone it holds.
     if (!stony)

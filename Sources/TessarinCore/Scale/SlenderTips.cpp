@@ -13,6 +13,10 @@ namespace tessarin::SlenderTips {
 
 namespace {
 
+// An end narrows to a point where its last stretch is at most this share of the find's greatest
+// breadth: a bone's end narrows to half of it, a pin's to a quarter.
+constexpr double pointNarrowing = 1.0 / 3;
+
 // The least share of the step from the paper to the find a slice's pixel holds to be the point's:
 // through the blur a point's last pixels hold little more, and the blur's tail past a settled end
 // no more than this.
@@ -162,6 +166,36 @@ void traceEnd(const cv::Mat& picture, const cv::Mat& piece, const std::vector<cv
 }
 
 } // namespace
+
+bool narrowsToAPoint(const cv::Mat& mask, int depth) {
+    const cv::Rect box = cv::boundingRect(mask);
+    if (box.empty())
+        return false;
+    const cv::Moments m = cv::moments(mask(box), true);
+    const double way = 0.5 * std::atan2(2 * m.mu11, m.mu20 - m.mu02);
+    const cv::Point2d centre(m.m10 / m.m00, m.m01 / m.m00), unit(std::cos(way), std::sin(way));
+    std::vector<cv::Point> points;
+    cv::findNonZero(mask(box), points);
+    double low = INFINITY, high = -INFINITY, narrow = INFINITY, wide = -INFINITY;
+    for (const cv::Point& p : points) {
+        const double along = (p.x - centre.x) * unit.x + (p.y - centre.y) * unit.y;
+        const double across = (p.y - centre.y) * unit.x - (p.x - centre.x) * unit.y;
+        low = std::min(low, along), high = std::max(high, along);
+        narrow = std::min(narrow, across), wide = std::max(wide, across);
+    }
+    const double greatest = wide - narrow + 1;
+    for (const double end : {low, high}) {
+        double from = INFINITY, to = -INFINITY;
+        for (const cv::Point& p : points)
+            if (std::abs((p.x - centre.x) * unit.x + (p.y - centre.y) * unit.y - end) <= depth) {
+                const double across = (p.y - centre.y) * unit.x - (p.x - centre.x) * unit.y;
+                from = std::min(from, across), to = std::max(to, across);
+            }
+        if (to - from + 1 <= pointNarrowing * greatest)
+            return true;
+    }
+    return false;
+}
 
 cv::Mat tracedTips(const cv::Mat& picture, const cv::Mat& piece, const cv::Mat& others, const PieceAxis& axis,
                    int band) {

@@ -15,6 +15,11 @@ struct PieceAxis {
     std::array<double, 2> ends;
 };
 
+// Whether either end of what `mask` holds (the search's find at working size) narrows to a third of
+// its greatest breadth or less over its last `depth` pixels along its axis: a pin's or a needle's point,
+// never a bone's knob or a sherd's rim, so the trace is looked for only where it can be.
+bool narrowsToAPoint(const cv::Mat& mask, int depth);
+
 // How far, in bands, a point is traced past a settled end.
 inline constexpr int traceReach = 4;
 
