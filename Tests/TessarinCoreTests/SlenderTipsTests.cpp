@@ -126,3 +126,32 @@ TEST(SlenderTips, tracesAPointPastTheSettledEndOnly) {
         EXPECT_EQ(MaskEdges::labelledPieces(traced | scene.settled, labels, stats), 2) << c.what;
     }
 }
+
+// The trace is looked for only where the search's find has an end that narrows to a point, at any
+// slant: a pin's, never a rod's square ends or a bone's ends, which narrow to half its breadth.
+TEST(SlenderTips, looksForAPointOnlyWhereAnEndNarrowsToOne) {
+    struct Case {
+        const char* what;
+        std::vector<cv::Point2d> outline;
+        bool point;
+    };
+    const std::vector<Case> cases{
+        {"pin with a head",
+         {{-60, -8}, {-52, -8}, {-52, -2.5}, {35, -2.5}, {60, 0}, {35, 2.5}, {-52, 2.5}, {-52, 8}, {-60, 8}},
+         true},
+        {"rod", {{-60, -6}, {60, -6}, {60, 6}, {-60, 6}}, false},
+        {"bone", {{-60, -6}, {-50, -12}, {50, -12}, {60, -6}, {60, 6}, {50, 12}, {-50, 12}, {-60, 6}}, false},
+        {"nothing", {}, false}};
+    for (const Case& c : cases)
+        for (const double angle : {0.0, 27.0, 90.0, -64.0}) {
+            const double a = angle * CV_PI / 180;
+            std::vector<cv::Point> placed;
+            for (const cv::Point2d& p : c.outline)
+                placed.emplace_back(int(std::lround(100 + p.x * std::cos(a) - p.y * std::sin(a))),
+                                    int(std::lround(100 + p.x * std::sin(a) + p.y * std::cos(a))));
+            cv::Mat mask = cv::Mat::zeros(200, 200, CV_8U);
+            if (!placed.empty())
+                cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{placed}, 255);
+            EXPECT_EQ(SlenderTips::narrowsToAPoint(mask, 3), c.point) << c.what << " at " << angle;
+        }
+}
