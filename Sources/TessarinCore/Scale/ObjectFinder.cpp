@@ -16,6 +16,7 @@
 #include "TessarinCore/Scale/OverreachedCore.h"
 #include "TessarinCore/Scale/Quantiles.h"
 #include "TessarinCore/Scale/RoundFinds.h"
+#include "TessarinCore/Scale/SlenderTips.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
 #include "TessarinCore/Scale/ValuesWhere.h"
 
@@ -3085,6 +3086,24 @@ cv::Mat endsReachedOnPlainGround(const cv::Mat& picture, const cv::Mat& settled,
     return given;
 }
 
+// Whether what the search took is three times as long as broad or more, read cheaply at working size.
+bool slenderAtWorkingSize(const cv::Mat& searched) {
+    const Axis axis = axisOf(cv::moments(searched, true));
+    return axis.across > 0 && axis.along >= slenderRatio * axis.across;
+}
+
+// On a board's paper a slender find's points, thinner than a pixel, are traced past its settled ends.
+cv::Mat tipsTracedOnPaper(const cv::Mat& picture, const cv::Mat& settled, int band) {
+    cv::Mat given = settled.clone();
+    forEachSlenderPiece(settled, (SlenderTips::traceReach + 3) * band + 1,
+                        [&](const cv::Rect& region, const cv::Mat& piece, const SlenderAxis& axis) {
+                            given(region) |= SlenderTips::tracedTips(
+                                picture(region), piece, settled(region) & ~piece,
+                                {{axis.cx, axis.cy}, {axis.ux, axis.uy}, axis.end}, band);
+                        });
+    return given;
+}
+
 // How far past a slender find's settled end, in bands, a dimmed end is looked for.
 constexpr int dimEndReach = 4;
 // The most light a dimmed end holds against the ground's.
@@ -4168,6 +4187,9 @@ std::optional<Settled> fullSize(const cv::Mat& picture, const Searched& searched
     if (searched.ground.plain())
         settled = endsReachedOnPlainGround(picture(around), settled, band);
     settled = dimEndsCarriedByHue(picture(around), settled, band);
+    if (searched.ground.onBoardsPaper() && slenderAtWorkingSize(searched.mask) &&
+        SlenderTips::narrowsToAPoint(searched.mask, 3))
+        settled = tipsTracedOnPaper(picture(around), settled, band);
     // Stones of many hues lie against a find on stones, and some lie near any second tone it holds.
     if (!stony)
         settled = secondToneAtTheRimGiven(picture(around), up(around), settled, band);
