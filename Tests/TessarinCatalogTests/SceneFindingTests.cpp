@@ -299,6 +299,17 @@ const std::vector<Case>& cases() {
         // as strongly: only the coin's hue, round within its outline, tells the coin alone.
         {"CoinSeenCloseWithAStoneAgainstItOnGravel", 9142, coinSeenCloseOnGravel, Board::none},
         {"SmallCoinSeenCloseAmongStonesJoinedToItOnGravel", 9138, coinSeenCloseOnGravel, Board::none},
+        // Seen closer still, the stones and the earth joined to the coin follow the frame without
+        // spanning it: the coin's hue tells it from them all the same.
+        {"CoinInAWebOfStonesFollowingTheFrameOnGravel",
+         30071,
+         {.ground = Ground::gravel, .references = References::none},
+         Board::none},
+        // Stones lie against the large bead all round, each far smaller than it: the bead alone.
+        {"BeadSeenCloseWithStonesAgainstItAllRoundOnGravel",
+         30134,
+         {.ground = Ground::gravel, .references = References::none},
+         Board::none},
         // The oak's lighter streaks, smooth between its grain lines, lie far from the coin.
         {"CoinOnOakWithTilesAmongItsStreaks",
          9308,

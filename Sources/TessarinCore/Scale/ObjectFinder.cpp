@@ -120,6 +120,13 @@ constexpr double roundFill = 0.9, partlyFoundFindHullShare = 0.75;
 // hull even where only its lit side stands out (measured: a dark bead on velvet 0.92, the others
 // 1.0), where a shadow's crescent or a patch of the nap fills far less of theirs.
 constexpr double convexFindHullShare = 0.9;
+// A round spot within a find (a glaze's on a sherd) has the find all round it: a ring this share of
+// its radius out lies within what was chosen for more than the second share of it. Stones touching a
+// round find leave the earth between them in such a ring.
+constexpr double spotRingReach = 0.2, spotRingWithinShare = 0.8;
+// Another find beside a round one is a tenth of its area or more: stones seen close lying against a
+// bead or a coin, each far smaller than it, are the ground's.
+constexpr double otherFindLeastShare = 0.1;
 
 std::vector<cv::Point> pixels(const std::vector<Point>& points) {
     std::vector<cv::Point> out;
@@ -2132,13 +2139,13 @@ std::optional<cv::Mat> loneBodyByHueOnStones(const std::array<cv::Mat, 2>& off, 
     return std::nullopt;
 }
 
-// The body lies inside a chosen piece: most of its rim (`near` less the body) lies within it (a
-// glaze's patch on a larger sherd).
-bool withinAChosenPiece(const cv::Mat& chosen, const cv::Mat& body, const cv::Mat& near) {
+// The body lies inside a chosen piece: more than `share` of its rim (`near` less the body), most
+// unless told, lies within it (a glaze's patch on a larger sherd).
+bool withinAChosenPiece(const cv::Mat& chosen, const cv::Mat& body, const cv::Mat& near, double share = 0.5) {
     cv::Mat inner;
     cv::erode(chosen, inner, disc(2));
     const cv::Mat rim = near & ~body;
-    return cv::countNonZero(rim & inner) > cv::countNonZero(rim) / 2;
+    return cv::countNonZero(rim & inner) > share * cv::countNonZero(rim);
 }
 
 // What was `chosen` beside the `body` holds another find: a solid piece of `leastArea` or more apart
@@ -2170,11 +2177,14 @@ bool roundBody(const cv::Mat& body) {
 // A round find apart by its hue is whole within its round outline: what was `chosen` against it
 // (stones clustered at its rim, earth and stone joined to it) is the ground's. Another find lies apart
 // from it, a piece of `leastArea` or more wholly in the picture (a stone cut by the frame is the
-// ground's) filling `partlyFoundFindHullShare` of its hull, or holds it as a patch within its own
-// outline (a glaze's round spot on a sherd).
+// ground's) of `otherFindLeastShare` of its area or more, filling `partlyFoundFindHullShare` of its
+// hull, or holds it as a patch within its own outline (a glaze's round spot on a sherd), read on a
+// ring `spotRingReach` of its radius out: stones lying against the find all round cover most of a
+// ring hugging it.
 bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
     if (!roundBody(body))
         return false;
+    const double bodyArea = cv::countNonZero(body);
     cv::Mat against;
     cv::dilate(body, against, disc(3));
     cv::Mat labels, stats;
@@ -2182,11 +2192,16 @@ bool roundFindAlone(const cv::Mat& chosen, const cv::Mat& body, int leastArea) {
     for (int k = 1; k < count; ++k) {
         const cv::Rect box = MaskEdges::pieceBox(stats, k);
         const cv::Mat piece = labels(box) == k;
-        if (stats.at<int>(k, cv::CC_STAT_AREA) >= leastArea && clearOfEdges(box, chosen.size()) &&
-            cv::countNonZero(piece & against(box)) == 0 && hullShare(piece) >= partlyFoundFindHullShare)
+        if (stats.at<int>(k, cv::CC_STAT_AREA) >=
+                std::max(double(leastArea), otherFindLeastShare * bodyArea) &&
+            clearOfEdges(box, chosen.size()) && cv::countNonZero(piece & against(box)) == 0 &&
+            hullShare(piece) >= partlyFoundFindHullShare)
             return false;
     }
-    return !withinAChosenPiece(chosen, body, against);
+    cv::Mat ring;
+    const double radius = std::sqrt(bodyArea / CV_PI);
+    cv::dilate(body, ring, disc(std::max(3, int(std::lround(spotRingReach * radius)))));
+    return !withinAChosenPiece(chosen, body, ring, spotRingWithinShare);
 }
 
 // A slender object darker than a plain ground and of its hue (a nail of a grey card's own grey) is
@@ -2495,6 +2510,10 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             continue;
         }
         if (fillsOrFollowsFrame(piece, area, searched)) {
+            // On stones a web that fills the view or follows its frame, short of spanning it both
+            // ways, is that web all the same: a find joined to it is looked for by its hue.
+            if (stony)
+                stonesWeb = stonesWeb.empty() ? piece : (stonesWeb | piece);
             ++rejectedFrame;
             continue;
         }
