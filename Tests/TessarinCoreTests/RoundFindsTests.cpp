@@ -52,8 +52,8 @@ TEST(RoundFinds, completesALitSideCutAlongAChord) {
     }
 }
 
-// What is not a round find's lit roundSceneSide stays out: the rest of the circle plain paper (a find half
-// round, its other roundSceneSide straight), a paper as unlike all round (the find's colour is the paper's
+// What is not a round find's lit side stays out: the rest of the circle plain paper (a find half
+// round, its other side straight), a paper as unlike all round (the find's colour is the paper's
 // own variation), the circle running off the paper, a part cut off at under half of the circle
 // (its least circle is not the find's), a find found whole.
 TEST(RoundFinds, leavesWhatIsNoLitSide) {

@@ -119,8 +119,9 @@ TEST(SlenderTips, tracesAPointPastTheSettledEndOnly) {
         // The settling itself came short of the point by more than the trace leaves.
         ASSERT_LT(settledHigh, tip - 6) << c.what;
         EXPECT_LE(high, tip + 1) << c.what;
-        if (c.nearTip)
+        if (c.nearTip) {
             EXPECT_GT(high, tip - 4) << c.what;
+        }
         // Traced pixels join the settled find.
         cv::Mat labels, stats;
         EXPECT_EQ(MaskEdges::labelledPieces(traced | scene.settled, labels, stats), 2) << c.what;

@@ -381,6 +381,8 @@ void addInnerEdgePoints(const Quad& quad, const GrayImage& picture, double blur,
                 constexpr double beyondReach = 1e6;
                 const std::optional<BorderProfile::Fit> fit =
                     BorderProfile::fit(profile, -reach, step, beyondReach, 0, blur);
+                // The profile runs from the border into the cell: the model's paper is the border's ink
+                // here, its ink the white cell, which must be the lighter.
                 if (!fit ||
                     !(SRGB::toLevel(std::max(fit->paper, 0.0)) - SRGB::toLevel(std::max(fit->ink, 0.0)) <
                       -20))

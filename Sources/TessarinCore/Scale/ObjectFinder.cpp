@@ -2662,7 +2662,7 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             // A cluster of the ground's stones, joined through the weak level, stands out only weakly
             // between their faces: on the whole below the strong level. Another find stands out above it,
             // or is a pale one as large as the first and solid, standing out at its rim only, or lies
-            // off a grain.
+            // off a grain, or fills its hull nearly whole on a ground of neither stones nor grain.
             joins = joins && (meanUnlikeOf(other) >= strongUnlike ||
                               (other.area >= first.area && solid(other)) || offGrain || convex);
             if (joins) {

@@ -51,11 +51,10 @@ cv::Mat dropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& sett
     if (cv::countNonZero(exposed) == 0)
         return settled;
     const int window = 4 * band + 1;
-    const cv::Rect whole(0, 0, settled.cols, settled.rows);
     cv::Mat nearExposed;
     cv::dilate(exposed, nearExposed, Morphology::disc(band));
     const cv::Rect site = cv::boundingRect(nearExposed);
-    const cv::Rect read = MaskEdges::grownWithin(site, window, settled.size()) & whole;
+    const cv::Rect read = MaskEdges::grownWithin(site, window, settled.size());
     const cv::Mat mask = settled(read);
     cv::Mat depth, beyond;
     cv::distanceTransform(mask, depth, cv::DIST_L2, 3);

@@ -15,7 +15,7 @@ namespace tessarin::OverreachedCore {
 // (`settled`, over `picture`, 8-bit RGB) within a band of it, and within two bands of the outline, go
 // when their colour over 3 × 3 pixels, in linear light, lies nearer the ground's just beyond the
 // outline than the object's a band inside it, both read round the pixel, in pieces no larger than a
-// band squared; crumbs that parts from the object go with them. Where the object's colour and the
+// band squared; crumbs that part from the object go with them. Where the object's colour and the
 // ground's lie close, or the core lies on the outline only where the search held to the object,
 // nothing changes.
 cv::Mat dropped(const cv::Mat& picture, const cv::Mat& core, const cv::Mat& settled, int band);
