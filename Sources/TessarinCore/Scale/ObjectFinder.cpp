@@ -15,7 +15,6 @@
 #include "TessarinCore/Scale/MaskEdges.h"
 #include "TessarinCore/Scale/OverreachedCore.h"
 #include "TessarinCore/Scale/Quantiles.h"
-#include "TessarinCore/Scale/RoundFinds.h"
 #include "TessarinCore/Scale/SlenderTips.h"
 #include "TessarinCore/Scale/SmoothRegions.h"
 #include "TessarinCore/Scale/ValuesWhere.h"
@@ -2424,8 +2423,6 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                                 : cv::Mat();
     cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc(closeRadius));
     found = filled(found) & open;
-    // A coin's or a bead's lit side may be as pale as the paper under it: its circle is whole.
-    found |= RoundFinds::completed(found, unlike, papers & open, weakUnlike, leastArea);
     if (!slender.empty())
         found |= slender & open;
     if (!printing.empty())
@@ -2545,11 +2542,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             gathered->inInterior = cv::countNonZero(gathered->mask & zones.interior) > 0;
             candidates.push_back(*gathered);
         }
-    if (candidates.empty() && rejectedFrame == 0 && cv::countNonZero(bodies) > 0) {
-        const cv::Mat whole =
-            bodies | RoundFinds::completed(bodies, unlike, papers & open, weakUnlike, leastArea);
-        return Searched{whole, whole & (dimmed >= strongUnlike)};
-    }
+    if (candidates.empty() && rejectedFrame == 0 && cv::countNonZero(bodies) > 0)
+        return Searched{bodies, bodies & (dimmed >= strongUnlike)};
     if (candidates.empty()) {
         if (rejectedFrame > 0)
             return NoObject::fillsTheFrame;
