@@ -655,44 +655,6 @@ TEST(ObjectFinder, AThinObjectBesideABroadOneJoinsTheBox) {
     }
 }
 
-// Beads of a dark grey a little lighter than black velvet, lying beside brighter ones: each stands out
-// only weakly on the whole, yet as a whole round body, and the box holds every bead.
-TEST(ObjectFinder, ADarkBeadAmongBrightOnesOnVelvetJoinsTheBox) {
-    struct Row {
-        const char* name;
-        Point darkAt;
-        unsigned seed;
-    };
-    const Colour darkGrey{0.03, 0.03, 0.03};
-    for (const Row& row :
-         {Row{"dark bead to the left", {-26, 4}, 41}, Row{"dark bead above", {-4, -24}, 42}}) {
-        SCOPED_TRACE(row.name);
-        Shot shot{
-            .name = QStringLiteral("beads on black velvet"),
-            .ground = Ground::blackVelvet,
-            .kind = Kind::bead,
-            .lengthMm = 16,
-            .breadthMm = 16,
-            .colour = Colour{0.1, 0.35, 0.12},
-            .others = {Piece{.lengthMm = 13,
-                             .breadthMm = 13,
-                             .centreMm = {22, -4},
-                             .colour = Colour{0.65, 0.65, 0.6}},
-                       Piece{.lengthMm = 13, .breadthMm = 13, .centreMm = row.darkAt, .colour = darkGrey}},
-            .pxPerMm = 6,
-            .width = 1200,
-            .height = 900};
-        shot.blurPx = 1.5, shot.noise = 5, shot.seed = row.seed;
-        const Photograph photo = take(shot);
-        std::vector<Point> all = photo.outlineMm;
-        for (const std::vector<Point>& other : photo.othersMm)
-            all.insert(all.end(), other.begin(), other.end());
-        const std::optional<Outline::Size> truth = Outline::size(all);
-        ASSERT_TRUE(truth);
-        expectTheBox(photo, truth->length, truth->width);
-    }
-}
-
 // A warm grey blade on gravel, whose grey stones are near its light: the stones touching its outline
 // hold the gravel's hue, not the blade's, and the box is no broader than the blade.
 TEST(ObjectFinder, StonesTouchingTheObjectOnGravelAreNotTheObject) {

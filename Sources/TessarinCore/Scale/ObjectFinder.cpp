@@ -115,10 +115,6 @@ constexpr double spanningShare = 0.95;
 // share of its hull, where the earth and stones joined between the gravel's stones fill 0.45–0.65
 // of theirs.
 constexpr double roundFill = 0.9, partlyFoundFindHullShare = 0.75;
-// A find lying beside others on a ground of neither stones nor grain fills at least this share of its
-// hull even where only its lit side stands out (measured: a dark bead on velvet 0.92, the others
-// 1.0), where a shadow's crescent or a patch of the nap fills far less of theirs.
-constexpr double convexFindHullShare = 0.9;
 // A round spot within a find (a glaze's on a sherd) has the find all round it: a ring this share of
 // its radius out lies within what was chosen for more than the second share of it. Stones touching a
 // round find leave the earth between them in such a ring.
@@ -2640,13 +2636,8 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
                          (large || extent(other) >= 0.5 * extent(first));
             const bool offGrain =
                 ((large && solid(other)) || extent(other) >= 0.5 * extent(first)) && offTheGrain(other);
-            // A find of about the ground's light beside the others (a dark bead on velvet) stands out
-            // only weakly on the whole, yet fills its hull nearly whole, where what a ground of neither
-            // stones nor grain gives the search (a shadow's crescent, the nap's specks) does not.
-            const bool convex =
-                !stony && !grain && large && hullShare(other.mask(other.box)) >= convexFindHullShare;
-            if (!joins && ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) ||
-                           offGrain || convex)) {
+            if (!joins &&
+                ((large && mostlySmooth(other)) || (other.area >= first.area && solid(other)) || offGrain)) {
                 if (apart.empty())
                     cv::distanceTransform(~chosen, apart, cv::DIST_L2, cv::DIST_MASK_3);
                 double nearest = 0;
@@ -2656,9 +2647,9 @@ std::variant<Searched, NoObject> search(const cv::Mat& full, const cv::Mat& smal
             // A cluster of the ground's stones, joined through the weak level, stands out only weakly
             // between their faces: on the whole below the strong level. Another find stands out above it,
             // or is a pale one as large as the first and solid, standing out at its rim only, or lies
-            // off a grain, or fills its hull nearly whole on a ground of neither stones nor grain.
+            // off a grain.
             joins = joins && (meanUnlikeOf(other) >= strongUnlike ||
-                              (other.area >= first.area && solid(other)) || offGrain || convex);
+                              (other.area >= first.area && solid(other)) || offGrain);
             if (joins) {
                 chosen |= other.mask;
                 joined[k] = grew = true;
