@@ -1,5 +1,7 @@
 #include "TessarinCore/Markers/BorderEdges.h"
 
+#include "TessarinCore/Geometry/SquareSystem.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -8,33 +10,7 @@ namespace tessarin::BorderEdges {
 
 namespace {
 
-constexpr int unknowns = 8;
-using Normal = std::array<std::array<double, unknowns + 1>, unknowns>;
-
-// Solves the normal equations in place by elimination with partial pivoting; false when singular.
-bool solve(Normal& m, std::array<double, unknowns>& x) {
-    for (int col = 0; col < unknowns; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < unknowns; ++row)
-            if (std::abs(m[size_t(row)][size_t(col)]) > std::abs(m[size_t(pivot)][size_t(col)]))
-                pivot = row;
-        if (!(std::abs(m[size_t(pivot)][size_t(col)]) > 1e-12))
-            return false;
-        std::swap(m[size_t(col)], m[size_t(pivot)]);
-        for (int row = col + 1; row < unknowns; ++row) {
-            const double f = m[size_t(row)][size_t(col)] / m[size_t(col)][size_t(col)];
-            for (int k = col; k <= unknowns; ++k)
-                m[size_t(row)][size_t(k)] -= f * m[size_t(col)][size_t(k)];
-        }
-    }
-    for (int row = unknowns - 1; row >= 0; --row) {
-        double s = m[size_t(row)][unknowns];
-        for (int k = row + 1; k < unknowns; ++k)
-            s -= m[size_t(row)][size_t(k)] * x[size_t(k)];
-        x[size_t(row)] = s / m[size_t(row)][size_t(row)];
-    }
-    return true;
-}
+constexpr size_t unknowns = 8;
 
 } // namespace
 
@@ -62,7 +38,8 @@ std::optional<std::array<Point, 4>> corners(const std::vector<EdgePoint>& points
     // of the points' distances from their lines, in cells.
     std::array<double, unknowns> g{1 / cell, 0, 0, 0, 1 / cell, 0, 0, 0};
     for (int round = 0; round < 2; ++round) {
-        Normal normal{};
+        std::vector<std::vector<double>> normal(unknowns, std::vector<double>(unknowns));
+        std::vector<double> sums(unknowns);
         for (const EdgePoint& p : points) {
             const double x = (p.px.x - centre.x) / cell, y = (p.px.y - centre.y) / cell, t = p.at - 3;
             const double depth = round == 0 ? 1 : g[6] * x + g[7] * y + 1;
@@ -79,11 +56,12 @@ std::optional<std::array<Point, 4>> corners(const std::vector<EdgePoint>& points
                     continue;
                 for (size_t k = 0; k < unknowns; ++k)
                     normal[r][k] += weight * row[r] * row[k];
-                normal[r][unknowns] += weight * row[r] * t;
+                sums[r] += weight * row[r] * t;
             }
         }
-        if (!solve(normal, g))
+        if (!Geometry::solveSquare(normal, sums, 1e-12))
             return std::nullopt;
+        std::copy(sums.begin(), sums.end(), g.begin());
     }
     // The grid's corners back in the picture through g's inverse (its adjugate: the scale cancels).
     const double a = g[0], b = g[1], c = g[2], d = g[3], e = g[4], f = g[5], h = g[6], i = g[7], k = 1;

@@ -2,6 +2,7 @@
 
 #include "TessarinCore/Geometry/Geometry.h"
 #include "TessarinCore/Geometry/Homography.h"
+#include "TessarinCore/Geometry/SquareSystem.h"
 #include "TessarinCore/Logging/CoreLogging.h"
 #include "TessarinCore/Markers/ArucoDetector.h"
 #include "TessarinCore/Markers/SheetGeometry.h"
@@ -35,33 +36,6 @@ double meanSidePx(const DetectedMarker& marker) {
 Point posed(const RigidPose& pose, Point corner) {
     const double c = std::cos(pose.angle), s = std::sin(pose.angle);
     return {pose.x + c * corner.x - s * corner.y, pose.y + s * corner.x + c * corner.y};
-}
-
-// Solves the square system a·x = b in place; false when it is singular.
-bool solveSquare(std::vector<std::vector<double>>& a, std::vector<double>& b) {
-    const size_t n = b.size();
-    for (size_t col = 0; col < n; ++col) {
-        size_t pivot = col;
-        for (size_t r = col + 1; r < n; ++r)
-            if (std::abs(a[r][col]) > std::abs(a[pivot][col]))
-                pivot = r;
-        if (!(std::abs(a[pivot][col]) > 1e-300))
-            return false;
-        std::swap(a[col], a[pivot]);
-        std::swap(b[col], b[pivot]);
-        for (size_t r = col + 1; r < n; ++r) {
-            const double f = a[r][col] / a[col][col];
-            for (size_t c = col; c < n; ++c)
-                a[r][c] -= f * a[col][c];
-            b[r] -= f * b[col];
-        }
-    }
-    for (size_t i = n; i-- > 0;) {
-        for (size_t c = i + 1; c < n; ++c)
-            b[i] -= a[i][c] * b[c];
-        b[i] /= a[i][i];
-    }
-    return true;
 }
 
 // The homography and every marker's pose fitted together, by damped Gauss–Newton from the alternating
@@ -141,7 +115,7 @@ void fitTogether(const std::vector<Usable>& usable, Homography& h, std::vector<R
             std::vector<double> step = gradient;
             for (size_t i = 0; i < free; ++i)
                 damped[i][i] *= 1 + damping;
-            if (!solveSquare(damped, step))
+            if (!Geometry::solveSquare(damped, step, 1e-300))
                 return;
             std::vector<double> next = p;
             for (size_t i = 0; i < free; ++i)
